@@ -1,0 +1,20 @@
+#include "app/tool/ToolHost.h"
+
+#include <filesystem>
+#include <iostream>
+
+namespace karst::tool {
+
+ToolHost::ToolHost() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) programDirectory = exe.parent_path().string() + "/";
+}
+
+karst::MsgResult ToolHost::MessageBox(const std::string& text, const std::string& title, karst::MsgButtons buttons,
+                                      karst::MsgIcon icon) {
+    std::cerr << (title.empty() ? std::string() : title + ": ") << text << "\n";
+    return ScriptedHost::MessageBox(text, title, buttons, icon);
+}
+
+} // namespace karst::tool

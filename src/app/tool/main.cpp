@@ -1,0 +1,67 @@
+#include "app/tool/ToolCommands.h"
+#include "app/tool/ToolHost.h"
+
+#include <cstdio>
+#include <iostream>
+
+using namespace karst::tool;
+
+namespace karst::tool {
+std::string ExitStatusHelp() {
+    return "\nExit status:\n"
+           "  0  success\n"
+           "  1  a file could not be read or written (messages on stderr)\n"
+           "  2  usage error (unknown command or option, missing argument, unknown extension)\n";
+}
+} // namespace karst::tool
+
+static std::vector<ToolCommand> Commands() {
+    std::vector<ToolCommand> all = {InfoCommand(),  ConvertCommand(), PaletteCommand(),
+                                    TablesCommand(), ImageCommand(),  RenderCommand(),
+                                    ImportCommand(), HeaderCommand(), BboxCommand()};
+    std::vector<ToolCommand> available;
+    for (auto& c : all)
+        if (c.run) available.push_back(std::move(c));
+    return available;
+}
+
+static void PrintHelp(std::ostream& out) {
+    out << "Usage: karst-tool COMMAND [ARGS...]\n"
+           "       karst-tool COMMAND --help\n\n"
+           "Karst's model editor core without a display, for batch work on Quake and Quake 2 models.\n\n"
+           "Commands:\n";
+    for (const auto& c : Commands()) {
+        std::string name = c.name;
+        name.resize(10, ' ');
+        out << "  " << name << c.summary << "\n";
+    }
+    out << ExitStatusHelp();
+}
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        PrintHelp(std::cerr);
+        return kExitUsage;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        PrintHelp(std::cout);
+        return kExitOk;
+    }
+    ToolHost host;
+    karst::SetCurrentHost(&host);
+    for (const auto& c : Commands()) {
+        if (c.name != args[0]) continue;
+        std::vector<std::string> rest(args.begin() + 1, args.end());
+        for (const auto& a : rest)
+            if (a == "--help" || a == "-h") {
+                std::cout << c.usage << ExitStatusHelp();
+                return kExitOk;
+            }
+        const int status = c.run(rest);
+        karst::SetCurrentHost(nullptr);
+        return status;
+    }
+    std::cerr << "karst-tool: unknown command '" << args[0] << "' (see karst-tool --help)\n";
+    return kExitUsage;
+}

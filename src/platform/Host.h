@@ -1,0 +1,63 @@
+#pragma once
+// The seam between the core and the desktop. The core never calls a toolkit: whatever it needs from
+// the windowing system or the OS (message boxes, file dialogs, the program's modal parameter
+// dialogs, a clock, pointer warping, the settings store, the program directory) it asks of a Host.
+// The application installs the Qt implementation (platform/qt); tests install a ScriptedHost.
+//
+// How to add a service: add a virtual function here with a harmless default, implement it in
+// QtHost, and give ScriptedHost a queue or a record of it so tests can script and observe it.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace karst {
+
+enum class MsgButtons { Ok, YesNo, YesNoCancel, OkCancel };
+enum class MsgIcon { None, Information, Warning, Error, Question };
+enum class MsgResult { Ok, Cancel, Yes, No };
+
+struct FileDialogRequest {
+    std::string title;
+    std::string filter;           // "Description (*.EXT)|*.EXT;*.EX2|..." as the program's dialogs give it
+    std::string defaultExtension; // without the dot, e.g. "MD2"
+    std::string initialDirectory;
+    std::string initialFileName;
+    bool mustExist = false;
+    bool overwritePrompt = false;
+    bool multiSelect = false;
+};
+
+class Host {
+  public:
+    virtual ~Host() = default;
+
+    virtual MsgResult MessageBox(const std::string& text, const std::string& title, MsgButtons buttons,
+                                 MsgIcon icon = MsgIcon::None) = 0;
+    // Empty result: the user cancelled. Multi-select may return several names.
+    virtual std::vector<std::string> OpenFileDialog(const FileDialogRequest& request) = 0;
+    virtual std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) = 0;
+
+    virtual std::int64_t Milliseconds() = 0;
+    virtual void WarpPointer(int /*screenX*/, int /*screenY*/) {}
+    virtual void ScreenSize(int& width, int& height) {
+        width = 1024;
+        height = 768;
+    }
+    virtual bool OpenUrl(const std::string& /*url*/) { return false; }
+
+    // Per-user settings store (the program's registry key). Values are text.
+    virtual std::optional<std::string> ReadSetting(const std::string& name) = 0;
+    virtual void WriteSetting(const std::string& name, const std::string& value) = 0;
+
+    // Directory of the executable, with a trailing separator; support files live there.
+    virtual std::string ProgramDirectory() = 0;
+};
+
+// The host the core currently talks to. Never null: before an application installs one, a
+// ScriptedHost with no answers queued stands in (message boxes answer their default button).
+Host& CurrentHost();
+void SetCurrentHost(Host* host); // null restores the stand-in
+
+} // namespace karst

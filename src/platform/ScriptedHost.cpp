@@ -1,0 +1,54 @@
+#include "platform/ScriptedHost.h"
+
+namespace karst {
+
+MsgResult ScriptedHost::MessageBox(const std::string& text, const std::string& title, MsgButtons buttons,
+                                   MsgIcon /*icon*/) {
+    messages.push_back({text, title, buttons});
+    if (!answers.empty()) {
+        const MsgResult r = answers.front();
+        answers.pop_front();
+        return r;
+    }
+    if (defaultAnswer) return *defaultAnswer;
+    switch (buttons) {
+    case MsgButtons::Ok:
+    case MsgButtons::OkCancel: return MsgResult::Ok;
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoCancel: return MsgResult::Yes;
+    }
+    return MsgResult::Ok;
+}
+
+std::vector<std::string> ScriptedHost::OpenFileDialog(const FileDialogRequest& request) {
+    dialogRequests.push_back(request);
+    if (openAnswers.empty()) return {};
+    auto r = openAnswers.front();
+    openAnswers.pop_front();
+    return r;
+}
+
+std::optional<std::string> ScriptedHost::SaveFileDialog(const FileDialogRequest& request) {
+    dialogRequests.push_back(request);
+    if (saveAnswers.empty()) return std::nullopt;
+    auto r = saveAnswers.front();
+    saveAnswers.pop_front();
+    return r;
+}
+
+std::optional<std::string> ScriptedHost::ReadSetting(const std::string& name) {
+    auto it = settings.find(name);
+    if (it == settings.end()) return std::nullopt;
+    return it->second;
+}
+
+static ScriptedHost& StandIn() {
+    static ScriptedHost host;
+    return host;
+}
+static Host* g_host = nullptr;
+
+Host& CurrentHost() { return g_host ? *g_host : StandIn(); }
+void SetCurrentHost(Host* host) { g_host = host; }
+
+} // namespace karst

@@ -1,0 +1,55 @@
+#pragma once
+// A Host for tests and for the command-line tool: answers come from queues, and every message box
+// is recorded. With an empty queue a message box answers Ok, Yes for Yes/No boxes and Yes for
+// Yes/No/Cancel boxes unless defaultAnswer is set; dialogs answer "cancelled".
+#include "platform/Host.h"
+
+#include <deque>
+
+namespace karst {
+
+struct RecordedMessage {
+    std::string text;
+    std::string title;
+    MsgButtons buttons;
+};
+
+class ScriptedHost : public Host {
+  public:
+    std::deque<MsgResult> answers;
+    std::optional<MsgResult> defaultAnswer;
+    std::deque<std::vector<std::string>> openAnswers;
+    std::deque<std::optional<std::string>> saveAnswers;
+    std::vector<RecordedMessage> messages;
+    std::vector<FileDialogRequest> dialogRequests;
+    std::map<std::string, std::string> settings;
+    std::string programDirectory = "./";
+    std::int64_t clock = 0;
+    std::vector<std::pair<int, int>> warps;
+    std::vector<std::string> openedUrls;
+
+    MsgResult MessageBox(const std::string& text, const std::string& title, MsgButtons buttons,
+                         MsgIcon icon = MsgIcon::None) override;
+    std::vector<std::string> OpenFileDialog(const FileDialogRequest& request) override;
+    std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) override;
+    std::int64_t Milliseconds() override { return clock; }
+    void WarpPointer(int x, int y) override { warps.emplace_back(x, y); }
+    bool OpenUrl(const std::string& url) override {
+        openedUrls.push_back(url);
+        return true;
+    }
+    std::optional<std::string> ReadSetting(const std::string& name) override;
+    void WriteSetting(const std::string& name, const std::string& value) override { settings[name] = value; }
+    std::string ProgramDirectory() override { return programDirectory; }
+};
+
+// Installs a host for the lifetime of the guard (tests use it around the code under test).
+class HostGuard {
+  public:
+    explicit HostGuard(Host& h) { SetCurrentHost(&h); }
+    ~HostGuard() { SetCurrentHost(nullptr); }
+    HostGuard(const HostGuard&) = delete;
+    HostGuard& operator=(const HostGuard&) = delete;
+};
+
+} // namespace karst
