@@ -108,6 +108,16 @@ int ReadPcxFromMemory(TDIBitmap8& surface, const std::uint8_t* data, std::size_t
     return 1;
 }
 
+bool ReadPcxPaletteFromMemory(const std::uint8_t* data, std::size_t size,
+                              std::array<std::uint8_t, 768>& palette) {
+    if (data == nullptr || size < kPcxHeaderSize || data[0] != 10) return Refuse("Not a PCX file");
+    if (data[3] != 8) return Refuse("Must be an 8-bit PCX file");
+    if (size < kPcxHeaderSize + 769 || data[size - 769] != 0x0C)
+        return Refuse("The PCX file has no 256-colour palette");
+    std::copy(data + size - 768, data + size, palette.begin());
+    return true;
+}
+
 int ReadPcx(TDIBitmap8& surface, const std::string& fileName) {
     std::ifstream in(fileName, std::ios::binary);
     if (!in) return 0;

@@ -22,6 +22,11 @@ int ReadPcx(TDIBitmap8& surface, const std::string& fileName);
 // The same on a whole file already in memory.
 int ReadPcxFromMemory(TDIBitmap8& surface, const std::uint8_t* data, std::size_t size);
 constexpr int kPcxMaxSide = 16384;
+// The 256-colour palette an 8-bit PCX file carries at its end (the byte 0x0C, then 768 bytes of red,
+// green, blue). False, with a message (title "Error"), when the file is no 8-bit PCX file or has none;
+// `palette` is then unchanged.
+bool ReadPcxPaletteFromMemory(const std::uint8_t* data, std::size_t size,
+                              std::array<std::uint8_t, 768>& palette);
 // The surface in drawing order; writes the right way up. 1 when written, 0 when not creatable.
 // A surface without pixels, or (PCX) too large for the 16-bit header fields, is not written (0).
 int WritePcx(const TDIBitmap8& surface, const std::string& fileName);
