@@ -10,7 +10,7 @@ namespace {
 // Splits `total` pixels at `ratio`, truncating, so that both parts have at least one pixel.
 void SplitSpan(int total, float ratio, int& first, int& second) {
     int part = 0;
-    if (std::isfinite(ratio)) {
+    if (!std::isnan(ratio)) {
         const float scaled = static_cast<float>(total) * std::clamp(ratio, 0.0f, 1.0f);
         part = static_cast<int>(scaled);
     }

@@ -30,9 +30,10 @@ struct PaneRect {
 };
 
 // Pane sizes: the area right of the side panel and above the bottom strip is split at SplitX of its
-// width and SplitY of its height, truncated toward zero. Every pane keeps at least one pixel on each
-// side, even when the area is smaller than two pixels (the panes then overhang it) or the ratios are
-// out of [0, 1] or not numbers. The ratios themselves are left as they are.
+// width and SplitY of its height, truncated toward zero, with the ratios read within [0, 1] (a ratio
+// that is not a number reads as 0). Every pane keeps at least one pixel on each side, even when the
+// area is smaller than two pixels (the panes then overhang it). The ratios themselves are left as
+// they are.
 void Relayout(PaneLayout& layout, const ClientArea& client);
 
 // Top-left corner and size of a pane (index 0..3) in client coordinates.

@@ -13,11 +13,9 @@ MsgResult ScriptedHost::MessageBox(const std::string& text, const std::string& t
     if (defaultAnswer) return *defaultAnswer;
     switch (buttons) {
     case MsgButtons::Ok:
-    case MsgButtons::OkCancel:
-        return MsgResult::Ok;
+    case MsgButtons::OkCancel: return MsgResult::Ok;
     case MsgButtons::YesNo:
-    case MsgButtons::YesNoCancel:
-        return MsgResult::Yes;
+    case MsgButtons::YesNoCancel: return MsgResult::Yes;
     }
     return MsgResult::Ok;
 }
@@ -58,11 +56,7 @@ static ScriptedHost& StandIn() {
 }
 static Host* g_host = nullptr;
 
-Host& CurrentHost() {
-    return g_host ? *g_host : StandIn();
-}
-void SetCurrentHost(Host* host) {
-    g_host = host;
-}
+Host& CurrentHost() { return g_host ? *g_host : StandIn(); }
+void SetCurrentHost(Host* host) { g_host = host; }
 
 } // namespace karst
