@@ -15,6 +15,12 @@ constexpr float kOrbitPerPixel = 0.01f;
 constexpr float kDistancePerPixel = 0.5f;
 constexpr float kScalePerPixel = 0.1f;
 
+// Far beyond any usable view, but never 0 or infinite: every conversion divides by Zoom, and an
+// infinite Zoom could never be zoomed back out.
+float KeepZoomFinite(float zoom) {
+    return std::clamp(zoom, kMinZoom, kMaxZoom);
+}
+
 void PanFlatViews(ViewParams& v, int pane, float dx, float dy) {
     switch (pane) {
     case kPaneXY:
@@ -36,9 +42,9 @@ void PanFlatViews(ViewParams& v, int pane, float dx, float dy) {
 
 void ZoomByDrag(ViewParams& v, int dy) {
     if (dy < 0)
-        v.Zoom = v.Zoom * (1.0f + kZoomPerPixel * static_cast<float>(-dy));
+        v.Zoom = KeepZoomFinite(v.Zoom * (1.0f + kZoomPerPixel * static_cast<float>(-dy)));
     else
-        v.Zoom = v.Zoom / (1.0f + kZoomPerPixel * static_cast<float>(dy));
+        v.Zoom = KeepZoomFinite(v.Zoom / (1.0f + kZoomPerPixel * static_cast<float>(dy)));
 }
 
 void CameraDrag(ViewParams& v, bool left, bool right, int dx, int dy) {
@@ -63,12 +69,12 @@ void SetCoordinate(LabelState& label, float value) {
 } // namespace
 
 RedrawRequest ZoomIn(ViewParams& view) {
-    view.Zoom *= kZoomStep;
+    view.Zoom = KeepZoomFinite(view.Zoom * kZoomStep);
     return RedrawRequest::AllPanes();
 }
 
 RedrawRequest ZoomOut(ViewParams& view) {
-    view.Zoom *= kZoomOutFactor;
+    view.Zoom = KeepZoomFinite(view.Zoom * kZoomOutFactor);
     return RedrawRequest::AllPanes();
 }
 

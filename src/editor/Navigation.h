@@ -29,7 +29,11 @@ struct LabelState {
     LabelColour Colour = LabelColour::WindowText;
 };
 
-// Zoom In multiplies Zoom by 1.2 and Zoom Out by 1/1.2, without limits. Both redraw every pane.
+// Zoom In multiplies Zoom by 1.2 and Zoom Out by 1/1.2. Both redraw every pane. There is no practical
+// limit; Zoom is only kept within [kMinZoom, kMaxZoom] (here and in the zoom drag) so that it never
+// underflows to 0 or overflows to infinity.
+constexpr float kMinZoom = 1e-30f;
+constexpr float kMaxZoom = 1e30f;
 RedrawRequest ZoomIn(ViewParams& view);
 RedrawRequest ZoomOut(ViewParams& view);
 

@@ -56,6 +56,26 @@ TEST(NavigationZoomTest, ZoomInAndOutStepBy1Point2WithoutLimit) {
     EXPECT_GT(v.Zoom, 0.0f);
 }
 
+TEST(NavigationZoomTest, ZoomNeverReachesZeroOrInfinity) {
+    ViewParams v;
+    for (int i = 0; i < 1000; ++i)
+        ZoomOut(v);
+    EXPECT_FLOAT_EQ(v.Zoom, kMinZoom);
+    for (int i = 0; i < 2000; ++i)
+        ZoomIn(v);
+    EXPECT_FLOAT_EQ(v.Zoom, kMaxZoom);
+    ZoomOut(v);
+    EXPECT_LT(v.Zoom, kMaxZoom); // can still come back
+    for (int i = 0; i < 100; ++i)
+        PanDragStep(v, kPaneXY, Held(false, true), 0, -1000);
+    EXPECT_FLOAT_EQ(v.Zoom, kMaxZoom);
+    for (int i = 0; i < 100; ++i)
+        PanDragStep(v, kPaneXY, Held(false, true), 0, 1000);
+    EXPECT_FLOAT_EQ(v.Zoom, kMinZoom);
+    const Vec3 p = PointerToModel(StandardLayout(), v, kPaneXY, 300, 200);
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+}
+
 TEST(NavigationPanTest, PanStartsWithShiftOrPanViews) {
     struct Case {
         const char* what;
