@@ -596,3 +596,14 @@ TEST_F(NativeFileTest, IndependentlyWrittenFileLoadsPrintsAndConvertsUnchanged) 
     EXPECT_TRUE(diff.first == converted.end())
         << "first difference at byte " << (diff.first - converted.begin());
 }
+
+TEST_F(NativeFileTest, ReadOnlyTargetIsNotReplaced) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    TCompleteModel m;
+    MakeStartupModel(m);
+    const Bytes before = {'k', 'e', 'e', 'p'};
+    WriteFile(Path("ro.kst"), before);
+    fs::permissions(Path("ro.kst"), fs::perms::owner_read);
+    EXPECT_EQ(SaveNative(m, Path("ro.kst")), 0);
+    EXPECT_EQ(ReadFile(Path("ro.kst")), before);
+}
