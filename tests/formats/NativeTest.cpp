@@ -272,6 +272,10 @@ struct BadFileCase {
     void (*damage)(Bytes&);
 };
 
+void PrintTo(const BadFileCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class NativeRefusalTest : public NativeFileTest, public ::testing::WithParamInterface<BadFileCase> {};
 
 TEST_P(NativeRefusalTest, RefusedAndTargetUntouched) {
