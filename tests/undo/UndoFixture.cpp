@@ -1,5 +1,6 @@
 #include "UndoFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -49,8 +50,9 @@ void MakeFixture(TCompleteModel& m) {
 
 namespace {
 
+// Relative to the magnitude once it exceeds 1, so large coordinates get their share of rounding.
 bool Near(float a, float b, float tol) {
-    return std::fabs(a - b) <= tol;
+    return std::fabs(a - b) <= tol * std::max({1.0f, std::fabs(a), std::fabs(b)});
 }
 
 template <class T> std::string Fail(const char* what, T index) {

@@ -14,7 +14,8 @@ void MakeFixture(TCompleteModel& m);
 constexpr int kFixtureFrame = 1;
 
 // The first difference between two models ("" when none), positions and skin coordinates within
-// `tolerance`, everything else exactly. Face normals and centres are derived and not compared.
+// `tolerance` (relative beyond magnitude 1), everything else exactly. Face normals and centres are derived
+// and not compared.
 std::string ModelDiff(const TCompleteModel& a, const TCompleteModel& b, float tolerance);
 
 // The skin editor's skin-vertex commands.
