@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <numbers>
 
 using namespace karst;
@@ -319,12 +320,12 @@ TEST(UndoRecordTest, AffectedSetsFollowTheSelectionMode) {
     EXPECT_EQ(AffectedSkinVertices(m, SkinElementMode::SkinFaces), (V{0, 1, 0, 1, 1, 0}));
 }
 
-TEST(UndoRecordTest, RecordsWithoutBuffersApplyNothing) {
+TEST(UndoRecordTest, RecordsWithoutBuffersOrWithUndefinedTransformsApplyNothing) {
     TCompleteModel m, before;
     MakeFixture(m);
-    for (auto& v : m.WorkVerts)
-        v.Selected = 0;
     before.Assign(m);
+    const double inf = std::numeric_limits<double>::infinity(),
+                 nan = std::numeric_limits<double>::quiet_NaN();
     UndoContext ctx{m, nullptr, kFixtureFrame};
     std::vector<std::uint8_t> wrongLength(3, 1);
     std::unique_ptr<BaseUndoNode> records[] = {
@@ -335,6 +336,13 @@ TEST(UndoRecordTest, RecordsWithoutBuffersApplyNothing) {
                                              wrongLength),
         std::make_unique<SkinPaintUndoNode>("Paint", m, 2),
         std::make_unique<SkinPaintUndoNode>("Paint", m, -1),
+        // A scale drag whose total reached 0 records the factor 1 / 0.
+        std::make_unique<ScaleUndoNode>("Scale ", m, 0, 4, 0, 0, 0, 1, inf, 1, ElementMode::Vertices),
+        std::make_unique<MoveUndoNode>("Move ", m, 0, 4, nan, 0, 0, ElementMode::Vertices),
+        std::make_unique<RotateUndoNode>("Rotate ", m, 0, 4, 0, 0, 0, inf, 0, 0, ElementMode::Vertices),
+        std::make_unique<SkinScaleUndoNode>("Scale ", m, 0, 0, inf, 1, SkinElementMode::SkinVertices),
+        std::make_unique<SkinMoveUndoNode>("Move ", m, 0, nan, SkinElementMode::SkinVertices),
+        std::make_unique<SkinRotateUndoNode>("Rotate ", m, 0, 0, nan, SkinElementMode::SkinVertices),
     };
     for (auto& r : records) {
         EXPECT_FALSE(r->Apply(ctx)) << r->Name();
