@@ -12,7 +12,7 @@ namespace karst {
 // PCX header (128 bytes, little-endian):
 //   0 manufacturer (10)  1 version (5)  2 encoding (1 = run-length)  3 bits per pixel (8)
 //   4 xmin  6 ymin  8 xmax  10 ymax (signed 16-bit)  12/14 resolutions  16 EGA palette (48 bytes)
-//   64 reserved  65 colour planes  66 bytes per line  68..127 palette type, screen size, filler
+//   64 reserved  65 colour planes  66 bytes per line (not used when reading)  68..127 filler
 // Body: run-length coded rows, top row first; a byte >= 0xC0 repeats the next byte (b & 0x3F) times.
 // The writer appends 0x0C and 768 palette bytes (red, green, blue).
 //
@@ -146,7 +146,10 @@ std::vector<std::uint8_t> EncodePcx(const TDIBitmap8& surface) {
     Put16(out, 12, static_cast<unsigned>(width));
     Put16(out, 14, static_cast<unsigned>(rows));
     out[65] = 1;
-    Put16(out, 66, static_cast<unsigned>(width + (width & 1)));
+    // Bytes per line is the row length actually written. Rounding it up to an even number without
+    // writing the pad byte would make readers that follow the field (ImageMagick, GIMP) misread
+    // every row of an odd-width picture; the game reads width pixels per row either way.
+    Put16(out, 66, static_cast<unsigned>(width));
 
     for (int y = 0; y < rows; ++y) {
         const std::uint8_t* row =

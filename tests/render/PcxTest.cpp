@@ -87,8 +87,9 @@ TEST(PcxWriteTest, HeaderAndPaletteFollowTheSurface) {
     EXPECT_EQ(file[12] | file[13] << 8, 5);
     EXPECT_EQ(file[14] | file[15] << 8, 2);
     EXPECT_EQ(file[65], 1);
-    EXPECT_EQ(file[66] | file[67] << 8, 6);                        // bytes per line rounded up to even...
-    EXPECT_EQ(Body(file), (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10})); // ...but five pixels per row
+    // Bytes per line says what each row holds, odd or not, so that readers following it agree.
+    EXPECT_EQ(file[66] | file[67] << 8, 5);
+    EXPECT_EQ(Body(file), (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(file[file.size() - 769], 0x0C);
     EXPECT_TRUE(std::equal(pal, pal + 768, file.end() - 768));
 
@@ -155,6 +156,19 @@ TEST(PcxReadTest, WidthComesFromTheHeaderBoundsAndRunsStopAtTheRowEnd) {
     EXPECT_EQ(s.pixels[s.stride + 62], 3);
     EXPECT_EQ(s.pixels[s.stride + 63], 4);
     EXPECT_TRUE(host.messages.empty());
+}
+
+TEST(PcxReadTest, BytesPerLineIsNotUsedWhenReading) {
+    // An odd-width file whose header rounds bytes per line up to even but whose rows hold only the
+    // width: rows follow one another without a pad byte.
+    Bytes file = Header(0, 0, 4, 1);
+    file[66] = 6;
+    for (std::uint8_t b : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10})
+        file.push_back(b);
+    TDIBitmap8 s;
+    ASSERT_EQ(ReadPcxFromMemory(s, file.data(), file.size()), 1);
+    EXPECT_EQ((Bytes(s.pixels.begin(), s.pixels.begin() + 5)), (Bytes{1, 2, 3, 4, 5}));
+    EXPECT_EQ((Bytes(s.pixels.begin() + s.stride, s.pixels.begin() + s.stride + 5)), (Bytes{6, 7, 8, 9, 10}));
 }
 
 TEST(PcxReadTest, DataEndingEarlyLeavesTheRemainingPixelsZero) {
