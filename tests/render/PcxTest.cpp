@@ -189,6 +189,8 @@ TEST(PcxFileTest, MissingFileFailsSilentlyAndWrittenFilesReadBack) {
     std::filesystem::create_directories(dir);
     TDIBitmap8 s;
     EXPECT_EQ(ReadPcx(s, (dir / "missing.pcx").string()), 0);
+    EXPECT_EQ(ReadPcx(s, dir.string()), 0);
+    EXPECT_EQ(ReadPcx(s, "/dev/zero"), 0) << "a device is not read without end";
     EXPECT_TRUE(host.messages.empty());
 
     TDIBitmap8 p = Picture({{1, 1, 1, 200, 200}, {0, 255, 3, 3, 3}, {9, 9, 9, 9, 9}});
@@ -197,6 +199,14 @@ TEST(PcxFileTest, MissingFileFailsSilentlyAndWrittenFilesReadBack) {
     for (int r = 0; r < 3; ++r)
         for (int x = 0; x < 5; ++x)
             EXPECT_EQ(s.pixels[r * s.stride + x], p.At(x, r));
+    // Bytes past what the image can use (here a long tail after the palette) are not needed.
+    {
+        std::ofstream tail(dir / "p.pcx", std::ios::binary | std::ios::app);
+        tail << std::string(100000, '\xC5');
+    }
+    TDIBitmap8 t;
+    ASSERT_EQ(ReadPcx(t, (dir / "p.pcx").string()), 1);
+    EXPECT_EQ(t.pixels, s.pixels);
     EXPECT_EQ(WritePcx(p, (dir / "no" / "such" / "dir.pcx").string()), 0);
     EXPECT_EQ(WriteBmp(p, (dir / "no" / "such" / "dir.bmp").string()), 0);
     EXPECT_EQ(WritePcx(TDIBitmap8{}, (dir / "empty.pcx").string()), 0);
