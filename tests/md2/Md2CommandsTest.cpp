@@ -109,6 +109,15 @@ TEST(Md2CommandList, MatchesThePlainSearchOnGeneratedModels) {
         ASSERT_EQ(status, CommandListStatus::Ok);
         EXPECT_EQ(list.words, oracle.glCmds);
     }
+    for (unsigned seed : {0u, 1u, 2u}) {
+        TCompleteModel m;
+        testmodels::MakeTori(m, 64, 1, seed); // 4096 triangles
+        Md2CommandList list;
+        literal::CommandBuilder oracle(m);
+        ASSERT_TRUE(oracle.Build());
+        ASSERT_EQ(BuildCommandList(m, list), CommandListStatus::Ok);
+        EXPECT_EQ(list.words, oracle.glCmds) << seed;
+    }
 }
 
 TEST(Md2CommandList, MatchesThePlainSearchOnRealModels) {

@@ -26,6 +26,20 @@ inline void SetCounts(TCompleteModel& m, int skins, int w, int h, int verts, int
         m.FrameNames[static_cast<std::size_t>(f)] = MakeName<kFrameNameSize>("frame" + std::to_string(f));
 }
 
+// Shuffles the triangle order and turns each triangle's corners by a random amount (winding kept).
+inline void ShuffleTriangles(TCompleteModel& m, unsigned seed) {
+    if (seed == 0) return;
+    std::mt19937 rng(seed);
+    std::shuffle(m.Tris.begin(), m.Tris.end(), rng);
+    for (auto& T : m.Tris) {
+        const int rot = static_cast<int>(rng() % 3);
+        for (int k = 0; k < rot; ++k) {
+            std::rotate(T.Verts.begin(), T.Verts.begin() + 1, T.Verts.end());
+            std::rotate(T.SkinVerts.begin(), T.SkinVerts.begin() + 1, T.SkinVerts.end());
+        }
+    }
+}
+
 // A torus of `rings` x `sides` vertices, two triangles per quad, wound so that the face normal
 // Normalize(Cross(b - a, c - b)) points into the solid (the convention of the game's models). One skin
 // vertex per vertex. Frames breathe and turn a little. With a seed, the triangle order and each
@@ -77,17 +91,38 @@ inline void MakeTorus(TCompleteModel& m, int rings, int sides, int frames, unsig
                 T.SkinVerts = T.Verts;
             }
         }
-    if (seed != 0) {
-        std::mt19937 rng(seed);
-        std::shuffle(m.Tris.begin(), m.Tris.end(), rng);
-        for (auto& T : m.Tris) {
-            const int rot = static_cast<int>(rng() % 3);
-            for (int k = 0; k < rot; ++k) {
-                std::rotate(T.Verts.begin(), T.Verts.begin() + 1, T.Verts.end());
-                std::rotate(T.SkinVerts.begin(), T.SkinVerts.begin() + 1, T.SkinVerts.end());
+    ShuffleTriangles(m, seed);
+    m.WorkVerts = m.Frames[0];
+}
+
+// `count` separate small tori side by side (each 4 x 8 vertices, 64 triangles), so that no triangle
+// strip or fan outgrows the command-list workspace however the triangles are ordered.
+inline void MakeTori(TCompleteModel& m, int count, int frames, unsigned seed = 0) {
+    TCompleteModel piece;
+    MakeTorus(piece, 4, 8, frames);
+    const int nv = piece.Header.NumVerts, nt = piece.Header.NumTris;
+    SetCounts(m, 1, 256, 128, nv * count, nv * count, nt * count, frames);
+    for (int k = 0; k < count; ++k) {
+        const float dx = 70.0f * static_cast<float>(k % 8), dy = 70.0f * static_cast<float>(k / 8);
+        for (int f = 0; f < frames; ++f)
+            for (int v = 0; v < nv; ++v) {
+                TModelVertex p = piece.Frames[static_cast<std::size_t>(f)][static_cast<std::size_t>(v)];
+                p.X += dx;
+                p.Y += dy;
+                m.Frames[static_cast<std::size_t>(f)][static_cast<std::size_t>(k * nv + v)] = p;
             }
+        for (int v = 0; v < nv; ++v)
+            m.SkinVerts[static_cast<std::size_t>(k * nv + v)] = piece.SkinVerts[static_cast<std::size_t>(v)];
+        for (int t = 0; t < nt; ++t) {
+            TModelTriangle tri = piece.Tris[static_cast<std::size_t>(t)];
+            for (auto& v : tri.Verts)
+                v = static_cast<std::int16_t>(v + k * nv);
+            for (auto& v : tri.SkinVerts)
+                v = static_cast<std::int16_t>(v + k * nv);
+            m.Tris[static_cast<std::size_t>(k * nt + t)] = tri;
         }
     }
+    ShuffleTriangles(m, seed);
     m.WorkVerts = m.Frames[0];
 }
 
