@@ -9,21 +9,21 @@
 
 namespace karst {
 
-void SetDisplayMode(CameraOptions& o, CameraDisplayMode mode) {
+void SetDisplayMode(CameraOptions& o, Rendering3D mode) {
     switch (mode) {
-    case CameraDisplayMode::Wireframe:
+    case Rendering3D::Wireframe:
         o.shading = 0, o.fill = 1;
         break;
-    case CameraDisplayMode::FlatShaded:
+    case Rendering3D::FlatShaded:
         o.shading = 1, o.fill = 0;
         break;
-    case CameraDisplayMode::GouradShaded:
+    case Rendering3D::GouradShaded:
         o.shading = 2, o.fill = 0;
         break;
-    case CameraDisplayMode::TextureMapped:
+    case Rendering3D::TextureMapped:
         o.shading = 0, o.fill = 2;
         break;
-    case CameraDisplayMode::TextureGourad:
+    case Rendering3D::TextureGourad:
         o.shading = 2, o.fill = 2;
         break;
     }
@@ -39,6 +39,30 @@ void SetCameraView(CameraOptions& o, const ViewParams& p) {
     o.distance = p.CameraDistance;
     o.groundHeight = p.GroundHeight;
     o.gridSize = p.GridSize;
+}
+
+CameraOptions MakeCameraOptions(const CameraViewSettings& v, int lightCount, int skin) {
+    CameraOptions o;
+    o.shading = static_cast<std::uint8_t>(v.Lighting);
+    o.fill = static_cast<std::uint8_t>(v.Fill);
+    o.normals = static_cast<std::uint8_t>(v.Normals);
+    o.grid = v.ShowGrid;
+    o.cullBackFaces = v.CullBackFaces;
+    o.origin = v.ShowOrigin;
+    o.ticks = v.VertexTicks;
+    o.selectionMode = static_cast<std::uint8_t>(v.SelectionMode);
+    o.panX = v.PanX;
+    o.panY = v.PanY;
+    o.panZ = v.PanZ;
+    o.yaw = v.CameraYaw;
+    o.pitch = v.CameraPitch;
+    o.scale = v.CameraScale;
+    o.distance = v.CameraDistance;
+    o.gridSize = v.GridSize;
+    o.groundHeight = v.GroundHeight;
+    o.lightCount = lightCount;
+    o.skin = skin;
+    return o;
 }
 
 namespace {
@@ -120,7 +144,8 @@ bool ValidTriangle(const TModelTriangle& t, std::size_t nv) {
 
 // Faces, normals and ticks of one model (the edited one or the reference).
 void DrawModel(TDIBitmap8& s, const TCompleteModel& m, const CameraOptions& o, const Camera& cam,
-               const ViewColours& colours, const RasterTexture& texture, std::vector<ProjectedVertex>* keep) {
+               const ColourScheme& colours, const RasterTexture& texture,
+               std::vector<ProjectedVertex>* keep) {
     const auto& verts = m.WorkVerts;
     const std::size_t nv = verts.size();
     const int hw = s.width >> 1, hh = s.height >> 1;
@@ -215,23 +240,24 @@ void DrawModel(TDIBitmap8& s, const TCompleteModel& m, const CameraOptions& o, c
         };
         if (selected) {
             if (wire) {
-                outline(colours.FaceSelectionEdge);
+                outline(colours[SchemeColour::FaceSelectionEdge]);
             } else {
                 if (o.shading == 2)
-                    FillGouraud(s, corner[0], corner[1], corner[2], colours.FaceSelection);
+                    FillGouraud(s, corner[0], corner[1], corner[2], colours[SchemeColour::FaceSelection]);
                 else if (o.shading == 1)
-                    FillFlat(s, corner[0], corner[1], corner[2], flatColour(colours.FaceSelection));
+                    FillFlat(s, corner[0], corner[1], corner[2],
+                             flatColour(colours[SchemeColour::FaceSelection]));
                 if (textured)
                     FillSelectedTexture(s, corner[0], corner[1], corner[2], texture,
-                                        colours.TexturedSelection);
+                                        colours[SchemeColour::TexturedSelection]);
             }
         } else if (wire) {
-            outline(colours.Wireframe3D);
+            outline(colours[SchemeColour::Wireframe3D]);
         } else if (o.fill == 0) {
             if (o.shading == 2)
-                FillGouraud(s, corner[0], corner[1], corner[2], colours.Face3D);
+                FillGouraud(s, corner[0], corner[1], corner[2], colours[SchemeColour::Face3D]);
             else if (o.shading == 1)
-                FillFlat(s, corner[0], corner[1], corner[2], flatColour(colours.Face3D));
+                FillFlat(s, corner[0], corner[1], corner[2], flatColour(colours[SchemeColour::Face3D]));
         } else if (textured) {
             if (o.shading == 2)
                 FillTexturedGouraud(s, corner[0], corner[1], corner[2], texture);
@@ -246,8 +272,9 @@ void DrawModel(TDIBitmap8& s, const TCompleteModel& m, const CameraOptions& o, c
             if (p.visible && q.visible) {
                 const int px = p.u + hw, py = p.v + hh;
                 const int dx = q.u - p.u, dy = q.v - p.v;
-                s.Line(px, py, px + (dx >> 1), py + (dy >> 1), colours.NormalHilight);
-                s.Line(px + (dx >> 1), py + (dy >> 1), px + dx, py + dy, colours.NormalLolight);
+                s.Line(px, py, px + (dx >> 1), py + (dy >> 1), colours[SchemeColour::NormalHilight]);
+                s.Line(px + (dx >> 1), py + (dy >> 1), px + dx, py + dy,
+                       colours[SchemeColour::NormalLolight]);
             }
         }
     }
@@ -258,9 +285,9 @@ void DrawModel(TDIBitmap8& s, const TCompleteModel& m, const CameraOptions& o, c
         if (!v.Visible || !pts[i].visible) continue;
         const int x = pts[i].u + hw, y = pts[i].v + hh;
         if (o.ticks)
-            s.Tick(x, y, vertexMode && v.Selected ? kSelectedTickColour : colours.Tick);
+            s.Tick(x, y, vertexMode && v.Selected ? kSelectedTickColour : colours[SchemeColour::Tick]);
         else if (vertexMode && v.Selected)
-            s.PutPixel(x, y, colours.VertexSelection);
+            s.PutPixel(x, y, colours[SchemeColour::VertexSelection]);
     }
 }
 
@@ -291,7 +318,7 @@ float FaceFacesCamera(const TModelTriangle& face, const CameraOptions& options) 
 }
 
 void RenderReferenceModel(TDIBitmap8& surface, const TCompleteModel& reference, const CameraOptions& options,
-                          const ViewColours& colours) {
+                          const ColourScheme& colours) {
     if (!surface.HasPixels()) return;
     ResetDepth(surface);
     const Camera cam(options);
@@ -307,9 +334,9 @@ void RenderCameraView(TDIBitmap8& surface, const TCompleteModel& model, const Ca
     state.projected.clear();
     if (!surface.HasPixels()) return;
     state.busy = true;
-    const ViewColours& colours = scene.colours;
+    const ColourScheme& colours = scene.colours;
     ResetDepth(surface);
-    surface.Clear(colours.Background3D);
+    surface.Clear(colours[SchemeColour::Background3D]);
     const Camera cam(options);
 
     if (scene.reference && scene.reference != &model) {
@@ -324,19 +351,19 @@ void RenderCameraView(TDIBitmap8& surface, const TCompleteModel& model, const Ca
         for (float y = -128.0f; y < 128.0f;) {
             y += g;
             for (float x = -128.0f; x < 128.0f; x += g)
-                DepthSegment(surface, cam, {x, y, gz}, {x + g, y, gz}, colours.Grid3D);
+                DepthSegment(surface, cam, {x, y, gz}, {x + g, y, gz}, colours[SchemeColour::Grid3D]);
         }
         for (float x = -128.0f; x < 128.0f;) {
             x += g;
             for (float y = -128.0f; y < 128.0f; y += g)
-                DepthSegment(surface, cam, {x, y, gz}, {x, y + g, gz}, colours.Grid3D);
+                DepthSegment(surface, cam, {x, y, gz}, {x, y + g, gz}, colours[SchemeColour::Grid3D]);
         }
     }
 
     if (options.origin) {
-        DepthSegment(surface, cam, {5, 0, 0}, {-5, 0, 0}, colours.Origin);
-        DepthSegment(surface, cam, {0, 5, 0}, {0, -5, 0}, colours.Origin);
-        DepthSegment(surface, cam, {0, 0, 5}, {0, 0, -5}, colours.Origin);
+        DepthSegment(surface, cam, {5, 0, 0}, {-5, 0, 0}, colours[SchemeColour::Origin]);
+        DepthSegment(surface, cam, {0, 5, 0}, {0, -5, 0}, colours[SchemeColour::Origin]);
+        DepthSegment(surface, cam, {0, 0, 5}, {0, 0, -5}, colours[SchemeColour::Origin]);
     }
 
     if (!model.WorkVerts.empty()) {
@@ -361,13 +388,13 @@ void RenderCameraView(TDIBitmap8& surface, const TCompleteModel& model, const Ca
             int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
             const bool has1 = pixelOf(f.V1, x1, y1);
             const bool has2 = f.state == kFeedbackFaceCorner3 && pixelOf(f.V2, x2, y2);
-            if (has1 && has2) surface.Line(x1, y1, x2, y2, colours.SelectBox);
-            if (has1) surface.Line(x1, y1, ax, ay, colours.SelectBox);
-            if (has2) surface.Line(x2, y2, ax, ay, colours.SelectBox);
+            if (has1 && has2) surface.Line(x1, y1, x2, y2, colours[SchemeColour::SelectBox]);
+            if (has1) surface.Line(x1, y1, ax, ay, colours[SchemeColour::SelectBox]);
+            if (has2) surface.Line(x2, y2, ax, ay, colours[SchemeColour::SelectBox]);
         }
         if (f.BoxDrag() && f.dragPane == kPaneCamera)
             surface.Rectangle(TruncToPixel(hw + f.A.x), TruncToPixel(hh + f.A.y), TruncToPixel(hw + f.B.x),
-                              TruncToPixel(hh + f.B.y), colours.SelectBox);
+                              TruncToPixel(hh + f.B.y), colours[SchemeColour::SelectBox]);
     }
 
     Frame(surface);

@@ -11,26 +11,18 @@
 // A point is in front only when depth > 1 (the near plane); its pixel offsets from the view centre
 // are (trunc(scale u / depth), trunc(scale v / depth)). Lines, ticks and overlays are drawn at
 // centre + offsets with centre (width >> 1, height >> 1); filled faces one pixel further right.
+#include "editor/DisplayOptions.h"
 #include "editor/ViewParams.h"
 #include "model/Model.h"
+#include "render/ColourScheme.h"
 #include "render/DIBitmap8.h"
 #include "render/InteractionFeedback.h"
-#include "render/ViewColours.h"
 
 #include <climits>
 #include <cstdint>
 #include <vector>
 
 namespace karst {
-
-// The items of the camera view's display-mode radio group.
-enum class CameraDisplayMode : std::uint8_t {
-    Wireframe,
-    FlatShaded,
-    GouradShaded,
-    TextureMapped,
-    TextureGourad
-};
 
 // Everything one camera render is driven by, refreshed from the menus before each paint.
 struct CameraOptions {
@@ -51,7 +43,9 @@ struct CameraOptions {
 };
 
 // (shading, fill) of a display mode.
-void SetDisplayMode(CameraOptions& options, CameraDisplayMode mode);
+void SetDisplayMode(CameraOptions& options, Rendering3D mode);
+// The options of the window's camera-view settings; lightCount and skin as given.
+CameraOptions MakeCameraOptions(const CameraViewSettings& settings, int lightCount, int skin);
 // The camera part of the view parameters (pans, yaw, pitch, scale, distance, ground, grid spacing).
 void SetCameraView(CameraOptions& options, const ViewParams& params);
 
@@ -92,7 +86,7 @@ struct CameraViewState {
 struct CameraScene {
     const TCompleteModel* reference = nullptr;
     InteractionFeedback feedback;
-    ViewColours colours;
+    ColourScheme colours;
 };
 
 // Renders the whole camera picture: depth reset, background, reference model, grid, origin, model
@@ -104,6 +98,6 @@ void RenderCameraView(TDIBitmap8& surface, const TCompleteModel& model, const Ca
 // Resets the depth buffer and draws the reference model's faces, normals and ticks and the frame,
 // textured with its own skin of number options.skin (its first skin when it has fewer).
 void RenderReferenceModel(TDIBitmap8& surface, const TCompleteModel& reference, const CameraOptions& options,
-                          const ViewColours& colours);
+                          const ColourScheme& colours);
 
 } // namespace karst

@@ -65,7 +65,7 @@ bool ValidTriangle(const TModelTriangle& t, std::size_t n) {
 }
 
 void DrawBones(TDIBitmap8& s, const FlatViewTransform& tf, const TCompleteModel& model, bool boneMode,
-               const ViewColours& colours) {
+               const ColourScheme& colours) {
     model.Bones.ForEachBone([&](TBone& bone) {
         const FlatPixel b = tf.Project(bone.Position);
         const FlatPixel q = bone.Parent ? tf.Project(bone.Parent->Position) : b;
@@ -74,8 +74,8 @@ void DrawBones(TDIBitmap8& s, const FlatViewTransform& tf, const TCompleteModel&
             s.Line(q.x - 5, q.y - 5, q.x + 5, q.y + 5, colour);
             s.Line(q.x - 5, q.y + 5, q.x + 5, q.y - 5, colour);
         };
-        draw(colours.Bone);
-        if (boneMode && bone.Selected) draw(colours.BoneSelection);
+        draw(colours[SchemeColour::Bone]);
+        if (boneMode && bone.Selected) draw(colours[SchemeColour::BoneSelection]);
     });
 }
 
@@ -83,9 +83,9 @@ void DrawBones(TDIBitmap8& s, const FlatViewTransform& tf, const TCompleteModel&
 
 void DrawFlatView(TDIBitmap8& surface, int view, const TCompleteModel& model, const ViewParams& params,
                   const FlatViewOptions& options, const InteractionFeedback& feedback,
-                  const ViewColours& colours) {
+                  const ColourScheme& colours) {
     if (!surface.HasPixels()) return;
-    surface.Clear(colours.Background);
+    surface.Clear(colours[SchemeColour::Background]);
     const FlatViewTransform tf = MakeFlatViewTransform(view, params, surface.width, surface.height);
     const auto& verts = model.WorkVerts;
     const std::size_t nv = verts.size();
@@ -100,20 +100,22 @@ void DrawFlatView(TDIBitmap8& surface, int view, const TCompleteModel& model, co
         if (!t.Visible || !ValidTriangle(t, nv)) continue;
         const float depth = options.backfaces ? 0.0f : tf.Facing(t.Normal);
         if (options.backfaces || depth < 0.0f)
-            Outline(surface, corner(t, 0), corner(t, 1), corner(t, 2), colours.Wireframe);
+            Outline(surface, corner(t, 0), corner(t, 1), corner(t, 2), colours[SchemeColour::Wireframe]);
     }
     if (faceMode)
         for (const auto& t : model.Tris)
             if (t.Selected && t.Visible && ValidTriangle(t, nv))
-                Outline(surface, corner(t, 0), corner(t, 1), corner(t, 2), colours.FaceSelectionEdge);
+                Outline(surface, corner(t, 0), corner(t, 1), corner(t, 2),
+                        colours[SchemeColour::FaceSelectionEdge]);
 
     for (std::size_t i = 0; i < nv; ++i) {
         const auto& v = verts[i];
         if (!v.Visible) continue;
         if (options.ticks)
-            surface.Tick(px[i].x, px[i].y, vertexMode && v.Selected ? kSelectedTickColour : colours.Tick);
+            surface.Tick(px[i].x, px[i].y,
+                         vertexMode && v.Selected ? kSelectedTickColour : colours[SchemeColour::Tick]);
         else if (vertexMode && v.Selected)
-            surface.PutPixel(px[i].x, px[i].y, colours.VertexSelection);
+            surface.PutPixel(px[i].x, px[i].y, colours[SchemeColour::VertexSelection]);
     }
 
     auto line = [&](const Vec3& a, const Vec3& b, std::uint8_t colour) {
@@ -121,28 +123,28 @@ void DrawFlatView(TDIBitmap8& surface, int view, const TCompleteModel& model, co
         surface.Line(p.x, p.y, q.x, q.y, colour);
     };
     if (options.origin) {
-        line({5, 0, 0}, {-5, 0, 0}, colours.Origin);
-        line({0, 5, 0}, {0, -5, 0}, colours.Origin);
-        line({0, 0, 5}, {0, 0, -5}, colours.Origin);
+        line({5, 0, 0}, {-5, 0, 0}, colours[SchemeColour::Origin]);
+        line({0, 5, 0}, {0, -5, 0}, colours[SchemeColour::Origin]);
+        line({0, 0, 5}, {0, 0, -5}, colours[SchemeColour::Origin]);
     }
 
     if (options.normals == 1 || options.normals == 2)
         for (const auto& t : model.Tris) {
             if (!t.Visible || (options.normals == 1 && !t.Selected)) continue;
             const Vec3 mid = Along(t.Centre, t.Normal, 1.5f);
-            line(t.Centre, mid, colours.NormalHilight);
-            line(mid, Along(t.Centre, t.Normal, 3.0f), colours.NormalLolight);
+            line(t.Centre, mid, colours[SchemeColour::NormalHilight]);
+            line(mid, Along(t.Centre, t.Normal, 3.0f), colours[SchemeColour::NormalLolight]);
         }
 
     const Vec3& A = feedback.A;
     if (feedback.BoxDrag() && feedback.dragPane == view) {
         const FlatPixel a = tf.Project(A), b = tf.Project(feedback.B);
-        surface.Rectangle(a.x, a.y, b.x, b.y, colours.SelectBox);
+        surface.Rectangle(a.x, a.y, b.x, b.y, colours[SchemeColour::SelectBox]);
     }
     if (feedback.PlacingVertex()) {
-        line({A.x + 100, A.y, A.z}, {A.x - 100, A.y, A.z}, colours.SelectBox);
-        line({A.x, A.y, A.z + 100}, {A.x, A.y, A.z - 100}, colours.SelectBox);
-        line({A.x, A.y + 100, A.z}, {A.x, A.y - 100, A.z}, colours.SelectBox);
+        line({A.x + 100, A.y, A.z}, {A.x - 100, A.y, A.z}, colours[SchemeColour::SelectBox]);
+        line({A.x, A.y, A.z + 100}, {A.x, A.y, A.z - 100}, colours[SchemeColour::SelectBox]);
+        line({A.x, A.y + 100, A.z}, {A.x, A.y - 100, A.z}, colours[SchemeColour::SelectBox]);
     }
     if (feedback.cornerPane == view &&
         (feedback.state == kFeedbackFaceCorner2 || feedback.state == kFeedbackFaceCorner3)) {
@@ -150,11 +152,11 @@ void DrawFlatView(TDIBitmap8& surface, int view, const TCompleteModel& model, co
         auto valid = [&](int v) { return v >= 0 && static_cast<std::size_t>(v) < nv; };
         if (valid(feedback.V1)) {
             const FlatPixel p1 = px[static_cast<std::size_t>(feedback.V1)];
-            surface.Line(p1.x, p1.y, a.x, a.y, colours.SelectBox);
+            surface.Line(p1.x, p1.y, a.x, a.y, colours[SchemeColour::SelectBox]);
             if (feedback.state == kFeedbackFaceCorner3 && valid(feedback.V2)) {
                 const FlatPixel p2 = px[static_cast<std::size_t>(feedback.V2)];
-                surface.Line(p2.x, p2.y, a.x, a.y, colours.SelectBox);
-                surface.Line(p2.x, p2.y, p1.x, p1.y, colours.SelectBox);
+                surface.Line(p2.x, p2.y, a.x, a.y, colours[SchemeColour::SelectBox]);
+                surface.Line(p2.x, p2.y, p1.x, p1.y, colours[SchemeColour::SelectBox]);
             }
         }
     }

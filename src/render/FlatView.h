@@ -11,9 +11,9 @@
 // dotted with its normal is negative; back faces are left out unless `backfaces` is set.
 #include "editor/ViewParams.h"
 #include "model/Model.h"
+#include "render/ColourScheme.h"
 #include "render/DIBitmap8.h"
 #include "render/InteractionFeedback.h"
-#include "render/ViewColours.h"
 
 #include <cstdint>
 
@@ -51,6 +51,6 @@ FlatViewTransform MakeFlatViewTransform(int view, const ViewParams& params, int 
 // Redraws the whole picture of flat view `view` (0..2) from the model's working vertices.
 void DrawFlatView(TDIBitmap8& surface, int view, const TCompleteModel& model, const ViewParams& params,
                   const FlatViewOptions& options, const InteractionFeedback& feedback,
-                  const ViewColours& colours);
+                  const ColourScheme& colours);
 
 } // namespace karst

@@ -26,7 +26,7 @@ TEST(CameraProjection, DefaultCameraPutsThePanCentreOnTheCentrePixel) {
     TDIBitmap8 s;
     s.SetSize(101, 60);
     CameraScene scene;
-    scene.colours.VertexSelection = 99;
+    scene.colours[SchemeColour::VertexSelection] = 99;
     CameraViewState state;
     RenderCameraView(s, m, o, scene, state);
     EXPECT_EQ(s.At(50, 30), 99);
@@ -69,8 +69,8 @@ class CameraRender : public ::testing::Test {
 
     void SetUp() override {
         viewtest::LevelSurface(s, 80, 60);
-        scene.colours.Background3D = 200;
-        scene.colours.Face3D = 15;
+        scene.colours[SchemeColour::Background3D] = 200;
+        scene.colours[SchemeColour::Face3D] = 15;
         // A triangle in the plane z = 0 covering the centre.
         BuildModel(m, {{-20, -20, 0}, {20, -20, 0}, {0, 20, 0}}, {{0, 1, 2}}, 1, 4, 4, 33);
     }
@@ -82,12 +82,12 @@ TEST_F(CameraRender, LightingLevelsOfTheShadedModes) {
     // A normal along the first light: fully lit (the three lights together exceed 1).
     m.Tris[0].Normal = {0.57735f, 0.57735f, 0.57735f};
     struct Case {
-        CameraDisplayMode mode;
+        Rendering3D mode;
         int level;
     } cases[] = {
-        {CameraDisplayMode::FlatShaded, 128},
-        {CameraDisplayMode::GouradShaded, 127},
-        {CameraDisplayMode::TextureGourad, 255},
+        {Rendering3D::FlatShaded, 128},
+        {Rendering3D::GouradShaded, 127},
+        {Rendering3D::TextureGourad, 255},
     };
     for (const auto& c : cases) {
         SetDisplayMode(o, c.mode);
@@ -99,7 +99,7 @@ TEST_F(CameraRender, LightingLevelsOfTheShadedModes) {
 TEST_F(CameraRender, OneLightAgainstTheFirstLightGivesLevelZero) {
     m.Tris[0].Normal = {-0.57735f, -0.57735f, -0.57735f};
     o.lightCount = 1;
-    SetDisplayMode(o, CameraDisplayMode::FlatShaded);
+    SetDisplayMode(o, Rendering3D::FlatShaded);
     Render();
     EXPECT_EQ(Centre(), 0);
     // With all three lights the second one still reaches this face.
@@ -109,11 +109,11 @@ TEST_F(CameraRender, OneLightAgainstTheFirstLightGivesLevelZero) {
 }
 
 TEST_F(CameraRender, TexturedModesNeedASkin) {
-    SetDisplayMode(o, CameraDisplayMode::TextureMapped);
+    SetDisplayMode(o, Rendering3D::TextureMapped);
     Render();
     EXPECT_EQ(Centre(), 33);
     BuildModel(m, {{-20, -20, 0}, {20, -20, 0}, {0, 20, 0}}, {{0, 1, 2}}, 0);
-    for (auto mode : {CameraDisplayMode::TextureMapped, CameraDisplayMode::TextureGourad}) {
+    for (auto mode : {Rendering3D::TextureMapped, Rendering3D::TextureGourad}) {
         SetDisplayMode(o, mode);
         Render();
         // Background except the frame: 79 + 79 pixels of rows, 58 + 59 of columns (ends left out).
@@ -122,7 +122,7 @@ TEST_F(CameraRender, TexturedModesNeedASkin) {
 }
 
 TEST_F(CameraRender, BackFaceCulling) {
-    SetDisplayMode(o, CameraDisplayMode::FlatShaded);
+    SetDisplayMode(o, Rendering3D::FlatShaded);
     o.cullBackFaces = 1;
     // The stored normal points into the model: +depth (away from the camera) is a front face.
     for (auto [nz, drawn] : {std::pair{1.0f, true}, {-1.0f, false}}) {
@@ -138,7 +138,7 @@ TEST_F(CameraRender, BackFaceCulling) {
 }
 
 TEST_F(CameraRender, FacesWithACornerAtTheNearPlaneAreSkipped) {
-    SetDisplayMode(o, CameraDisplayMode::FlatShaded);
+    SetDisplayMode(o, Rendering3D::FlatShaded);
     m.WorkVerts[2].Z = -9; // depth exactly 1
     Render();
     EXPECT_EQ(Centre(), 200);
@@ -149,8 +149,8 @@ TEST_F(CameraRender, FacesWithACornerAtTheNearPlaneAreSkipped) {
 }
 
 TEST_F(CameraRender, OriginBehindTheCameraStillDrawsTheModel) {
-    SetDisplayMode(o, CameraDisplayMode::FlatShaded);
-    scene.colours.Origin = 150;
+    SetDisplayMode(o, Rendering3D::FlatShaded);
+    scene.colours[SchemeColour::Origin] = 150;
     o.origin = 1;
     o.distance = 3; // (0, 0, -5) lies behind the camera
     Render();
@@ -161,7 +161,7 @@ TEST_F(CameraRender, OriginBehindTheCameraStillDrawsTheModel) {
 }
 
 TEST_F(CameraRender, ReferenceModelHidesWhatIsBehindIt) {
-    SetDisplayMode(o, CameraDisplayMode::FlatShaded);
+    SetDisplayMode(o, Rendering3D::FlatShaded);
     TCompleteModel ref;
     BuildModel(ref, {{-20, -20, -5}, {20, -20, -5}, {0, 20, -5}}, {{0, 1, 2}});
     ref.Tris[0].Normal = {-0.57735f, -0.57735f, -0.57735f};
@@ -176,8 +176,8 @@ TEST_F(CameraRender, ReferenceModelHidesWhatIsBehindIt) {
 }
 
 TEST_F(CameraRender, WireframeTicksAndFrame) {
-    scene.colours.Wireframe3D = 44;
-    scene.colours.Tick = 45;
+    scene.colours[SchemeColour::Wireframe3D] = 44;
+    scene.colours[SchemeColour::Tick] = 45;
     o.ticks = 1;
     Render();
     EXPECT_GT(CountColour(s, 44), 0);
@@ -192,7 +192,7 @@ TEST_F(CameraRender, GridLiesOnTheGround) {
     o.gridSize = 16;
     o.distance = 200;
     o.scale = 100;
-    scene.colours.Grid3D = 210;
+    scene.colours[SchemeColour::Grid3D] = 210;
     BuildModel(m, {}, {});
     Render();
     EXPECT_GT(CountColour(s, 210), 100);
@@ -202,7 +202,7 @@ TEST_F(CameraRender, GridLiesOnTheGround) {
 }
 
 TEST_F(CameraRender, BoxAndFaceLinesInTheCameraPane) {
-    scene.colours.SelectBox = 112;
+    scene.colours[SchemeColour::SelectBox] = 112;
     scene.feedback.state = kFeedbackBoxAdd;
     scene.feedback.dragPane = kPaneCamera;
     scene.feedback.A = {-10, -10, 0};

@@ -55,12 +55,12 @@ class FlatViewDraw : public ::testing::Test {
     ViewParams p;
     FlatViewOptions o;
     InteractionFeedback f;
-    ViewColours c;
+    ColourScheme c;
 
     void SetUp() override {
         s.SetSize(200, 100);
-        c.Wireframe = 30;
-        c.FaceSelectionEdge = 31;
+        c[SchemeColour::Wireframe] = 30;
+        c[SchemeColour::FaceSelectionEdge] = 31;
     }
     void Draw(int view = kPaneXY) { DrawFlatView(s, view, m, p, o, f, c); }
 };
@@ -106,8 +106,8 @@ TEST_F(FlatViewDraw, HiddenFacesAreNeverOutlined) {
 
 TEST_F(FlatViewDraw, VertexMarks) {
     BuildModel(m, {{128, 128, 0}}, {});
-    c.Tick = 40;
-    c.VertexSelection = 41;
+    c[SchemeColour::Tick] = 40;
+    c[SchemeColour::VertexSelection] = 41;
     struct Case {
         bool ticks, selected, visible;
         std::uint8_t mode;
@@ -137,7 +137,7 @@ TEST_F(FlatViewDraw, VertexMarks) {
 
 TEST_F(FlatViewDraw, BackgroundAndFrame) {
     BuildModel(m, {}, {});
-    c.Background = 77;
+    c[SchemeColour::Background] = 77;
     Draw();
     EXPECT_EQ(s.At(0, 0), kFrameColour);
     EXPECT_EQ(s.At(199, 98), kFrameColour);
@@ -148,7 +148,7 @@ TEST_F(FlatViewDraw, BackgroundAndFrame) {
 
 TEST_F(FlatViewDraw, SelectionBoxOnlyInTheDragView) {
     BuildModel(m, {}, {});
-    c.SelectBox = 60;
+    c[SchemeColour::SelectBox] = 60;
     f.state = kFeedbackBoxAdd;
     f.dragPane = kPaneXY;
     f.A = {118, 118, -128};
@@ -167,7 +167,7 @@ TEST_F(FlatViewDraw, SelectionBoxOnlyInTheDragView) {
 
 TEST_F(FlatViewDraw, VertexCreationCrossInEveryView) {
     BuildModel(m, {}, {});
-    c.SelectBox = 60;
+    c[SchemeColour::SelectBox] = 60;
     f.state = kFeedbackPlaceVertex;
     f.dragPane = kPaneXY;
     f.A = {128, 128, -128};
@@ -182,7 +182,7 @@ TEST_F(FlatViewDraw, VertexCreationCrossInEveryView) {
 
 TEST_F(FlatViewDraw, FaceBuildingLinesOnlyInTheCornerView) {
     BuildModel(m, {{118, 118, -128}, {138, 118, -128}}, {});
-    c.SelectBox = 60;
+    c[SchemeColour::SelectBox] = 60;
     f.state = kFeedbackFaceCorner3;
     f.V1 = 0;
     f.V2 = 1;
@@ -201,9 +201,9 @@ TEST_F(FlatViewDraw, FaceBuildingLinesOnlyInTheCornerView) {
 
 TEST_F(FlatViewDraw, OriginAndNormals) {
     Triangle(m, false);
-    c.Origin = 70;
-    c.NormalHilight = 71;
-    c.NormalLolight = 72;
+    c[SchemeColour::Origin] = 70;
+    c[SchemeColour::NormalHilight] = 71;
+    c[SchemeColour::NormalLolight] = 72;
     o.origin = true;
     p.PanX = p.PanY = 0;
     p.PanZ = 0;
@@ -230,8 +230,8 @@ TEST_F(FlatViewDraw, OriginAndNormals) {
 
 TEST_F(FlatViewDraw, BonesOnlyOnTheBonesPage) {
     BuildModel(m, {}, {});
-    c.Bone = 80;
-    c.BoneSelection = 81;
+    c[SchemeColour::Bone] = 80;
+    c[SchemeColour::BoneSelection] = 81;
     TBone* root = m.Bones.CreateBone(128, 128, -128);
     TBone* child = m.Bones.CreateBone(138, 128, -128);
     m.Bones.SetParent(child, root);
