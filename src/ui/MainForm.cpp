@@ -6,8 +6,13 @@
 #include "ui/InfoForms.h"
 #include "ui/SurfaceImage.h"
 
+#include "editor/Layout.h"
 #include "editor/ModelProperties.h"
 #include "platform/Host.h"
+#include "render/ColourScheme.h"
+#include "render/Palette.h"
+#include "undo/MainUndoCommand.h"
+#include "undo/UndoContext.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -25,6 +30,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -32,11 +38,14 @@
 #include <cmath>
 #include <sstream>
 
-// Surfaces are drawn once the surface implementation is part of the build.
-#if __has_include("render/Palette.h")
-#define KARST_UI_SURFACES 1
+// The views are drawn by the renderer once it is part of the build; until then the panes show
+// their background.
+#if __has_include("render/PaintViews.h")
+#define KARST_UI_PAINT_VIEWS 1
+#include "editor/Fit.h"
+#include "render/PaintViews.h"
 #else
-#define KARST_UI_SURFACES 0
+#define KARST_UI_PAINT_VIEWS 0
 #endif
 
 namespace karst {
@@ -89,10 +98,8 @@ constexpr const char* kMailSubject = "Karst: ";
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), doc_(*this) {
     setObjectName(QStringLiteral("MainForm"));
-#if KARST_UI_SURFACES
     for (auto& s : surfaces_)
         s = std::make_unique<TDIBitmap8>();
-#endif
     resize(657, 608);
     setMinimumSize(kMinWidth, kMinHeight);
     setAcceptDrops(true);
@@ -123,6 +130,27 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), doc_(*this) {
     FitButClick();
     if (auto* v = qobject_cast<QToolButton*>(Control("SelectVertexBut"))) v->click();
     UpdateRecentMenu();
+
+    undo_.Main.Undos.SetMenuObserver([a = Action("Undo")](const std::string& caption, bool enabled) {
+        a->setText(Q(caption));
+        a->setEnabled(enabled);
+    });
+    undo_.Main.Redos.SetMenuObserver([a = Action("Redo")](const std::string& caption, bool enabled) {
+        a->setText(Q(caption));
+        a->setEnabled(enabled);
+    });
+    butTimer_ = new QTimer(this);
+    butTimer_->setObjectName(QStringLiteral("ButTimer"));
+    connect(butTimer_, &QTimer::timeout, this, [this] {
+        FrameTarget t = MakeFrameTarget();
+        ApplyRedraw(frameButtons_.ButTimerTimer(CurrentHost().Milliseconds(), t));
+        ApplyFrameLabels();
+        butTimer_->setInterval(frameButtons_.ButTimer.Interval);
+    });
+    for (const char* n : {"NextBut", "PrevBut"})
+        Control(n)->installEventFilter(this);
+    frameLabel_->installEventFilter(this);
+    nameLabel_->installEventFilter(this);
 }
 
 TMainForm::~TMainForm() = default;
@@ -215,8 +243,8 @@ void TMainForm::BuildMenu() {
     connect(Item(file, "E&xit", "Exit", true), &QAction::triggered, this, [this] { ExitClick(); });
 
     QMenu* edit = top("&Edit", "Edit1");
-    Item(edit, "&Undo", "Undo", false);
-    Item(edit, "&Redo", "Redo", false);
+    connect(Item(edit, "&Undo", "Undo", false), &QAction::triggered, this, [this] { UndoClick(false); });
+    connect(Item(edit, "&Redo", "Redo", false), &QAction::triggered, this, [this] { UndoClick(true); });
     edit->addSeparator();
     Item(edit, "&Copy Selected", "CopySelected", false);
     Item(edit, "&Paste", "Paste", false);
@@ -242,45 +270,51 @@ void TMainForm::BuildMenu() {
             [this] { ModelPropertiesClick(); });
 
     QMenu* opt = top("&Options", "Options1");
-    auto repaintToggle = [this](QAction* a) { connect(a, &QAction::triggered, this, [this] { Repaint(); }); };
-    repaintToggle(Item(opt, "&Vertices Ticks", "VertTicks", true, true));
-    repaintToggle(Item(opt, "Show &Origin", "ShowOrigin", true, true));
-    repaintToggle(Item(opt, "Show &Grid", "ShowGrid", true, true));
-    Item(opt, "Ground &Plane Position...", "GroundPlanePosition", false);
-    Item(opt, "&Increase Grid Size", "IncreaseGridSize", false);
-    Item(opt, "&Decrease Grid Size", "DecreaseGridSize", false);
-    Item(opt, "Zoom I&n", "ZoomIn", false);
-    Item(opt, "Zoom Ou&t", "ZoomOut", false);
+    // The check marks follow the display options; a click goes to the core first.
+    auto display = [this](QMenu* m, const char* caption, const char* name, DisplayItem item) {
+        QAction* a = Item(m, caption, name, true, true, IsChecked(display_, item));
+        connect(a, &QAction::triggered, this, [this, item] { DisplayItemClick(item); });
+        return a;
+    };
+    auto command = [this](QMenu* m, const char* caption, const char* name, auto handler) {
+        connect(Item(m, caption, name, true), &QAction::triggered, this, handler);
+    };
+    display(opt, "&Vertices Ticks", "VertTicks", DisplayItem::VertTicks);
+    display(opt, "Show &Origin", "ShowOrigin", DisplayItem::ShowOrigin);
+    display(opt, "Show &Grid", "ShowGrid", DisplayItem::ShowGrid);
+    command(opt, "Ground &Plane Position...", "GroundPlanePosition",
+            [this] { ApplyRedraw(GroundPlanePosition(view_, CurrentHost())); });
+    command(opt, "&Increase Grid Size", "IncreaseGridSize", [this] {
+        LabelState l;
+        ApplyRedraw(IncreaseGridSize(view_, l));
+        gridSizeLabel_->setText(Q(GridSizeCaption(view_)));
+    });
+    command(opt, "&Decrease Grid Size", "DecreaseGridSize", [this] {
+        LabelState l;
+        ApplyRedraw(DecreaseGridSize(view_, l));
+        gridSizeLabel_->setText(Q(GridSizeCaption(view_)));
+    });
+    command(opt, "Zoom I&n", "ZoomIn", [this] { ApplyRedraw(ZoomIn(view_)); });
+    command(opt, "Zoom Ou&t", "ZoomOut", [this] { ApplyRedraw(ZoomOut(view_)); });
     opt->addSeparator();
     QMenu* norms = sub(opt, "&Show Normals", "ShowNormals1");
-    auto* normGroup = new QActionGroup(this);
-    for (auto [caption, name] :
-         {std::pair{"&None", "NoneNorm"}, std::pair{"&Selected Faces", "SelectedFacesNorm"},
-          std::pair{"&All", "AllNorm"}}) {
-        QAction* a = Item(norms, caption, name, true, true);
-        normGroup->addAction(a);
-        repaintToggle(a);
-    }
+    display(norms, "&None", "NoneNorm", DisplayItem::NoneNorm);
+    display(norms, "&Selected Faces", "SelectedFacesNorm", DisplayItem::SelectedFacesNorm);
+    display(norms, "&All", "AllNorm", DisplayItem::AllNorm);
     QMenu* v2 = sub(opt, "&2D View", "N2DView1");
-    repaintToggle(Item(v2, "&Draw Backfaces", "Draw2DBackfaces", true, true, true));
+    display(v2, "&Draw Backfaces", "Draw2DBackfaces", DisplayItem::Draw2DBackfaces);
     v2->addSeparator();
-    auto* playGroup = new QActionGroup(this);
-    for (auto [caption, name] :
-         {std::pair{"Play Camera &XY", "PlayCameraXY"}, std::pair{"Play Camera &ZY", "PlayCameraZY"},
-          std::pair{"Play Camera X&Z", "PlayCameraXZ"}})
-        playGroup->addAction(Item(v2, caption, name, false, true));
+    Item(v2, "Play Camera &XY", "PlayCameraXY", false, true);
+    Item(v2, "Play Camera &ZY", "PlayCameraZY", false, true);
+    Item(v2, "Play Camera X&Z", "PlayCameraXZ", false, true);
     QMenu* v3 = sub(opt, "&3D View", "N3DView1");
-    auto* renderGroup = new QActionGroup(this);
-    for (auto [caption, name] :
-         {std::pair{"&Wireframe", "Wireframe3D"}, std::pair{"&Flat Shaded", "FlatShaded3D"},
-          std::pair{"Gourad Shaded", "GouradShaded3D"}, std::pair{"&Texture Mapped", "TextureMapped3D"},
-          std::pair{"Texture + Gourad", "TextureGourad3D"}}) {
-        QAction* a = Item(v3, caption, name, true, true, std::string(name) == "Wireframe3D");
-        renderGroup->addAction(a);
-        repaintToggle(a);
-    }
+    display(v3, "&Wireframe", "Wireframe3D", DisplayItem::Wireframe3D);
+    display(v3, "&Flat Shaded", "FlatShaded3D", DisplayItem::FlatShaded3D);
+    display(v3, "Gourad Shaded", "GouradShaded3D", DisplayItem::GouradShaded3D);
+    display(v3, "&Texture Mapped", "TextureMapped3D", DisplayItem::TextureMapped3D);
+    display(v3, "Texture + Gourad", "TextureGourad3D", DisplayItem::TextureGourad3D);
     v3->addSeparator();
-    repaintToggle(Item(v3, "&Draw Backfaces", "Draw3DBackfaces", true, true));
+    display(v3, "&Draw Backfaces", "Draw3DBackfaces", DisplayItem::Draw3DBackfaces);
     v3->addSeparator();
     connect(Item(v3, "Show Reference Model", "ShowReferenceModel", true, true), &QAction::triggered, this,
             [this] {
@@ -424,7 +458,6 @@ void TMainForm::BuildSidePanel() {
     auto* fitSel = new QPushButton(QStringLiteral("Fit Selected"), panel1);
     fitSel->setObjectName(QStringLiteral("FitSelectedBut"));
     fitSel->setToolTip(QStringLiteral("Fit the current selection in all the Viewports"));
-    fitSel->setEnabled(false);
     auto* prev = new QToolButton(panel1);
     prev->setObjectName(QStringLiteral("PrevBut"));
     prev->setText(QStringLiteral("<"));
@@ -456,6 +489,7 @@ void TMainForm::BuildSidePanel() {
     controls_["FrameLabel"] = frameLabel_;
     controls_["NameLabel"] = nameLabel_;
     connect(fit, &QPushButton::clicked, this, [this] { FitButClick(); });
+    connect(fitSel, &QPushButton::clicked, this, [this] { FitSelectedButClick(); });
 }
 
 void TMainForm::BuildBottomPanel() {
@@ -514,6 +548,10 @@ void TMainForm::BuildBottomPanel() {
     h->addStretch(1);
 }
 
+ClientArea TMainForm::Client() const {
+    return {client_->width(), client_->height(), kBottomPanelHeight};
+}
+
 void TMainForm::ClientResized() {
     const int w = client_->width();
     const int hgt = client_->height();
@@ -523,35 +561,52 @@ void TMainForm::ClientResized() {
 }
 
 void TMainForm::RecomputeLayout() {
-    const int W = client_->width() - layout_.PanelWidth;
-    const int H = client_->height() - kBottomPanelHeight;
-    layout_.LeftWidth = static_cast<int>(static_cast<float>(W) * layout_.SplitX);
-    layout_.RightWidth = W - layout_.LeftWidth;
-    layout_.TopHeight = static_cast<int>(static_cast<float>(H) * layout_.SplitY);
-    layout_.BottomHeight = H - layout_.TopHeight;
+    Relayout(layout_, Client());
     if (!doc_.Closing) {
-        timeScroll_->setFixedWidth(std::max(1, bottomPanel_->width() - 3));
-        timeScroll_->setMaximum(std::max(0, doc_.Main.Header.NumFrames - 1));
+        const StripLayout strip =
+            LayoutBottomStrip(width(), bottomPanel_->width(), doc_.Main.Header.NumFrames);
+        timeScroll_->setFixedWidth(std::max(1, strip.TimeScrollWidth));
+        timeScroll_->setMaximum(std::max(0, strip.TimeScrollMax));
+        gridSizeCaption_->setVisible(strip.GridSizeVisible);
+        gridSizeLabel_->setVisible(strip.GridSizeVisible);
     }
-    const bool wide = width() >= 624;
-    gridSizeCaption_->setVisible(wide);
-    gridSizeLabel_->setVisible(wide);
-    const int sizes[4][2] = {{layout_.LeftWidth, layout_.TopHeight},
-                             {layout_.RightWidth, layout_.BottomHeight},
-                             {layout_.LeftWidth, layout_.BottomHeight},
-                             {layout_.RightWidth, layout_.TopHeight}};
-    if (KARST_UI_SURFACES && paletteLoaded_)
-        for (int i = 0; i < 4; ++i)
-            surfaces_[static_cast<std::size_t>(i)]->SetSize(std::max(1, sizes[i][0]),
-                                                            std::max(1, sizes[i][1]));
+    if (paletteLoaded_)
+        for (int i = 0; i < 4; ++i) {
+            const PaneRect r = PaneRectOf(layout_, i);
+            surfaces_[static_cast<std::size_t>(i)]->SetSize(std::max(1, r.Width), std::max(1, r.Height));
+        }
     Repaint();
 }
 
 void TMainForm::RenderSurfaces() {
     if (!paletteLoaded_) return;
-#if KARST_UI_SURFACES
+#if KARST_UI_PAINT_VIEWS
+    PaintViewsInput in;
+    in.model = &doc_.Main;
+    in.params = &view_;
+    in.flat.ticks = display_.VertTicks;
+    in.flat.origin = display_.ShowOrigin;
+    in.flat.backfaces = display_.Draw2DBackfaces;
+    const CameraViewSettings cs = FillCameraViewSettings(display_, view_, SelectionMode());
+    in.flat.normals = static_cast<std::uint8_t>(cs.Normals);
+    in.flat.selectionMode = static_cast<std::uint8_t>(SelectionMode());
+    in.flat.bonesPage = toolPages_->currentIndex() == 2;
+    in.camera.shading = static_cast<std::uint8_t>(cs.Lighting);
+    in.camera.fill = static_cast<std::uint8_t>(cs.Fill);
+    in.camera.normals = static_cast<std::uint8_t>(cs.Normals);
+    in.camera.grid = cs.ShowGrid ? 1 : 0;
+    in.camera.cullBackFaces = cs.CullBackFaces ? 1 : 0;
+    in.camera.origin = cs.ShowOrigin ? 1 : 0;
+    in.camera.ticks = cs.VertexTicks ? 1 : 0;
+    in.camera.selectionMode = static_cast<std::uint8_t>(cs.SelectionMode);
+    SetCameraView(in.camera, view_);
+    in.scene.reference = doc_.ShownReference;
+    const std::array<TDIBitmap8*, 4> order = {surfaces_[kPaneXY].get(), surfaces_[kPaneZY].get(),
+                                              surfaces_[kPaneXZ].get(), surfaces_[kPaneCamera].get()};
+    PaintViews(order, in, redraw_, cameraState_);
+#else
     for (auto& s : surfaces_)
-        s->Clear(0);
+        s->Clear(CurrentColourScheme()[SchemeColour::Background]);
 #endif
 }
 
@@ -560,25 +615,204 @@ void TMainForm::Repaint() {
     client_->update();
 }
 
+void TMainForm::ApplyRedraw(const RedrawRequest& r) {
+    if (!r.Repaint) return;
+#if KARST_UI_PAINT_VIEWS
+    for (int i = 0; i < 4; ++i)
+        redraw_.redraw[static_cast<std::size_t>(i)] = r.Panes[static_cast<std::size_t>(i)];
+#endif
+    if (r.FrameLabelsNow) ApplyFrameLabels();
+    Repaint();
+}
+
 void TMainForm::PaintPanes(QPainter& p) {
-    const int origins[4][2] = {{layout_.PanelWidth, 0},
-                               {layout_.PanelWidth + layout_.LeftWidth, layout_.TopHeight},
-                               {layout_.PanelWidth, layout_.TopHeight},
-                               {layout_.PanelWidth + layout_.LeftWidth, 0}};
     p.fillRect(client_->rect(), Qt::black);
     for (int i = 0; i < 4; ++i) {
-        if (!surfaces_[static_cast<std::size_t>(i)]) continue;
-        QImage img = SurfaceImage(*surfaces_[static_cast<std::size_t>(i)]);
-        if (!img.isNull()) p.drawImage(QPoint(origins[i][0], origins[i][1]), img);
+        const TDIBitmap8& s = *surfaces_[static_cast<std::size_t>(i)];
+        const QImage img = SurfaceImage(s);
+        if (img.isNull()) continue;
+        const PaneRect r = PaneRectOf(layout_, i);
+        p.drawImage(QPoint(r.Left, r.Top), img);
     }
 }
 
-void TMainForm::PaneMouseDown(QMouseEvent*) {}
-void TMainForm::PaneMouseMove(QMouseEvent*) {}
-void TMainForm::PaneMouseUp(QMouseEvent*) {}
+namespace {
+
+MouseInput ToMouseInput(const QMouseEvent* e, MouseButton changed) {
+    MouseInput in;
+    in.Button = changed;
+    in.Left = e->buttons() & Qt::LeftButton;
+    in.Right = e->buttons() & Qt::RightButton;
+    in.Middle = e->buttons() & Qt::MiddleButton;
+    in.Shift = e->modifiers() & Qt::ShiftModifier;
+    in.Ctrl = e->modifiers() & Qt::ControlModifier;
+    in.Alt = e->modifiers() & Qt::AltModifier;
+    const QPoint pos = e->position().toPoint();
+    in.X = pos.x();
+    in.Y = pos.y();
+    return in;
+}
+
+MouseButton ChangedButton(const QMouseEvent* e) {
+    switch (e->button()) {
+    case Qt::LeftButton:
+        return MouseButton::Left;
+    case Qt::RightButton:
+        return MouseButton::Right;
+    case Qt::MiddleButton:
+        return MouseButton::Middle;
+    default:
+        return MouseButton::None;
+    }
+}
+
+} // namespace
+
+void TMainForm::PaneMouseDown(QMouseEvent* e) {
+    PaneMouseDown(ToMouseInput(e, ChangedButton(e)));
+}
+void TMainForm::PaneMouseMove(QMouseEvent* e) {
+    PaneMouseMove(ToMouseInput(e, MouseButton::None));
+}
+void TMainForm::PaneMouseUp(QMouseEvent* e) {
+    PaneMouseUp(ToMouseInput(e, ChangedButton(e)));
+}
+
+void TMainForm::PaneMouseDown(const MouseInput& in) {
+    const auto* pan = qobject_cast<QToolButton*>(Control("PanViewsBut"));
+    if (drag_ == Drag::None && StartsSplitDrag(layout_, in)) {
+        drag_ = Drag::Split;
+        SplitDragTo(layout_, Client(), in.X, in.Y);
+        RecomputeLayout();
+    } else if (drag_ == Drag::None && StartsPanDrag(in, pan && pan->isChecked())) {
+        drag_ = Drag::Pan;
+        dragPane_ = PaneAt(layout_, in.X, in.Y);
+    }
+    lastX_ = in.X;
+    lastY_ = in.Y;
+    SetReadoutColour(readout_, drag_ == Drag::None);
+    ApplyReadout();
+}
+
+void TMainForm::PaneMouseMove(const MouseInput& in) {
+    const int dx = in.X - lastX_;
+    const int dy = in.Y - lastY_;
+    lastX_ = in.X;
+    lastY_ = in.Y;
+    switch (drag_) {
+    case Drag::Split:
+        SplitDragTo(layout_, Client(), in.X, in.Y);
+        RecomputeLayout();
+        break;
+    case Drag::Pan:
+        ApplyRedraw(PanDragStep(view_, dragPane_, in, dx, dy));
+        break;
+    case Drag::None:
+        UpdateCoordinateReadout(readout_, layout_, view_, in.X, in.Y, true);
+        ApplyReadout();
+        break;
+    }
+}
+
+void TMainForm::PaneMouseUp(const MouseInput& in) {
+    if (!in.Left && !in.Right && !in.Middle) drag_ = Drag::None;
+    SetReadoutColour(readout_, drag_ == Drag::None);
+    ApplyReadout();
+}
+
+void TMainForm::ApplyReadout() {
+    const std::pair<const char*, const LabelState*> labels[3] = {
+        {"XLabel", &readout_.XLabel}, {"YLabel", &readout_.YLabel}, {"ZLabel", &readout_.ZLabel}};
+    for (const auto& [name, state] : labels) {
+        auto* l = qobject_cast<QLabel*>(Control(name));
+        if (!l) continue;
+        l->setText(Q(state->Caption));
+        l->setStyleSheet(state->Colour == LabelColour::Red ? QStringLiteral("color: red;") : QString());
+    }
+}
+
+int TMainForm::SelectionMode() const {
+    if (auto* b = qobject_cast<QToolButton*>(Control("SelectFaceBut")); b && b->isChecked()) return 1;
+    if (auto* b = qobject_cast<QToolButton*>(Control("SelectBonesBut")); b && b->isChecked()) return 2;
+    return 0;
+}
 
 void TMainForm::FitButClick() {
+#if KARST_UI_PAINT_VIEWS
+    karst::FitAll(view_, layout_, doc_.Main, static_cast<std::uint8_t>(SelectionMode()));
+#endif
     Repaint();
+}
+
+void TMainForm::FitSelectedButClick() {
+#if KARST_UI_PAINT_VIEWS
+    karst::FitSelected(view_, layout_, doc_.Main, static_cast<std::uint8_t>(SelectionMode()));
+#endif
+    Repaint();
+}
+
+FrameTarget TMainForm::MakeFrameTarget() {
+    const auto* play = qobject_cast<QToolButton*>(Control("PlayBut"));
+    return FrameTarget{doc_.Main,        doc_.ShownReference, doc_.CurrentFrame,
+                       frameLabelState_, nameLabelState_,     play && play->isChecked()};
+}
+
+void TMainForm::ApplyFrameLabels() {
+    frameLabel_->setText(Q(frameLabelState_.Caption));
+    nameLabel_->setText(Q(nameLabelState_.Caption));
+    frameLabel_->repaint();
+    nameLabel_->repaint();
+}
+
+bool TMainForm::eventFilter(QObject* o, QEvent* e) {
+    const bool next = o == Control("NextBut");
+    const bool prev = o == Control("PrevBut");
+    if ((next || prev) && static_cast<QWidget*>(o)->isEnabled()) {
+        if (e->type() == QEvent::MouseButtonPress) {
+            auto* me = static_cast<QMouseEvent*>(e);
+            FrameTarget t = MakeFrameTarget();
+            ApplyRedraw(frameButtons_.MouseDown(next ? FrameButton::Next : FrameButton::Prev,
+                                                ChangedButton(me), CurrentHost().Milliseconds(), t));
+            ApplyFrameLabels();
+            if (frameButtons_.ButTimer.Enabled) butTimer_->start(frameButtons_.ButTimer.Interval);
+        } else if (e->type() == QEvent::MouseButtonRelease) {
+            frameButtons_.MouseUp();
+            butTimer_->stop();
+        }
+    } else if ((o == frameLabel_ || o == nameLabel_) && e->type() == QEvent::MouseButtonPress) {
+        // Goto Frame belongs to the frame commands; the press is recognised here.
+        (void)FrameLabelMouseDown(ChangedButton(static_cast<QMouseEvent*>(e)));
+    }
+    return QMainWindow::eventFilter(o, e);
+}
+
+void TMainForm::DisplayItemClick(DisplayItem item) {
+    const RedrawRequest r =
+        ClickDisplayItem(display_, item, isActiveWindow() || QApplication::activeWindow() == nullptr);
+    const std::pair<DisplayItem, const char*> items[] = {
+        {DisplayItem::VertTicks, "VertTicks"},
+        {DisplayItem::ShowOrigin, "ShowOrigin"},
+        {DisplayItem::ShowGrid, "ShowGrid"},
+        {DisplayItem::Draw2DBackfaces, "Draw2DBackfaces"},
+        {DisplayItem::Draw3DBackfaces, "Draw3DBackfaces"},
+        {DisplayItem::Wireframe3D, "Wireframe3D"},
+        {DisplayItem::FlatShaded3D, "FlatShaded3D"},
+        {DisplayItem::GouradShaded3D, "GouradShaded3D"},
+        {DisplayItem::TextureMapped3D, "TextureMapped3D"},
+        {DisplayItem::TextureGourad3D, "TextureGourad3D"},
+        {DisplayItem::NoneNorm, "NoneNorm"},
+        {DisplayItem::SelectedFacesNorm, "SelectedFacesNorm"},
+        {DisplayItem::AllNorm, "AllNorm"},
+    };
+    for (const auto& [it, name] : items)
+        if (QAction* a = Action(name)) a->setChecked(IsChecked(display_, it));
+    ApplyRedraw(r);
+}
+
+void TMainForm::UndoClick(bool redo) {
+    UndoList& list = redo ? undo_.Main.Redos : undo_.Main.Undos;
+    const UndoContext ctx{doc_.Main, doc_.ShownReference, doc_.CurrentFrame};
+    if (RunMainUndoCommand(list, ctx)) Repaint();
 }
 
 void TMainForm::ToolPageControlChange(int index) {
@@ -602,31 +836,24 @@ bool TMainForm::FormShow(const std::string& commandLineFile) {
     Host& host = CurrentHost();
     files_ = ReadSupportFileNames(host);
     const std::string dir = host.ProgramDirectory();
-    const std::string palPath = dir + files_.PalFile;
-    if (!ReadPaletteFile(palPath, palette_)) {
-        host.MessageBox(PaletteMissingMessage(palPath), "Error", MsgButtons::Ok, MsgIcon::Error);
-        closeAccepted_ = false;
-        close();
+    if (!LoadProgramPalette(dir, files_.PalFile)) {
+        close(); // the close sequence runs; the caller ends the program with exit code 1
         return false;
     }
-#if KARST_UI_SURFACES
     for (auto& s : surfaces_)
-        s->SetPalette(palette_.data(), false);
-#endif
+        s->SetPalette(ProgramPalette().data(), false);
     paletteLoaded_ = true;
-    auto light = std::make_unique<LightTable>();
-    LoadLightTable(dir, files_.LightFile, palette_, *light);
-#if KARST_UI_SURFACES
-    surfaces_[kPaneCamera]->lightTable = *light;
-#endif
+    LoadLightingTable(*surfaces_[kPaneCamera], dir, files_.LightFile);
     Send(Receiver::SkinPainter, kNotifyLoadPaintTable);
-    for (const char* l : {"XLabel", "YLabel", "ZLabel"})
-        if (auto* w = qobject_cast<QLabel*>(Control(l))) w->setText(QStringLiteral("0"));
+    readout_.XLabel.Caption = readout_.YLabel.Caption = readout_.ZLabel.Caption = "0";
+    ApplyReadout();
     doc_.Shown = true;
     UpdateRecentMenu();
     RecomputeLayout();
     if (!commandLineFile.empty()) doc_.OpenCommandLine(commandLineFile);
-    if (doc_.HasRecentFiles()) RefreshFrameRanges();
+    // The tool clicks and refreshes at the end of start-up run whether or not there are recent files.
+    if (auto* sel = qobject_cast<QToolButton*>(Control("SelectBut"))) sel->setChecked(true);
+    RefreshFrameRanges();
     Repaint();
     return true;
 }
@@ -736,7 +963,10 @@ void TMainForm::EnableFrameButtons() {
 }
 
 void TMainForm::SkinSizeChanged(int, int) {}
-void TMainForm::ClearUndoLists() {}
+void TMainForm::ClearUndoLists() {
+    undo_.Main.Clear();
+    undo_.Skin.Clear();
+}
 void TMainForm::WriteKeyBindings() {}
 void TMainForm::SaveConfiguration() {
     WriteSupportFileNames(CurrentHost(), files_);

@@ -2,11 +2,18 @@
 // TMainForm: the editor's main window. It builds the menu, the side panel with the tool pages, the
 // bottom strip and the four panes; it turns Qt input into plain input once, hands every command to
 // the document and the editor core, and shows the core's surfaces. It holds no model arithmetic.
+#include "editor/DisplayOptions.h"
 #include "editor/Document.h"
-#include "editor/StartupFiles.h"
+#include "editor/FrameButtons.h"
+#include "editor/InputEvent.h"
+#include "editor/Navigation.h"
 #include "editor/SupportFiles.h"
 #include "editor/ViewParams.h"
 #include "render/DIBitmap8.h"
+#include "undo/UndoPair.h"
+#if __has_include("render/PaintViews.h")
+#include "render/PaintViews.h"
+#endif
 
 #include <QMainWindow>
 #include <array>
@@ -20,6 +27,7 @@ class QLabel;
 class QMenu;
 class QScrollBar;
 class QTabWidget;
+class QTimer;
 class QToolButton;
 
 namespace karst {
@@ -52,6 +60,8 @@ class TMainForm : public QMainWindow, public DocumentView {
     ViewParams& View() { return view_; }
     const PaneLayout& Layout() const { return layout_; }
     const SupportFileNames& SupportFiles() const { return files_; }
+    UndoLists& Undo() { return undo_; }
+    const DisplayOptions& Display() const { return display_; }
     const TDIBitmap8& PaneSurface(int pane) const { return *surfaces_[static_cast<std::size_t>(pane)]; }
 
     // Menu items and controls by component name ("New", "MRUItem1", "FitBut" ...), null if none.
@@ -108,6 +118,12 @@ class TMainForm : public QMainWindow, public DocumentView {
     void PaneMouseDown(QMouseEvent* e);
     void PaneMouseMove(QMouseEvent* e);
     void PaneMouseUp(QMouseEvent* e);
+    void PaneMouseDown(const MouseInput& in);
+    void PaneMouseMove(const MouseInput& in);
+    void PaneMouseUp(const MouseInput& in);
+    // 0 vertices, 1 faces, 2 bones: the "Select Mode:" button that is down.
+    int SelectionMode() const;
+    void FitSelectedButClick();
     void PaintPanes(QPainter& p);
     void ClientResized();
 
@@ -115,6 +131,7 @@ class TMainForm : public QMainWindow, public DocumentView {
     void closeEvent(QCloseEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
     void BuildMenu();
@@ -125,12 +142,34 @@ class TMainForm : public QMainWindow, public DocumentView {
     void UpdateRecentMenu();
     void RenderSurfaces();
     void ApplyShowReference();
+    void ApplyRedraw(const RedrawRequest& r);
+    void ApplyReadout();
+    void ApplyFrameLabels();
+    void DisplayItemClick(DisplayItem item);
+    FrameTarget MakeFrameTarget();
+    ClientArea Client() const;
+    void UndoClick(bool redo);
 
     Document doc_;
     ViewParams view_;
     PaneLayout layout_;
     SupportFileNames files_;
-    Palette768 palette_{};
+    DisplayOptions display_;
+    FrameButtons frameButtons_;
+    CoordinateReadout readout_;
+    LabelState frameLabelState_;
+    LabelState nameLabelState_;
+    UndoLists undo_;
+    // The pane drag in progress: none, the split point, or a pan drag begun in dragPane_.
+    enum class Drag { None, Split, Pan } drag_ = Drag::None;
+    int dragPane_ = 0;
+    int lastX_ = 0;
+    int lastY_ = 0;
+    QTimer* butTimer_ = nullptr;
+#if __has_include("render/PaintViews.h")
+    ViewRedrawFlags redraw_;
+    CameraViewState cameraState_;
+#endif
     std::array<std::unique_ptr<TDIBitmap8>, 4> surfaces_;
     std::map<std::string, QAction*> actions_;
     std::map<std::string, QMenu*> menus_;

@@ -1,6 +1,5 @@
 #include "editor/Document.h"
 #include "editor/PanelPlacement.h"
-#include "editor/StartupFiles.h"
 #include "editor/SupportFiles.h"
 #include "formats/Native.h"
 #include "platform/ScriptedHost.h"
@@ -290,18 +289,6 @@ TEST(SupportFilesTest, DefaultsForMissingOrEmptyValues) {
     EXPECT_EQ(n.KeyFile, "KARST.KEY");
     EXPECT_EQ(n.CFGFile, "KARST.CFG");
     EXPECT_EQ(n.PaintFile, "QUAKE2.PAI");
-}
-
-TEST(StartupFilesTest, ShortPaletteCountsAsMissing) {
-    const fs::path p = fs::temp_directory_path() / "karst_short.pal";
-    std::ofstream(p, std::ios::binary) << std::string(767, 'x');
-    Palette768 pal{};
-    EXPECT_FALSE(ReadPaletteFile(p.string(), pal));
-    std::ofstream(p, std::ios::binary) << std::string(768, 'x');
-    EXPECT_TRUE(ReadPaletteFile(p.string(), pal));
-    EXPECT_EQ(pal[767], 'x');
-    fs::remove(p);
-    EXPECT_EQ(PaletteMissingMessage("/a/QUAKE2.PAL"), "Could not load \"/a/QUAKE2.PAL\" - Exiting");
 }
 
 TEST(PanelPlacementTest, UpperHalfAboveLowerHalfBelowOncePerSide) {

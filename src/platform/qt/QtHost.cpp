@@ -174,6 +174,16 @@ std::optional<std::vector<std::string>> QtHost::AskParameters(const ParameterDia
     return values;
 }
 
+std::optional<std::string> QtHost::GroundPlaneDialog(const std::string& positionText) {
+    ParameterDialogRequest r;
+    r.name = "GroundPlaneForm";
+    r.caption = "Grid Position";
+    r.fields = {{"Vertical Position:", positionText}};
+    auto values = AskParameters(r);
+    if (!values || values->empty()) return std::nullopt;
+    return values->front();
+}
+
 void QtHost::WarpPointer(int screenX, int screenY) {
     QCursor::setPos(screenX, screenY);
 }

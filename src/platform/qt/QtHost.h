@@ -27,6 +27,7 @@ class QtHost : public Host {
     std::vector<std::string> OpenFileDialog(const FileDialogRequest& request) override;
     std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) override;
     std::optional<std::vector<std::string>> AskParameters(const ParameterDialogRequest& request) override;
+    std::optional<std::string> GroundPlaneDialog(const std::string& positionText) override;
 
     std::int64_t Milliseconds() override { return clock_.elapsed(); }
     void WarpPointer(int screenX, int screenY) override;
