@@ -38,7 +38,9 @@ void TCompleteModel::Allocate(bool clearFirst) {
     Tris.assign(Count(h.NumTris), TModelTriangle{});
     Frames.assign(Count(h.NumFrames), std::vector<TModelVertex>(Count(h.NumVerts)));
     WorkVerts.assign(Count(h.NumVerts), TModelVertex{});
-    Skins.assign(Count(h.NumSkins), std::vector<std::uint8_t>(Count(h.SkinWidth) * Count(h.SkinHeight)));
+    // Sized per slot, so a header with no skins allocates nothing whatever skin size it names.
+    Skins.assign(Count(h.NumSkins), {});
+    for (auto& skin : Skins) skin.assign(Count(h.SkinWidth) * Count(h.SkinHeight), 0);
     SkinVerts.assign(Count(h.NumSkinVerts), TSkinVertex{});
     FrameNames.assign(Count(h.NumFrames), FrameName{});
 }

@@ -39,6 +39,12 @@ class Host {
     virtual std::vector<std::string> OpenFileDialog(const FileDialogRequest& request) = 0;
     virtual std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) = 0;
 
+    // The "Grid Position" dialog: its edit starts with positionText; the edit's text on "Ok", nothing
+    // on "Cancel". The caller converts the text.
+    virtual std::optional<std::string> GroundPlaneDialog(const std::string& /*positionText*/) {
+        return std::nullopt;
+    }
+
     virtual std::int64_t Milliseconds() = 0;
     virtual void WarpPointer(int /*screenX*/, int /*screenY*/) {}
     virtual void ScreenSize(int& width, int& height) {

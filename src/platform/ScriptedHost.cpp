@@ -36,6 +36,14 @@ std::optional<std::string> ScriptedHost::SaveFileDialog(const FileDialogRequest&
     return r;
 }
 
+std::optional<std::string> ScriptedHost::GroundPlaneDialog(const std::string& positionText) {
+    groundPlaneShown.push_back(positionText);
+    if (groundPlaneAnswers.empty()) return std::nullopt;
+    auto r = groundPlaneAnswers.front();
+    groundPlaneAnswers.pop_front();
+    return r;
+}
+
 std::optional<std::string> ScriptedHost::ReadSetting(const std::string& name) {
     auto it = settings.find(name);
     if (it == settings.end()) return std::nullopt;

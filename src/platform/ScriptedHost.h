@@ -27,11 +27,14 @@ class ScriptedHost : public Host {
     std::int64_t clock = 0;
     std::vector<std::pair<int, int>> warps;
     std::vector<std::string> openedUrls;
+    std::deque<std::optional<std::string>> groundPlaneAnswers; // empty queue: "Cancel"
+    std::vector<std::string> groundPlaneShown;                 // the edit's starting text, per call
 
     MsgResult MessageBox(const std::string& text, const std::string& title, MsgButtons buttons,
                          MsgIcon icon = MsgIcon::None) override;
     std::vector<std::string> OpenFileDialog(const FileDialogRequest& request) override;
     std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) override;
+    std::optional<std::string> GroundPlaneDialog(const std::string& positionText) override;
     std::int64_t Milliseconds() override { return clock; }
     void WarpPointer(int x, int y) override { warps.emplace_back(x, y); }
     bool OpenUrl(const std::string& url) override {

@@ -3,16 +3,36 @@
 // the program palette; palettes stored in files are never read.
 #include "render/DIBitmap8.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace karst {
 
 // 1 on success: the surface is resized to the image and holds image row r at memory row r (texture
 // order). 0 on failure, the surface unchanged; a damaged header shows one of the reader's messages
 // (title "Error") through the host, a missing file shows nothing.
+//
+// Beyond the format's own checks the reader refuses, with a message and before allocating, an
+// image whose width or height is not positive or exceeds kPcxMaxSide, and one announcing more pixels
+// than its data could hold at the longest run (63 pixels per 2 bytes). When the data ends before the
+// last pixel the decoding stops there: the surface is resized and the pixels not reached are 0.
 int ReadPcx(TDIBitmap8& surface, const std::string& fileName);
+// The same on a whole file already in memory.
+int ReadPcxFromMemory(TDIBitmap8& surface, const std::uint8_t* data, std::size_t size);
+constexpr int kPcxMaxSide = 16384;
+// The 256-colour palette an 8-bit PCX file carries at its end (the byte 0x0C, then 768 bytes of red,
+// green, blue). False, with a message (title "Error"), when the file is no 8-bit PCX file or has none;
+// `palette` is then unchanged.
+bool ReadPcxPaletteFromMemory(const std::uint8_t* data, std::size_t size,
+                              std::array<std::uint8_t, 768>& palette);
 // The surface in drawing order; writes the right way up. 1 when written, 0 when not creatable.
+// A surface without pixels, or (PCX) too large for the 16-bit header fields, is not written (0).
 int WritePcx(const TDIBitmap8& surface, const std::string& fileName);
 int WriteBmp(const TDIBitmap8& surface, const std::string& fileName);
+// The bytes the writers put in a file (empty when the surface cannot be written).
+std::vector<std::uint8_t> EncodePcx(const TDIBitmap8& surface);
+std::vector<std::uint8_t> EncodeBmp(const TDIBitmap8& surface);
 
 } // namespace karst

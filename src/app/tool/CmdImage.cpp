@@ -1,8 +1,77 @@
 #include "app/tool/ToolCommands.h"
+#include "app/tool/ToolOptions.h"
+#include "platform/Host.h"
+#include "render/Palette.h"
+#include "render/Pcx.h"
+
+#include <algorithm>
+#include <cctype>
+#include <iostream>
 
 namespace karst::tool {
 
-// Not available yet: a command without a run function is left out of the command list.
-ToolCommand ImageCommand() { return {"image", "", "", nullptr}; }
+static std::string LowerExtension(const std::string& file) {
+    const auto dot = file.find_last_of('.');
+    const auto slash = file.find_last_of("/\\");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string ext = file.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext;
+}
+
+static int RunImage(const std::vector<std::string>& args) {
+    const ArgsRule rule{"image", {{"--palette", true}}, 2, 2};
+    const auto parsed = ParseArgs(args, rule, std::cerr);
+    if (!parsed) return kExitUsage;
+    const std::string& inFile = parsed->positional[0];
+    const std::string& outFile = parsed->positional[1];
+    const std::string ext = LowerExtension(outFile);
+    if (ext != "pcx" && ext != "bmp") {
+        std::cerr << "karst-tool image: '" << outFile << "' has no image extension (.pcx or .bmp)\n";
+        return kExitUsage;
+    }
+
+    const std::string paletteFile =
+        parsed->ValueOr("--palette", CurrentHost().ProgramDirectory() + "QUAKE2.PAL");
+    PaletteBytes palette{};
+    if (ReadPaletteFile(paletteFile, palette) == TableFileStatus::Missing) {
+        std::cerr << "karst-tool image: cannot open the palette '" << paletteFile << "'\n";
+        return kExitFailure;
+    }
+
+    TDIBitmap8 image;
+    if (!ReadPcx(image, inFile)) {
+        std::cerr << "karst-tool image: cannot read '" << inFile << "'\n";
+        return kExitFailure;
+    }
+    // The reader keeps image rows in file order; the writers take a picture in drawing order.
+    TDIBitmap8 picture;
+    picture.SetSize(image.width, image.height);
+    picture.Clear(0);
+    for (int y = 0; y < image.rows; ++y)
+        std::copy_n(image.pixels.data() + static_cast<std::size_t>(y) * image.stride, image.width,
+                    &picture.At(0, y));
+    picture.SetPalette(palette.data(), false);
+
+    const int written = ext == "pcx" ? WritePcx(picture, outFile) : WriteBmp(picture, outFile);
+    if (!written) {
+        std::cerr << "karst-tool image: cannot write '" << outFile << "'\n";
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+ToolCommand ImageCommand() {
+    return {"image", "convert an 8-bit PCX image to PCX or BMP with the program palette",
+            "Usage: karst-tool image IN.PCX OUT [--palette FILE]\n\n"
+            "Reads IN.PCX as the editor reads skins (pixel values are palette indices; the palette in\n"
+            "the file is not used) and writes OUT the way the editor exports images: as PCX or BMP by\n"
+            "OUT's extension, with the program palette (QUAKE2.PAL beside karst-tool) or FILE as the\n"
+            "colour table. A BMP is written with rows padded to a multiple of 4 pixels.\n\n"
+            "Options:\n"
+            "  --palette FILE  768-byte palette to write into OUT instead of QUAKE2.PAL\n"
+            "  --help          show this text\n",
+            RunImage};
+}
 
 } // namespace karst::tool

@@ -1,8 +1,50 @@
 #include "app/tool/ToolCommands.h"
+#include "app/tool/ToolOptions.h"
+#include "render/Palette.h"
+#include "render/Pcx.h"
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
 
 namespace karst::tool {
 
-// Not available yet: a command without a run function is left out of the command list.
-ToolCommand PaletteCommand() { return {"palette", "", "", nullptr}; }
+static int RunPalette(const std::vector<std::string>& args) {
+    const ArgsRule rule{"palette", {}, 2, 2};
+    const auto parsed = ParseArgs(args, rule, std::cerr);
+    if (!parsed) return kExitUsage;
+    const std::string& image = parsed->positional[0];
+    const std::string& out = parsed->positional[1];
+
+    std::ifstream in(image, std::ios::binary);
+    if (!in) {
+        std::cerr << "karst-tool palette: cannot open '" << image << "'\n";
+        return kExitFailure;
+    }
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
+    PaletteBytes palette{};
+    if (!ReadPcxPaletteFromMemory(bytes.data(), bytes.size(), palette)) {
+        std::cerr << "karst-tool palette: no palette taken from '" << image << "'\n";
+        return kExitFailure;
+    }
+    if (!WritePaletteFile(out, palette)) {
+        std::cerr << "karst-tool palette: cannot write '" << out << "'\n";
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+ToolCommand PaletteCommand() {
+    return {"palette", "take the 256-colour palette out of an 8-bit PCX file",
+            "Usage: karst-tool palette IMAGE.PCX OUT.PAL\n\n"
+            "Writes the palette that an 8-bit PCX file carries after its image data (the byte 0x0C\n"
+            "followed by 256 x red, green, blue) to OUT.PAL as 768 bytes, the layout of QUAKE2.PAL.\n"
+            "A game's pics/colormap.pcx gives the game's palette. Files without such a palette are\n"
+            "refused.\n\n"
+            "Options:\n"
+            "  --help  show this text\n",
+            RunPalette};
+}
 
 } // namespace karst::tool

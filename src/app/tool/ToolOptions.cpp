@@ -1,0 +1,75 @@
+#include "app/tool/ToolOptions.h"
+
+#include <cctype>
+
+namespace karst::tool {
+
+std::string ParsedArgs::ValueOr(const std::string& name, const std::string& fallback) const {
+    auto it = values.find(name);
+    return it == values.end() ? fallback : it->second;
+}
+
+static bool LooksLikeOption(const std::string& a) {
+    if (a.size() < 2 || a[0] != '-') return false;
+    const unsigned char c = static_cast<unsigned char>(a[1]);
+    return !(std::isdigit(c) || (c == '.' && a.size() > 2));
+}
+
+std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, const ArgsRule& rule,
+                                    std::ostream& err) {
+    const std::string prefix = "karst-tool " + rule.command + ": ";
+    const std::string hint = " (see karst-tool " + rule.command + " --help)\n";
+    ParsedArgs out;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (optionsEnded || !LooksLikeOption(a)) {
+            out.positional.push_back(a);
+            continue;
+        }
+        if (a == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        std::string name = a;
+        std::optional<std::string> inlineValue;
+        if (const std::size_t eq = a.find('='); eq != std::string::npos && a.rfind("--", 0) == 0) {
+            name = a.substr(0, eq);
+            inlineValue = a.substr(eq + 1);
+        }
+        const OptionSpec* spec = nullptr;
+        for (const auto& o : rule.options)
+            if (o.name == name) spec = &o;
+        if (!spec) {
+            err << prefix << "unknown option '" << name << "'" << hint;
+            return std::nullopt;
+        }
+        if (!spec->takesValue) {
+            if (inlineValue) {
+                err << prefix << "option '" << name << "' takes no value" << hint;
+                return std::nullopt;
+            }
+            out.flags.insert(name);
+            continue;
+        }
+        if (!inlineValue) {
+            if (i + 1 >= args.size()) {
+                err << prefix << "option '" << name << "' needs a value" << hint;
+                return std::nullopt;
+            }
+            inlineValue = args[++i];
+        }
+        out.values[name] = *inlineValue;
+    }
+    if (out.positional.size() < rule.minPositional) {
+        err << prefix << "missing argument" << hint;
+        return std::nullopt;
+    }
+    if (out.positional.size() > rule.maxPositional) {
+        err << prefix << "too many arguments" << hint;
+        return std::nullopt;
+    }
+    return out;
+}
+
+} // namespace karst::tool

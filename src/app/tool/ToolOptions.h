@@ -1,0 +1,42 @@
+#pragma once
+// The command-line parser shared by karst-tool's commands: positional arguments, options with a
+// value ("--name value" or "--name=value"), and flags ("--name"). "--" ends the options; a lone "-"
+// and negative numbers ("-5", "-0.5") are positional. Anything else that starts with "-" and is not
+// declared is an unknown option.
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace karst::tool {
+
+struct OptionSpec {
+    std::string name; // with the leading "--"
+    bool takesValue = true;
+};
+
+struct ParsedArgs {
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> values; // options given with a value; the last one wins
+    std::set<std::string> flags;
+
+    bool Has(const std::string& name) const { return flags.count(name) != 0 || values.count(name) != 0; }
+    std::string ValueOr(const std::string& name, const std::string& fallback) const;
+};
+
+struct ArgsRule {
+    std::string command; // for messages: "karst-tool COMMAND: ..."
+    std::vector<OptionSpec> options;
+    std::size_t minPositional = 0;
+    std::size_t maxPositional = 0;
+};
+
+// The parsed arguments, or nothing after one line on err naming the problem (unknown option,
+// option without its value, too few or too many arguments); the command then exits with kExitUsage.
+std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, const ArgsRule& rule,
+                                    std::ostream& err);
+
+} // namespace karst::tool

@@ -1,0 +1,64 @@
+#pragma once
+// Reading and writing whole model files safely.
+//
+// InputFile gives a reader the file's length before it reads anything, so sizes announced by a
+// header can be checked against the real length before anything is allocated.
+//
+// AtomicFileWriter writes a file under a temporary name in the target's directory and renames it
+// over the target only in Commit, so a save that fails half-way (disk full, a write error, a crash)
+// leaves the previous file exactly as it was. Without Commit the temporary file is removed. A target
+// that is a symbolic link is resolved, so the link keeps pointing at the saved file; an existing
+// target keeps its permissions.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace karst {
+
+class InputFile {
+  public:
+    // Opens for binary reading; IsOpen() is false when the file cannot be read or is a directory.
+    explicit InputFile(const std::string& path);
+    bool IsOpen() const { return open_; }
+    std::uint64_t Size() const { return size_; }
+    // Reads count bytes at offset; false when they are not all there.
+    bool Read(std::uint64_t offset, void* dest, std::size_t count);
+    // The whole file, when it is at most maxSize bytes long and can be read.
+    bool ReadAll(std::vector<std::uint8_t>& out, std::uint64_t maxSize);
+
+  private:
+    std::ifstream in_;
+    bool open_ = false;
+    std::uint64_t size_ = 0;
+};
+
+class AtomicFileWriter {
+  public:
+    explicit AtomicFileWriter(const std::string& target);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // False when the temporary file could not be created (directory missing or not writable,
+    // target is a directory).
+    bool IsOpen() const { return file_ != nullptr; }
+    // False once any write has failed; later writes do nothing.
+    bool Write(const void* data, std::size_t count);
+    bool Write(const std::vector<std::uint8_t>& bytes) { return Write(bytes.data(), bytes.size()); }
+    // Flushes to the disk and renames the temporary file over the target. False on any failure, in
+    // which case the target is untouched and the temporary file removed.
+    bool Commit();
+
+  private:
+    void Discard();
+
+    std::string target_;
+    std::string temp_;
+    std::FILE* file_ = nullptr;
+    bool failed_ = false;
+};
+
+} // namespace karst

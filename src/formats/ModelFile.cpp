@@ -1,0 +1,120 @@
+#include "formats/ModelFile.h"
+
+#include "formats/Native.h"
+#include "platform/Host.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace karst {
+
+namespace {
+
+std::string LowerExtension(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string ext = path.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext;
+}
+
+void Report(const std::string& text) {
+    CurrentHost().MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
+}
+
+void NotYet(const char* what) {
+    Report(std::string(what) + " is not supported yet");
+}
+
+} // namespace
+
+ModelFileKind ModelFileKindOf(const std::string& path) {
+    const std::string ext = LowerExtension(path);
+    if (ext == ".kst") return ModelFileKind::Kst;
+    if (ext == ".md2") return ModelFileKind::Md2;
+    if (ext == ".mdl") return ModelFileKind::Mdl;
+    if (ext == ".asc") return ModelFileKind::Asc;
+    if (ext == ".3ds") return ModelFileKind::ThreeDs;
+    if (ext == ".lwo") return ModelFileKind::Lwo;
+    if (ext == ".sqf") return ModelFileKind::Sqf;
+    return ModelFileKind::Unknown;
+}
+
+bool LoadModelFile(const std::string& path, TCompleteModel& target, const ModelIoOptions& options) {
+    (void)options;
+    TCompleteModel temp;
+    bool ok = false;
+    // Load dispatch: one case per readable format.
+    switch (ModelFileKindOf(path)) {
+    case ModelFileKind::Kst:
+        ok = LoadNative(temp, path) == 1;
+        break;
+    case ModelFileKind::Md2:
+        NotYet("Reading MD2 files");
+        break;
+    case ModelFileKind::Mdl:
+        NotYet("Reading MDL files");
+        break;
+    case ModelFileKind::Asc:
+        NotYet("Reading ASC files");
+        break;
+    case ModelFileKind::ThreeDs:
+        NotYet("Reading 3DS files");
+        break;
+    case ModelFileKind::Lwo:
+        NotYet("Reading LWO files");
+        break;
+    case ModelFileKind::Sqf:
+        NotYet("Reading SQF files");
+        break;
+    case ModelFileKind::Unknown:
+        break;
+    }
+    if (!ok) {
+        Report("Error Loading file: " + path);
+        return false;
+    }
+    target.Assign(temp);
+    target.SetWorkFrame(0, -1);
+    for (auto& v : target.WorkVerts)
+        v.Selected = 0;
+    UpdateFaceNormals(target, nullptr, 0);
+    return true;
+}
+
+bool SaveModelFile(const std::string& path, const TCompleteModel& model, const ModelIoOptions& options) {
+    (void)options;
+    bool ok = false;
+    // Save dispatch: one case per writable format.
+    switch (ModelFileKindOf(path)) {
+    case ModelFileKind::Kst:
+        ok = SaveNative(model, path) == 1;
+        break;
+    case ModelFileKind::Md2:
+        NotYet("Writing MD2 files");
+        break;
+    case ModelFileKind::Mdl:
+        NotYet("Writing MDL files");
+        break;
+    case ModelFileKind::Asc:
+        NotYet("Writing ASC files");
+        break;
+    case ModelFileKind::ThreeDs:
+        NotYet("Writing 3DS files");
+        break;
+    case ModelFileKind::Lwo:
+        Report("LWO files can only be read");
+        break;
+    case ModelFileKind::Sqf:
+        Report("SQF files can only be read");
+        break;
+    case ModelFileKind::Unknown:
+        break;
+    }
+    if (!ok) Report("Error Saving file: " + path);
+    return ok;
+}
+
+} // namespace karst

@@ -1,0 +1,34 @@
+#pragma once
+// The one load and save dispatch by file extension, used by the editor and by karst-tool.
+//
+// LoadModelFile reads into a temporary model and replaces the target only on success; on failure
+// it shows the reader's own message (if any) and then "Error Loading file: " + path (title "Error")
+// through CurrentHost(), and the target is exactly as it was. After a successful load frame 0 is
+// the working frame, no working vertex is selected, and the face normals are recomputed.
+//
+// SaveModelFile writes the model in the format the extension names; on failure it shows the
+// writer's own message (if any) and then "Error Saving file: " + path (title "Error"). The model is
+// not changed: callers commit the working vertices first.
+//
+// How to add a format: give it a ModelFileKind and its extension in ModelFileKindOf, then fill its
+// case in the switch of LoadModelFile and/or SaveModelFile with the format's reader or writer.
+#include "model/Model.h"
+
+#include <string>
+
+namespace karst {
+
+enum class ModelFileKind { Unknown, Kst, Md2, Mdl, Asc, ThreeDs, Lwo, Sqf };
+
+// From the file name's extension, compared without regard to case (".kst", ".MD2", ".3ds" ...).
+ModelFileKind ModelFileKindOf(const std::string& path);
+
+struct ModelIoOptions {
+    // The game's base directory; MD2 skin names are relative to it.
+    std::string basePath;
+};
+
+bool LoadModelFile(const std::string& path, TCompleteModel& target, const ModelIoOptions& options);
+bool SaveModelFile(const std::string& path, const TCompleteModel& model, const ModelIoOptions& options);
+
+} // namespace karst

@@ -1,0 +1,206 @@
+#include "render/Palette.h"
+
+#include "platform/Host.h"
+#include "render/DIBitmap8.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace karst {
+
+namespace {
+
+// Nearest-colour search in exact integer arithmetic. Coordinates are in units of 1/128 so that the
+// lighting targets (colour * level / 128) are whole numbers; squared distances then fit in 64 bits
+// and equal the reference float/double results exactly (every difference is a multiple of 1/128
+// below 512 and every square and sum is exact in double precision).
+class NearestSearch {
+  public:
+    explicit NearestSearch(const std::uint8_t* palette768) {
+        for (int j = 0; j < 256; ++j) {
+            r_[j] = 128 * palette768[3 * j];
+            g_[j] = 128 * palette768[3 * j + 1];
+            b_[j] = 128 * palette768[3 * j + 2];
+            order_[j] = static_cast<std::uint8_t>(j);
+        }
+        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) { return r_[a] < r_[b]; });
+        for (int k = 0; k < 256; ++k)
+            sortedRed_[k] = r_[order_[k]];
+    }
+
+    std::int64_t Distance(std::int64_t tr, std::int64_t tg, std::int64_t tb, int j) const {
+        const std::int64_t dr = tr - r_[j];
+        const std::int64_t dg = tg - g_[j];
+        const std::int64_t db = tb - b_[j];
+        return dr * dr + dg * dg + db * db;
+    }
+
+    // The lowest index at the smallest distance below `limit`, or 0 when none is below it. `hint`
+    // (an index, or -1) is a likely answer that tightens the pruning bound from the start.
+    int Nearest(std::int64_t tr, std::int64_t tg, std::int64_t tb, std::int64_t limit, int hint) const {
+        std::int64_t bestD = limit;
+        int bestJ = 0;
+        bool found = false;
+        auto consider = [&](int j) {
+            const std::int64_t d = Distance(tr, tg, tb, j);
+            if (d < bestD || (found && d == bestD && j < bestJ)) {
+                bestD = d;
+                bestJ = j;
+                found = true;
+            }
+        };
+        if (hint >= 0) consider(hint);
+        // Entries sorted by red: once the red difference alone exceeds the best distance, no
+        // entry further out in that direction can win or tie.
+        const int pos =
+            static_cast<int>(std::lower_bound(sortedRed_.begin(), sortedRed_.end(), tr) - sortedRed_.begin());
+        for (int k = pos; k < 256; ++k) {
+            const std::int64_t dr = sortedRed_[k] - tr;
+            if (dr * dr > bestD) break;
+            consider(order_[k]);
+        }
+        for (int k = pos - 1; k >= 0; --k) {
+            const std::int64_t dr = tr - sortedRed_[k];
+            if (dr * dr > bestD) break;
+            consider(order_[k]);
+        }
+        return bestJ;
+    }
+
+  private:
+    std::array<std::int64_t, 256> r_{}, g_{}, b_{};
+    std::array<std::int64_t, 256> sortedRed_{};
+    std::array<std::uint8_t, 256> order_{};
+};
+
+// Squared-distance limits of the table computations, scaled to 1/128 units (128^2 = 16384).
+constexpr std::int64_t kLightLimit = 100000LL * 16384;
+constexpr std::int64_t kPaintLimit = 10000000000LL * 16384;
+
+std::string Quoted(const std::string& s) {
+    return "\"" + s + "\"";
+}
+
+} // namespace
+
+PaletteBytes& ProgramPalette() {
+    static PaletteBytes palette{};
+    return palette;
+}
+
+void ReadPaletteFromMemory(const std::uint8_t* data, std::size_t size, PaletteBytes& palette) {
+    ReadTableFromMemory(data, size, palette.data(), palette.size());
+}
+
+TableFileStatus ReadPaletteFile(const std::string& path, PaletteBytes& palette) {
+    return ReadTableFile(path, palette.data(), palette.size());
+}
+
+bool WritePaletteFile(const std::string& path, const PaletteBytes& palette) {
+    return WriteTableFile(path, palette.data(), palette.size());
+}
+
+void ComputeLightTable(const std::uint8_t* palette768, std::uint8_t* table65536) {
+    const NearestSearch search(palette768);
+    for (int c = 0; c < 256; ++c) {
+        const std::int64_t red = palette768[3 * c];
+        const std::int64_t green = palette768[3 * c + 1];
+        const std::int64_t blue = palette768[3 * c + 2];
+        int hint = -1;
+        for (int l = 0; l < 256; ++l) {
+            const int j = search.Nearest(red * l, green * l, blue * l, kLightLimit, hint);
+            table65536[c * 256 + l] = static_cast<std::uint8_t>(j);
+            hint = j;
+        }
+    }
+}
+
+void ComputePaintTable(const std::uint8_t* palette768, std::uint8_t* table0x8100) {
+    for (int i = 0; i < 256; ++i)
+        table0x8100[0x8000 + i] = static_cast<std::uint8_t>(i);
+    const NearestSearch search(palette768);
+    int hint = -1;
+    for (int code = 0; code < 0x8000; ++code) {
+        const Rgb c = DecodePaintColour(palette768, static_cast<std::uint16_t>(code));
+        const int j = search.Nearest(128 * c.r, 128 * c.g, 128 * c.b, kPaintLimit, hint);
+        table0x8100[code] = static_cast<std::uint8_t>(j);
+        hint = j;
+    }
+}
+
+void ReadTableFromMemory(const std::uint8_t* data, std::size_t dataSize, std::uint8_t* table,
+                         std::size_t size) {
+    const std::size_t n = std::min(dataSize, size);
+    if (n > 0) std::memcpy(table, data, n);
+    if (n < size) std::memset(table + n, 0, size - n);
+}
+
+TableFileStatus ReadTableFile(const std::string& path, std::uint8_t* table, std::size_t size) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return TableFileStatus::Missing;
+    std::vector<char> buffer(size);
+    in.read(buffer.data(), static_cast<std::streamsize>(size));
+    const auto got = static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0));
+    ReadTableFromMemory(reinterpret_cast<const std::uint8_t*>(buffer.data()), got, table, size);
+    return got == size ? TableFileStatus::Ok : TableFileStatus::Short;
+}
+
+bool WriteTableFile(const std::string& path, const std::uint8_t* table, std::size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(reinterpret_cast<const char*>(table), static_cast<std::streamsize>(size));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+std::uint16_t EncodePaintColour(const std::uint8_t* palette768, int red, int green, int blue) {
+    for (int j = 0; j < 256; ++j)
+        if (palette768[3 * j] == red && palette768[3 * j + 1] == green && palette768[3 * j + 2] == blue)
+            return static_cast<std::uint16_t>(0x8000 + j);
+    const int r = std::clamp(red, 0, 255) >> 3;
+    const int g = std::clamp(green, 0, 255) >> 3;
+    const int b = std::clamp(blue, 0, 255) >> 3;
+    return static_cast<std::uint16_t>(r << 10 | g << 5 | b);
+}
+
+Rgb DecodePaintColour(const std::uint8_t* palette768, std::uint16_t code) {
+    if (code & 0x8000) {
+        const int j = code & 0xFF;
+        return {palette768[3 * j], palette768[3 * j + 1], palette768[3 * j + 2]};
+    }
+    return {static_cast<std::uint8_t>(((code >> 10) & 31) * 8),
+            static_cast<std::uint8_t>(((code >> 5) & 31) * 8), static_cast<std::uint8_t>((code & 31) * 8)};
+}
+
+bool LoadProgramPalette(const std::string& directory, const std::string& fileName) {
+    const std::string path = directory + fileName;
+    if (ReadPaletteFile(path, ProgramPalette()) == TableFileStatus::Missing) {
+        CurrentHost().MessageBox("Could not load " + Quoted(path) + " - Exiting", "Error", MsgButtons::Ok);
+        return false;
+    }
+    return true;
+}
+
+void LoadLightingTable(TDIBitmap8& surface, const std::string& directory, const std::string& fileName) {
+    const std::string path = directory + fileName;
+    if (ReadLightTableFile(path, surface.lightTable.data()) != TableFileStatus::Missing) return;
+    CurrentHost().MessageBox("Could not find " + Quoted(fileName) + ". file Will be created", "Error",
+                             MsgButtons::Ok);
+    ComputeLightTable(ProgramPalette().data(), surface.lightTable.data());
+    if (!WriteLightTableFile(path, surface.lightTable.data()))
+        CurrentHost().MessageBox("Could not write Brightness file", "Error", MsgButtons::Ok);
+}
+
+void LoadPaintingTable(PaintTable& table, const std::string& directory, const std::string& fileName) {
+    const std::string path = directory + fileName;
+    if (ReadPaintTableFile(path, table) != TableFileStatus::Missing) return;
+    CurrentHost().MessageBox("Could not find " + Quoted(fileName) + ". file Will be created", "Error",
+                             MsgButtons::Ok);
+    ComputePaintTable(ProgramPalette().data(), table.data());
+    if (!WritePaintTableFile(path, table))
+        CurrentHost().MessageBox("Could not write Painting file", "Error", MsgButtons::Ok);
+}
+
+} // namespace karst

@@ -1,0 +1,206 @@
+#include "render/Pcx.h"
+
+#include "platform/Host.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <new>
+
+namespace karst {
+
+// PCX header (128 bytes, little-endian):
+//   0 manufacturer (10)  1 version (5)  2 encoding (1 = run-length)  3 bits per pixel (8)
+//   4 xmin  6 ymin  8 xmax  10 ymax (signed 16-bit)  12/14 resolutions  16 EGA palette (48 bytes)
+//   64 reserved  65 colour planes  66 bytes per line  68..127 palette type, screen size, filler
+// Body: run-length coded rows, top row first; a byte >= 0xC0 repeats the next byte (b & 0x3F) times.
+// The writer appends 0x0C and 768 palette bytes (red, green, blue).
+//
+// BMP as written: 14-byte file header ("BM", file size, 0, 0, pixel offset 1078), the surface's
+// 40-byte info header and 1024-byte colour table, then its pixel memory bottom row first.
+
+namespace {
+
+constexpr std::size_t kPcxHeaderSize = 128;
+constexpr std::size_t kBmpPixelOffset = 14 + TDIBitmap8::kHeaderSize;
+
+int Read16s(const std::uint8_t* p) {
+    return static_cast<std::int16_t>(p[0] | (p[1] << 8));
+}
+
+void Put16(std::vector<std::uint8_t>& out, std::size_t at, unsigned v) {
+    out[at] = static_cast<std::uint8_t>(v & 0xFF);
+    out[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+}
+
+void Put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out[at + i] = static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF);
+}
+
+int Refuse(const char* message) {
+    CurrentHost().MessageBox(message, "Error", MsgButtons::Ok);
+    return 0;
+}
+
+bool WriteBytes(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
+    if (bytes.empty()) return false;
+    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+} // namespace
+
+int ReadPcxFromMemory(TDIBitmap8& surface, const std::uint8_t* data, std::size_t size) {
+    // A file too short for a header cannot be a PCX file.
+    if (data == nullptr || size < kPcxHeaderSize || data[0] != 10) return Refuse("Not a PCX file");
+    if (data[1] != 5) return Refuse("Must be PCX version 3.0");
+    if (data[2] != 1) return Refuse("Must be PCX run length encoding.");
+    if (data[3] != 8) return Refuse("Must be an 8-bit PCX file");
+
+    const int width = Read16s(data + 8) - Read16s(data + 4) + 1;
+    const int height = Read16s(data + 10) - Read16s(data + 6) + 1;
+    if (width <= 0 || height <= 0) return Refuse("The PCX image size is not valid");
+    if (width > kPcxMaxSide || height > kPcxMaxSide) return Refuse("The PCX image is too large");
+    const std::size_t body = size - kPcxHeaderSize;
+    const std::size_t capacity = (body / 2) * 63 + (body % 2);
+    const std::size_t pixelCount = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (pixelCount > capacity) return Refuse("The PCX file is too short for its image size");
+
+    // Decode into a buffer first so that the surface changes only once the image is complete.
+    std::vector<std::uint8_t> image;
+    try {
+        image.assign(pixelCount, 0);
+    } catch (const std::bad_alloc&) {
+        return Refuse("Not enough memory for the PCX image");
+    }
+    const std::uint8_t* p = data + kPcxHeaderSize;
+    const std::uint8_t* end = data + size;
+    for (int i = 0; i < height && p < end; ++i) {
+        std::uint8_t* row = image.data() + static_cast<std::size_t>(i) * width;
+        int j = 0;
+        while (j < width && p < end) {
+            const std::uint8_t b = *p++;
+            if (b < 0xC0) {
+                row[j++] = b;
+                continue;
+            }
+            if (p == end) break;
+            const std::uint8_t v = *p++;
+            // A run never continues into the next row.
+            for (int n = b & 0x3F; n > 0 && j < width; --n)
+                row[j++] = v;
+        }
+    }
+
+    try {
+        surface.SetSize(width, height);
+    } catch (const std::bad_alloc&) {
+        return Refuse("Not enough memory for the PCX image");
+    }
+    for (int r = 0; r < height; ++r) {
+        std::copy_n(image.data() + static_cast<std::size_t>(r) * width, width,
+                    surface.pixels.data() + static_cast<std::size_t>(r) * surface.stride);
+    }
+    return 1;
+}
+
+bool ReadPcxPaletteFromMemory(const std::uint8_t* data, std::size_t size,
+                              std::array<std::uint8_t, 768>& palette) {
+    if (data == nullptr || size < kPcxHeaderSize || data[0] != 10) return Refuse("Not a PCX file");
+    if (data[3] != 8) return Refuse("Must be an 8-bit PCX file");
+    if (size < kPcxHeaderSize + 769 || data[size - 769] != 0x0C)
+        return Refuse("The PCX file has no 256-colour palette");
+    std::copy(data + size - 768, data + size, palette.begin());
+    return true;
+}
+
+int ReadPcx(TDIBitmap8& surface, const std::string& fileName) {
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) return 0;
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::bad_alloc&) {
+        return Refuse("Not enough memory for the PCX image");
+    }
+    if (in.bad()) return 0;
+    return ReadPcxFromMemory(surface, bytes.data(), bytes.size());
+}
+
+std::vector<std::uint8_t> EncodePcx(const TDIBitmap8& surface) {
+    const int width = surface.width;
+    const int rows = surface.rows;
+    if (!surface.HasPixels() || width <= 0 || rows <= 0 || width > 32768 || rows > 32768) return {};
+
+    std::vector<std::uint8_t> out(kPcxHeaderSize, 0);
+    out[0] = 10;
+    out[1] = 5;
+    out[2] = 1;
+    out[3] = 8;
+    Put16(out, 8, static_cast<unsigned>(width - 1));
+    Put16(out, 10, static_cast<unsigned>(rows - 1));
+    Put16(out, 12, static_cast<unsigned>(width));
+    Put16(out, 14, static_cast<unsigned>(rows));
+    out[65] = 1;
+    Put16(out, 66, static_cast<unsigned>(width + (width & 1)));
+
+    for (int y = 0; y < rows; ++y) {
+        const std::uint8_t* row =
+            surface.pixels.data() + static_cast<std::size_t>(rows - 1 - y) * surface.stride;
+        int j = 0;
+        while (j < width) {
+            const std::uint8_t v = row[j];
+            if (j < width - 1 && row[j + 1] == v) {
+                // The run stops before the row's last pixel, which is always written on its own.
+                int n = 1;
+                ++j;
+                while (j < width - 1 && row[j] == v && n < 63) {
+                    ++n;
+                    ++j;
+                }
+                out.push_back(static_cast<std::uint8_t>(0xC0 + n));
+                out.push_back(v);
+            } else {
+                if (v >= 0xC0) out.push_back(0xC1);
+                out.push_back(v);
+                ++j;
+            }
+        }
+    }
+
+    out.push_back(0x0C);
+    const std::uint8_t* table = surface.colourTable();
+    for (int i = 0; i < 256; ++i) {
+        out.push_back(table[4 * i + 2]);
+        out.push_back(table[4 * i + 1]);
+        out.push_back(table[4 * i + 0]);
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> EncodeBmp(const TDIBitmap8& surface) {
+    if (!surface.HasPixels()) return {};
+    const std::size_t pixelBytes = surface.pixels.size();
+    std::vector<std::uint8_t> out(kBmpPixelOffset + pixelBytes, 0);
+    out[0] = 'B';
+    out[1] = 'M';
+    Put32(out, 2, static_cast<std::uint32_t>(pixelBytes + kBmpPixelOffset));
+    Put32(out, 10, static_cast<std::uint32_t>(kBmpPixelOffset));
+    std::copy(surface.header.begin(), surface.header.end(), out.begin() + 14);
+    std::copy(surface.pixels.begin(), surface.pixels.end(), out.begin() + kBmpPixelOffset);
+    return out;
+}
+
+int WritePcx(const TDIBitmap8& surface, const std::string& fileName) {
+    return WriteBytes(fileName, EncodePcx(surface)) ? 1 : 0;
+}
+
+int WriteBmp(const TDIBitmap8& surface, const std::string& fileName) {
+    return WriteBytes(fileName, EncodeBmp(surface)) ? 1 : 0;
+}
+
+} // namespace karst
