@@ -56,4 +56,21 @@ std::string ExportModelFrames(const TCompleteModel& m, std::string_view chosenPa
     return {};
 }
 
+std::string ExportMeshFrames(const TCompleteModel& m, const std::string& path, FrameFileFormat format,
+                             std::optional<ExportNaming> allFrames, int frame) {
+    if (m.Frames.empty()) return "The model has no frames to write.";
+    if (format == FrameFileFormat::ThreeDs && m.Tris.size() > 0xFFFF)
+        return "A 3DS file cannot hold more than 65535 triangles.";
+    if (allFrames) {
+        const std::string failed = ExportModelFrames(m, path, *allFrames, format);
+        return failed.empty() ? std::string() : "Could not write file: " + failed;
+    }
+    if (frame < 0 || static_cast<std::size_t>(frame) >= m.Frames.size())
+        return "The model has no frame " + std::to_string(frame) + " (it has " +
+               std::to_string(m.Frames.size()) + ").";
+    const bool ok =
+        format == FrameFileFormat::Asc ? ExportASCFrame(m, path, frame) == 1 : Export3DSFrame(m, path, frame);
+    return ok ? std::string() : "Could not write file: " + path;
+}
+
 } // namespace karst

@@ -9,6 +9,7 @@
 #include "model/Model.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,5 +33,11 @@ using ExportProgress = std::function<void(int frame, const std::string& frameNam
 // "Could not write file: " + that name).
 std::string ExportModelFrames(const TCompleteModel& m, std::string_view chosenPath, ExportNaming naming,
                               FrameFileFormat format, const ExportProgress& progress = {});
+
+// One frame (allFrames empty) or every frame named by *allFrames, as mesh files. Returns the empty
+// text on success, else a message: "Could not write file: " + name, or that the frame does not
+// exist or the model is too large for the format.
+std::string ExportMeshFrames(const TCompleteModel& m, const std::string& path, FrameFileFormat format,
+                             std::optional<ExportNaming> allFrames, int frame);
 
 } // namespace karst

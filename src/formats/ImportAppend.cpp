@@ -1,5 +1,7 @@
 #include "formats/ImportAppend.h"
 
+#include "formats/FileAccess.h"
+
 #include <algorithm>
 #include <fstream>
 
@@ -19,11 +21,9 @@ int ReadWholeFile(const std::string& fileName, std::string& bytes) {
 }
 
 bool WriteWholeFile(const std::string& fileName, std::string_view bytes) {
-    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return !out.fail();
+    // Written beside the target and renamed over it, so a failed write keeps the previous file.
+    AtomicFileWriter out(fileName);
+    return out.IsOpen() && out.Write(bytes.data(), bytes.size()) && out.Commit();
 }
 
 FrameName FrameNameFromFile(std::string_view fileName) {

@@ -33,7 +33,8 @@ constexpr std::size_t kMaxMeshFileSize = 256u * 1024u * 1024u;
 // Reads a whole file. 0 on success; -1 it cannot be opened; -2 its length cannot be determined or
 // it is larger than kMaxMeshFileSize.
 int ReadWholeFile(const std::string& fileName, std::string& bytes);
-// Writes bytes to a created or truncated file; false when it could not be created or written.
+// Replaces (or creates) a file with bytes, atomically; false when it could not be written, and then
+// any previous file is untouched.
 bool WriteWholeFile(const std::string& fileName, std::string_view bytes);
 
 // The file name without directory and extension, cut to its first 15 characters.

@@ -1,5 +1,7 @@
 #include "formats/ModelFile.h"
 
+#include "formats/FrameNamesExport.h"
+#include "formats/ImportAppendCommands.h"
 #include "formats/Native.h"
 #include "platform/Host.h"
 
@@ -58,17 +60,15 @@ bool LoadModelFile(const std::string& path, TCompleteModel& target, const ModelI
         NotYet("Reading MDL files");
         break;
     case ModelFileKind::Asc:
-        NotYet("Reading ASC files");
-        break;
     case ModelFileKind::ThreeDs:
-        NotYet("Reading 3DS files");
-        break;
     case ModelFileKind::Lwo:
-        NotYet("Reading LWO files");
+    case ModelFileKind::Sqf: {
+        MakeStartupModel(temp);
+        const MeshImportResult r = ImportMeshFile(temp, path, ImportMode::AppendGeometry, 0);
+        ok = r.ok;
+        if (!ok && !r.message.empty()) Report(r.message);
         break;
-    case ModelFileKind::Sqf:
-        NotYet("Reading SQF files");
-        break;
+    }
     case ModelFileKind::Unknown:
         break;
     }
@@ -99,11 +99,18 @@ bool SaveModelFile(const std::string& path, const TCompleteModel& model, const M
         NotYet("Writing MDL files");
         break;
     case ModelFileKind::Asc:
-        NotYet("Writing ASC files");
+    case ModelFileKind::ThreeDs: {
+        const auto format =
+            ModelFileKindOf(path) == ModelFileKind::Asc ? FrameFileFormat::Asc : FrameFileFormat::ThreeDs;
+        std::optional<ExportNaming> all;
+        if (options.meshAllFrames)
+            all = options.meshNamesFromFrames ? ExportNaming::FrameNameOnly
+                                              : ExportNaming::FileNamePlusFrameNumber;
+        const std::string problem = ExportMeshFrames(model, path, format, all, options.meshFrame);
+        ok = problem.empty();
+        if (!ok) Report(problem);
         break;
-    case ModelFileKind::ThreeDs:
-        NotYet("Writing 3DS files");
-        break;
+    }
     case ModelFileKind::Lwo:
         Report("LWO files can only be read");
         break;
