@@ -29,6 +29,20 @@ struct FileDialogRequest {
     bool multiSelect = false;
 };
 
+// One of the program's small modal parameter dialogs ("Grid Position" with "Vertical Position:",
+// the MD2 skin-name dialog ...): a caption and labelled text fields with their initial texts.
+struct ParameterField {
+    std::string label;
+    std::string value;
+};
+struct ParameterDialogRequest {
+    std::string name; // the dialog's form name, e.g. "GroundPlaneForm"
+    std::string caption;
+    std::vector<ParameterField> fields;
+    std::string okText = "Ok";
+    std::string cancelText = "Cancel";
+};
+
 class Host {
   public:
     virtual ~Host() = default;
@@ -39,6 +53,12 @@ class Host {
     virtual std::vector<std::string> OpenFileDialog(const FileDialogRequest& request) = 0;
     virtual std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) = 0;
 
+    // The "Grid Position" dialog: its edit starts with positionText; the edit's text on "Ok", nothing
+    // on "Cancel". The caller converts the text.
+    virtual std::optional<std::string> GroundPlaneDialog(const std::string& /*positionText*/) {
+        return std::nullopt;
+    }
+
     virtual std::int64_t Milliseconds() = 0;
     virtual void WarpPointer(int /*screenX*/, int /*screenY*/) {}
     virtual void ScreenSize(int& width, int& height) {
@@ -46,6 +66,11 @@ class Host {
         height = 768;
     }
     virtual bool OpenUrl(const std::string& /*url*/) { return false; }
+
+    // Shows a parameter dialog modally. The texts of the fields when confirmed; nothing on Cancel.
+    virtual std::optional<std::vector<std::string>> AskParameters(const ParameterDialogRequest& /*request*/) {
+        return std::nullopt;
+    }
 
     // Per-user settings store (the program's registry key). Values are text.
     virtual std::optional<std::string> ReadSetting(const std::string& name) = 0;

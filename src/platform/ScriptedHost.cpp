@@ -13,9 +13,11 @@ MsgResult ScriptedHost::MessageBox(const std::string& text, const std::string& t
     if (defaultAnswer) return *defaultAnswer;
     switch (buttons) {
     case MsgButtons::Ok:
-    case MsgButtons::OkCancel: return MsgResult::Ok;
+    case MsgButtons::OkCancel:
+        return MsgResult::Ok;
     case MsgButtons::YesNo:
-    case MsgButtons::YesNoCancel: return MsgResult::Yes;
+    case MsgButtons::YesNoCancel:
+        return MsgResult::Yes;
     }
     return MsgResult::Ok;
 }
@@ -36,6 +38,22 @@ std::optional<std::string> ScriptedHost::SaveFileDialog(const FileDialogRequest&
     return r;
 }
 
+std::optional<std::vector<std::string>> ScriptedHost::AskParameters(const ParameterDialogRequest& request) {
+    parameterRequests.push_back(request);
+    if (parameterAnswers.empty()) return std::nullopt;
+    auto r = parameterAnswers.front();
+    parameterAnswers.pop_front();
+    return r;
+}
+
+std::optional<std::string> ScriptedHost::GroundPlaneDialog(const std::string& positionText) {
+    groundPlaneShown.push_back(positionText);
+    if (groundPlaneAnswers.empty()) return std::nullopt;
+    auto r = groundPlaneAnswers.front();
+    groundPlaneAnswers.pop_front();
+    return r;
+}
+
 std::optional<std::string> ScriptedHost::ReadSetting(const std::string& name) {
     auto it = settings.find(name);
     if (it == settings.end()) return std::nullopt;
@@ -48,7 +66,11 @@ static ScriptedHost& StandIn() {
 }
 static Host* g_host = nullptr;
 
-Host& CurrentHost() { return g_host ? *g_host : StandIn(); }
-void SetCurrentHost(Host* host) { g_host = host; }
+Host& CurrentHost() {
+    return g_host ? *g_host : StandIn();
+}
+void SetCurrentHost(Host* host) {
+    g_host = host;
+}
 
 } // namespace karst

@@ -1,0 +1,139 @@
+#include "editor/DisplayOptions.h"
+
+namespace karst {
+
+namespace {
+
+bool IsRendering(DisplayItem item) {
+    return item == DisplayItem::Wireframe3D || item == DisplayItem::FlatShaded3D ||
+           item == DisplayItem::GouradShaded3D || item == DisplayItem::TextureMapped3D ||
+           item == DisplayItem::TextureGourad3D;
+}
+
+bool NeedsActiveWindow(DisplayItem item) {
+    return item == DisplayItem::VertTicks || item == DisplayItem::SelectedFacesNorm || IsRendering(item);
+}
+
+} // namespace
+
+bool IsChecked(const DisplayOptions& o, DisplayItem item) {
+    switch (item) {
+    case DisplayItem::VertTicks:
+        return o.VertTicks;
+    case DisplayItem::ShowOrigin:
+        return o.ShowOrigin;
+    case DisplayItem::ShowGrid:
+        return o.ShowGrid;
+    case DisplayItem::Draw2DBackfaces:
+        return o.Draw2DBackfaces;
+    case DisplayItem::Draw3DBackfaces:
+        return o.Draw3DBackfaces;
+    case DisplayItem::Wireframe3D:
+        return o.Rendering == Rendering3D::Wireframe;
+    case DisplayItem::FlatShaded3D:
+        return o.Rendering == Rendering3D::FlatShaded;
+    case DisplayItem::GouradShaded3D:
+        return o.Rendering == Rendering3D::GouradShaded;
+    case DisplayItem::TextureMapped3D:
+        return o.Rendering == Rendering3D::TextureMapped;
+    case DisplayItem::TextureGourad3D:
+        return o.Rendering == Rendering3D::TextureGourad;
+    case DisplayItem::NoneNorm:
+        return o.Normals == NormalsDisplay::None;
+    case DisplayItem::SelectedFacesNorm:
+        return o.Normals == NormalsDisplay::SelectedFaces;
+    case DisplayItem::AllNorm:
+        return o.Normals == NormalsDisplay::All;
+    }
+    return false;
+}
+
+RedrawRequest ClickDisplayItem(DisplayOptions& o, DisplayItem item, bool mainWindowActive) {
+    if (NeedsActiveWindow(item) && !mainWindowActive) return RedrawRequest::None();
+    switch (item) {
+    case DisplayItem::VertTicks:
+        o.VertTicks = !o.VertTicks;
+        break;
+    case DisplayItem::ShowOrigin:
+        o.ShowOrigin = !o.ShowOrigin;
+        break;
+    case DisplayItem::ShowGrid:
+        o.ShowGrid = !o.ShowGrid;
+        break;
+    case DisplayItem::Draw2DBackfaces:
+        o.Draw2DBackfaces = !o.Draw2DBackfaces;
+        break;
+    case DisplayItem::Draw3DBackfaces:
+        o.Draw3DBackfaces = !o.Draw3DBackfaces;
+        break;
+    case DisplayItem::Wireframe3D:
+        o.Rendering = Rendering3D::Wireframe;
+        break;
+    case DisplayItem::FlatShaded3D:
+        o.Rendering = Rendering3D::FlatShaded;
+        break;
+    case DisplayItem::GouradShaded3D:
+        o.Rendering = Rendering3D::GouradShaded;
+        break;
+    case DisplayItem::TextureMapped3D:
+        o.Rendering = Rendering3D::TextureMapped;
+        break;
+    case DisplayItem::TextureGourad3D:
+        o.Rendering = Rendering3D::TextureGourad;
+        break;
+    case DisplayItem::NoneNorm:
+        o.Normals = NormalsDisplay::None;
+        break;
+    case DisplayItem::SelectedFacesNorm:
+        o.Normals = NormalsDisplay::SelectedFaces;
+        break;
+    case DisplayItem::AllNorm:
+        o.Normals = NormalsDisplay::All;
+        break;
+    }
+    return IsRendering(item) ? RedrawRequest::CameraOnly() : RedrawRequest::AllPanes();
+}
+
+CameraViewSettings FillCameraViewSettings(const DisplayOptions& o, const ViewParams& v, int selectionMode) {
+    CameraViewSettings s;
+    switch (o.Rendering) {
+    case Rendering3D::Wireframe:
+        s.Lighting = 0;
+        s.Fill = 1;
+        break;
+    case Rendering3D::FlatShaded:
+        s.Lighting = 1;
+        s.Fill = 0;
+        break;
+    case Rendering3D::GouradShaded:
+        s.Lighting = 2;
+        s.Fill = 0;
+        break;
+    case Rendering3D::TextureMapped:
+        s.Lighting = 0;
+        s.Fill = 2;
+        break;
+    case Rendering3D::TextureGourad:
+        s.Lighting = 2;
+        s.Fill = 2;
+        break;
+    }
+    s.Normals = o.Normals == NormalsDisplay::All ? 2 : o.Normals == NormalsDisplay::SelectedFaces ? 1 : 0;
+    s.ShowGrid = o.ShowGrid;
+    s.CullBackFaces = !o.Draw3DBackfaces;
+    s.ShowOrigin = o.ShowOrigin;
+    s.VertexTicks = o.VertTicks;
+    s.SelectionMode = selectionMode;
+    s.PanX = v.PanX;
+    s.PanY = v.PanY;
+    s.PanZ = v.PanZ;
+    s.CameraYaw = v.CameraYaw;
+    s.CameraPitch = v.CameraPitch;
+    s.CameraDistance = v.CameraDistance;
+    s.CameraScale = v.CameraScale;
+    s.GridSize = v.GridSize;
+    s.GroundHeight = v.GroundHeight;
+    return s;
+}
+
+} // namespace karst

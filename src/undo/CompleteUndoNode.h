@@ -1,0 +1,31 @@
+#pragma once
+// A snapshot of the whole model (everything Assign copies), taken before an edit that changes the
+// mesh itself ("Extrude", "Subdivide", "Weld Vertices"). Apply puts the snapshot back.
+#include "model/Model.h"
+#include "undo/BaseUndoNode.h"
+
+namespace karst {
+
+class CompleteUndoNode : public BaseUndoNode {
+  public:
+    CompleteUndoNode(std::string name, const TCompleteModel& model);
+
+    bool Apply(const UndoContext& ctx) override;
+    std::unique_ptr<BaseUndoNode> Clone() const override;
+    void PrepareRedo(const UndoContext& ctx) override;
+    // The snapshot's MemorySize + 20.
+    std::int64_t SizeInBytes() const override;
+
+    const TCompleteModel& Snapshot() const { return snapshot_; }
+
+  protected:
+    CompleteUndoNode(const CompleteUndoNode& other);
+    // A snapshot replaces every array, so it would silently undo any unrecorded change of the counts
+    // made after it; it is held to all of them.
+    ShapePart DependsOn() const override { return ShapePart::All; }
+
+  private:
+    TCompleteModel snapshot_;
+};
+
+} // namespace karst

@@ -1,0 +1,17 @@
+#include "undo/MainUndoCommand.h"
+
+#include "model/Model.h"
+#include "undo/UndoList.h"
+
+namespace karst {
+
+bool RunMainUndoCommand(UndoList& list, const UndoContext& ctx) {
+    ctx.Model.CommitWorkVerts(ctx.CurrentFrame);
+    const bool applied = list.Undo(ctx);
+    ctx.Model.SetWorkFrame(ctx.CurrentFrame, -1);
+    if (ctx.ShownReference) ctx.ShownReference->SetWorkFrame(ctx.CurrentFrame, -1);
+    UpdateFaceNormals(ctx.Model, ctx.ShownReference, ctx.CurrentFrame);
+    return applied;
+}
+
+} // namespace karst

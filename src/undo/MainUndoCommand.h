@@ -1,0 +1,14 @@
+#pragma once
+// Edit > Undo and Edit > Redo of the main window, without the repaint: the working positions are
+// committed to the current frame (records that move vertices edit the frame arrays), the newest
+// record of `list` (the main Undos for Undo, the main Redos for Redo) is reverted, the working
+// positions of the main model and of the shown reference model are reloaded from the current frame,
+// and the face normals are recomputed. Answers what UndoList::Undo answers; the caller repaints.
+namespace karst {
+
+class UndoList;
+struct UndoContext;
+
+bool RunMainUndoCommand(UndoList& list, const UndoContext& ctx);
+
+} // namespace karst

@@ -1,0 +1,32 @@
+#include "undo/MoveUndoNode.h"
+
+namespace karst {
+
+MoveUndoNode::MoveUndoNode(std::string name, const TCompleteModel& model, int first, int last, double dX,
+                           double dY, double dZ, ElementMode mode)
+    : VertexTransformUndoNode(std::move(name), model, first, last, mode), dX_(dX), dY_(dY), dZ_(dZ) {}
+
+bool MoveUndoNode::Apply(const UndoContext& ctx) {
+    if (!AllFinite({dX_, dY_, dZ_})) return false;
+    return ForEachAffected(ctx.Model, [this](TModelVertex& v) {
+        v.X = static_cast<float>(v.X + dX_);
+        v.Y = static_cast<float>(v.Y + dY_);
+        v.Z = static_cast<float>(v.Z + dZ_);
+    });
+}
+
+std::unique_ptr<BaseUndoNode> MoveUndoNode::Clone() const {
+    return std::make_unique<MoveUndoNode>(*this);
+}
+
+void MoveUndoNode::Invert() {
+    dX_ = -dX_;
+    dY_ = -dY_;
+    dZ_ = -dZ_;
+}
+
+std::int64_t MoveUndoNode::SizeInBytes() const {
+    return std::int64_t{VertexCount()} + 60;
+}
+
+} // namespace karst

@@ -1,0 +1,27 @@
+#pragma once
+// Moves the affected vertices by (dX, dY, dZ) in the frames first ... last ("Move ").
+#include "undo/VertexTransformUndoNode.h"
+
+namespace karst {
+
+class MoveUndoNode : public VertexTransformUndoNode {
+  public:
+    MoveUndoNode(std::string name, const TCompleteModel& model, int first, int last, double dX, double dY,
+                 double dZ, ElementMode mode);
+
+    bool Apply(const UndoContext& ctx) override;
+    std::unique_ptr<BaseUndoNode> Clone() const override;
+    // The deltas change sign.
+    void Invert() override;
+    // Vertex count + 60.
+    std::int64_t SizeInBytes() const override;
+
+    double DeltaX() const { return dX_; }
+    double DeltaY() const { return dY_; }
+    double DeltaZ() const { return dZ_; }
+
+  private:
+    double dX_, dY_, dZ_;
+};
+
+} // namespace karst

@@ -1,0 +1,31 @@
+#pragma once
+// Scales the affected vertices in the frames first ... last about a centre by three factors
+// ("Scale " from a drag, "Scale" from the numeric type-in): X' = cX + (X - cX) fX, and so on.
+#include "undo/VertexTransformUndoNode.h"
+
+namespace karst {
+
+class ScaleUndoNode : public VertexTransformUndoNode {
+  public:
+    ScaleUndoNode(std::string name, const TCompleteModel& model, int first, int last, double centreX,
+                  double centreY, double centreZ, double factorX, double factorY, double factorZ,
+                  ElementMode mode);
+
+    bool Apply(const UndoContext& ctx) override;
+    std::unique_ptr<BaseUndoNode> Clone() const override;
+    // Each factor becomes its reciprocal, unless one of them is exactly 0 (which has none): then all
+    // three stay.
+    void Invert() override;
+    // Vertex count + 84.
+    std::int64_t SizeInBytes() const override;
+
+    double FactorX() const { return fX_; }
+    double FactorY() const { return fY_; }
+    double FactorZ() const { return fZ_; }
+
+  private:
+    double fX_, fY_, fZ_;
+    double cX_, cY_, cZ_;
+};
+
+} // namespace karst

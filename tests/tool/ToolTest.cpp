@@ -1,0 +1,118 @@
+#include "formats/Native.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace karst;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class ToolTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir_ = fs::temp_directory_path() / ("karst-Tool-" + name + "-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        TCompleteModel m;
+        MakeStartupModel(m);
+        ASSERT_EQ(SaveNative(m, Path("good.kst")), 1);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    // Runs karst-tool in the test's directory, so arguments can name files there directly.
+    ToolRun Run(const std::string& args) const {
+        const std::string cmd = "cd '" + dir_.string() + "' && '" + KARST_BIN_DIR + "/karst-tool' " + args +
+                                " >tool.out 2>tool.err";
+        const int raw = std::system(cmd.c_str());
+        ToolRun r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = ReadText(dir_ / "tool.out");
+        r.err = ReadText(dir_ / "tool.err");
+        return r;
+    }
+    fs::path dir_;
+};
+
+} // namespace
+
+TEST_F(ToolTest, ExitStatusesAndMessages) {
+    struct Case {
+        const char* args;
+        int status;
+        const char* inErr;
+        const char* inOut;
+    };
+    const Case cases[] = {
+        {"info --help", 0, "", "Usage: karst-tool info FILE [--base-path DIR]"},
+        {"convert --help", 0, "", "Usage: karst-tool convert IN OUT [--base-path DIR]"},
+        {"info good.kst --help", 0, "", "Exit status:"},
+        {"info good.kst", 0, "", "File Name: good.kst\n \nID: 1330660425\n"},
+        {"info good.kst --base-path /somewhere", 0, "", "Number of Frames: 1\n"},
+        {"info --base-path=/somewhere good.kst", 0, "", "Skin Width: 256\n"},
+        {"info GOOD.KST", 1, "Error Loading file: GOOD.KST", ""},
+        {"info missing.kst", 1, "Error Loading file: missing.kst", ""},
+        {"info -- -missing.kst", 1, "Error Loading file: -missing.kst", ""},
+        {"info model.txt", 2, "model.txt", ""},
+        {"info", 2, "missing argument", ""},
+        {"info good.kst other.kst", 2, "too many arguments", ""},
+        {"info good.kst --bogus", 2, "unknown option '--bogus'", ""},
+        {"info good.kst --base-path", 2, "option '--base-path' needs a value", ""},
+        {"convert good.kst", 2, "missing argument", ""},
+        {"convert good.kst out.xyz", 2, "out.xyz", ""},
+        {"convert in.xyz out.kst", 2, "in.xyz", ""},
+        {"convert missing.kst out.kst", 1, "Error Loading file: missing.kst", ""},
+        {"convert good.kst no/such/dir/out.kst", 1, "Error Saving file: no/such/dir/out.kst", ""},
+        {"frobnicate", 2, "unknown command", ""},
+    };
+    for (const auto& c : cases) {
+        const ToolRun r = Run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << "\nstderr: " << r.err;
+        EXPECT_NE(r.err.find(c.inErr), std::string::npos) << c.args << "\nstderr: " << r.err;
+        EXPECT_NE(r.out.find(c.inOut), std::string::npos) << c.args << "\nstdout: " << r.out;
+        if (c.status != 0) {
+            EXPECT_EQ(r.out, "") << c.args;
+        }
+    }
+    EXPECT_FALSE(fs::exists(Path("out.kst"))) << "a failed conversion writes nothing";
+    EXPECT_FALSE(fs::exists(Path("out.xyz")));
+}
+
+TEST_F(ToolTest, ConvertCopiesAndReplacesTheOutput) {
+    {
+        std::ofstream old(Path("copy.kst"));
+        old << "old contents";
+    }
+    const ToolRun r = Run("convert good.kst copy.kst");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(ReadText(Path("copy.kst")), ReadText(Path("good.kst")));
+}
+
+TEST_F(ToolTest, HelpListsTheCommands) {
+    const ToolRun r = Run("--help");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("  info      "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  convert   "), std::string::npos) << r.out;
+}
