@@ -46,7 +46,8 @@ void LoadSkin(TCompleteModel& m, int skin, const std::string& basePath) {
     std::string name = NameToString(m.SkinNames[static_cast<std::size_t>(skin)]);
     std::replace(name.begin(), name.end(), '\\', '/'); // names written on Windows use backslashes
     const std::string path = basePath + name;
-    TDIBitmap8 image;
+    auto surface = std::make_unique<TDIBitmap8>(); // holds a 64 KB lighting table: not for the stack
+    TDIBitmap8& image = *surface;
     if (!StaysUnderBase(name) || !ReadPcx(image, path)) {
         CurrentHost().MessageBox("Could not load the PCX file: " + path + ".  Using blank skin.", "Message",
                                  MsgButtons::Ok, MsgIcon::Information);
