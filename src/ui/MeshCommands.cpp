@@ -4,7 +4,7 @@
 #include "ui/ExportTypeForm.h"
 #include "ui/InfoForms.h"
 #include "ui/MainForm.h"
-#include "ui/SaveProgressForm.h"
+#include "ui/ProgressForm.h"
 
 #include <QAction>
 #include <QMenu>
@@ -19,13 +19,14 @@ namespace karst {
 namespace {
 
 const char* const kInstalledName = "MeshCommands";
+const char* const kProgressName = "SaveProgressForm";
 
 // The window side of the mesh commands, owned by the form.
 class MeshCommandWindow : public QObject, public MeshCommandView {
   public:
     explicit MeshCommandWindow(TMainForm& form)
         : QObject(&form), form_(form), exportType_(new TExportTypeForm(&form)),
-          progress_(new TSaveProgressForm(&form)) {
+          progress_(FormProgressWindow(form)) {
         setObjectName(QString::fromLatin1(kInstalledName));
     }
 
@@ -41,9 +42,11 @@ class MeshCommandWindow : public QObject, public MeshCommandView {
     }
 
     std::optional<ExportNaming> ChooseExportNaming() override { return exportType_->Choose(); }
-    void ShowProgress(const std::string& caption) override { progress_->Start(caption); }
-    void UpdateProgress(const std::string& label, int percent) override { progress_->Step(label, percent); }
-    void HideProgress() override { progress_->Finish(); }
+    void ShowProgress(const std::string& caption) override { StartProgress(*progress_, caption); }
+    void UpdateProgress(const std::string& label, int percent) override {
+        StepProgress(*progress_, label, percent);
+    }
+    void HideProgress() override { FinishProgress(*progress_); }
 
     void AppendMemo(const std::vector<std::string>& lines) override {
         TMemoForm* memo = form_.MemoForm();
@@ -81,8 +84,16 @@ class MeshCommandWindow : public QObject, public MeshCommandView {
     }
 
     TMainForm& form_;
+    // The main window's own progress window when it has one, so every export shares it.
+    static QWidget* FormProgressWindow(TMainForm& form) {
+        if (QWidget* w =
+                form.findChild<QWidget*>(QString::fromLatin1(kProgressName), Qt::FindDirectChildrenOnly))
+            return w;
+        return new TProgressForm(&form);
+    }
+
     TExportTypeForm* exportType_;
-    TSaveProgressForm* progress_;
+    QWidget* progress_;
 };
 
 QAction* FindInMenu(const QList<QAction*>& actions, const QString& caption) {
@@ -112,9 +123,10 @@ TExportTypeForm* FindExportTypeForm(TMainForm& form) {
                            : nullptr;
 }
 
-TSaveProgressForm* FindSaveProgressForm(TMainForm& form) {
-    return Installed(form) ? form.findChild<TSaveProgressForm*>(QString(), Qt::FindDirectChildrenOnly)
-                           : nullptr;
+QWidget* FindProgressWindow(TMainForm& form) {
+    return Installed(form)
+               ? form.findChild<QWidget*>(QString::fromLatin1(kProgressName), Qt::FindDirectChildrenOnly)
+               : nullptr;
 }
 
 void InstallMeshCommands(TMainForm& form) {
@@ -125,6 +137,8 @@ void InstallMeshCommands(TMainForm& form) {
     const auto bind = [&](const char* name, const char* caption, std::function<void()> handler) {
         QAction* a = FindMenuItem(form, name, caption);
         if (!a) return;
+        // One handler per item: one the main window connected itself gives way to this one.
+        QObject::disconnect(a, &QAction::triggered, &form, nullptr);
         a->setEnabled(true);
         QObject::connect(a, &QAction::triggered, window, std::move(handler));
     };

@@ -5,21 +5,24 @@
 // "Generate &Header File...", "&Output Bounding Box".
 //
 // InstallMeshCommands finds those menu items (by component name, else by caption), enables them
-// and connects them to the commands of editor/MeshCommandFlow. It creates the "Export To" dialog
-// and the progress window as children of the form; installing twice does nothing more.
+// and connects them to the commands of editor/MeshCommandFlow. Handlers the main window itself
+// connected to those items (connections whose receiver is the form) are removed first, so each item
+// runs exactly one command. It creates the "Export To" dialog as a child of the form and uses the
+// form's progress window (its child "SaveProgressForm"), creating one when the form has none.
+// Installing twice does nothing more.
 class QAction;
+class QWidget;
 
 namespace karst {
 
 class TMainForm;
 class TExportTypeForm;
-class TSaveProgressForm;
 
 void InstallMeshCommands(TMainForm& form);
 
 // The dialogs installed on the form, or null before InstallMeshCommands.
 TExportTypeForm* FindExportTypeForm(TMainForm& form);
-TSaveProgressForm* FindSaveProgressForm(TMainForm& form);
+QWidget* FindProgressWindow(TMainForm& form);
 
 // A menu item of the form: by component name when the form registers one, else the first item of
 // the menu bar (submenus included) whose caption is exactly `caption`. Null when neither is found.

@@ -5,7 +5,7 @@
 #include "ui/ExportTypeForm.h"
 #include "ui/InfoForms.h"
 #include "ui/MainForm.h"
-#include "ui/SaveProgressForm.h"
+#include "ui/ProgressForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -137,14 +137,18 @@ TEST_F(MeshCommandsTest, ImportAppendFramesUsesTheProgressWindowAndLeavesItAtRes
     Item("ImportAppendFrames")->trigger();
     EXPECT_EQ(form->Doc().Main.Header.NumFrames, 3);
     EXPECT_EQ(form->Doc().CurrentFrame, 0);
-    TSaveProgressForm* progress = FindSaveProgressForm(*form);
+    QWidget* progress = FindProgressWindow(*form);
     ASSERT_NE(progress, nullptr);
     EXPECT_FALSE(progress->isVisible());
     EXPECT_EQ(progress->windowTitle().toStdString(), "Save Progress");
-    EXPECT_EQ(progress->FrameLabel->text().toStdString(), kData + "triangle.asc");
-    EXPECT_EQ(progress->ProgressBar->value(), 50);
-    EXPECT_EQ(progress->ProgressBar->maximum(), 100);
-    EXPECT_EQ(progress->size(), QSize(TSaveProgressForm::kClientWidth, TSaveProgressForm::kClientHeight));
+    auto* label = progress->findChild<QLabel*>(QStringLiteral("FrameLabel"));
+    auto* bar = progress->findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(label->text().toStdString(), kData + "triangle.asc");
+    EXPECT_EQ(bar->value(), 50);
+    EXPECT_EQ(bar->maximum(), 100);
+    EXPECT_EQ(progress->size(), QSize(TProgressForm::kClientWidth, TProgressForm::kClientHeight));
 }
 
 TEST_F(MeshCommandsTest, UnwritableExportsShowWhichFile) {
@@ -164,7 +168,7 @@ TEST_F(MeshCommandsTest, UnwritableExportsShowWhichFile) {
     EXPECT_TRUE(seen);
     ASSERT_EQ(host.messages.size(), 2u);
     EXPECT_EQ(host.messages[1].text, "Could not write file: " + (dir / "missing" / "walk0.3DS").string());
-    EXPECT_FALSE(FindSaveProgressForm(*form)->isVisible());
+    EXPECT_FALSE(FindProgressWindow(*form)->isVisible());
 }
 
 TEST_F(MeshCommandsTest, ExportModelAsksForTheNamingFirst) {
@@ -198,7 +202,7 @@ TEST_F(MeshCommandsTest, ExportModelAsksForTheNamingFirst) {
     EXPECT_TRUE(fs::exists(dir / "Frame 1.ASC"));
     EXPECT_FALSE(fs::exists(dir / "chosen.asc"));
     EXPECT_TRUE(host.messages.empty());
-    EXPECT_EQ(FindSaveProgressForm(*form)->windowTitle().toStdString(), "Save Progress");
+    EXPECT_EQ(FindProgressWindow(*form)->windowTitle().toStdString(), "Save Progress");
     // The dialog keeps the last choice for the next export.
     EXPECT_TRUE(FindExportTypeForm(*form)->FrameNameRadio->isChecked());
 }
@@ -239,3 +243,24 @@ TEST_F(MeshCommandsTest, HeaderAndFrameNamesGoThroughTheirDialogs) {
 }
 
 } // namespace
+
+TEST_F(MeshCommandsTest, TakesOverTheFormsOwnHandlersAndProgressWindow) {
+    TMainForm other;
+    int ownHandlerRuns = 0;
+    QObject::connect(other.Action("ImportAppendFrames"), &QAction::triggered, &other,
+                     [&ownHandlerRuns] { ++ownHandlerRuns; });
+    auto* own = new TProgressForm(&other); // the form's own window, as the exports build it
+    InstallMeshCommands(other);
+    EXPECT_EQ(FindProgressWindow(other), own);
+
+    other.Doc().BasePath = dir.string() + "/";
+    host.openAnswers.push_back({kData + "triangle.asc"});
+    other.Action("ImportAppendVerts")->trigger();
+    host.openAnswers.push_back({kData + "triangle.asc"});
+    other.Action("ImportAppendFrames")->trigger();
+    EXPECT_EQ(ownHandlerRuns, 0);
+    EXPECT_EQ(host.dialogRequests.size(), 2u);
+    EXPECT_EQ(other.Doc().Main.Header.NumFrames, 2);
+    EXPECT_EQ(own->FrameLabel->text().toStdString(), kData + "triangle.asc");
+    EXPECT_EQ(own->windowTitle().toStdString(), "Save Progress");
+}
