@@ -246,12 +246,19 @@ TEST_F(MeshCommandsTest, HeaderAndFrameNamesGoThroughTheirDialogs) {
 
 TEST_F(MeshCommandsTest, TakesOverTheFormsOwnHandlersAndProgressWindow) {
     TMainForm other;
+    // The main window may install the commands itself; then there is nothing left to take over.
+    const bool installedByTheForm = FindProgressWindow(other) != nullptr;
     int ownHandlerRuns = 0;
-    QObject::connect(other.Action("ImportAppendFrames"), &QAction::triggered, &other,
-                     [&ownHandlerRuns] { ++ownHandlerRuns; });
-    auto* own = new TProgressForm(&other); // the form's own window, as the exports build it
+    if (!installedByTheForm) {
+        QObject::connect(other.Action("ImportAppendFrames"), &QAction::triggered, &other,
+                         [&ownHandlerRuns] { ++ownHandlerRuns; });
+        new TProgressForm(&other); // the form's own window, as the exports build it
+    }
     InstallMeshCommands(other);
-    EXPECT_EQ(FindProgressWindow(other), own);
+    const auto windows =
+        other.findChildren<QWidget*>(QStringLiteral("SaveProgressForm"), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_EQ(FindProgressWindow(other), windows[0]);
 
     other.Doc().BasePath = dir.string() + "/";
     host.openAnswers.push_back({kData + "triangle.asc"});
@@ -261,6 +268,8 @@ TEST_F(MeshCommandsTest, TakesOverTheFormsOwnHandlersAndProgressWindow) {
     EXPECT_EQ(ownHandlerRuns, 0);
     EXPECT_EQ(host.dialogRequests.size(), 2u);
     EXPECT_EQ(other.Doc().Main.Header.NumFrames, 2);
-    EXPECT_EQ(own->FrameLabel->text().toStdString(), kData + "triangle.asc");
-    EXPECT_EQ(own->windowTitle().toStdString(), "Save Progress");
+    auto* label = windows[0]->findChild<QLabel*>(QStringLiteral("FrameLabel"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text().toStdString(), kData + "triangle.asc");
+    EXPECT_EQ(windows[0]->windowTitle().toStdString(), "Save Progress");
 }
