@@ -1,5 +1,9 @@
 #include "formats/ModelFile.h"
 
+#include "formats/FrameNamesExport.h"
+#include "formats/ImportAppendCommands.h"
+#include "formats/Md2.h"
+#include "formats/Mdl.h"
 #include "formats/Native.h"
 #include "platform/Host.h"
 
@@ -24,10 +28,6 @@ void Report(const std::string& text) {
     CurrentHost().MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
 }
 
-void NotYet(const char* what) {
-    Report(std::string(what) + " is not supported yet");
-}
-
 } // namespace
 
 ModelFileKind ModelFileKindOf(const std::string& path) {
@@ -43,7 +43,6 @@ ModelFileKind ModelFileKindOf(const std::string& path) {
 }
 
 bool LoadModelFile(const std::string& path, TCompleteModel& target, const ModelIoOptions& options) {
-    (void)options;
     TCompleteModel temp;
     bool ok = false;
     // Load dispatch: one case per readable format.
@@ -52,23 +51,21 @@ bool LoadModelFile(const std::string& path, TCompleteModel& target, const ModelI
         ok = LoadNative(temp, path) == 1;
         break;
     case ModelFileKind::Md2:
-        NotYet("Reading MD2 files");
+        ok = LoadMD2(temp, path, options.basePath) == 1;
         break;
     case ModelFileKind::Mdl:
-        NotYet("Reading MDL files");
+        ok = LoadMDL(temp, path) == 1;
         break;
     case ModelFileKind::Asc:
-        NotYet("Reading ASC files");
-        break;
     case ModelFileKind::ThreeDs:
-        NotYet("Reading 3DS files");
-        break;
     case ModelFileKind::Lwo:
-        NotYet("Reading LWO files");
+    case ModelFileKind::Sqf: {
+        MakeStartupModel(temp);
+        const MeshImportResult r = ImportMeshFile(temp, path, ImportMode::AppendGeometry, 0);
+        ok = r.ok;
+        if (!ok && !r.message.empty()) Report(r.message);
         break;
-    case ModelFileKind::Sqf:
-        NotYet("Reading SQF files");
-        break;
+    }
     case ModelFileKind::Unknown:
         break;
     }
@@ -92,18 +89,30 @@ bool SaveModelFile(const std::string& path, const TCompleteModel& model, const M
     case ModelFileKind::Kst:
         ok = SaveNative(model, path) == 1;
         break;
-    case ModelFileKind::Md2:
-        NotYet("Writing MD2 files");
+    case ModelFileKind::Md2: {
+        // The MD2 writer normalises the header, skin names and skin coordinates of what it saves;
+        // the caller's model stays as it is. The skin names already stored are kept.
+        TCompleteModel copy;
+        copy.Assign(model);
+        ok = SaveMD2(copy, path) == 1;
         break;
+    }
     case ModelFileKind::Mdl:
-        NotYet("Writing MDL files");
+        ok = SaveMDL(model, path);
         break;
     case ModelFileKind::Asc:
-        NotYet("Writing ASC files");
+    case ModelFileKind::ThreeDs: {
+        const auto format =
+            ModelFileKindOf(path) == ModelFileKind::Asc ? FrameFileFormat::Asc : FrameFileFormat::ThreeDs;
+        std::optional<ExportNaming> all;
+        if (options.meshAllFrames)
+            all = options.meshNamesFromFrames ? ExportNaming::FrameNameOnly
+                                              : ExportNaming::FileNamePlusFrameNumber;
+        const std::string problem = ExportMeshFrames(model, path, format, all, options.meshFrame);
+        ok = problem.empty();
+        if (!ok) Report(problem);
         break;
-    case ModelFileKind::ThreeDs:
-        NotYet("Writing 3DS files");
-        break;
+    }
     case ModelFileKind::Lwo:
         Report("LWO files can only be read");
         break;
