@@ -1,5 +1,7 @@
 #include "formats/ModelFile.h"
 
+#include "formats/Md2.h"
+#include "formats/Mdl.h"
 #include "formats/Native.h"
 #include "platform/Host.h"
 
@@ -43,7 +45,6 @@ ModelFileKind ModelFileKindOf(const std::string& path) {
 }
 
 bool LoadModelFile(const std::string& path, TCompleteModel& target, const ModelIoOptions& options) {
-    (void)options;
     TCompleteModel temp;
     bool ok = false;
     // Load dispatch: one case per readable format.
@@ -52,10 +53,10 @@ bool LoadModelFile(const std::string& path, TCompleteModel& target, const ModelI
         ok = LoadNative(temp, path) == 1;
         break;
     case ModelFileKind::Md2:
-        NotYet("Reading MD2 files");
+        ok = LoadMD2(temp, path, options.basePath) == 1;
         break;
     case ModelFileKind::Mdl:
-        NotYet("Reading MDL files");
+        ok = LoadMDL(temp, path) == 1;
         break;
     case ModelFileKind::Asc:
         NotYet("Reading ASC files");
@@ -92,11 +93,16 @@ bool SaveModelFile(const std::string& path, const TCompleteModel& model, const M
     case ModelFileKind::Kst:
         ok = SaveNative(model, path) == 1;
         break;
-    case ModelFileKind::Md2:
-        NotYet("Writing MD2 files");
+    case ModelFileKind::Md2: {
+        // The MD2 writer normalises the header, skin names and skin coordinates of what it saves;
+        // the caller's model stays as it is. The skin names already stored are kept.
+        TCompleteModel copy;
+        copy.Assign(model);
+        ok = SaveMD2(copy, path) == 1;
         break;
+    }
     case ModelFileKind::Mdl:
-        NotYet("Writing MDL files");
+        ok = SaveMDL(model, path);
         break;
     case ModelFileKind::Asc:
         NotYet("Writing ASC files");

@@ -1,0 +1,347 @@
+#include "formats/Md2.h"
+
+#include "formats/Md2Bytes.h"
+#include "formats/Md2Commands.h"
+#include "formats/Md2Normals.h"
+#include "platform/Host.h"
+#include "render/DIBitmap8.h"
+#include "render/Pcx.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <memory>
+
+namespace karst {
+
+namespace {
+
+constexpr std::int32_t kMd2Version = 8;
+constexpr std::size_t kHeaderBytes = 68;
+constexpr std::size_t kFrameHeaderBytes = 40;
+// Larger skins are not drawn by any renderer of the format; the bound keeps a lying header from
+// allocating gigabytes of skin memory the file does not contain.
+constexpr std::int32_t kMaxSkinSide = 4096;
+
+void Error(const std::string& text) {
+    CurrentHost().MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
+}
+
+// Skin names are paths under the base directory. One that leaves it (absolute, or with a ".."
+// component) is not opened: a downloaded model must not make the editor read arbitrary files.
+bool StaysUnderBase(const std::string& name) {
+    if (name.empty()) return true;
+    if (name[0] == '/' || name[0] == '\\' || (name.size() > 1 && name[1] == ':')) return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+void LoadSkin(TCompleteModel& m, int skin, const std::string& basePath) {
+    std::string name = NameToString(m.SkinNames[static_cast<std::size_t>(skin)]);
+    std::replace(name.begin(), name.end(), '\\', '/'); // names written on Windows use backslashes
+    const std::string path = basePath + name;
+    TDIBitmap8 image;
+    if (!StaysUnderBase(name) || !ReadPcx(image, path)) {
+        CurrentHost().MessageBox("Could not load the PCX file: " + path + ".  Using blank skin.", "Message",
+                                 MsgButtons::Ok, MsgIcon::Information);
+        return;
+    }
+    const int w = m.Header.SkinWidth, h = m.Header.SkinHeight;
+    if (image.width != w || image.height != h) return; // another size: the skin stays blank
+    auto& dest = m.Skins[static_cast<std::size_t>(skin)];
+    for (int r = 0; r < h; ++r)
+        std::copy_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(r) * image.stride, w,
+                    dest.begin() + static_cast<std::ptrdiff_t>(r) * w);
+}
+
+} // namespace
+
+int LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size,
+                      const std::string& basePath) {
+    auto tmp = std::make_unique<TCompleteModel>();
+    TModelHeader& h = tmp->Header;
+    Md2ByteReader r(data, size);
+    if (size >= kHeaderBytes)
+        for (int i = 0; i < TModelHeader::kFieldCount; ++i)
+            h.Field(i) = r.I32();
+    if (h.Ident != kIdentMD2 || h.Version != kMd2Version) {
+        Error("Error, not an MD2 File");
+        return 0;
+    }
+    if (h.NumSkins > kMaxSkins) {
+        Error("Too Many Skins to load. File Open aborted.");
+        return 0;
+    }
+    if (h.NumFrames > kMaxFrames) {
+        Error("Too Many Frames to load. File Open aborted.");
+        return 0;
+    }
+    if (h.NumSkins < 0 || h.NumFrames < 0 || h.NumVerts < 0 || h.NumVerts > kMaxVerts || h.NumSkinVerts < 0 ||
+        h.NumSkinVerts > kMaxSkinVerts || h.NumTris < 0 || h.SkinWidth < 0 || h.SkinWidth > kMaxSkinSide ||
+        h.SkinHeight < 0 || h.SkinHeight > kMaxSkinSide) {
+        Error("The MD2 File is damaged: a count in its header is out of range.");
+        return 0;
+    }
+    const std::uint64_t frameBytes = kFrameHeaderBytes + 4ull * static_cast<std::uint64_t>(h.NumVerts);
+    const std::uint64_t needed = kHeaderBytes + 64ull * static_cast<std::uint64_t>(h.NumSkins) +
+                                 4ull * static_cast<std::uint64_t>(h.NumSkinVerts) +
+                                 12ull * static_cast<std::uint64_t>(h.NumTris) +
+                                 frameBytes * static_cast<std::uint64_t>(h.NumFrames);
+    if (needed > size) {
+        Error("The MD2 File is damaged: it ends before its last section.");
+        return 0;
+    }
+
+    tmp->Allocate(false);
+    for (int i = 0; i < h.NumSkins; ++i)
+        r.Bytes(tmp->SkinNames[static_cast<std::size_t>(i)].data(), kSkinNameSize);
+    for (int i = 0; i < h.NumSkins; ++i)
+        LoadSkin(*tmp, i, basePath);
+
+    const auto width = static_cast<float>(h.SkinWidth), height = static_cast<float>(h.SkinHeight);
+    for (auto& sv : tmp->SkinVerts) {
+        sv.S = r.I16();
+        sv.T = r.I16();
+        // Coordinates outside the skin are reset to 0, not clamped to the edge.
+        if (sv.S < 0 || sv.S > width) sv.S = 0;
+        if (sv.T < 0 || sv.T > height) sv.T = 0;
+        sv.Selected = 0;
+    }
+    for (auto& t : tmp->Tris) {
+        for (auto& v : t.Verts)
+            v = r.I16();
+        for (auto& s : t.SkinVerts)
+            s = r.I16();
+        t.Selected = 0;
+        t.SkinSelected = 0;
+        t.Visible = 1;
+        for (int k = 0; k < 3; ++k) {
+            const auto v = t.Verts[static_cast<std::size_t>(k)], s = t.SkinVerts[static_cast<std::size_t>(k)];
+            if (v < 0 || v >= h.NumVerts || s < 0 || s >= h.NumSkinVerts) {
+                Error(
+                    "The MD2 File is damaged: a face refers to a vertex or skin vertex that does not exist.");
+                return 0;
+            }
+        }
+    }
+    for (int f = 0; f < h.NumFrames; ++f) {
+        float scale[3], translate[3];
+        for (float& s : scale)
+            s = r.F32();
+        for (float& t : translate)
+            t = r.F32();
+        r.Bytes(tmp->FrameNames[static_cast<std::size_t>(f)].data(), kFrameNameSize);
+        for (auto& v : tmp->Frames[static_cast<std::size_t>(f)]) {
+            v.X = static_cast<float>(r.U8()) * scale[0] + translate[0];
+            v.Y = static_cast<float>(r.U8()) * scale[1] + translate[1];
+            v.Z = static_cast<float>(r.U8()) * scale[2] + translate[2];
+            r.U8(); // the stored normal index is recomputed by the writers
+            v.Selected = 0;
+            v.Visible = 1;
+        }
+    }
+    if (r.Failed()) { // cannot happen after the size check; kept as the last line of defence
+        Error("The MD2 File is damaged: it ends before its last section.");
+        return 0;
+    }
+    target.Clear();
+    target.Assign(*tmp);
+    return 1;
+}
+
+int LoadMD2(TCompleteModel& target, const std::string& fileName, const std::string& basePath) {
+    std::vector<std::uint8_t> bytes;
+    if (!Md2ReadFileBytes(fileName, bytes)) bytes.clear(); // an unreadable file reads as a zero header
+    return LoadMD2FromMemory(target, bytes.data(), bytes.size(), basePath);
+}
+
+namespace {
+
+bool CountsMatch(const TCompleteModel& m) {
+    const TModelHeader& h = m.Header;
+    if (h.NumVerts != static_cast<std::int32_t>(m.WorkVerts.size()) ||
+        h.NumTris != static_cast<std::int32_t>(m.Tris.size()) ||
+        h.NumSkinVerts != static_cast<std::int32_t>(m.SkinVerts.size()) ||
+        h.NumFrames != static_cast<std::int32_t>(m.Frames.size()) || m.FrameNames.size() != m.Frames.size() ||
+        h.NumSkins < 0)
+        return false;
+    for (const auto& f : m.Frames)
+        if (f.size() != m.WorkVerts.size()) return false;
+    return true;
+}
+
+std::int16_t TruncateToI16(float v) {
+    if (!(v > -32769.0f)) return v != v ? 0 : -32768;
+    if (v >= 32768.0f) return 32767;
+    return static_cast<std::int16_t>(static_cast<std::int32_t>(v));
+}
+
+void NormaliseSkinName(SkinName& name) {
+    bool afterNul = false;
+    for (char& c : name) {
+        if (afterNul) {
+            c = '\0';
+            continue;
+        }
+        if (c == '\0')
+            afterNul = true;
+        else if (c == '\\')
+            c = '/';
+        else
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+}
+
+int EncodeSteps(TCompleteModel& m, std::vector<std::uint8_t>& out, const Md2SaveOptions& options,
+                const std::function<bool()>& createFile) {
+    TModelHeader& h = m.Header;
+    if (!CountsMatch(m)) {
+        Error("Warning: The model's counts do not match its data. File Save aborted.");
+        return 0;
+    }
+    Md2CommandList commands;
+    if (const CommandListStatus status = BuildCommandList(m, commands); status != CommandListStatus::Ok) {
+        Error(CommandListMessage(status));
+        return 0;
+    }
+    h.NumGlCmds = static_cast<std::int32_t>(commands.words.size());
+
+    if (h.NumSkins >= kMaxSkins + 1) {
+        Error("Warning: Too Many Skins to Save. File Save aborted.");
+        return 0;
+    }
+    if (h.NumFrames >= kMaxFrames + 1) {
+        Error("Warning: Too Many Frames to Save. File Save aborted.");
+        return 0;
+    }
+    if (h.NumFrames > 512) Error("Warning: Too Many Frames for Quake 2 to Handle.");
+
+    if (options.skinName) {
+        for (int i = 0; i < h.NumSkins; ++i) {
+            const std::optional<std::string> name = options.skinName(i);
+            if (!name) return 0;
+            if (name->size() > kSkinNameSize - 1) {
+                Error("The skin name is longer than 63 characters: " + *name);
+                return 0;
+            }
+            m.SkinNames[static_cast<std::size_t>(i)] = MakeName<kSkinNameSize>(*name);
+        }
+    }
+    if (!createFile()) return 0;
+
+    h.FrameSize = static_cast<std::int32_t>(kFrameHeaderBytes) + 4 * h.NumVerts;
+    h.OfsSkins = static_cast<std::int32_t>(kHeaderBytes);
+    h.OfsSkinVerts = h.OfsSkins + 64 * h.NumSkins;
+    h.OfsTris = h.OfsSkinVerts + 4 * h.NumSkinVerts;
+    h.OfsFrames = h.OfsTris + 12 * h.NumTris;
+    h.OfsGlCmds = h.OfsFrames + h.FrameSize * h.NumFrames;
+    h.OfsEnd = h.OfsGlCmds + 4 * h.NumGlCmds;
+    h.Ident = kIdentMD2;
+    h.Version = kMd2Version;
+    for (auto& name : m.SkinNames)
+        NormaliseSkinName(name);
+
+    Md2ByteWriter w;
+    w.bytes.reserve(static_cast<std::size_t>(std::max(h.OfsEnd, 0)));
+    for (int i = 0; i < TModelHeader::kFieldCount; ++i)
+        w.I32(h.Field(i));
+    for (int i = 0; i < h.NumSkins; ++i)
+        w.Bytes(m.SkinNames[static_cast<std::size_t>(i)].data(), kSkinNameSize);
+
+    const auto width = static_cast<float>(h.SkinWidth), height = static_cast<float>(h.SkinHeight);
+    for (auto& sv : m.SkinVerts) {
+        if (sv.S < 0 || sv.S > width) sv.S = 0;
+        if (sv.T < 0 || sv.T > height) sv.T = 0;
+        w.I16(TruncateToI16(sv.S));
+        w.I16(TruncateToI16(sv.T));
+    }
+    for (const auto& t : m.Tris) {
+        for (auto v : t.Verts)
+            w.I16(v);
+        for (auto s : t.SkinVerts)
+            w.I16(s);
+    }
+
+    VertexTriangleAdjacency adjacency;
+    adjacency.Build(m.Tris, h.NumVerts);
+    std::vector<Vec3> faceNormals;
+    std::vector<std::uint8_t> normals;
+    for (int f = 0; f < h.NumFrames; ++f) {
+        const auto& frame = m.Frames[static_cast<std::size_t>(f)];
+        if (options.progress)
+            options.progress(f, h.NumFrames, NameToString(m.FrameNames[static_cast<std::size_t>(f)]));
+        Vec3 lo(100000.0f, 100000.0f, 100000.0f), hi(-100000.0f, -100000.0f, -100000.0f);
+        for (const auto& v : frame) {
+            lo.Set(std::min(lo.x, v.X), std::min(lo.y, v.Y), std::min(lo.z, v.Z));
+            hi.Set(std::max(hi.x, v.X), std::max(hi.y, v.Y), std::max(hi.z, v.Z));
+        }
+        ComputeNormalIndices(m.Tris, adjacency, frame, faceNormals, normals);
+        const float third = 1.0f / 255.0f;
+        float scale[3] = {(hi.x - lo.x) * third, (hi.y - lo.y) * third, (hi.z - lo.z) * third};
+        for (float& s : scale)
+            if (s == 0.0f) s = 1.0f;
+        const float translate[3] = {lo.x, lo.y, lo.z};
+        for (float s : scale)
+            w.F32(s);
+        for (float t : translate)
+            w.F32(t);
+        w.Bytes(m.FrameNames[static_cast<std::size_t>(f)].data(), kFrameNameSize);
+        auto compress = [&](float p, int axis) {
+            float c = (p - translate[axis]) / scale[axis] + 0.5f;
+            if (c > 255.0f) c = 255.0f;
+            if (!(c >= 0.0f)) c = 0.0f; // also a position that is not a number
+            return static_cast<std::uint8_t>(static_cast<int>(c));
+        };
+        for (std::size_t i = 0; i < frame.size(); ++i) {
+            w.U8(compress(frame[i].X, 0));
+            w.U8(compress(frame[i].Y, 1));
+            w.U8(compress(frame[i].Z, 2));
+            w.U8(normals[i]);
+        }
+    }
+    for (auto word : commands.words)
+        w.I32(word);
+    out = std::move(w.bytes);
+    return 1;
+}
+
+} // namespace
+
+int EncodeMD2(TCompleteModel& model, std::vector<std::uint8_t>& out, const Md2SaveOptions& options) {
+    return EncodeSteps(model, out, options, [] { return true; });
+}
+
+int SaveMD2(TCompleteModel& model, const std::string& fileName, const Md2SaveOptions& options) {
+    std::ofstream file;
+    std::vector<std::uint8_t> bytes;
+    const int ok = EncodeSteps(model, bytes, options, [&] {
+        file.open(fileName, std::ios::binary | std::ios::trunc);
+        return file.is_open();
+    });
+    if (!ok) return 0;
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    return file.fail() ? 0 : 1;
+}
+
+std::optional<std::string> SkinNameUnderBasePath(const std::string& chosenPath, const std::string& basePath) {
+    auto fold = [](char c) {
+        return c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    };
+    if (chosenPath.size() < basePath.size()) return std::nullopt;
+    for (std::size_t i = 0; i < basePath.size(); ++i)
+        if (fold(chosenPath[i]) != fold(basePath[i])) return std::nullopt;
+    std::string rest = chosenPath.substr(basePath.size());
+    if (!basePath.empty() && fold(basePath.back()) != '/' && !rest.empty() && fold(rest[0]) == '/')
+        rest.erase(0, 1);
+    if (rest.empty() || rest.size() > kSkinNameSize - 1) return std::nullopt;
+    return rest;
+}
+
+} // namespace karst

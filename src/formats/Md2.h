@@ -1,0 +1,58 @@
+#pragma once
+// Quake 2 MD2 models ("IDP2", version 8): the reader, the writer and the file layout.
+//
+// File layout (little-endian): a 68-byte header of seventeen i32 (tag, version, skin width and
+// height, frame size, counts of skins, vertices, skin vertices, triangles, command words and frames,
+// then the offsets of skin names, skin vertices, triangles, frames, command list and end), followed
+// without gaps by: skin names (64 bytes each, NUL-padded), skin vertices (i16 s, i16 t in skin
+// pixels), triangles (three i16 vertex and three i16 skin-vertex indices), frames (f32 scale[3],
+// f32 translate[3], 16-byte name, then per vertex x, y, z bytes and a normal index; position =
+// byte * scale + translate) and the command list (see Md2Commands.h).
+//
+// Skin images are not stored in the file: the reader loads base path + stored name as a PCX image.
+// Messages go through CurrentHost(); failures of the reader carry the title "Error" and the caller
+// adds its own "Error Loading file: " message.
+#include "model/Model.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace karst {
+
+// Reads the file into a temporary model and, on success only, replaces `target` with it (1). On
+// failure (0) `target` is untouched and one message was shown. The sections are read in file order
+// from offset 68; the header's offsets are not consulted, and the header is kept as read. Files that
+// end early, counts outside the limits and indices outside the counts are refused.
+int LoadMD2(TCompleteModel& target, const std::string& fileName, const std::string& basePath);
+int LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size,
+                      const std::string& basePath);
+
+// Asked once per skin, in order, for the name to record (relative to the base path); nullopt means
+// the user cancelled and nothing is written.
+using SkinNameProvider = std::function<std::optional<std::string>(int skin)>;
+// Told before each frame is written (frame index, frame count, frame name).
+using SaveProgress = std::function<void(int done, int total, const std::string& frameName)>;
+
+struct Md2SaveOptions {
+    SkinNameProvider skinName; // empty: keep the names stored in the model
+    SaveProgress progress;     // optional
+};
+
+// Writes the model as MD2 (1) or returns 0 when a limit message was shown, a skin name was refused or
+// cancelled, or the file could not be created (no message). The writer updates the model: header
+// (tag, version, frame size, offsets, command-word count), skin names (lower case, '/' separators,
+// NUL after the first NUL) and skin-vertex coordinates outside the skin (reset to 0).
+int SaveMD2(TCompleteModel& model, const std::string& fileName, const Md2SaveOptions& options = {});
+// The same steps into memory instead of a file.
+int EncodeMD2(TCompleteModel& model, std::vector<std::uint8_t>& out, const Md2SaveOptions& options = {});
+
+// The skin name for a file chosen in the skin dialog: the chosen path with the base path removed
+// from its front (compared without regard to case or slash direction). nullopt when the file does
+// not lie under the base path or the name would not fit in 63 characters.
+std::optional<std::string> SkinNameUnderBasePath(const std::string& chosenPath, const std::string& basePath);
+
+} // namespace karst

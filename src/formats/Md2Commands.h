@@ -1,0 +1,39 @@
+#pragma once
+// The MD2 command list: triangle strips and fans for the game's renderer, built from the model's
+// triangles and skin vertices.
+//
+// Each triangle not yet emitted, in index order, starts six candidate runs: fans from corners 0, 1, 2,
+// then strips from corners 0, 1, 2. A run grows only forward, by the first later triangle (lowest
+// index, then lowest corner) that holds the open edge in the opposite direction with the same vertex
+// and skin-vertex indices at both ends; it stops when that triangle is already taken. The longest
+// run wins, an earlier one on ties. The list is a count word (n for a strip of n vertices, -n for a
+// fan), n entries of (s, t as 32-bit float bits, vertex index), and a final 0; s and t are
+// (S + 0.5) / SkinWidth and (T + 0.5) / SkinHeight.
+#include "model/Model.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace karst {
+
+enum class CommandListStatus {
+    Ok,
+    TooManyTriangles, // more than kMaxCommandTris triangles
+    RunTooLong,       // a candidate run would hold more than kMaxStripVerts vertices
+    TooManyWords,     // the list would exceed kMaxGlCommands words
+    BadIndex,         // a triangle names a vertex or skin vertex outside the counts
+};
+
+struct Md2CommandList {
+    std::vector<std::int32_t> words; // including the final 0
+    std::int32_t numGlVerts = 0;     // vertices over all runs
+};
+
+// Builds the list in time close to linear in the number of triangles (one index of the triangles'
+// directed corner edges, searched by binary search). On any status but Ok, `out` is unspecified.
+CommandListStatus BuildCommandList(const TCompleteModel& model, Md2CommandList& out);
+
+// The message the MD2 writer shows for a status other than Ok.
+const char* CommandListMessage(CommandListStatus status);
+
+} // namespace karst

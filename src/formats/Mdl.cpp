@@ -1,0 +1,357 @@
+#include "formats/Mdl.h"
+
+#include "formats/Md2Bytes.h"
+#include "formats/Md2Normals.h"
+#include "platform/Host.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+
+namespace karst {
+
+namespace {
+
+constexpr std::int32_t kMdlVersion = 6;
+constexpr std::size_t kHeaderBytes = 84;
+constexpr std::size_t kFrameHeadBytes = 24; // bounding-box minimum, maximum, name
+constexpr std::int32_t kMaxSkinSide = 4096;
+
+void Error(const std::string& text) {
+    CurrentHost().MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
+}
+
+const char* const kTruncated = "The MDL File is damaged: it ends before its last section.";
+
+} // namespace
+
+int LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size) {
+    Md2ByteReader r(data, size);
+    std::int32_t ident = 0, version = 0;
+    float scale[3] = {}, origin[3] = {};
+    std::int32_t numSkins = 0, width = 0, height = 0, numVerts = 0, numTris = 0, numFrames = 0;
+    if (size >= kHeaderBytes) {
+        ident = r.I32();
+        version = r.I32();
+        for (float& s : scale)
+            s = r.F32();
+        for (float& o : origin)
+            o = r.F32();
+        r.Skip(4 + 12); // bounding radius, eye position
+        numSkins = r.I32();
+        width = r.I32();
+        height = r.I32();
+        numVerts = r.I32();
+        numTris = r.I32();
+        numFrames = r.I32();
+        r.Skip(12); // sync type, flags, size
+    }
+    if (ident != kIdentMDL || version != kMdlVersion) {
+        Error("Error, not an MDL File");
+        return 0;
+    }
+    if (numSkins > kMaxSkins) {
+        Error("Too Many Skins to load. File Open aborted.");
+        return 0;
+    }
+    if (numFrames > kMaxFrames) {
+        Error("Too Many Frames to load. File Open aborted.");
+        return 0;
+    }
+    if (numSkins < 0 || numFrames < 0 || numVerts < 0 || numVerts > kMaxVerts || numTris < 0 || width < 0 ||
+        width > kMaxSkinSide || height < 0 || height > kMaxSkinSide) {
+        Error("The MDL File is damaged: a count in its header is out of range.");
+        return 0;
+    }
+    const std::uint64_t skinBytes = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    const std::uint64_t frameBytes = kFrameHeadBytes + 4ull * static_cast<std::uint64_t>(numVerts);
+    // Every entry is at least as long as a single skin or a single frame.
+    const std::uint64_t least = kHeaderBytes + static_cast<std::uint64_t>(numSkins) * (4 + skinBytes) +
+                                12ull * static_cast<std::uint64_t>(numVerts) +
+                                16ull * static_cast<std::uint64_t>(numTris) +
+                                static_cast<std::uint64_t>(numFrames) * (4 + frameBytes);
+    if (least > size) {
+        Error(kTruncated);
+        return 0;
+    }
+
+    auto tmp = std::make_unique<TCompleteModel>();
+    TModelHeader& h = tmp->Header;
+    h.SkinWidth = width;
+    h.SkinHeight = height;
+    h.NumVerts = numVerts;
+    h.NumTris = numTris;
+    h.NumSkins = 0;  // filled image by image below
+    h.NumFrames = 0; // likewise
+    h.NumSkinVerts = 0;
+    tmp->Allocate(false);
+
+    auto readImage = [&]() {
+        std::vector<std::uint8_t> image(static_cast<std::size_t>(skinBytes));
+        r.Bytes(image.data(), image.size());
+        tmp->Skins.push_back(std::move(image));
+    };
+    for (int e = 0; e < numSkins; ++e) {
+        const std::int32_t type = r.I32();
+        if (type == 0) {
+            if (!r.Has(skinBytes)) return Error(kTruncated), 0;
+            readImage();
+        } else if (type == 1) {
+            const std::int32_t n = r.I32();
+            if (static_cast<std::int64_t>(tmp->Skins.size()) + n > kMaxSkins) {
+                Error("Too Many Skins to load. File Open aborted.");
+                return 0;
+            }
+            if (n <= 0) return Error("The MDL File is damaged: a skin group holds no skins."), 0;
+            r.Skip(4 * static_cast<std::size_t>(n));
+            if (!r.Has(skinBytes * static_cast<std::uint64_t>(n))) return Error(kTruncated), 0;
+            for (int i = 0; i < n; ++i)
+                readImage();
+        } else {
+            Error("The MDL File is damaged: a skin entry has an unknown type.");
+            return 0;
+        }
+    }
+    h.NumSkins = static_cast<std::int32_t>(tmp->Skins.size());
+
+    std::vector<std::uint8_t> onSeam(static_cast<std::size_t>(numVerts));
+    std::vector<TSkinVertex> records(static_cast<std::size_t>(numVerts));
+    const auto fw = static_cast<float>(width), fh = static_cast<float>(height);
+    for (int i = 0; i < numVerts; ++i) {
+        onSeam[static_cast<std::size_t>(i)] = r.I32() != 0;
+        TSkinVertex& sv = records[static_cast<std::size_t>(i)];
+        sv.S = static_cast<float>(r.I32());
+        sv.T = static_cast<float>(r.I32());
+        if (sv.S < 0 || sv.S > fw) sv.S = 0;
+        if (sv.T < 0 || sv.T > fh) sv.T = 0;
+    }
+    std::vector<std::uint8_t> facesFront(static_cast<std::size_t>(numTris));
+    for (int i = 0; i < numTris; ++i) {
+        facesFront[static_cast<std::size_t>(i)] = r.I32() != 0;
+        auto& t = tmp->Tris[static_cast<std::size_t>(i)];
+        for (auto& v : t.Verts) {
+            const std::int32_t index = r.I32();
+            if (index < 0 || index >= numVerts) {
+                Error("The MDL File is damaged: a face refers to a vertex that does not exist.");
+                return 0;
+            }
+            v = static_cast<std::int16_t>(index);
+        }
+        t.Selected = 0;
+        t.SkinSelected = 0;
+        t.Visible = 1;
+    }
+
+    auto readFrame = [&]() {
+        std::vector<TModelVertex> verts(static_cast<std::size_t>(numVerts));
+        FrameName name{};
+        r.Skip(8); // bounding box
+        r.Bytes(name.data(), kFrameNameSize);
+        for (auto& v : verts) {
+            v.X = static_cast<float>(r.U8()) * scale[0];
+            v.Y = static_cast<float>(r.U8()) * scale[1];
+            v.Z = static_cast<float>(r.U8()) * scale[2];
+            r.U8(); // normal index
+            v.Selected = 0;
+        }
+        tmp->Frames.push_back(std::move(verts));
+        tmp->FrameNames.push_back(name);
+    };
+    for (int e = 0; e < numFrames; ++e) {
+        const std::int32_t type = r.I32();
+        std::int32_t n = 1;
+        if (type != 0) {
+            n = r.I32();
+            if (n <= 0) return Error("The MDL File is damaged: a frame group holds no frames."), 0;
+            r.Skip(8 + 4 * static_cast<std::size_t>(n)); // group bounding box, intervals
+        }
+        if (static_cast<std::int64_t>(tmp->Frames.size()) + n > kMaxFrames) {
+            Error("Too Many Frames to load. File Open aborted.");
+            return 0;
+        }
+        if (!r.Has(frameBytes * static_cast<std::uint64_t>(n))) return Error(kTruncated), 0;
+        for (int i = 0; i < n; ++i)
+            readFrame();
+    }
+    if (r.Failed()) return Error(kTruncated), 0;
+    h.NumFrames = static_cast<std::int32_t>(tmp->Frames.size());
+    for (auto& frame : tmp->Frames)
+        for (auto& v : frame) {
+            v.X += origin[0];
+            v.Y += origin[1];
+            v.Z += origin[2];
+        }
+
+    // One skin vertex per vertex, and a shifted twin for each vertex on the seam, which back-facing
+    // triangles use.
+    const auto seamCount = static_cast<std::int64_t>(std::count(onSeam.begin(), onSeam.end(), 1));
+    if (numVerts + seamCount > kMaxSkinVerts) {
+        Error("The MDL File has more skin coordinates than a model can hold.");
+        return 0;
+    }
+    std::vector<std::int32_t> twin(static_cast<std::size_t>(numVerts), -1);
+    tmp->SkinVerts = records;
+    for (int i = 0; i < numVerts; ++i) {
+        tmp->SkinVerts[static_cast<std::size_t>(i)].Selected = 0;
+        if (!onSeam[static_cast<std::size_t>(i)]) continue;
+        twin[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(tmp->SkinVerts.size());
+        TSkinVertex shifted = records[static_cast<std::size_t>(i)];
+        shifted.S += static_cast<float>(width / 2);
+        shifted.Selected = 0;
+        tmp->SkinVerts.push_back(shifted);
+    }
+    h.NumSkinVerts = static_cast<std::int32_t>(tmp->SkinVerts.size());
+    for (int i = 0; i < numTris; ++i) {
+        auto& t = tmp->Tris[static_cast<std::size_t>(i)];
+        for (int k = 0; k < 3; ++k) {
+            const auto v = static_cast<std::size_t>(t.Verts[static_cast<std::size_t>(k)]);
+            const bool shifted = !facesFront[static_cast<std::size_t>(i)] && twin[v] >= 0;
+            t.SkinVerts[static_cast<std::size_t>(k)] =
+                static_cast<std::int16_t>(shifted ? twin[v] : t.Verts[static_cast<std::size_t>(k)]);
+        }
+    }
+    target.Clear();
+    target.Assign(*tmp);
+    return 1;
+}
+
+int LoadMDL(TCompleteModel& target, const std::string& fileName) {
+    std::vector<std::uint8_t> bytes;
+    if (!Md2ReadFileBytes(fileName, bytes)) bytes.clear(); // an unreadable file reads as a zero header
+    return LoadMDLFromMemory(target, bytes.data(), bytes.size());
+}
+
+namespace {
+
+bool Confirm(bool missing, const char* text, const char* title) {
+    return !missing ||
+           CurrentHost().MessageBox(text, title, MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
+}
+
+bool CountsMatch(const TCompleteModel& m) {
+    const TModelHeader& h = m.Header;
+    if (h.NumVerts != static_cast<std::int32_t>(m.WorkVerts.size()) ||
+        h.NumTris != static_cast<std::int32_t>(m.Tris.size()) ||
+        h.NumFrames != static_cast<std::int32_t>(m.Frames.size()) || m.FrameNames.size() != m.Frames.size() ||
+        h.NumSkins != static_cast<std::int32_t>(m.Skins.size()) || h.SkinWidth < 0 || h.SkinHeight < 0)
+        return false;
+    const auto skinBytes = static_cast<std::size_t>(h.SkinWidth) * static_cast<std::size_t>(h.SkinHeight);
+    for (const auto& s : m.Skins)
+        if (s.size() != skinBytes) return false;
+    for (const auto& f : m.Frames)
+        if (f.size() != m.WorkVerts.size()) return false;
+    for (const auto& t : m.Tris)
+        for (auto v : t.Verts)
+            if (v < 0 || v >= h.NumVerts) return false;
+    return true;
+}
+
+} // namespace
+
+bool EncodeMDL(const TCompleteModel& m, std::vector<std::uint8_t>& out, const SaveProgress& progress) {
+    const TModelHeader& h = m.Header;
+    if (!Confirm(h.NumFrames == 0, "The Current Model has no Frames. Continue saving?", "No Frames") ||
+        !Confirm(h.NumSkins == 0, "The Current Model has no Skins. Continue saving?", "No Skins") ||
+        !Confirm(h.NumVerts == 0, "The Current Model has no Vertices. Continue saving?", "No Vertices") ||
+        !Confirm(h.NumTris == 0, "The Current Model has no Faces defined. Continue saving?", "No Faces"))
+        return false;
+    if (!CountsMatch(m)) {
+        Error("Warning: The model's counts do not match its data. File Save aborted.");
+        return false;
+    }
+
+    VertexTriangleAdjacency adjacency;
+    adjacency.Build(m.Tris, h.NumVerts);
+    std::vector<Vec3> faceNormals;
+    std::vector<std::vector<std::uint8_t>> normals(m.Frames.size());
+    for (std::size_t f = 0; f < m.Frames.size(); ++f) {
+        if (progress) progress(static_cast<int>(f), h.NumFrames, NameToString(m.FrameNames[f]));
+        ComputeNormalIndices(m.Tris, adjacency, m.Frames[f], faceNormals, normals[f]);
+    }
+
+    // One scale and origin for the whole model; the bounds start at the first working vertex.
+    Vec3 lo = m.WorkVerts.empty() ? Vec3() : m.WorkVerts[0].Pos();
+    Vec3 hi = lo;
+    float radius = 0.0f;
+    for (const auto& frame : m.Frames)
+        for (const auto& v : frame) {
+            lo.Set(std::min(lo.x, v.X), std::min(lo.y, v.Y), std::min(lo.z, v.Z));
+            hi.Set(std::max(hi.x, v.X), std::max(hi.y, v.Y), std::max(hi.z, v.Z));
+            radius = std::max(radius, std::sqrt(v.X * v.X + v.Y * v.Y + v.Z * v.Z));
+        }
+    const float inv255 = 1.0f / 255.0f;
+    const float scale[3] = {(hi.x - lo.x) * inv255, (hi.y - lo.y) * inv255, (hi.z - lo.z) * inv255};
+    const float origin[3] = {lo.x, lo.y, lo.z};
+    // A flat axis has scale 0 and stores 0 in every byte of that axis.
+    auto compress = [&](float p, int axis) -> std::uint8_t {
+        if (scale[axis] == 0.0f) return 0;
+        const float c = (p - origin[axis]) / scale[axis] + 0.5f;
+        if (c >= 256.0f) return 255;
+        if (!(c > -1.0f)) return 0; // truncation toward zero leaves (-1, 0) at 0
+        return static_cast<std::uint8_t>(std::clamp(static_cast<int>(c), 0, 255));
+    };
+
+    Md2ByteWriter w;
+    w.I32(kIdentMDL);
+    w.I32(kMdlVersion);
+    for (float s : scale)
+        w.F32(s);
+    for (float o : origin)
+        w.F32(o);
+    w.F32(radius);
+    for (int i = 0; i < 3; ++i)
+        w.F32(0.0f); // eye position
+    w.I32(h.NumSkins);
+    w.I32(h.SkinWidth);
+    w.I32(h.SkinHeight);
+    w.I32(h.NumVerts);
+    w.I32(h.NumTris);
+    w.I32(h.NumFrames);
+    w.I32(0);    // sync type
+    w.I32(0);    // flags
+    w.F32(0.0f); // size
+    for (const auto& skin : m.Skins) {
+        w.I32(0);
+        w.Bytes(skin.data(), skin.size());
+    }
+    for (int i = 0; i < h.NumVerts; ++i)
+        for (int k = 0; k < 3; ++k)
+            w.I32(0); // on-seam, s, t
+    for (const auto& t : m.Tris) {
+        w.I32(0); // faces-front
+        for (auto v : t.Verts)
+            w.I32(v);
+    }
+    std::vector<std::array<std::uint8_t, 4>> packed;
+    for (std::size_t f = 0; f < m.Frames.size(); ++f) {
+        const auto& frame = m.Frames[f];
+        packed.resize(frame.size());
+        std::array<std::uint8_t, 4> bmin = {255, 255, 255, 0}, bmax = {0, 0, 0, 0};
+        for (std::size_t i = 0; i < frame.size(); ++i) {
+            packed[i] = {compress(frame[i].X, 0), compress(frame[i].Y, 1), compress(frame[i].Z, 2),
+                         normals[f][i]};
+            for (std::size_t a = 0; a < 3; ++a) {
+                bmin[a] = std::min(bmin[a], packed[i][a]);
+                bmax[a] = std::max(bmax[a], packed[i][a]);
+            }
+        }
+        w.I32(0); // single frame
+        w.Bytes(bmin.data(), 4);
+        w.Bytes(bmax.data(), 4);
+        w.Bytes(m.FrameNames[f].data(), kFrameNameSize);
+        for (const auto& p : packed)
+            w.Bytes(p.data(), 4);
+    }
+    out = std::move(w.bytes);
+    return true;
+}
+
+bool SaveMDL(const TCompleteModel& model, const std::string& fileName, const SaveProgress& progress) {
+    std::vector<std::uint8_t> bytes;
+    if (!EncodeMDL(model, bytes, progress)) return false;
+    // A file that cannot be created is reported as not written rather than as success.
+    return Md2WriteFileBytes(fileName, bytes);
+}
+
+} // namespace karst

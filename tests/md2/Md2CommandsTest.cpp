@@ -1,0 +1,169 @@
+#include "formats/Md2Commands.h"
+#include "LiteralMd2.h"
+#include "Md2TestModels.h"
+#include "formats/Md2.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+
+namespace karst {
+namespace {
+
+using testmodels::MakeTorus;
+using testmodels::SetCounts;
+
+void AddTriangles(TCompleteModel& m, const std::vector<std::array<int, 6>>& tris, int numVerts,
+                  int numSkinVerts) {
+    SetCounts(m, 0, 64, 32, numVerts, numSkinVerts, static_cast<int>(tris.size()), 1);
+    for (std::size_t i = 0; i < tris.size(); ++i)
+        for (int k = 0; k < 3; ++k) {
+            m.Tris[i].Verts[static_cast<std::size_t>(k)] =
+                static_cast<std::int16_t>(tris[i][static_cast<std::size_t>(k)]);
+            m.Tris[i].SkinVerts[static_cast<std::size_t>(k)] =
+                static_cast<std::int16_t>(tris[i][static_cast<std::size_t>(k) + 3]);
+        }
+    for (int i = 0; i < numSkinVerts; ++i) {
+        m.SkinVerts[static_cast<std::size_t>(i)].S = static_cast<float>(i);
+        m.SkinVerts[static_cast<std::size_t>(i)].T = static_cast<float>(2 * i);
+    }
+}
+
+// The run structure of a list: count words and vertex indices, without the texture coordinates.
+std::vector<int> Shape(const std::vector<std::int32_t>& words) {
+    std::vector<int> shape;
+    std::size_t i = 0;
+    while (i < words.size() && words[i] != 0) {
+        const int n = words[i];
+        shape.push_back(n);
+        for (int k = 0; k < std::abs(n); ++k)
+            shape.push_back(words[i + 1 + 3 * static_cast<std::size_t>(k) + 2]);
+        i += 1 + 3 * static_cast<std::size_t>(std::abs(n));
+    }
+    shape.push_back(0);
+    return shape;
+}
+
+TEST(Md2CommandList, SingleTriangleIsAFanOfThree) {
+    TCompleteModel m;
+    AddTriangles(m, {{0, 1, 2, 0, 1, 2}}, 3, 3);
+    Md2CommandList list;
+    ASSERT_EQ(BuildCommandList(m, list), CommandListStatus::Ok);
+    EXPECT_EQ(Shape(list.words), (std::vector<int>{-3, 0, 1, 2, 0}));
+    ASSERT_EQ(list.words.size(), 11u);
+    // s, t are the skin-vertex centres as fractions of the skin size.
+    EXPECT_EQ(std::bit_cast<float>(list.words[1]), 0.5f / 64.0f);
+    EXPECT_EQ(std::bit_cast<float>(list.words[2]), 0.5f / 32.0f);
+    EXPECT_EQ(std::bit_cast<float>(list.words[4]), 1.5f / 64.0f);
+    EXPECT_EQ(std::bit_cast<float>(list.words[5]), 2.5f / 32.0f);
+    EXPECT_EQ(list.numGlVerts, 3);
+}
+
+TEST(Md2CommandList, SharedEdgeGivesAFanFromTheThirdCorner) {
+    TCompleteModel m;
+    AddTriangles(m, {{0, 1, 2, 0, 1, 2}, {2, 1, 3, 2, 1, 3}}, 4, 4);
+    Md2CommandList list;
+    ASSERT_EQ(BuildCommandList(m, list), CommandListStatus::Ok);
+    EXPECT_EQ(Shape(list.words), (std::vector<int>{-4, 2, 0, 1, 3, 0}));
+}
+
+TEST(Md2CommandList, DifferentSkinVerticesOnTheEdgeSplitTheRun) {
+    TCompleteModel m;
+    AddTriangles(m, {{0, 1, 2, 0, 1, 2}, {2, 1, 3, 4, 5, 3}}, 4, 6);
+    Md2CommandList list;
+    ASSERT_EQ(BuildCommandList(m, list), CommandListStatus::Ok);
+    EXPECT_EQ(Shape(list.words), (std::vector<int>{-3, 0, 1, 2, -3, 2, 1, 3, 0}));
+}
+
+TEST(Md2CommandList, RunStopsAtATakenTriangleEvenIfALaterOneMatches) {
+    // Triangle 1 continues triangle 0's fan and is emitted with it; triangle 2 would continue the
+    // fan of triangle 1 from the same edge but the search meets triangle 1 first only from run 0.
+    TCompleteModel m;
+    AddTriangles(m, {{0, 1, 2, 0, 1, 2}, {2, 1, 3, 2, 1, 3}, {2, 1, 4, 2, 1, 4}}, 5, 5);
+    Md2CommandList list;
+    ASSERT_EQ(BuildCommandList(m, list), CommandListStatus::Ok);
+    literal::CommandBuilder oracle(m);
+    ASSERT_TRUE(oracle.Build());
+    EXPECT_EQ(list.words, oracle.glCmds);
+    EXPECT_EQ(Shape(list.words), (std::vector<int>{-4, 2, 0, 1, 3, -3, 2, 1, 4, 0}));
+}
+
+TEST(Md2CommandList, MatchesThePlainSearchOnGeneratedModels) {
+    struct Case {
+        int rings, sides;
+        unsigned seed;
+    };
+    for (const Case c :
+         {Case{4, 3, 0}, Case{8, 6, 0}, Case{8, 6, 7}, Case{16, 12, 3}, Case{40, 50, 11}, Case{32, 64, 5}}) {
+        TCompleteModel m;
+        MakeTorus(m, c.rings, c.sides, 1, c.seed);
+        Md2CommandList list;
+        literal::CommandBuilder oracle(m);
+        const bool fits = oracle.Build();
+        const CommandListStatus status = BuildCommandList(m, list);
+        SCOPED_TRACE(testing::Message() << c.rings << "x" << c.sides << " seed " << c.seed);
+        if (!fits) {
+            EXPECT_EQ(status, CommandListStatus::RunTooLong);
+            continue;
+        }
+        ASSERT_EQ(status, CommandListStatus::Ok);
+        EXPECT_EQ(list.words, oracle.glCmds);
+    }
+    for (unsigned seed : {0u, 1u, 2u}) {
+        TCompleteModel m;
+        testmodels::MakeTori(m, 64, 1, seed); // 4096 triangles
+        Md2CommandList list;
+        literal::CommandBuilder oracle(m);
+        ASSERT_TRUE(oracle.Build());
+        ASSERT_EQ(BuildCommandList(m, list), CommandListStatus::Ok);
+        EXPECT_EQ(list.words, oracle.glCmds) << seed;
+    }
+}
+
+TEST(Md2CommandList, MatchesThePlainSearchOnRealModels) {
+    for (const char* path : testmodels::kRealMd2Files) {
+        TCompleteModel m;
+        ASSERT_EQ(LoadMD2(m, path, ""), 1) << path;
+        Md2CommandList list;
+        ASSERT_EQ(BuildCommandList(m, list), CommandListStatus::Ok);
+        literal::CommandBuilder oracle(m);
+        ASSERT_TRUE(oracle.Build());
+        EXPECT_EQ(list.words, oracle.glCmds) << path;
+    }
+}
+
+TEST(Md2CommandList, LimitsAreRefusedInsteadOfOverrun) {
+    TCompleteModel m;
+    // 4096 unconnected triangles fit; one more does not.
+    std::vector<std::array<int, 6>> tris(4096, {0, 1, 2, 0, 1, 2});
+    AddTriangles(m, tris, 3, 3);
+    Md2CommandList list;
+    EXPECT_EQ(BuildCommandList(m, list), CommandListStatus::Ok);
+    tris.push_back({0, 1, 2, 0, 1, 2});
+    AddTriangles(m, tris, 3, 3);
+    EXPECT_EQ(BuildCommandList(m, list), CommandListStatus::TooManyTriangles);
+
+    // A fan of 126 triangles around vertex 0 holds 128 vertices; 127 triangles would need 129.
+    for (int n : {126, 127}) {
+        std::vector<std::array<int, 6>> fan;
+        for (int i = 0; i < n; ++i)
+            fan.push_back({0, i + 1, i + 2, 0, i + 1, i + 2});
+        // Each triangle (0, i + 1, i + 2) continues the fan's open edge from the centre to i + 1.
+        AddTriangles(m, fan, n + 2, n + 2);
+        literal::CommandBuilder oracle(m);
+        const bool fits = oracle.Build();
+        EXPECT_EQ(fits, n == 126);
+        EXPECT_EQ(BuildCommandList(m, list),
+                  n == 126 ? CommandListStatus::Ok : CommandListStatus::RunTooLong);
+        if (fits) {
+            EXPECT_EQ(list.words, oracle.glCmds);
+            EXPECT_EQ(std::abs(list.words[0]), 128);
+        }
+    }
+
+    AddTriangles(m, {{0, 1, 3, 0, 1, 2}}, 3, 3);
+    EXPECT_EQ(BuildCommandList(m, list), CommandListStatus::BadIndex);
+}
+
+} // namespace
+} // namespace karst
