@@ -4,6 +4,7 @@
 #include "ui/DragPanel.h"
 #include "ui/HelpForm.h"
 #include "ui/InfoForms.h"
+#include "ui/SaveProgressForm.h"
 #include "ui/SurfaceImage.h"
 
 #include "editor/Layout.h"
@@ -113,6 +114,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), doc_(*this) {
 
     modelProp_ = new TModelPropForm([this] { return ModelPropertyText(); }, this);
     memo_ = new TMemoForm(this);
+    saveProgress_ = new TSaveProgressForm(this);
     about_ = new TAboutForm(this);
     help_ = new THelpForm(QString::fromStdString(CurrentHost().ProgramDirectory()) + QStringLiteral("help"),
                           this);
@@ -224,8 +226,12 @@ void TMainForm::BuildMenu() {
     Item(imp, "Import Append &Frames...", "ImportAppendFrames", false);
     Item(imp, "Frame Names from &Text...", "FrameNamesfromText", false);
     QMenu* exp = sub(file, "&Export", "Export1");
-    Item(exp, "&Export to MD2...", "ExporttoMD2", false);
-    Item(exp, "Export to MDL...", "ExporttoMDL", false);
+    connect(Item(exp, "&Export to MD2...", "ExporttoMD2", true), &QAction::triggered, this, [this] {
+        doc_.ExporttoMD2Click();
+        Repaint();
+    });
+    connect(Item(exp, "Export to MDL...", "ExporttoMDL", true), &QAction::triggered, this,
+            [this] { doc_.ExporttoMDLClick(); });
     Item(exp, "Export Frame to ASC...", "ExportFrametoASC", false);
     Item(exp, "Export Model to ASC...", "ExportModeltoASC", false);
     Item(exp, "Export Frame to 3DS...", "ExportFrameto3DS", false);
@@ -963,6 +969,19 @@ void TMainForm::EnableFrameButtons() {
 }
 
 void TMainForm::SkinSizeChanged(int, int) {}
+
+void TMainForm::ShowSaveProgress(bool shown) {
+    if (shown) {
+        saveProgress_->Step(0, 1, std::string());
+        saveProgress_->show();
+    } else {
+        saveProgress_->hide();
+    }
+}
+
+void TMainForm::SaveProgressStep(int done, int total, const std::string& frameName) {
+    saveProgress_->Step(done, total, frameName);
+}
 void TMainForm::ClearUndoLists() {
     undo_.Main.Clear();
     undo_.Skin.Clear();

@@ -39,6 +39,7 @@ class THelpForm;
 class TMemoForm;
 class TModelPropForm;
 class TPanelStack;
+class TSaveProgressForm;
 
 class TMainForm : public QMainWindow, public DocumentView {
     Q_OBJECT
@@ -103,6 +104,8 @@ class TMainForm : public QMainWindow, public DocumentView {
     void ClearUndoLists() override;
     void WriteKeyBindings() override;
     void SaveConfiguration() override;
+    void ShowSaveProgress(bool shown) override;
+    void SaveProgressStep(int done, int total, const std::string& frameName) override;
 
     // The model properties lines of the main model and the document name.
     std::vector<std::string> ModelPropertyText() const;
@@ -113,6 +116,7 @@ class TMainForm : public QMainWindow, public DocumentView {
     TModelPropForm* ModelPropForm() const { return modelProp_; }
     TMemoForm* MemoForm() const { return memo_; }
     THelpForm* HelpForm() const { return help_; }
+    TSaveProgressForm* SaveProgressForm() const { return saveProgress_; }
 
     // Pane input at the window edge (client coordinates).
     void PaneMouseDown(QMouseEvent* e);
@@ -191,6 +195,7 @@ class TMainForm : public QMainWindow, public DocumentView {
     TModelPropForm* modelProp_ = nullptr;
     TMemoForm* memo_ = nullptr;
     THelpForm* help_ = nullptr;
+    TSaveProgressForm* saveProgress_ = nullptr;
     bool paletteLoaded_ = false;
     bool closeAccepted_ = false;
     std::string md2ExportName_;
