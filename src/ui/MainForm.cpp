@@ -640,6 +640,16 @@ void TMainForm::PaintPanes(QPainter& p) {
         const PaneRect r = PaneRectOf(layout_, i);
         p.drawImage(QPoint(r.Left, r.Top), img);
     }
+    if (paletteLoaded_ && firstPaint_) {
+        auto handler = std::move(firstPaint_);
+        firstPaint_ = nullptr;
+        QMetaObject::invokeMethod(this, handler, Qt::QueuedConnection);
+    }
+}
+
+QRect TMainForm::PaneScreenRect(int pane) const {
+    const PaneRect r = PaneRectOf(layout_, pane);
+    return QRect(client_->mapToGlobal(QPoint(r.Left, r.Top)), QSize(r.Width, r.Height));
 }
 
 namespace {

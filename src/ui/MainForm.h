@@ -17,6 +17,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -69,6 +70,11 @@ class TMainForm : public QMainWindow, public DocumentView {
     QAction* Action(const std::string& name) const;
     QWidget* Control(const std::string& name) const;
     QMenu* Menu(const std::string& name) const;
+
+    // Called once, after the panes have first been painted with the palette loaded.
+    void SetFirstPaintHandler(std::function<void()> handler) { firstPaint_ = std::move(handler); }
+    // The rectangle of a pane on the screen.
+    QRect PaneScreenRect(int pane) const;
 
     // The notification handler of the main window.
     void HandleNotification(int message);
@@ -199,6 +205,7 @@ class TMainForm : public QMainWindow, public DocumentView {
     bool paletteLoaded_ = false;
     bool closeAccepted_ = false;
     std::string md2ExportName_;
+    std::function<void()> firstPaint_;
 };
 
 } // namespace karst
