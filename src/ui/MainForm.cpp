@@ -4,6 +4,7 @@
 #include "ui/DragPanel.h"
 #include "ui/HelpForm.h"
 #include "ui/InfoForms.h"
+#include "ui/KeyTranslate.h"
 #include "ui/SaveProgressForm.h"
 #include "ui/SurfaceImage.h"
 
@@ -832,6 +833,7 @@ void TMainForm::UndoClick(bool redo) {
 }
 
 void TMainForm::ToolPageControlChange(int index) {
+    drag_ = Drag::None; // the interaction becomes idle
     if (auto* b = qobject_cast<QToolButton*>(Control("CreateVertexBut"))) b->setChecked(false);
     if (auto* b = qobject_cast<QToolButton*>(Control("BuildFaceBut"))) b->setChecked(false);
     TDragPanel* standard = Panel("StandardToolPanel");
@@ -884,11 +886,37 @@ void TMainForm::closeEvent(QCloseEvent* e) {
     }
 }
 
+void TMainForm::keyPressEvent(QKeyEvent* e) {
+    const KeyInput key = ToKeyInput(*e);
+    if (key.Key == 0) {
+        QMainWindow::keyPressEvent(e);
+        return;
+    }
+    FormKeyDown(key);
+}
+
+void TMainForm::FormKeyDown(const KeyInput& key) {
+    if (auto* l = qobject_cast<QLabel*>(Control("KeyLabel"))) l->setText(QString::number(key.Key));
+}
+
 void TMainForm::dragEnterEvent(QDragEnterEvent* e) {
-    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+    // The body accepts every dragged object: files, and tool panels dragged off their stack.
+    e->acceptProposedAction();
+}
+
+void TMainForm::dragMoveEvent(QDragMoveEvent* e) {
+    e->acceptProposedAction();
 }
 
 void TMainForm::dropEvent(QDropEvent* e) {
+    if (e->source() && !e->mimeData()->hasUrls()) {
+        const QString cls = QString::fromUtf8(e->source()->metaObject()->className());
+        // The class name as the program calls it, without the namespace.
+        CurrentHost().MessageBox(cls.section(QStringLiteral("::"), -1).toStdString(), "Drop Message",
+                                 MsgButtons::Ok);
+        e->acceptProposedAction();
+        return;
+    }
     std::vector<std::string> names;
     for (const QUrl& u : e->mimeData()->urls())
         if (u.isLocalFile()) names.push_back(u.toLocalFile().toStdString());

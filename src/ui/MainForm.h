@@ -128,6 +128,9 @@ class TMainForm : public QMainWindow, public DocumentView {
     void PaneMouseDown(QMouseEvent* e);
     void PaneMouseMove(QMouseEvent* e);
     void PaneMouseUp(QMouseEvent* e);
+    // Key input reaching the window (no menu item took it): shown in the Debug panel's key label;
+    // dispatching it through the command bindings comes with them.
+    void FormKeyDown(const KeyInput& key);
     void PaneMouseDown(const MouseInput& in);
     void PaneMouseMove(const MouseInput& in);
     void PaneMouseUp(const MouseInput& in);
@@ -140,8 +143,10 @@ class TMainForm : public QMainWindow, public DocumentView {
   protected:
     void closeEvent(QCloseEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
   private:
     void BuildMenu();

@@ -7,12 +7,14 @@
 #include "ui/DragPanel.h"
 #include "ui/HelpForm.h"
 #include "ui/InfoForms.h"
+#include "ui/KeyTranslate.h"
 #include "ui/SurfaceImage.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QListWidget>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -393,4 +395,27 @@ TEST(QtFilterTest, ProgramFiltersBecomeQtFilters) {
               "Quake Models (*.MD2 *.md2 *.KST *.kst *.MDL *.mdl)");
     EXPECT_EQ(ToQtFilter("Karst Models (*.KST)|*.KST|All|*.*").toStdString(),
               "Karst Models (*.KST *.kst);;All (*.*)");
+}
+
+TEST(KeyTranslateTest, QtKeysBecomeVirtualKeyCodes) {
+    struct Case {
+        int qt;
+        bool keypad;
+        std::uint16_t vk;
+    } cases[] = {
+        {Qt::Key_A, false, 0x41},      {Qt::Key_Z, false, 0x5A},      {Qt::Key_5, false, 0x35},
+        {Qt::Key_5, true, 0x65},       {Qt::Key_F1, false, 0x70},     {Qt::Key_F12, false, 0x7B},
+        {Qt::Key_Plus, false, 0xBB},   {Qt::Key_Plus, true, 0x6B},    {Qt::Key_Minus, false, 0xBD},
+        {Qt::Key_Minus, true, 0x6D},   {Qt::Key_Exclam, false, 0x31}, {Qt::Key_Delete, false, 0x2E},
+        {Qt::Key_Escape, false, 0x1B}, {Qt::Key_Left, false, 0x25},   {Qt::Key_unknown, false, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VirtualKeyOf(c.qt, c.keypad), c.vk) << std::hex << c.qt;
+}
+
+TEST_F(MainFormTest, KeysReachTheWindowAsVirtualKeys) {
+    auto form = Start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_P, Qt::NoModifier, QStringLiteral("p"));
+    QCoreApplication::sendEvent(form.get(), &press);
+    EXPECT_EQ(static_cast<QLabel*>(form->Control("KeyLabel"))->text().toStdString(), "80");
 }
