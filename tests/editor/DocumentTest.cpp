@@ -368,3 +368,25 @@ TEST_F(DocumentTest, MdlExportWritesOrReportsOnce) {
     for (const RecordedMessage& m : host.messages)
         EXPECT_NE(m.text.rfind("Could not write", 0), 0u);
 }
+
+TEST_F(DocumentTest, MergeAddsTheFileAndMarksTheDocumentModified) {
+    const std::string base = WriteKst("base.kst", 3);
+    const std::string other = WriteKst("other.kst", 4);
+    ASSERT_TRUE(doc.LoadModelFile(base, false, doc.Main, false));
+    host.openAnswers = {{other}};
+    doc.MergeClick();
+    EXPECT_EQ(doc.Main.Header.NumVerts, 7);
+    EXPECT_EQ(doc.Modified, 1);
+    EXPECT_EQ(doc.Name, base); // the document keeps its name
+    EXPECT_EQ(doc.RecentFiles[0], other);
+    EXPECT_TRUE(host.messages.empty());
+
+    // A file that cannot be read leaves everything as it was.
+    doc.Modified = 0;
+    host.openAnswers = {{(dir / "missing.kst").string()}};
+    doc.MergeClick();
+    EXPECT_EQ(doc.Main.Header.NumVerts, 7);
+    EXPECT_EQ(doc.Modified, 0);
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages.back().text, "Error Loading file: " + (dir / "missing.kst").string());
+}
