@@ -252,7 +252,8 @@ TEST_F(MeshCommandsTest, TakesOverTheFormsOwnHandlersAndProgressWindow) {
     if (!installedByTheForm) {
         QObject::connect(other.Action("ImportAppendFrames"), &QAction::triggered, &other,
                          [&ownHandlerRuns] { ++ownHandlerRuns; });
-        new TProgressForm(&other); // the form's own window, as the exports build it
+        if (!other.findChild<QWidget*>(QStringLiteral("SaveProgressForm"), Qt::FindDirectChildrenOnly))
+            new TProgressForm(&other); // the form's own window, as the exports build it
     }
     InstallMeshCommands(other);
     const auto windows =
