@@ -8,6 +8,9 @@
 #include "render/Pcx.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cctype>
 #include <fstream>
 #include <memory>
@@ -199,6 +202,39 @@ void NormaliseSkinName(SkinName& name) {
     }
 }
 
+void CompressFrame(const std::vector<TModelVertex>& frame, const std::vector<std::uint8_t>& normals,
+                   const float translate[3], const float scale[3], std::uint8_t* block) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // One vertex per vector (x, y, z, unused); the same IEEE operations as the scalar loop below.
+    const __m128 t = _mm_set_ps(0.0f, translate[2], translate[1], translate[0]);
+    const __m128 s = _mm_set_ps(1.0f, scale[2], scale[1], scale[0]);
+    const __m128 half = _mm_set1_ps(0.5f), top = _mm_set1_ps(255.0f), zero = _mm_setzero_ps();
+    for (; i < frame.size(); ++i, block += 4) {
+        const TModelVertex& v = frame[i];
+        const __m128 c = _mm_add_ps(_mm_div_ps(_mm_sub_ps(_mm_set_ps(0.0f, v.Z, v.Y, v.X), t), s), half);
+        const __m128 nonNegative = _mm_cmpge_ps(c, zero); // false for a position that is not a number
+        const __m128 clamped = _mm_and_ps(nonNegative, _mm_min_ps(c, top));
+        alignas(16) std::int32_t q[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(q), _mm_cvttps_epi32(clamped));
+        block[0] = static_cast<std::uint8_t>(q[0]);
+        block[1] = static_cast<std::uint8_t>(q[1]);
+        block[2] = static_cast<std::uint8_t>(q[2]);
+        block[3] = normals[i];
+    }
+#endif
+    for (; i < frame.size(); ++i, block += 4) {
+        const float p[3] = {frame[i].X, frame[i].Y, frame[i].Z};
+        for (int a = 0; a < 3; ++a) {
+            float c = (p[a] - translate[a]) / scale[a] + 0.5f;
+            if (c > 255.0f) c = 255.0f;
+            if (!(c >= 0.0f)) c = 0.0f; // also a position that is not a number
+            block[a] = static_cast<std::uint8_t>(static_cast<int>(c));
+        }
+        block[3] = normals[i];
+    }
+}
+
 int EncodeSteps(TCompleteModel& m, std::vector<std::uint8_t>& out, const Md2SaveOptions& options,
                 const std::function<bool()>& createFile) {
     TModelHeader& h = m.Header;
@@ -271,7 +307,7 @@ int EncodeSteps(TCompleteModel& m, std::vector<std::uint8_t>& out, const Md2Save
 
     VertexTriangleAdjacency adjacency;
     adjacency.Build(m.Tris, h.NumVerts);
-    std::vector<Vec3> faceNormals;
+    NormalScratch faceNormals;
     std::vector<std::uint8_t> normals;
     for (int f = 0; f < h.NumFrames; ++f) {
         const auto& frame = m.Frames[static_cast<std::size_t>(f)];
@@ -296,16 +332,7 @@ int EncodeSteps(TCompleteModel& m, std::vector<std::uint8_t>& out, const Md2Save
         const std::size_t at = w.bytes.size();
         w.bytes.resize(at + 4 * frame.size());
         std::uint8_t* block = w.bytes.data() + at;
-        for (std::size_t i = 0; i < frame.size(); ++i, block += 4) {
-            const float p[3] = {frame[i].X, frame[i].Y, frame[i].Z};
-            for (int a = 0; a < 3; ++a) {
-                float c = (p[a] - translate[a]) / scale[a] + 0.5f;
-                if (c > 255.0f) c = 255.0f;
-                if (!(c >= 0.0f)) c = 0.0f; // also a position that is not a number
-                block[a] = static_cast<std::uint8_t>(static_cast<int>(c));
-            }
-            block[3] = normals[i];
-        }
+        CompressFrame(frame, normals, translate, scale, block);
     }
     for (auto word : commands.words)
         w.I32(word);

@@ -44,10 +44,14 @@ class VertexTriangleAdjacency {
     std::vector<std::int32_t> tris_;
 };
 
+// Working arrays of ComputeNormalIndices, kept by the caller between frames.
+struct NormalScratch {
+    std::vector<float> x, y, z, length;
+};
+
 // The outward normal index of every vertex of one frame (frame.size() entries in `out`).
-// faceNormals is scratch space the caller may keep between frames.
 void ComputeNormalIndices(const std::vector<TModelTriangle>& tris, const VertexTriangleAdjacency& adjacency,
-                          const std::vector<TModelVertex>& frame, std::vector<Vec3>& faceNormals,
+                          const std::vector<TModelVertex>& frame, NormalScratch& scratch,
                           std::vector<std::uint8_t>& out);
 
 // Face normal of a triangle of the frame; zero when a corner lies outside the frame.
