@@ -264,16 +264,6 @@ inline int BestIndex(float nx, float ny, float nz, const CellCandidates& c, cons
     return best;
 }
 
-// Vec3::Normalize written out so that it inlines; the arithmetic is the same.
-inline void NormalizeInPlace(float& x, float& y, float& z) {
-    const float len = std::sqrt(x * x + y * y + z * z);
-    if (len == 0.0f) return;
-    const float inv = static_cast<float>(1.0 / static_cast<double>(len));
-    x *= inv;
-    y *= inv;
-    z *= inv;
-}
-
 } // namespace
 
 int BestNormalIndex(const Vec3& n) {
@@ -303,15 +293,6 @@ void VertexTriangleAdjacency::Build(const std::vector<TModelTriangle>& tris, int
     tris_.assign(static_cast<std::size_t>(start_[nv]), 0);
     std::vector<std::int32_t> fill(start_.begin(), start_.end() - 1);
     forEachCorner([&](std::size_t v, std::int32_t t) { tris_[static_cast<std::size_t>(fill[v]++)] = t; });
-}
-
-Vec3 FrameFaceNormal(const TModelTriangle& tri, const std::vector<TModelVertex>& frame) {
-    for (auto v : tri.Verts)
-        if (v < 0 || static_cast<std::size_t>(v) >= frame.size()) return {};
-    const Vec3 a = frame[static_cast<std::size_t>(tri.Verts[0])].Pos();
-    const Vec3 b = frame[static_cast<std::size_t>(tri.Verts[1])].Pos();
-    const Vec3 c = frame[static_cast<std::size_t>(tri.Verts[2])].Pos();
-    return Normalized(Cross(Subtract(b, a), Subtract(c, b)));
 }
 
 namespace {

@@ -54,7 +54,4 @@ void ComputeNormalIndices(const std::vector<TModelTriangle>& tris, const VertexT
                           const std::vector<TModelVertex>& frame, NormalScratch& scratch,
                           std::vector<std::uint8_t>& out);
 
-// Face normal of a triangle of the frame; zero when a corner lies outside the frame.
-Vec3 FrameFaceNormal(const TModelTriangle& tri, const std::vector<TModelVertex>& frame);
-
 } // namespace karst
