@@ -248,7 +248,8 @@ TEST(MdlReader, RefusesBadFilesAndLeavesTheTargetAsItWas) {
         {"lying group count",
          build(none, 0, 1,
                [](MdlFile& f) {
-                   f.I32(1), f.I32(1000000), f.Bytes({0, 0, 0, 0, 0, 0, 0, 0});
+                   f.I32(1), f.I32(1000), f.Bytes({0, 0, 0, 0, 0, 0, 0, 0});
+                   f.FrameRecord("only", Verts(0)); // one of the thousand announced
                }),
          truncated},
         {"negative vertices", {}, damagedCount},
