@@ -105,8 +105,6 @@ int LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
     tmp->Allocate(false);
     for (int i = 0; i < h.NumSkins; ++i)
         r.Bytes(tmp->SkinNames[static_cast<std::size_t>(i)].data(), kSkinNameSize);
-    for (int i = 0; i < h.NumSkins; ++i)
-        LoadSkin(*tmp, i, basePath);
 
     const auto width = static_cast<float>(h.SkinWidth), height = static_cast<float>(h.SkinHeight);
     for (auto& sv : tmp->SkinVerts) {
@@ -154,6 +152,9 @@ int LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
         Error("The MD2 File is damaged: it ends before its last section.");
         return 0;
     }
+    // The images are loaded once the file has proved sound, so a damaged file shows one message.
+    for (int i = 0; i < h.NumSkins; ++i)
+        LoadSkin(*tmp, i, basePath);
     target.Clear();
     target.Assign(*tmp);
     return 1;

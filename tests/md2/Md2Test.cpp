@@ -104,7 +104,7 @@ TEST(Md2Reader, ReadsSectionsInOrderAndKeepsTheHeaderAsRead) {
 }
 
 TEST(Md2Reader, RefusesBadFilesAndLeavesTheTargetAsItWas) {
-    const std::vector<std::uint8_t> good = SmallMd2(0, 2);
+    const std::vector<std::uint8_t> good = SmallMd2(1, 2); // a skin that cannot be found
     const std::size_t ofsTris = static_cast<std::size_t>(GetI32(good, 52));
     struct Case {
         const char* what;
