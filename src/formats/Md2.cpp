@@ -12,6 +12,8 @@
 #include <emmintrin.h>
 #endif
 #include <cctype>
+#include <exception>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -45,13 +47,25 @@ bool StaysUnderBase(const std::string& name) {
     return true;
 }
 
+// Only regular files are handed to the image reader; a name that denotes a directory (".", or an
+// empty name under a base path) or a device is a skin that cannot be loaded.
+bool ReadableImage(TDIBitmap8& image, const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    try {
+        return ReadPcx(image, path) == 1;
+    } catch (const std::exception&) {
+        return false; // an unreadable file is a skin that cannot be loaded
+    }
+}
+
 void LoadSkin(TCompleteModel& m, int skin, const std::string& basePath) {
     std::string name = NameToString(m.SkinNames[static_cast<std::size_t>(skin)]);
     std::replace(name.begin(), name.end(), '\\', '/'); // names written on Windows use backslashes
     const std::string path = basePath + name;
     auto surface = std::make_unique<TDIBitmap8>(); // holds a 64 KB lighting table: not for the stack
     TDIBitmap8& image = *surface;
-    if (!StaysUnderBase(name) || !ReadPcx(image, path)) {
+    if (!StaysUnderBase(name) || !ReadableImage(image, path)) {
         CurrentHost().MessageBox("Could not load the PCX file: " + path + ".  Using blank skin.", "Message",
                                  MsgButtons::Ok, MsgIcon::Information);
         return;
