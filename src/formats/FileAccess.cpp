@@ -8,7 +8,7 @@
 
 #if __has_include(<unistd.h>)
 #include <unistd.h>
-#define KARST_HAVE_FSYNC 1
+#define KARST_HAVE_POSIX_FILES 1
 #endif
 
 namespace fs = std::filesystem;
@@ -58,6 +58,10 @@ AtomicFileWriter::AtomicFileWriter(const std::string& target) {
         path = resolved;
     }
     if (fs::is_directory(path, ec) || path.filename().empty()) return;
+#ifdef KARST_HAVE_POSIX_FILES
+    // Replacing by rename would get past a read-only target; refuse it as writing in place would.
+    if (fs::exists(path, ec) && ::access(path.c_str(), W_OK) != 0) return;
+#endif
     target_ = path.string();
     const fs::path dir = path.parent_path();
     for (int attempt = 0; attempt < 8 && !file_; ++attempt) {
@@ -98,7 +102,7 @@ bool AtomicFileWriter::Commit() {
         return false;
     }
     bool ok = std::fflush(file_) == 0;
-#ifdef KARST_HAVE_FSYNC
+#ifdef KARST_HAVE_POSIX_FILES
     if (ok) ok = ::fsync(fileno(file_)) == 0;
 #endif
     ok = (std::fclose(file_) == 0) && ok;

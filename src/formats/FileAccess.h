@@ -8,7 +8,8 @@
 // over the target only in Commit, so a save that fails half-way (disk full, a write error, a crash)
 // leaves the previous file exactly as it was. Without Commit the temporary file is removed. A target
 // that is a symbolic link is resolved, so the link keeps pointing at the saved file; an existing
-// target keeps its permissions.
+// target keeps its permissions, and a target the user may not write is refused as it would be when
+// writing in place.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

@@ -1,5 +1,7 @@
 #include "formats/ModelFile.h"
 
+#include "formats/FrameNamesExport.h"
+#include "formats/ImportAppendCommands.h"
 #include "formats/Md2.h"
 #include "formats/Mdl.h"
 #include "formats/Native.h"
@@ -24,10 +26,6 @@ std::string LowerExtension(const std::string& path) {
 
 void Report(const std::string& text) {
     CurrentHost().MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
-}
-
-void NotYet(const char* what) {
-    Report(std::string(what) + " is not supported yet");
 }
 
 } // namespace
@@ -59,17 +57,15 @@ bool LoadModelFile(const std::string& path, TCompleteModel& target, const ModelI
         ok = LoadMDL(temp, path) == 1;
         break;
     case ModelFileKind::Asc:
-        NotYet("Reading ASC files");
-        break;
     case ModelFileKind::ThreeDs:
-        NotYet("Reading 3DS files");
-        break;
     case ModelFileKind::Lwo:
-        NotYet("Reading LWO files");
+    case ModelFileKind::Sqf: {
+        MakeStartupModel(temp);
+        const MeshImportResult r = ImportMeshFile(temp, path, ImportMode::AppendGeometry, 0);
+        ok = r.ok;
+        if (!ok && !r.message.empty()) Report(r.message);
         break;
-    case ModelFileKind::Sqf:
-        NotYet("Reading SQF files");
-        break;
+    }
     case ModelFileKind::Unknown:
         break;
     }
@@ -105,11 +101,18 @@ bool SaveModelFile(const std::string& path, const TCompleteModel& model, const M
         ok = SaveMDL(model, path);
         break;
     case ModelFileKind::Asc:
-        NotYet("Writing ASC files");
+    case ModelFileKind::ThreeDs: {
+        const auto format =
+            ModelFileKindOf(path) == ModelFileKind::Asc ? FrameFileFormat::Asc : FrameFileFormat::ThreeDs;
+        std::optional<ExportNaming> all;
+        if (options.meshAllFrames)
+            all = options.meshNamesFromFrames ? ExportNaming::FrameNameOnly
+                                              : ExportNaming::FileNamePlusFrameNumber;
+        const std::string problem = ExportMeshFrames(model, path, format, all, options.meshFrame);
+        ok = problem.empty();
+        if (!ok) Report(problem);
         break;
-    case ModelFileKind::ThreeDs:
-        NotYet("Writing 3DS files");
-        break;
+    }
     case ModelFileKind::Lwo:
         Report("LWO files can only be read");
         break;

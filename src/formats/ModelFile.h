@@ -6,6 +6,8 @@
 // through CurrentHost(), and the target is exactly as it was. After a successful load frame 0 is
 // the working frame, no working vertex is selected, and the face normals are recomputed.
 //
+// Mesh files (".asc", ".3ds", ".lwo", ".sqf") load as their geometry appended to the start-up model.
+//
 // SaveModelFile writes the model in the format the extension names; on failure it shows the
 // writer's own message (if any) and then "Error Saving file: " + path (title "Error"). The model is
 // not changed: callers commit the working vertices first.
@@ -26,6 +28,13 @@ ModelFileKind ModelFileKindOf(const std::string& path);
 struct ModelIoOptions {
     // The game's base directory; MD2 skin names are relative to it.
     std::string basePath;
+    // Mesh files (".asc", ".3ds") hold one frame: this one (0 = the first) is written ...
+    int meshFrame = 0;
+    // ... unless every frame is written, one file each, named as the model export names them: the
+    // path without extension plus the zero-padded frame number, or with meshNamesFromFrames the
+    // path's directory plus the frame's name.
+    bool meshAllFrames = false;
+    bool meshNamesFromFrames = false;
 };
 
 bool LoadModelFile(const std::string& path, TCompleteModel& target, const ModelIoOptions& options);

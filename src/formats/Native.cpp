@@ -130,9 +130,13 @@ std::optional<std::uint64_t> NativeFileSize(const TModelHeader& h) {
     if (h.NumVerts < 0 || h.NumVerts > kMaxVerts || h.NumSkinVerts < 0 || h.NumSkinVerts > kMaxSkinVerts)
         return std::nullopt;
     if (h.NumTris < 0 || h.SkinWidth < 0 || h.SkinHeight < 0) return std::nullopt;
-    // Every factor is below 2^31 and every count small, so no term or sum can overflow 64 bits.
-    return kNativePreambleSize + U(h.NumSkins) * (U(h.SkinWidth) * U(h.SkinHeight) + kSkinNameSize) +
-           U(h.NumSkinVerts) * kNativeSkinVertSize + U(h.NumTris) * kNativeTriangleSize +
+    // Every count is below 2^31, so each product of two fits in 64 bits and every term except the
+    // skins is far below 2^48. The skins alone could pass 2^64; a file that long cannot exist.
+    const std::uint64_t perSkin = U(h.SkinWidth) * U(h.SkinHeight) + kSkinNameSize;
+    constexpr std::uint64_t kLongest = std::uint64_t{1} << 62;
+    if (h.NumSkins > 0 && perSkin > kLongest / U(h.NumSkins)) return std::nullopt;
+    return kNativePreambleSize + U(h.NumSkins) * perSkin + U(h.NumSkinVerts) * kNativeSkinVertSize +
+           U(h.NumTris) * kNativeTriangleSize +
            U(h.NumFrames) * (kFrameNameSize + U(h.NumVerts) * kNativeVertexSize);
 }
 

@@ -72,6 +72,14 @@ void TCompleteModel::SetWorkFrame(double t, int other) {
     const auto& fb = Frames[static_cast<std::size_t>(b)];
     const auto& fo = Frames[static_cast<std::size_t>(other)];
     const std::size_t n = std::min({WorkVerts.size(), fb.size(), fo.size()});
+    if (frac == 0.0f) { // a whole frame is copied exactly (keeps -0.0 as stored)
+        for (std::size_t i = 0; i < n; ++i) {
+            WorkVerts[i].X = fb[i].X;
+            WorkVerts[i].Y = fb[i].Y;
+            WorkVerts[i].Z = fb[i].Z;
+        }
+        return;
+    }
     for (std::size_t i = 0; i < n; ++i) {
         WorkVerts[i].X = fb[i].X + (fo[i].X - fb[i].X) * frac;
         WorkVerts[i].Y = fb[i].Y + (fo[i].Y - fb[i].Y) * frac;

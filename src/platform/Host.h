@@ -29,6 +29,20 @@ struct FileDialogRequest {
     bool multiSelect = false;
 };
 
+// One of the program's small modal parameter dialogs ("Grid Position" with "Vertical Position:",
+// the MD2 skin-name dialog ...): a caption and labelled text fields with their initial texts.
+struct ParameterField {
+    std::string label;
+    std::string value;
+};
+struct ParameterDialogRequest {
+    std::string name; // the dialog's form name, e.g. "GroundPlaneForm"
+    std::string caption;
+    std::vector<ParameterField> fields;
+    std::string okText = "Ok";
+    std::string cancelText = "Cancel";
+};
+
 class Host {
   public:
     virtual ~Host() = default;
@@ -52,6 +66,11 @@ class Host {
         height = 768;
     }
     virtual bool OpenUrl(const std::string& /*url*/) { return false; }
+
+    // Shows a parameter dialog modally. The texts of the fields when confirmed; nothing on Cancel.
+    virtual std::optional<std::vector<std::string>> AskParameters(const ParameterDialogRequest& /*request*/) {
+        return std::nullopt;
+    }
 
     // Per-user settings store (the program's registry key). Values are text.
     virtual std::optional<std::string> ReadSetting(const std::string& name) = 0;

@@ -13,9 +13,11 @@ MsgResult ScriptedHost::MessageBox(const std::string& text, const std::string& t
     if (defaultAnswer) return *defaultAnswer;
     switch (buttons) {
     case MsgButtons::Ok:
-    case MsgButtons::OkCancel: return MsgResult::Ok;
+    case MsgButtons::OkCancel:
+        return MsgResult::Ok;
     case MsgButtons::YesNo:
-    case MsgButtons::YesNoCancel: return MsgResult::Yes;
+    case MsgButtons::YesNoCancel:
+        return MsgResult::Yes;
     }
     return MsgResult::Ok;
 }
@@ -33,6 +35,14 @@ std::optional<std::string> ScriptedHost::SaveFileDialog(const FileDialogRequest&
     if (saveAnswers.empty()) return std::nullopt;
     auto r = saveAnswers.front();
     saveAnswers.pop_front();
+    return r;
+}
+
+std::optional<std::vector<std::string>> ScriptedHost::AskParameters(const ParameterDialogRequest& request) {
+    parameterRequests.push_back(request);
+    if (parameterAnswers.empty()) return std::nullopt;
+    auto r = parameterAnswers.front();
+    parameterAnswers.pop_front();
     return r;
 }
 
@@ -56,7 +66,11 @@ static ScriptedHost& StandIn() {
 }
 static Host* g_host = nullptr;
 
-Host& CurrentHost() { return g_host ? *g_host : StandIn(); }
-void SetCurrentHost(Host* host) { g_host = host; }
+Host& CurrentHost() {
+    return g_host ? *g_host : StandIn();
+}
+void SetCurrentHost(Host* host) {
+    g_host = host;
+}
 
 } // namespace karst

@@ -1,7 +1,8 @@
 #pragma once
 // A Host for tests and for the command-line tool: answers come from queues, and every message box
 // is recorded. With an empty queue a message box answers Ok, Yes for Yes/No boxes and Yes for
-// Yes/No/Cancel boxes unless defaultAnswer is set; dialogs answer "cancelled".
+// Yes/No/Cancel boxes unless defaultAnswer is set; dialogs and parameter dialogs answer
+// "cancelled".
 #include "platform/Host.h"
 
 #include <deque>
@@ -27,6 +28,8 @@ class ScriptedHost : public Host {
     std::int64_t clock = 0;
     std::vector<std::pair<int, int>> warps;
     std::vector<std::string> openedUrls;
+    std::deque<std::optional<std::vector<std::string>>> parameterAnswers;
+    std::vector<ParameterDialogRequest> parameterRequests;
     std::deque<std::optional<std::string>> groundPlaneAnswers; // empty queue: "Cancel"
     std::vector<std::string> groundPlaneShown;                 // the edit's starting text, per call
 
@@ -41,6 +44,7 @@ class ScriptedHost : public Host {
         openedUrls.push_back(url);
         return true;
     }
+    std::optional<std::vector<std::string>> AskParameters(const ParameterDialogRequest& request) override;
     std::optional<std::string> ReadSetting(const std::string& name) override;
     void WriteSetting(const std::string& name, const std::string& value) override { settings[name] = value; }
     std::string ProgramDirectory() override { return programDirectory; }

@@ -212,9 +212,14 @@ void TDIBitmap8::FillPolygon(const std::int32_t* points, int count, std::uint8_t
         const std::int64_t ystep = (yb > ya) ? 1 : -1;
         std::int64_t x = xa;
         std::int64_t y = ya;
+        // y only moves one way: once outside the rows and heading away, nothing more is recorded.
+        auto leaving = [&]() {
+            return (y < 0 && (dy == 0 || ystep < 0)) || (y >= rows && (dy == 0 || ystep > 0));
+        };
         if (dx > dy) {
             std::int64_t error = dx >> 1;
             for (std::int64_t i = 0; i < dx; ++i) {
+                if (leaving()) break;
                 record(x, y);
                 error += dy;
                 x += xstep;
@@ -226,6 +231,7 @@ void TDIBitmap8::FillPolygon(const std::int32_t* points, int count, std::uint8_t
         } else {
             std::int64_t error = dy >> 1;
             for (std::int64_t i = 0; i < dy; ++i) {
+                if (leaving()) break;
                 record(x, y);
                 y += ystep;
                 if (error + dx > dy) {

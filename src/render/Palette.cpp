@@ -103,8 +103,15 @@ bool WritePaletteFile(const std::string& path, const PaletteBytes& palette) {
 }
 
 void ComputeLightTable(const std::uint8_t* palette768, std::uint8_t* table65536) {
+    ComputeLightTableColours(palette768, 0, 256, table65536);
+}
+
+void ComputeLightTableColours(const std::uint8_t* palette768, int first, int count,
+                              std::uint8_t* table65536) {
     const NearestSearch search(palette768);
-    for (int c = 0; c < 256; ++c) {
+    const int begin = std::clamp(first, 0, 256);
+    const int end = std::clamp(first + std::max(count, 0), begin, 256);
+    for (int c = begin; c < end; ++c) {
         const std::int64_t red = palette768[3 * c];
         const std::int64_t green = palette768[3 * c + 1];
         const std::int64_t blue = palette768[3 * c + 2];

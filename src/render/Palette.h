@@ -41,6 +41,8 @@ bool WritePaletteFile(const std::string& path, const PaletteBytes& palette);
 // Lighting table: entry [c * 256 + l] is the palette index nearest to colour c scaled by l / 128,
 // or 0 when no entry lies within a squared distance of 100000.
 void ComputeLightTable(const std::uint8_t* palette768, std::uint8_t* table65536);
+// Only the 256 levels of colours first .. first + count - 1 (clamped to 0..255).
+void ComputeLightTableColours(const std::uint8_t* palette768, int first, int count, std::uint8_t* table65536);
 // Painting table: entries 0..0x7FFF the palette index nearest to the decoded 5:5:5 colour,
 // entries 0x8000..0x80FF their own low byte.
 void ComputePaintTable(const std::uint8_t* palette768, std::uint8_t* table0x8100);

@@ -3,6 +3,7 @@
 #include "platform/Host.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <new>
@@ -12,7 +13,7 @@ namespace karst {
 // PCX header (128 bytes, little-endian):
 //   0 manufacturer (10)  1 version (5)  2 encoding (1 = run-length)  3 bits per pixel (8)
 //   4 xmin  6 ymin  8 xmax  10 ymax (signed 16-bit)  12/14 resolutions  16 EGA palette (48 bytes)
-//   64 reserved  65 colour planes  66 bytes per line  68..127 palette type, screen size, filler
+//   64 reserved  65 colour planes  66 bytes per line (not used when reading)  68..127 filler
 // Body: run-length coded rows, top row first; a byte >= 0xC0 repeats the next byte (b & 0x3F) times.
 // The writer appends 0x0C and 768 palette bytes (red, green, blue).
 //
@@ -36,6 +37,14 @@ void Put16(std::vector<std::uint8_t>& out, std::size_t at, unsigned v) {
 void Put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
         out[at + i] = static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF);
+}
+
+// The image size of a header that passes the format checks, or false.
+bool HeaderSize(const std::uint8_t* data, std::size_t size, int& width, int& height) {
+    if (size < kPcxHeaderSize || data[0] != 10 || data[1] != 5 || data[2] != 1 || data[3] != 8) return false;
+    width = Read16s(data + 8) - Read16s(data + 4) + 1;
+    height = Read16s(data + 10) - Read16s(data + 6) + 1;
+    return width > 0 && height > 0 && width <= kPcxMaxSide && height <= kPcxMaxSide;
 }
 
 int Refuse(const char* message) {
@@ -119,15 +128,34 @@ bool ReadPcxPaletteFromMemory(const std::uint8_t* data, std::size_t size,
 }
 
 int ReadPcx(TDIBitmap8& surface, const std::string& fileName) {
+    // Only regular files: a device or pipe named as a skin would otherwise be read without end.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(fileName, ec)) return 0;
+    const std::uintmax_t fileSize = std::filesystem::file_size(fileName, ec);
+    if (ec) return 0;
     std::ifstream in(fileName, std::ios::binary);
     if (!in) return 0;
-    std::vector<std::uint8_t> bytes;
-    try {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::bad_alloc&) {
-        return Refuse("Not enough memory for the PCX image");
+
+    // Read no more than the image can use: no encoder spends more than 2 bytes on a pixel, and the
+    // trailing palette is not needed. A header that fails the checks is passed on as it is so that
+    // the memory reader shows the message.
+    std::vector<std::uint8_t> bytes(
+        static_cast<std::size_t>(std::min<std::uintmax_t>(fileSize, kPcxHeaderSize)));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!in) return 0;
+    int width = 0, height = 0;
+    if (HeaderSize(bytes.data(), bytes.size(), width, height)) {
+        const std::uintmax_t wanted = std::min<std::uintmax_t>(
+            fileSize, kPcxHeaderSize + 2 * static_cast<std::uintmax_t>(width) * height + 769);
+        try {
+            bytes.resize(static_cast<std::size_t>(wanted));
+        } catch (const std::bad_alloc&) {
+            return Refuse("Not enough memory for the PCX image");
+        }
+        in.read(reinterpret_cast<char*>(bytes.data() + kPcxHeaderSize),
+                static_cast<std::streamsize>(bytes.size() - kPcxHeaderSize));
+        bytes.resize(kPcxHeaderSize + static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
     }
-    if (in.bad()) return 0;
     return ReadPcxFromMemory(surface, bytes.data(), bytes.size());
 }
 
@@ -146,7 +174,10 @@ std::vector<std::uint8_t> EncodePcx(const TDIBitmap8& surface) {
     Put16(out, 12, static_cast<unsigned>(width));
     Put16(out, 14, static_cast<unsigned>(rows));
     out[65] = 1;
-    Put16(out, 66, static_cast<unsigned>(width + (width & 1)));
+    // Bytes per line is the row length actually written. Rounding it up to an even number without
+    // writing the pad byte would make readers that follow the field (ImageMagick, GIMP) misread
+    // every row of an odd-width picture; the game reads width pixels per row either way.
+    Put16(out, 66, static_cast<unsigned>(width));
 
     for (int y = 0; y < rows; ++y) {
         const std::uint8_t* row =

@@ -18,6 +18,7 @@ namespace karst {
 // image whose width or height is not positive or exceeds kPcxMaxSide, and one announcing more pixels
 // than its data could hold at the longest run (63 pixels per 2 bytes). When the data ends before the
 // last pixel the decoding stops there: the surface is resized and the pixels not reached are 0.
+// ReadPcx reads only regular files, and of them no more than 2 bytes per pixel after the header.
 int ReadPcx(TDIBitmap8& surface, const std::string& fileName);
 // The same on a whole file already in memory.
 int ReadPcxFromMemory(TDIBitmap8& surface, const std::uint8_t* data, std::size_t size);

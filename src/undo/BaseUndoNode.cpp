@@ -2,6 +2,8 @@
 
 #include "model/Model.h"
 
+#include <cmath>
+
 namespace karst {
 
 BaseUndoNode::BaseUndoNode(std::string name, const TCompleteModel& model)
@@ -19,6 +21,12 @@ void BaseUndoNode::PrepareRedo(const UndoContext&) {}
 
 std::int64_t BaseUndoNode::SizeInBytes() const {
     return 20;
+}
+
+bool BaseUndoNode::AllFinite(std::initializer_list<double> values) {
+    for (double v : values)
+        if (!std::isfinite(v)) return false;
+    return true;
 }
 
 bool BaseUndoNode::Fits(const TCompleteModel& model) const {

@@ -13,6 +13,7 @@
 #include "undo/UndoContext.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,9 @@ class BaseUndoNode {
 
   protected:
     BaseUndoNode(const BaseUndoNode&) = default;
+    // A transform with an infinite or undefined parameter (a scale by 1 / 0) would write NaN or
+    // infinity into the model; such records apply nothing.
+    static bool AllFinite(std::initializer_list<double> values);
     // The counts this record's element and frame numbers rely on.
     virtual ShapePart DependsOn() const { return ShapePart::None; }
 

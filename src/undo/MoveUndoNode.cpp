@@ -7,6 +7,7 @@ MoveUndoNode::MoveUndoNode(std::string name, const TCompleteModel& model, int fi
     : VertexTransformUndoNode(std::move(name), model, first, last, mode), dX_(dX), dY_(dY), dZ_(dZ) {}
 
 bool MoveUndoNode::Apply(const UndoContext& ctx) {
+    if (!AllFinite({dX_, dY_, dZ_})) return false;
     return ForEachAffected(ctx.Model, [this](TModelVertex& v) {
         v.X = static_cast<float>(v.X + dX_);
         v.Y = static_cast<float>(v.Y + dY_);

@@ -11,6 +11,7 @@ RotateUndoNode::RotateUndoNode(std::string name, const TCompleteModel& model, in
       angleXZ_(angleXZ), angleZY_(angleZY), cX_(centreX), cY_(centreY), cZ_(centreZ) {}
 
 bool RotateUndoNode::Apply(const UndoContext& ctx) {
+    if (!AllFinite({angleXY_, angleXZ_, angleZY_, cX_, cY_, cZ_})) return false;
     const double ca = std::cos(angleXY_), sa = std::sin(angleXY_);
     const double cb = std::cos(angleXZ_), sb = std::sin(angleXZ_);
     const double cc = std::cos(angleZY_), sc = std::sin(angleZY_);

@@ -9,6 +9,7 @@ ScaleUndoNode::ScaleUndoNode(std::string name, const TCompleteModel& model, int 
       fZ_(factorZ), cX_(centreX), cY_(centreY), cZ_(centreZ) {}
 
 bool ScaleUndoNode::Apply(const UndoContext& ctx) {
+    if (!AllFinite({fX_, fY_, fZ_, cX_, cY_, cZ_})) return false;
     return ForEachAffected(ctx.Model, [this](TModelVertex& v) {
         v.X = static_cast<float>(cX_ + (v.X - cX_) * fX_);
         v.Y = static_cast<float>(cY_ + (v.Y - cY_) * fY_);

@@ -7,6 +7,7 @@ SkinMoveUndoNode::SkinMoveUndoNode(std::string name, const TCompleteModel& model
     : SkinTransformUndoNode(std::move(name), model, mode), dS_(dS), dT_(dT) {}
 
 bool SkinMoveUndoNode::Apply(const UndoContext& ctx) {
+    if (!AllFinite({dS_, dT_})) return false;
     return ForEachAffected(ctx.Model, [this](TSkinVertex& v) {
         v.S = static_cast<float>(v.S + dS_);
         v.T = static_cast<float>(v.T + dT_);

@@ -9,6 +9,7 @@ SkinRotateUndoNode::SkinRotateUndoNode(std::string name, const TCompleteModel& m
     : SkinTransformUndoNode(std::move(name), model, mode), angle_(angle), cS_(centreS), cT_(centreT) {}
 
 bool SkinRotateUndoNode::Apply(const UndoContext& ctx) {
+    if (!AllFinite({angle_, cS_, cT_})) return false;
     const double c = std::cos(angle_), s = std::sin(angle_);
     return ForEachAffected(ctx.Model, [&](TSkinVertex& v) {
         const double ds = v.S - cS_, dt = v.T - cT_;

@@ -8,6 +8,7 @@ SkinScaleUndoNode::SkinScaleUndoNode(std::string name, const TCompleteModel& mod
       cT_(centreT) {}
 
 bool SkinScaleUndoNode::Apply(const UndoContext& ctx) {
+    if (!AllFinite({fS_, fT_, cS_, cT_})) return false;
     return ForEachAffected(ctx.Model, [this](TSkinVertex& v) {
         v.S = static_cast<float>(cS_ + (v.S - cS_) * fS_);
         v.T = static_cast<float>(cT_ + (v.T - cT_) * fT_);

@@ -26,10 +26,13 @@ void UndoList::Push(std::unique_ptr<BaseUndoNode> record, const TCompleteModel& 
 }
 
 bool UndoList::Undo(const UndoContext& ctx) {
-    while (!records_.empty() && !records_.front()->Fits(ctx.Model))
+    bool discarded = false;
+    while (!records_.empty() && !records_.front()->Fits(ctx.Model)) {
         records_.pop_front();
+        discarded = true;
+    }
     if (records_.empty()) {
-        UpdateMenu();
+        if (discarded) UpdateMenu();
         return false;
     }
     std::unique_ptr<BaseUndoNode> newest = std::move(records_.front());

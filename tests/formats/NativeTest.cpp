@@ -272,6 +272,10 @@ struct BadFileCase {
     void (*damage)(Bytes&);
 };
 
+void PrintTo(const BadFileCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class NativeRefusalTest : public NativeFileTest, public ::testing::WithParamInterface<BadFileCase> {};
 
 TEST_P(NativeRefusalTest, RefusedAndTargetUntouched) {
@@ -595,4 +599,15 @@ TEST_F(NativeFileTest, IndependentlyWrittenFileLoadsPrintsAndConvertsUnchanged) 
     const auto diff = std::mismatch(converted.begin(), converted.end(), built.file.begin());
     EXPECT_TRUE(diff.first == converted.end())
         << "first difference at byte " << (diff.first - converted.begin());
+}
+
+TEST_F(NativeFileTest, ReadOnlyTargetIsNotReplaced) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    TCompleteModel m;
+    MakeStartupModel(m);
+    const Bytes before = {'k', 'e', 'e', 'p'};
+    WriteFile(Path("ro.kst"), before);
+    fs::permissions(Path("ro.kst"), fs::perms::owner_read);
+    EXPECT_EQ(SaveNative(m, Path("ro.kst")), 0);
+    EXPECT_EQ(ReadFile(Path("ro.kst")), before);
 }

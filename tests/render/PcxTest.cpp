@@ -87,8 +87,9 @@ TEST(PcxWriteTest, HeaderAndPaletteFollowTheSurface) {
     EXPECT_EQ(file[12] | file[13] << 8, 5);
     EXPECT_EQ(file[14] | file[15] << 8, 2);
     EXPECT_EQ(file[65], 1);
-    EXPECT_EQ(file[66] | file[67] << 8, 6);                        // bytes per line rounded up to even...
-    EXPECT_EQ(Body(file), (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10})); // ...but five pixels per row
+    // Bytes per line says what each row holds, odd or not, so that readers following it agree.
+    EXPECT_EQ(file[66] | file[67] << 8, 5);
+    EXPECT_EQ(Body(file), (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(file[file.size() - 769], 0x0C);
     EXPECT_TRUE(std::equal(pal, pal + 768, file.end() - 768));
 
@@ -157,6 +158,19 @@ TEST(PcxReadTest, WidthComesFromTheHeaderBoundsAndRunsStopAtTheRowEnd) {
     EXPECT_TRUE(host.messages.empty());
 }
 
+TEST(PcxReadTest, BytesPerLineIsNotUsedWhenReading) {
+    // An odd-width file whose header rounds bytes per line up to even but whose rows hold only the
+    // width: rows follow one another without a pad byte.
+    Bytes file = Header(0, 0, 4, 1);
+    file[66] = 6;
+    for (std::uint8_t b : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10})
+        file.push_back(b);
+    TDIBitmap8 s;
+    ASSERT_EQ(ReadPcxFromMemory(s, file.data(), file.size()), 1);
+    EXPECT_EQ((Bytes(s.pixels.begin(), s.pixels.begin() + 5)), (Bytes{1, 2, 3, 4, 5}));
+    EXPECT_EQ((Bytes(s.pixels.begin() + s.stride, s.pixels.begin() + s.stride + 5)), (Bytes{6, 7, 8, 9, 10}));
+}
+
 TEST(PcxReadTest, DataEndingEarlyLeavesTheRemainingPixelsZero) {
     Bytes file = Header(0, 0, 3, 2);
     for (std::uint8_t b : {5, 6, 7, 8, 0xC3, 9})
@@ -175,6 +189,8 @@ TEST(PcxFileTest, MissingFileFailsSilentlyAndWrittenFilesReadBack) {
     std::filesystem::create_directories(dir);
     TDIBitmap8 s;
     EXPECT_EQ(ReadPcx(s, (dir / "missing.pcx").string()), 0);
+    EXPECT_EQ(ReadPcx(s, dir.string()), 0);
+    EXPECT_EQ(ReadPcx(s, "/dev/zero"), 0) << "a device is not read without end";
     EXPECT_TRUE(host.messages.empty());
 
     TDIBitmap8 p = Picture({{1, 1, 1, 200, 200}, {0, 255, 3, 3, 3}, {9, 9, 9, 9, 9}});
@@ -183,6 +199,14 @@ TEST(PcxFileTest, MissingFileFailsSilentlyAndWrittenFilesReadBack) {
     for (int r = 0; r < 3; ++r)
         for (int x = 0; x < 5; ++x)
             EXPECT_EQ(s.pixels[r * s.stride + x], p.At(x, r));
+    // Bytes past what the image can use (here a long tail after the palette) are not needed.
+    {
+        std::ofstream tail(dir / "p.pcx", std::ios::binary | std::ios::app);
+        tail << std::string(100000, '\xC5');
+    }
+    TDIBitmap8 t;
+    ASSERT_EQ(ReadPcx(t, (dir / "p.pcx").string()), 1);
+    EXPECT_EQ(t.pixels, s.pixels);
     EXPECT_EQ(WritePcx(p, (dir / "no" / "such" / "dir.pcx").string()), 0);
     EXPECT_EQ(WriteBmp(p, (dir / "no" / "such" / "dir.bmp").string()), 0);
     EXPECT_EQ(WritePcx(TDIBitmap8{}, (dir / "empty.pcx").string()), 0);

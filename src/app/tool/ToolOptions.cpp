@@ -37,14 +37,14 @@ std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, const 
             name = a.substr(0, eq);
             inlineValue = a.substr(eq + 1);
         }
-        const OptionSpec* spec = nullptr;
+        const OptionDecl* decl = nullptr;
         for (const auto& o : rule.options)
-            if (o.name == name) spec = &o;
-        if (!spec) {
+            if (o.name == name) decl = &o;
+        if (!decl) {
             err << prefix << "unknown option '" << name << "'" << hint;
             return std::nullopt;
         }
-        if (!spec->takesValue) {
+        if (!decl->takesValue) {
             if (inlineValue) {
                 err << prefix << "option '" << name << "' takes no value" << hint;
                 return std::nullopt;

@@ -13,7 +13,7 @@
 
 namespace karst::tool {
 
-struct OptionSpec {
+struct OptionDecl {
     std::string name; // with the leading "--"
     bool takesValue = true;
 };
@@ -29,7 +29,7 @@ struct ParsedArgs {
 
 struct ArgsRule {
     std::string command; // for messages: "karst-tool COMMAND: ..."
-    std::vector<OptionSpec> options;
+    std::vector<OptionDecl> options;
     std::size_t minPositional = 0;
     std::size_t maxPositional = 0;
 };

@@ -1,0 +1,482 @@
+#include "editor/Document.h"
+
+#include "formats/Md2.h"
+#include "formats/Mdl.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace karst {
+
+namespace {
+
+bool EqualsNoCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+void MoveToFrameZero(TCompleteModel& m) {
+    if (m.Header.NumFrames <= 0) return;
+    m.SetWorkFrame(0.0, -1);
+    for (TModelVertex& v : m.WorkVerts)
+        v.Selected = 0;
+}
+
+// Passes everything to the host underneath and remembers what the messages of one command were, so
+// the command can tell a refusal the writer already explained from a file it could not create.
+class WatchingHost : public Host {
+  public:
+    explicit WatchingHost(Host& inner) : inner_(inner) {}
+    int errors = 0;
+    bool declined = false;
+
+    MsgResult MessageBox(const std::string& text, const std::string& title, MsgButtons buttons,
+                         MsgIcon icon) override {
+        const MsgResult r = inner_.MessageBox(text, title, buttons, icon);
+        if (title == "Error") ++errors;
+        if (r == MsgResult::No || r == MsgResult::Cancel) declined = true;
+        return r;
+    }
+    std::vector<std::string> OpenFileDialog(const FileDialogRequest& r) override {
+        return inner_.OpenFileDialog(r);
+    }
+    std::optional<std::string> SaveFileDialog(const FileDialogRequest& r) override {
+        return inner_.SaveFileDialog(r);
+    }
+    std::optional<std::string> GroundPlaneDialog(const std::string& t) override {
+        return inner_.GroundPlaneDialog(t);
+    }
+    std::optional<std::vector<std::string>> AskParameters(const ParameterDialogRequest& r) override {
+        return inner_.AskParameters(r);
+    }
+    std::int64_t Milliseconds() override { return inner_.Milliseconds(); }
+    void WarpPointer(int x, int y) override { inner_.WarpPointer(x, y); }
+    void ScreenSize(int& w, int& h) override { inner_.ScreenSize(w, h); }
+    bool OpenUrl(const std::string& url) override { return inner_.OpenUrl(url); }
+    std::optional<std::string> ReadSetting(const std::string& n) override { return inner_.ReadSetting(n); }
+    void WriteSetting(const std::string& n, const std::string& v) override { inner_.WriteSetting(n, v); }
+    std::string ProgramDirectory() override { return inner_.ProgramDirectory(); }
+
+  private:
+    Host& inner_;
+};
+
+// Installs a WatchingHost for one command and puts the previous host back afterwards.
+class WatchScope {
+  public:
+    WatchScope() : previous_(CurrentHost()), watch_(previous_) { SetCurrentHost(&watch_); }
+    ~WatchScope() { SetCurrentHost(&previous_); }
+    WatchScope(const WatchScope&) = delete;
+    WatchScope& operator=(const WatchScope&) = delete;
+    WatchingHost& Watch() { return watch_; }
+
+  private:
+    Host& previous_;
+    WatchingHost watch_;
+};
+
+} // namespace
+
+std::string ModelExtension(const std::string& name) {
+    const std::size_t slash = name.find_last_of("/\\");
+    const std::size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string ext = name.substr(dot + 1);
+    for (char& c : ext)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (ext == "KST" || ext == "MD2" || ext == "MDL") return ext;
+    return {};
+}
+
+Document::Document(DocumentView& view, ModelFileIo io) : view_(view), io_(std::move(io)) {}
+
+std::string Document::RecentCaption(int j) const {
+    return "&" + std::to_string(j + 1) + "  " + RecentFiles[static_cast<std::size_t>(j)];
+}
+
+FileDialogRequest Document::OpenModelRequest(const std::string& basePath) {
+    FileDialogRequest r;
+    r.title = "Open File for Editing...";
+    r.defaultExtension = "MD2";
+    r.filter = "Quake Models (*.MD2, *.KST, *.MDL)|*.MD2;*.KST;*.MDL";
+    r.initialDirectory = basePath;
+    r.mustExist = true;
+    return r;
+}
+
+FileDialogRequest Document::SaveRequest(const std::string& basePath) {
+    FileDialogRequest r;
+    r.title = "Save to KST File...";
+    r.defaultExtension = "KST";
+    r.filter = "Karst Models (*.KST)|*.KST";
+    r.initialDirectory = basePath;
+    r.overwritePrompt = true;
+    return r;
+}
+
+void Document::FormCreate() {
+    ShownReference = nullptr;
+    ShowReferenceChecked = false;
+    Modified = 0;
+    Name = "Untitled";
+    MakeStartupModel(Main);
+    CurrentFrame = 0;
+    view_.SkinSizeChanged(Main.Header.SkinWidth, Main.Header.SkinHeight);
+    view_.Send(Receiver::Main, kNotifyCaption);
+}
+
+void Document::AddRecentFile(const std::string& name) {
+    int p = kRecentCount - 1;
+    for (int i = 0; i < kRecentCount; ++i)
+        if (RecentFiles[static_cast<std::size_t>(i)] == name) {
+            p = i;
+            break;
+        }
+    for (int k = p; k > 0; --k)
+        RecentFiles[static_cast<std::size_t>(k)] = RecentFiles[static_cast<std::size_t>(k - 1)];
+    RecentFiles[0] = name;
+    view_.RecentFilesChanged();
+}
+
+DiscardAnswer Document::ConfirmDiscard() {
+    if (!Modified) return DiscardAnswer::GoOn;
+    switch (CurrentHost().MessageBox("Do you wish to save your changes?", "Save Changes",
+                                     MsgButtons::YesNoCancel, MsgIcon::Question)) {
+    case MsgResult::Cancel:
+        return DiscardAnswer::Cancel;
+    case MsgResult::Yes:
+        // Discarding after the user asked to save and nothing was written would lose the changes.
+        return SaveAsClick() ? DiscardAnswer::GoOn : DiscardAnswer::Cancel;
+    default:
+        return DiscardAnswer::GoOn;
+    }
+}
+
+bool Document::LoadModelFile(const std::string& name, bool merge, TCompleteModel& target,
+                             bool refreshVariant) {
+    view_.SetBusy(true);
+    view_.Send(Receiver::Main, kNotifyStopPlayback);
+    const std::string ext = ModelExtension(name);
+    const auto& fn = merge ? io_.merge : io_.read;
+    if (ext.empty() || !fn) {
+        CurrentHost().MessageBox("Error Loading file: " + name, "Error", MsgButtons::Ok, MsgIcon::Error);
+        view_.SetBusy(false);
+        return false;
+    }
+    if (!fn(name, target, BasePath)) { // the reader has reported the failure
+        view_.SetBusy(false);
+        return false;
+    }
+    if (&target == &Main) {
+        CurrentFrame = 0;
+        view_.RefreshFrameRanges();
+        MoveToFrameZero(Main);
+        UpdateFaceNormals(Main, ShownReference, CurrentFrame);
+        if (ext == "KST" && !merge) Name = name;
+        view_.Send(Receiver::Main, kNotifyCaption);
+        AddRecentFile(name);
+        Modified = merge ? 1 : 0;
+        // Undo records of the previous model would index into the new one.
+        view_.ClearUndoLists();
+        view_.Send(Receiver::SkinEditor, kNotifySkinRebuild);
+        view_.SkinSizeChanged(Main.Header.SkinWidth, Main.Header.SkinHeight);
+        view_.Send(Receiver::Main, kNotifySelectionSync);
+        if (refreshVariant && !merge) {
+            Md2ExportName = name;
+            view_.SetMd2ExportName(name);
+        }
+    } else {
+        // Moving the main model to frame 0 must not lose edits still in its working vertices.
+        if (CurrentFrame >= 0 && CurrentFrame < Main.Header.NumFrames) Main.CommitWorkVerts(CurrentFrame);
+        CurrentFrame = 0;
+        view_.RefreshFrameRanges();
+        MoveToFrameZero(target);
+        if (Main.Header.NumFrames > 0) Main.SetWorkFrame(0.0, -1);
+        UpdateFaceNormals(Main, ShownReference, CurrentFrame);
+        view_.Send(Receiver::Main, kNotifySelectionSync);
+    }
+    view_.SetBusy(false);
+    return true;
+}
+
+void Document::NewClick() {
+    if (ConfirmDiscard() == DiscardAnswer::Cancel) return;
+    Main.Clear();
+    MakeNewDocumentModel(Main);
+    view_.SkinSizeChanged(Main.Header.SkinWidth, Main.Header.SkinHeight);
+    view_.Send(Receiver::SkinEditor, kNotifySkinRebuild);
+    view_.ClearUndoLists();
+    CurrentFrame = 0;
+    view_.Send(Receiver::Main, kNotifyFrameLabels);
+    Name = "Untitled";
+    view_.Post(Receiver::Main, kNotifyCaption);
+    view_.Post(Receiver::SkinEditor, kNotifyRepaint);
+    view_.Post(Receiver::Main, kNotifyRepaint);
+}
+
+void Document::OpenClick() {
+    if (ConfirmDiscard() == DiscardAnswer::Cancel) return;
+    const std::vector<std::string> names = CurrentHost().OpenFileDialog(OpenModelRequest(BasePath));
+    if (!names.empty()) {
+        Reference.Assign(Main);
+        ShownReference = nullptr;
+        ShowReferenceChecked = false;
+        LoadModelFile(names.front(), false, Main, false);
+    }
+    view_.Post(Receiver::Main, kNotifyCaption);
+    view_.Send(Receiver::Main, kNotifyReserved9033);
+    view_.Send(Receiver::Main, kNotifyPlayRangeReset);
+    view_.Send(Receiver::Main, kNotifyFrameRanges);
+    view_.Send(Receiver::Main, kNotifyFrameLabels);
+    view_.Send(Receiver::SkinEditor, kNotifySkinRebuild);
+    view_.FitAll();
+    view_.Post(Receiver::SkinEditor, kNotifyRepaint);
+    view_.Post(Receiver::Main, kNotifyRepaint);
+}
+
+bool Document::WriteNative(const std::string& name) {
+    const bool ok = io_.writeNative && io_.writeNative(name, Main);
+    if (!ok)
+        CurrentHost().MessageBox("Could not write file: " + name, "Error", MsgButtons::Ok, MsgIcon::Error);
+    return ok;
+}
+
+bool Document::SaveClick() {
+    std::string target = Name;
+    if (EqualsNoCase(Name, "Untitled")) {
+        auto chosen = CurrentHost().SaveFileDialog(SaveRequest(BasePath));
+        if (!chosen) return false;
+        target = *chosen;
+    }
+    if (view_.PlaybackRunning()) view_.StopPlayback();
+    if (!view_.PlaybackRunning() && CurrentFrame >= 0 && CurrentFrame < Main.Header.NumFrames)
+        Main.CommitWorkVerts(CurrentFrame);
+    // A file that could not be written leaves the name, the list and the modified flag as they were.
+    if (!WriteNative(target)) return false;
+    Name = target;
+    view_.Send(Receiver::Main, kNotifyCaption);
+    AddRecentFile(target);
+    Modified = 0;
+    return true;
+}
+
+bool Document::SaveAsClick() {
+    auto chosen = CurrentHost().SaveFileDialog(SaveRequest(BasePath));
+    if (!chosen) return false;
+    if (view_.PlaybackRunning())
+        view_.StopPlayback();
+    else if (CurrentFrame >= 0 && CurrentFrame < Main.Header.NumFrames)
+        Main.CommitWorkVerts(CurrentFrame);
+    if (!WriteNative(*chosen)) return false;
+    Name = *chosen;
+    view_.Send(Receiver::Main, kNotifyCaption);
+    AddRecentFile(*chosen);
+    Modified = 0;
+    return true;
+}
+
+void Document::RefreshAfterLoad(bool resetPlayRange) {
+    view_.Send(Receiver::Main, kNotifyCaption);
+    view_.RecomputeLayout();
+    view_.RefreshFrameRanges();
+    if (resetPlayRange) view_.Send(Receiver::Main, kNotifyPlayRangeReset);
+    view_.EnableFrameButtons();
+    view_.Send(Receiver::Main, kNotifyFrameLabels);
+    view_.FitAll();
+    view_.Send(Receiver::SkinEditor, kNotifyRepaint);
+    view_.Send(Receiver::Main, kNotifyRepaint);
+}
+
+void Document::MergeClick() {
+    const std::vector<std::string> names = CurrentHost().OpenFileDialog(OpenModelRequest(BasePath));
+    if (names.empty()) return;
+    LoadModelFile(names.front(), true, Main, true);
+    view_.Send(Receiver::Main, kNotifyCaption);
+    view_.RecomputeLayout();
+    view_.EnableFrameButtons();
+    view_.Send(Receiver::Main, kNotifyFrameLabels);
+    view_.FitAll();
+    view_.Send(Receiver::SkinEditor, kNotifyRepaint);
+    view_.Send(Receiver::Main, kNotifyRepaint);
+}
+
+void Document::MRUItemAnyClick(int index) {
+    if (index < 0 || index >= kRecentCount) return;
+    const std::string name = RecentFiles[static_cast<std::size_t>(index)];
+    if (name.empty()) return;
+    if (ConfirmDiscard() == DiscardAnswer::Cancel) return;
+    Reference.Assign(Main);
+    ShownReference = nullptr;
+    ShowReferenceChecked = false;
+    LoadModelFile(name, false, Main, true);
+    RefreshAfterLoad(true);
+}
+
+void Document::DropFiles(const std::vector<std::string>& names) {
+    if (names.empty()) return;
+    if (ConfirmDiscard() == DiscardAnswer::Cancel) return;
+    Reference.Assign(Main);
+    ShownReference = nullptr;
+    ShowReferenceChecked = false;
+    LoadModelFile(names.front(), false, Main, true);
+    RefreshAfterLoad(false);
+}
+
+void Document::OpenCommandLine(const std::string& name) {
+    if (name.empty()) return;
+    LoadModelFile(name, false, Main, true);
+    view_.RecomputeLayout();
+    view_.EnableFrameButtons();
+    view_.Send(Receiver::Main, kNotifyFrameLabels);
+    view_.FitAll();
+    view_.Send(Receiver::SkinEditor, kNotifyRepaint);
+    view_.Send(Receiver::Main, kNotifyRepaint);
+}
+
+void Document::ChooseReferenceModelClick() {
+    const std::vector<std::string> names = CurrentHost().OpenFileDialog(OpenModelRequest(BasePath));
+    if (names.empty()) return;
+    LoadModelFile(names.front(), false, Reference, false);
+    ShownReference = &Reference;
+    ShowReferenceChecked = true;
+    view_.RecomputeLayout();
+    view_.RefreshFrameRanges();
+    view_.Send(Receiver::Main, kNotifyPlayRangeReset);
+    view_.EnableFrameButtons();
+    view_.Send(Receiver::Main, kNotifyFrameLabels);
+    view_.FitAll();
+    UpdateFaceNormals(Main, ShownReference, CurrentFrame);
+    view_.Send(Receiver::SkinEditor, kNotifyRepaint);
+    view_.Send(Receiver::Main, kNotifyRepaint);
+}
+
+void Document::ClearReferenceModelClick() {
+    ShownReference = nullptr;
+    ShowReferenceChecked = false;
+    view_.Send(Receiver::Main, kNotifyRepaint);
+}
+
+void Document::ShowReferenceModelClick() {
+    ShowReferenceChecked = !ShowReferenceChecked;
+    ShownReference = ShowReferenceChecked ? &Reference : nullptr;
+    view_.Send(Receiver::Main, kNotifyRepaint);
+}
+
+void Document::SyncSkinSelectionClick() {
+    SyncSkinSelectionChecked = !SyncSkinSelectionChecked;
+    view_.Send(Receiver::Main, kNotifySelectionSync);
+}
+
+FileDialogRequest Document::Md2ExportRequest(const std::string& basePath) {
+    FileDialogRequest r;
+    r.title = "Export to MD2 File...";
+    r.defaultExtension = "MD2";
+    r.filter = "Quake Model Files (*.MD2)|*.MD2";
+    r.initialDirectory = basePath;
+    r.overwritePrompt = true;
+    return r;
+}
+
+FileDialogRequest Document::MdlExportRequest(const std::string& basePath) {
+    FileDialogRequest r;
+    r.title = "Export to MDL File...";
+    r.defaultExtension = "MDL";
+    r.filter = "Quake Model Files (*.MDL)|*.MDL";
+    r.initialDirectory = basePath;
+    r.overwritePrompt = true;
+    return r;
+}
+
+FileDialogRequest Document::SkinFileRequest(const std::string& basePath, int skin) {
+    FileDialogRequest r;
+    r.title = "Skin " + std::to_string(skin + 1) + " File...";
+    r.defaultExtension = "PCX";
+    r.filter = "PCX Files (*.PCX)|*.PCX";
+    r.initialDirectory = basePath;
+    return r;
+}
+
+bool Document::ExporttoMD2Click() {
+    FileDialogRequest request = Md2ExportRequest(BasePath);
+    request.initialFileName = Md2ExportName;
+    const auto chosen = CurrentHost().SaveFileDialog(request);
+    if (!chosen) return false;
+    view_.SetBusy(true);
+    if (CurrentFrame >= 0 && CurrentFrame < Main.Header.NumFrames) Main.CommitWorkVerts(CurrentFrame);
+    bool cancelled = false;
+    Md2SaveOptions options;
+    options.skinName = [this, &cancelled](int skin) -> std::optional<std::string> {
+        const auto files = CurrentHost().OpenFileDialog(SkinFileRequest(BasePath, skin));
+        if (files.empty()) {
+            cancelled = true;
+            return std::nullopt;
+        }
+        auto name = SkinNameUnderBasePath(files.front(), BasePath);
+        if (!name) {
+            // A skin outside the game's directory cannot be named relative to it.
+            CurrentHost().MessageBox("The skin file must lie under the base path " + BasePath + ": " +
+                                         files.front(),
+                                     "Error", MsgButtons::Ok, MsgIcon::Error);
+            cancelled = true;
+        }
+        return name;
+    };
+    options.progress = [this](int done, int total, const std::string& frame) {
+        view_.SaveProgressStep(done, total, frame);
+    };
+    bool ok = false;
+    int errors = 0;
+    {
+        WatchScope scope;
+        view_.ShowSaveProgress(true);
+        ok = SaveMD2(Main, *chosen, options) == 1;
+        view_.ShowSaveProgress(false);
+        errors = scope.Watch().errors;
+    }
+    if (!ok && !cancelled && errors == 0)
+        CurrentHost().MessageBox("Could not write file: " + *chosen, "Error", MsgButtons::Ok, MsgIcon::Error);
+    if (ok) {
+        Md2ExportName = *chosen;
+        AddRecentFile(*chosen);
+    }
+    view_.SetBusy(false);
+    return ok;
+}
+
+bool Document::ExporttoMDLClick() {
+    const auto chosen = CurrentHost().SaveFileDialog(MdlExportRequest(BasePath));
+    if (!chosen) return false;
+    view_.SetBusy(true);
+    if (CurrentFrame >= 0 && CurrentFrame < Main.Header.NumFrames) Main.CommitWorkVerts(CurrentFrame);
+    bool ok = false;
+    bool declined = false;
+    {
+        WatchScope scope;
+        view_.ShowSaveProgress(true);
+        ok = SaveMDL(Main, *chosen, [this](int done, int total, const std::string& frame) {
+            view_.SaveProgressStep(done, total, frame);
+        });
+        view_.ShowSaveProgress(false);
+        declined = scope.Watch().declined || scope.Watch().errors > 0;
+    }
+    if (!ok && !declined)
+        CurrentHost().MessageBox("Could not write file: " + *chosen, "Error", MsgButtons::Ok, MsgIcon::Error);
+    if (ok) AddRecentFile(*chosen);
+    view_.SetBusy(false);
+    return ok;
+}
+
+bool Document::FormClose() {
+    Closing = true;
+    view_.WriteKeyBindings();
+    if (ConfirmDiscard() == DiscardAnswer::Cancel) {
+        Closing = false; // the window stays open and keeps laying itself out
+        return false;
+    }
+    view_.SaveConfiguration();
+    return true;
+}
+
+} // namespace karst

@@ -1,0 +1,157 @@
+#pragma once
+// The document of the main window: the main and reference models, the document name and modified
+// flag, the base path, the recent-file list, the shown reference and the current frame, with the
+// document commands (New, Open, Save, Save As, Merge, recent files, dropped files, the command line,
+// the reference model, the close sequence).
+//
+// The document decides; the windows around it are reached through DocumentView (numbered
+// notifications sent at once or posted behind the running command, and a few direct requests),
+// the user through the current Host, and model files through ModelFileIo.
+#include "model/Model.h"
+#include "platform/Host.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace karst {
+
+// Numbered requests between the windows.
+enum Notification : int {
+    kNotifySkinRebuild = 9025,    // skin editor rebuilds its view from the model
+    kNotifyFrameLabels = 9026,    // NameLabel := name of frame 0, FrameLabel := current frame
+    kNotifyCaption = 9027,        // caption := "Karst - " + document name
+    kNotifyRepaint = 9028,        // repaint the receiving window
+    kNotifyStopPlayback = 9029,   // stop playback and release PlayBut
+    kNotifySelectionSync = 9031,  // skin selection sync, skin editor repaint, counters
+    kNotifyFrameRanges = 9032,    // frame-range controls, then as 9031
+    kNotifyReserved9033 = 9033,   // no own effect
+    kNotifyReserved9034 = 9034,   // no own effect
+    kNotifyPlayRangeReset = 9035, // play range := the whole model
+    kNotifyCommitWork = 9036,     // commit the working vertices
+    kNotifyLoadPaintTable = 9037, // skin painter loads its painting table
+};
+
+enum class Receiver { Main, SkinEditor, SkinPainter };
+
+// What the document asks of the windows around it. Every request has a harmless default so the
+// document runs without windows (tests, tools).
+class DocumentView {
+  public:
+    virtual ~DocumentView() = default;
+    // Delivered at once.
+    virtual void Send(Receiver /*to*/, int /*message*/) {}
+    // Delivered after the running command has returned.
+    virtual void Post(Receiver /*to*/, int /*message*/) {}
+    virtual void SetBusy(bool /*busy*/) {}
+    virtual bool PlaybackRunning() { return false; }
+    virtual void StopPlayback() {} // as a click on "Play Cam."
+    virtual void RefreshFrameRanges() {}
+    virtual void RecomputeLayout() {}
+    virtual void EnableFrameButtons() {}
+    virtual void FitAll() {} // as a click on "Fit All"
+    virtual void RecentFilesChanged() {}
+    virtual void SetMd2ExportName(const std::string& /*name*/) {}
+    virtual void SkinSizeChanged(int /*width*/, int /*height*/) {}
+    virtual void ClearUndoLists() {} // main editor and skin editor, undo and redo
+    virtual void WriteKeyBindings() {}
+    // The "Save Progress" window of the exports: shown around a write, told before each frame.
+    virtual void ShowSaveProgress(bool /*shown*/) {}
+    virtual void SaveProgressStep(int /*done*/, int /*total*/, const std::string& /*frameName*/) {}
+    virtual void SaveConfiguration() {}
+};
+
+// Model file access. read and merge dispatch on the extension themselves; the document only passes
+// names whose extension is one of ".KST", ".MD2", ".MDL" (any other, or a missing function, fails
+// with "Error Loading file: " + name). read and merge change the target only on success and on
+// failure show their messages themselves, ending with "Error Loading file: " + name. writeNative
+// shows nothing: the document reports "Could not write file: " + name.
+struct ModelFileIo {
+    std::function<bool(const std::string& name, TCompleteModel& target, const std::string& basePath)> read;
+    std::function<bool(const std::string& name, TCompleteModel& target, const std::string& basePath)> merge;
+    std::function<bool(const std::string& name, const TCompleteModel& model)> writeNative;
+};
+
+// The program's readers and writers.
+ModelFileIo DefaultModelFileIo();
+
+enum class DiscardAnswer { Cancel, GoOn };
+
+// The model-type extension of a name, upper case ("KST", "MD2", "MDL"), or empty for any other.
+std::string ModelExtension(const std::string& name);
+
+class Document {
+  public:
+    static constexpr int kRecentCount = 5;
+
+    explicit Document(DocumentView& view, ModelFileIo io = DefaultModelFileIo());
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    TCompleteModel Main;
+    TCompleteModel Reference;
+    TCompleteModel* ShownReference = nullptr;
+    std::string Name = "Untitled";
+    int Modified = 0;
+    std::string BasePath = "c:/q2play/baseq2/";
+    std::array<std::string, kRecentCount> RecentFiles;
+    int CurrentFrame = 0;
+    bool ShowReferenceChecked = false;
+    bool SyncSkinSelectionChecked = false;
+    bool Shown = false;
+    bool Closing = false;
+    std::string Md2ExportName; // the MD2 export dialog's file name
+
+    std::string Caption() const { return "Karst - " + Name; }
+    // "&<j+1>  <name>" for a non-empty entry j.
+    std::string RecentCaption(int j) const;
+    bool HasRecentFiles() const { return !RecentFiles[0].empty(); }
+    const ModelFileIo& Io() const { return io_; }
+
+    // The window's create handler: the start-up model and a fresh document state.
+    void FormCreate();
+
+    void AddRecentFile(const std::string& name);
+    DiscardAnswer ConfirmDiscard();
+    // Loads into Main or Reference. refreshVariant: the form used by the recent-file list, dropped
+    // files, the command line and Merge (also names the MD2 export after the loaded file).
+    bool LoadModelFile(const std::string& name, bool merge, TCompleteModel& target, bool refreshVariant);
+
+    void NewClick();
+    void OpenClick();
+    // Both return true when the file was written.
+    bool SaveClick();
+    bool SaveAsClick();
+    void MergeClick();
+    void MRUItemAnyClick(int index);
+    void DropFiles(const std::vector<std::string>& names);
+    void OpenCommandLine(const std::string& name);
+    void ChooseReferenceModelClick();
+    void ClearReferenceModelClick();
+    void ShowReferenceModelClick();
+    void SyncSkinSelectionClick();
+    // File > Export > MD2 and MDL: the export dialog, the skin dialogs (MD2), the writer with the
+    // progress window. True when the file was written; a file that cannot be created shows
+    // "Could not write file: " + name. The modified flag is not changed.
+    bool ExporttoMD2Click();
+    bool ExporttoMDLClick();
+    // The close sequence: true when the window may close.
+    bool FormClose();
+
+    // The dialogs of the document commands.
+    static FileDialogRequest OpenModelRequest(const std::string& basePath);
+    static FileDialogRequest SaveRequest(const std::string& basePath);
+    static FileDialogRequest Md2ExportRequest(const std::string& basePath);
+    static FileDialogRequest MdlExportRequest(const std::string& basePath);
+    static FileDialogRequest SkinFileRequest(const std::string& basePath, int skin);
+
+  private:
+    bool WriteNative(const std::string& name);
+    void RefreshAfterLoad(bool resetPlayRange);
+
+    DocumentView& view_;
+    ModelFileIo io_;
+};
+
+} // namespace karst

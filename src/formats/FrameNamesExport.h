@@ -1,0 +1,43 @@
+#pragma once
+// Exporting a whole model as one mesh file per frame (ASC or 3DS), and how those files are named.
+//
+// With "Filename plus Frame Number" the name is the chosen path without its extension followed by
+// the frame number with d digits (1 below 10 frames, 2 below 100, 3 below 1000, else 4) and the
+// extension; with "Frame Name Only" it is the chosen path's directory followed by the frame's name
+// and the extension. Path separators inside a frame name become "_", so a name from a model file
+// cannot place a file outside the chosen directory.
+#include "model/Model.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace karst {
+
+enum class ExportNaming { FileNamePlusFrameNumber, FrameNameOnly };
+enum class FrameFileFormat { Asc, ThreeDs };
+
+// ".ASC" or ".3DS".
+std::string_view FrameFileExtension(FrameFileFormat format);
+
+std::string ModelExportFileName(std::string_view chosenPath, ExportNaming naming, int frame, int numFrames,
+                                const FrameName& frameName, std::string_view extension);
+
+// Called before each frame is written: the frame index, its name and the progress in percent
+// (frame * 100 / NumFrames, truncated).
+using ExportProgress = std::function<void(int frame, const std::string& frameName, int percent)>;
+
+// Writes every frame in order. Returns the empty text on success, else the name of the first file
+// that could not be written (the export stops there, so the window can show
+// "Could not write file: " + that name).
+std::string ExportModelFrames(const TCompleteModel& m, std::string_view chosenPath, ExportNaming naming,
+                              FrameFileFormat format, const ExportProgress& progress = {});
+
+// One frame (allFrames empty) or every frame named by *allFrames, as mesh files. Returns the empty
+// text on success, else a message: "Could not write file: " + name, or that the frame does not
+// exist or the model is too large for the format.
+std::string ExportMeshFrames(const TCompleteModel& m, const std::string& path, FrameFileFormat format,
+                             std::optional<ExportNaming> allFrames, int frame);
+
+} // namespace karst

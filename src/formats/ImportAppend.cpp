@@ -1,0 +1,89 @@
+#include "formats/ImportAppend.h"
+
+#include "formats/FileAccess.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace karst {
+
+int ReadWholeFile(const std::string& fileName, std::string& bytes) {
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) return -1;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0 || static_cast<unsigned long long>(size) > kMaxMeshFileSize) return -2;
+    in.seekg(0, std::ios::beg);
+    std::string data(static_cast<std::size_t>(size), '\0');
+    if (size > 0 && !in.read(data.data(), size)) return -2;
+    bytes = std::move(data);
+    return 0;
+}
+
+bool WriteWholeFile(const std::string& fileName, std::string_view bytes) {
+    // Written beside the target and renamed over it, so a failed write keeps the previous file.
+    AtomicFileWriter out(fileName);
+    return out.IsOpen() && out.Write(bytes.data(), bytes.size()) && out.Commit();
+}
+
+FrameName FrameNameFromFile(std::string_view fileName) {
+    const std::size_t slash = fileName.find_last_of("/\\");
+    std::string_view base = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
+    const std::size_t dot = base.rfind('.');
+    if (dot != std::string_view::npos) base = base.substr(0, dot);
+    return MakeName<kFrameNameSize>(base.substr(0, kFrameNameSize - 1));
+}
+
+bool IndicesInside(const MeshGeometry& g) {
+    const std::size_t n = g.Verts.size();
+    for (const auto& t : g.Tris)
+        for (auto v : t.Verts)
+            if (v < 0 || static_cast<std::size_t>(v) >= n) return false;
+    return true;
+}
+
+std::string CheckAppend(const TCompleteModel& m, const MeshGeometry& g, ImportMode mode) {
+    if (m.Frames.empty()) return "The model has no frames to add the mesh to.";
+    if (mode == ImportMode::AppendFrame) {
+        if (m.Frames.size() >= static_cast<std::size_t>(kMaxFrames))
+            return "The model already has the largest number of frames (2048).";
+        return {};
+    }
+    if (m.WorkVerts.size() + g.Verts.size() > static_cast<std::size_t>(kMaxVerts))
+        return "The model cannot hold more than 32767 vertices.";
+    return {};
+}
+
+void AppendGeometry(TCompleteModel& m, const MeshGeometry& g, WorkVertsRule rule, int currentFrame) {
+    const auto oldVerts = static_cast<std::int16_t>(m.WorkVerts.size());
+    for (TModelTriangle t : g.Tris) {
+        for (auto& v : t.Verts)
+            v = static_cast<std::int16_t>(v + oldVerts);
+        m.Tris.push_back(t);
+    }
+    for (auto& frame : m.Frames)
+        frame.insert(frame.end(), g.Verts.begin(), g.Verts.end());
+    if (rule == WorkVertsRule::CopyCurrentFrame) {
+        const int last = static_cast<int>(m.Frames.size()) - 1;
+        m.WorkVerts = m.Frames[static_cast<std::size_t>(std::clamp(currentFrame, 0, last))];
+    } else {
+        for (TModelVertex v : g.Verts) {
+            v.Selected = 0;
+            v.Visible = 1;
+            m.WorkVerts.push_back(v);
+        }
+    }
+    if (m.SkinVerts.empty() && !g.Tris.empty()) m.SkinVerts.push_back(TSkinVertex{});
+    m.Header.NumVerts = static_cast<std::int32_t>(m.WorkVerts.size());
+    m.Header.NumTris = static_cast<std::int32_t>(m.Tris.size());
+    m.Header.NumSkinVerts = static_cast<std::int32_t>(m.SkinVerts.size());
+    m.Empty = false;
+}
+
+void AppendFrame(TCompleteModel& m, std::vector<TModelVertex> records, const FrameName& name) {
+    m.Frames.push_back(std::move(records));
+    m.FrameNames.push_back(name);
+    m.Header.NumFrames = static_cast<std::int32_t>(m.Frames.size());
+}
+
+} // namespace karst

@@ -1,0 +1,50 @@
+#pragma once
+// LightWave objects (".LWO", the LWOB form), IFF chunks, big-endian:
+//   "FORM" u32 size "LWOB" then chunks of tag (4 bytes) + u32 size + data, padded to an even size:
+//   "PNTS"  size / 12 points, three f32 x, y, z each
+//   "POLS"  polygons: u16 vertex count k, k x u16 point indices, i16 surface; a negative surface
+//           is followed by a u16 count of detail polygons, which follow as ordinary polygons
+//   others  skipped by their size
+// A triangle (i1, i2, i3) becomes (i3, i2, i1); a quad (i1, i2, i3, i4) the two triangles
+// (i3, i2, i1) and (i4, i3, i1); polygons of any other size are skipped. Positions are as stored.
+//
+// Result texts (empty on success): "0" when the file cannot be opened, "Number of Triangles
+// different in file" and "Numver of Vertices different in File" for an added frame whose counts
+// differ, and for a refused file one of the texts below or a limit text of CheckAppend. On any
+// failure the model is unchanged. LwoResultMessage turns a result into a text for a message box.
+#include "formats/ImportAppend.h"
+
+#include <string>
+#include <string_view>
+
+namespace karst {
+
+inline constexpr const char* kLwoCannotOpen = "0";
+inline constexpr const char* kLwoTriangleMismatch = "Number of Triangles different in file";
+inline constexpr const char* kLwoVertexMismatch = "Numver of Vertices different in File";
+inline constexpr const char* kLwoNotLwob = "Not a LightWave object file (only the LWOB form can be read).";
+inline constexpr const char* kLwoDamaged = "The LightWave object file is damaged or cut short.";
+inline constexpr const char* kLwoBadIndex =
+    "The LightWave object file is damaged: a polygon refers to a point that is not in it.";
+inline constexpr const char* kLwoTooManyPoints =
+    "The LightWave object has more points than a model can hold (32767).";
+
+// What the LWO reader collected: points (unselected, visible) and triangles (indices into them).
+using TLoadVertFace = MeshGeometry;
+
+// Parses the IFF structure. Empty text on success, else kLwoNotLwob, kLwoDamaged, kLwoBadIndex or
+// kLwoTooManyPoints.
+std::string ParseLWO(std::string_view bytes, TLoadVertFace& out);
+
+// AppendGeometry: points appended to every frame and, unselected and visible, after the existing
+// working vertices (whose flags are kept); triangles appended unselected. AppendFrame: the counts
+// must equal NumTris and NumVerts; the new frame is a copy of the last frame's records with the
+// file's positions, unselected, named frameName.
+std::string ImportLWOBytes(TCompleteModel& m, std::string_view bytes, const FrameName& frameName,
+                           ImportMode mode);
+std::string ImportLWO(TCompleteModel& m, const std::string& fileName, ImportMode mode);
+
+// A result of ImportLWO as a message-box text ("0" becomes "Could not open file " + fileName).
+std::string LwoResultMessage(const std::string& result, const std::string& fileName);
+
+} // namespace karst

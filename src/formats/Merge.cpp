@@ -1,0 +1,112 @@
+#include "formats/Merge.h"
+
+#include "platform/Host.h"
+
+#include <algorithm>
+
+namespace karst {
+
+namespace {
+
+// Frame min(k, count - 1) of a model; a model without frames gives its vertices at the origin.
+std::vector<TModelVertex> FrameForMerge(const TCompleteModel& model, std::size_t k) {
+    if (model.Frames.empty()) return std::vector<TModelVertex>(model.WorkVerts.size());
+    std::vector<TModelVertex> f = model.Frames[std::min(k, model.Frames.size() - 1)];
+    f.resize(model.WorkVerts.size());
+    return f;
+}
+
+bool TrianglesInside(const TCompleteModel& o) {
+    const auto nv = o.WorkVerts.size(), ns = o.SkinVerts.size();
+    for (const auto& t : o.Tris)
+        for (std::size_t k = 0; k < 3; ++k)
+            if (t.Verts[k] < 0 || static_cast<std::size_t>(t.Verts[k]) >= nv || t.SkinVerts[k] < 0 ||
+                static_cast<std::size_t>(t.SkinVerts[k]) >= ns)
+                return false;
+    return true;
+}
+
+} // namespace
+
+std::string MergeModels(TCompleteModel& m, const TCompleteModel& o) {
+    const std::size_t oldVerts = m.WorkVerts.size(), oldSkinVerts = m.SkinVerts.size();
+    if (oldVerts + o.WorkVerts.size() > static_cast<std::size_t>(kMaxVerts))
+        return "The merged model would have more than 32767 vertices.";
+    if (oldSkinVerts + o.SkinVerts.size() > static_cast<std::size_t>(kMaxSkinVerts))
+        return "The merged model would have more than 32767 skin vertices.";
+    if (std::max(m.Frames.size(), o.Frames.size()) > static_cast<std::size_t>(kMaxFrames))
+        return "The merged model would have more than 2048 frames.";
+    if (!TrianglesInside(o))
+        return "The model to be merged is damaged: a triangle refers to a missing vertex.";
+
+    const double scaleS =
+        o.Header.SkinWidth > 0 ? static_cast<double>(m.Header.SkinWidth) / o.Header.SkinWidth : 1.0;
+    const double scaleT =
+        o.Header.SkinHeight > 0 ? static_cast<double>(m.Header.SkinHeight) / o.Header.SkinHeight : 1.0;
+    for (auto& s : m.SkinVerts)
+        s.Selected = 0;
+    for (TSkinVertex s : o.SkinVerts) {
+        s.S = static_cast<float>(s.S * scaleS);
+        s.T = static_cast<float>(s.T * scaleT);
+        s.Selected = 1;
+        m.SkinVerts.push_back(s);
+    }
+
+    const std::size_t frames = std::max(m.Frames.size(), o.Frames.size());
+    std::vector<std::vector<TModelVertex>> merged(frames);
+    for (std::size_t k = 0; k < frames; ++k) {
+        auto& f = merged[k];
+        f = FrameForMerge(m, k);
+        for (auto& v : f)
+            v.Selected = 0;
+        for (TModelVertex v : FrameForMerge(o, k)) {
+            v.Selected = 1;
+            f.push_back(v);
+        }
+    }
+    m.Frames = std::move(merged);
+    for (std::size_t k = m.FrameNames.size(); k < frames; ++k)
+        m.FrameNames.push_back(k < o.FrameNames.size() ? o.FrameNames[k] : FrameName{});
+
+    for (auto& t : m.Tris)
+        t.Selected = 0;
+    for (TModelTriangle t : o.Tris) {
+        for (auto& v : t.Verts)
+            v = static_cast<std::int16_t>(v + static_cast<int>(oldVerts));
+        for (auto& s : t.SkinVerts)
+            s = static_cast<std::int16_t>(s + static_cast<int>(oldSkinVerts));
+        t.Selected = 1;
+        m.Tris.push_back(t);
+    }
+
+    m.WorkVerts.assign(oldVerts + o.WorkVerts.size(), TModelVertex{});
+    if (!m.Frames.empty())
+        for (std::size_t i = 0; i < m.WorkVerts.size(); ++i)
+            m.WorkVerts[i].SetPos(m.Frames[0][i].Pos());
+
+    m.Header.NumVerts = static_cast<std::int32_t>(m.WorkVerts.size());
+    m.Header.NumSkinVerts = static_cast<std::int32_t>(m.SkinVerts.size());
+    m.Header.NumTris = static_cast<std::int32_t>(m.Tris.size());
+    m.Header.NumFrames = static_cast<std::int32_t>(m.Frames.size());
+    return {};
+}
+
+bool MergeModel(TCompleteModel& m, const std::string& path, const ModelIoOptions& options) {
+    auto report = [](const std::string& text) {
+        CurrentHost().MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
+    };
+    const ModelFileKind kind = ModelFileKindOf(path);
+    if (kind != ModelFileKind::Kst && kind != ModelFileKind::Md2 && kind != ModelFileKind::Mdl) {
+        report("Error Loading file: " + path);
+        return false;
+    }
+    TCompleteModel other;
+    if (!LoadModelFile(path, other, options)) return false;
+    const std::string problem = MergeModels(m, other);
+    if (problem.empty()) return true;
+    report(problem);
+    report("Error Loading file: " + path);
+    return false;
+}
+
+} // namespace karst

@@ -1,0 +1,46 @@
+#pragma once
+// The Host on Qt 6: application-modal message boxes and file dialogs, the parameter dialogs as small
+// forms, a monotonic millisecond clock, pointer warping, the per-user settings store (organisation
+// "Karst", application "Karst") and the directory of the executable.
+#include "platform/Host.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+class QWidget;
+
+namespace karst {
+
+// "Desc (*.A)|*.A;*.B|Other|*.C" -> "Desc (*.A *.a *.B *.b);;Other (*.C *.c)". Patterns are offered
+// in both cases because the program's filters are upper case and Linux names are case-sensitive.
+QString ToQtFilter(const std::string& filter);
+
+class QtHost : public Host {
+  public:
+    QtHost();
+
+    // Dialogs open over this window (the main window once it exists).
+    void SetDialogParent(QWidget* parent) { parent_ = parent; }
+
+    MsgResult MessageBox(const std::string& text, const std::string& title, MsgButtons buttons,
+                         MsgIcon icon = MsgIcon::None) override;
+    std::vector<std::string> OpenFileDialog(const FileDialogRequest& request) override;
+    std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) override;
+    std::optional<std::vector<std::string>> AskParameters(const ParameterDialogRequest& request) override;
+    std::optional<std::string> GroundPlaneDialog(const std::string& positionText) override;
+
+    std::int64_t Milliseconds() override { return clock_.elapsed(); }
+    void WarpPointer(int screenX, int screenY) override;
+    void ScreenSize(int& width, int& height) override;
+    bool OpenUrl(const std::string& url) override;
+
+    std::optional<std::string> ReadSetting(const std::string& name) override;
+    void WriteSetting(const std::string& name, const std::string& value) override;
+    std::string ProgramDirectory() override;
+
+  private:
+    QElapsedTimer clock_;
+    QWidget* parent_ = nullptr;
+};
+
+} // namespace karst

@@ -1,0 +1,147 @@
+#include "ui/InfoForms.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace karst {
+
+namespace {
+
+QFont ArialPixels(int px) {
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(px);
+    return f;
+}
+
+void CentreOnScreen(QWidget* w) {
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect g = s->availableGeometry();
+        w->move(g.center() - QPoint(w->width() / 2, w->height() / 2));
+    }
+}
+
+QPlainTextEdit* FillWithMemo(QWidget* w, const QString& name, const QString& text) {
+    auto* memo = new QPlainTextEdit(w);
+    memo->setObjectName(name);
+    memo->setPlainText(text);
+    memo->setFont(ArialPixels(11));
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(memo);
+    return memo;
+}
+
+} // namespace
+
+TModelPropForm::TModelPropForm(std::function<std::vector<std::string>()> lines, QWidget* parent)
+    : QWidget(parent, Qt::Window), lines_(std::move(lines)) {
+    setObjectName(QStringLiteral("ModelPropForm"));
+    setWindowTitle(QStringLiteral("Model Propertires"));
+    resize(435, 300);
+    ModelMemo = FillWithMemo(this, QStringLiteral("ModelMemo"), QStringLiteral("ModelMemo"));
+    ModelMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ModelMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    CentreOnScreen(this);
+}
+
+void TModelPropForm::showEvent(QShowEvent* e) {
+    ModelMemo->clear();
+    if (lines_)
+        for (const std::string& l : lines_())
+            ModelMemo->appendPlainText(QString::fromStdString(l));
+    QWidget::showEvent(e);
+}
+
+TMemoForm::TMemoForm(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("MemoForm"));
+    setWindowTitle(QStringLiteral("MemoForm"));
+    resize(435, 300);
+    Memo = FillWithMemo(this, QStringLiteral("Memo"), QStringLiteral("Memo"));
+    Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    CentreOnScreen(this);
+}
+
+QPixmap AboutPicture() {
+    QPixmap pm(TAboutForm::kWidth, TAboutForm::kHeight);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, TAboutForm::kHeight);
+    sky.setColorAt(0.0, QColor(20, 24, 48));
+    sky.setColorAt(1.0, QColor(90, 70, 50));
+    p.fillRect(pm.rect(), sky);
+    // Layers of limestone with a cave mouth in the middle.
+    const QColor rock[4] = {QColor(120, 104, 80), QColor(140, 122, 94), QColor(104, 88, 66),
+                            QColor(82, 70, 54)};
+    for (int i = 0; i < 4; ++i) {
+        QPainterPath band;
+        const int top = 90 + i * 28;
+        band.moveTo(0, top);
+        for (int x = 0; x <= TAboutForm::kWidth; x += 20)
+            band.lineTo(x, top + ((x / 20 + i) % 3) * 4);
+        band.lineTo(TAboutForm::kWidth, TAboutForm::kHeight);
+        band.lineTo(0, TAboutForm::kHeight);
+        band.closeSubpath();
+        p.fillPath(band, rock[i]);
+    }
+    p.setBrush(QColor(16, 12, 10));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPoint(230, 170), 60, 44);
+    p.setPen(QColor(230, 210, 160));
+    QFont title(QStringLiteral("Arial"));
+    title.setPixelSize(40);
+    title.setBold(true);
+    p.setFont(title);
+    p.drawText(QRect(0, 10, TAboutForm::kWidth, 48), Qt::AlignHCenter, QStringLiteral("Karst"));
+    QFont small(QStringLiteral("Arial"));
+    small.setPixelSize(11);
+    p.setFont(small);
+    p.drawText(QRect(8, 180, 200, 16), Qt::AlignLeft, QStringLiteral("Quake and Quake 2 model editor"));
+    p.end();
+    return pm;
+}
+
+TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog) {
+    setObjectName(QStringLiteral("AboutForm"));
+    setWindowTitle(QStringLiteral("AboutForm"));
+    setFixedSize(kWidth, kHeight);
+    AboutImage = new QLabel(this);
+    AboutImage->setObjectName(QStringLiteral("AboutImage"));
+    AboutImage->setGeometry(0, 0, kWidth, kHeight);
+    AboutImage->setPixmap(AboutPicture());
+    AboutImage->installEventFilter(this);
+    Label1 = new QLabel(QStringLiteral("v0.90"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(16);
+    f.setBold(true);
+    f.setItalic(true);
+    Label1->setFont(f);
+    Label1->setAttribute(Qt::WA_TranslucentBackground);
+    Label1->setStyleSheet(QStringLiteral("color: rgb(240, 230, 200); background: transparent;"));
+    Label1->adjustSize();
+    Label1->move(144, 60);
+    Label1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    CentreOnScreen(this);
+}
+
+void TAboutForm::AboutImageClick() {
+    accept();
+}
+
+bool TAboutForm::eventFilter(QObject* o, QEvent* e) {
+    if (o == AboutImage && e->type() == QEvent::MouseButtonRelease) {
+        AboutImageClick();
+        return true;
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+} // namespace karst
