@@ -173,7 +173,7 @@ class AscParser {
                 for (int k = 0; k < 3; ++k) {
                     const auto marker = markers_.Find("abc"[k], at);
                     if (!marker) return -4;
-                    const auto index = ReadInteger(text_, *marker + 2);
+                    const auto index = Index(*marker + 2);
                     if (!index) return -4;
                     if (*index < 0 || *index >= *numVerts) return -5;
                     face[static_cast<std::size_t>(k)] =
@@ -196,7 +196,7 @@ class AscParser {
             ++p;
         return p;
     }
-    // Many vertices may share one marker in a hostile file; each number is converted once.
+    // Many vertices or faces may share one marker in a hostile file; each number is converted once.
     std::optional<double> Number(std::size_t p) {
         const auto it = numbers_.find(p);
         if (it != numbers_.end()) return it->second;
@@ -205,10 +205,19 @@ class AscParser {
         return v;
     }
 
+    std::optional<long long> Index(std::size_t p) {
+        const auto it = indices_.find(p);
+        if (it != indices_.end()) return it->second;
+        const auto v = ReadInteger(text_, p);
+        indices_.emplace(p, v);
+        return v;
+    }
+
     std::string_view text_;
     LabelIndex vertexLabels_, faceLabels_;
     MarkerIndex markers_;
     std::unordered_map<std::size_t, std::optional<double>> numbers_;
+    std::unordered_map<std::size_t, std::optional<long long>> indices_;
 };
 
 std::string Lowered(std::string_view text) {
