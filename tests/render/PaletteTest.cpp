@@ -231,7 +231,8 @@ TEST(PaletteFileTest, ADirectoryInPlaceOfATableFileCountsAsMissing) {
     EXPECT_EQ(host.messages[2].text, "Could not write Brightness file");
     EXPECT_EQ(host.messages[3].text, "Could not find \"QUAKE2.PAI\". file Will be created");
     EXPECT_EQ(host.messages[4].text, "Could not write Painting file");
-    EXPECT_TRUE(Bytes(camera.lightTable.begin(), camera.lightTable.end()) == PlainLightTable(ProgramPalette()));
+    EXPECT_TRUE(Bytes(camera.lightTable.begin(), camera.lightTable.end()) ==
+                PlainLightTable(ProgramPalette()));
     EXPECT_TRUE(Bytes(paint.begin(), paint.end()) == PlainPaintTable(ProgramPalette()));
     ProgramPalette() = saved;
 }
