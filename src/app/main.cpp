@@ -1,14 +1,18 @@
 // The editor: creates the application and its main window, installs the Qt host and runs.
 //
-// Options of our own (for scripted runs): --quit-after-ms N closes the main window N milliseconds
-// after it has first been painted.
+// Options of our own, for scripted runs (the smoke test and start-up measurements):
+//   --quit-after-ms N  close the main window N milliseconds after the panes were first painted
+//   --report-panes     print, once the panes were first painted, the wall-clock time in
+//                      milliseconds ("painted <ms>") and each pane's screen rectangle
+//                      ("pane <index> <x> <y> <width> <height>")
 #include "platform/qt/QtHost.h"
 #include "ui/MainForm.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QTimer>
 
-#include <cstdlib>
+#include <cstdio>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -18,13 +22,15 @@ int main(int argc, char** argv) {
 
     std::string modelFile;
     int quitAfterMs = -1;
+    bool reportPanes = false;
     const QStringList args = QApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
-        if (args[i] == QStringLiteral("--quit-after-ms") && i + 1 < args.size()) {
+        if (args[i] == QStringLiteral("--quit-after-ms") && i + 1 < args.size())
             quitAfterMs = args[++i].toInt();
-        } else if (modelFile.empty()) {
+        else if (args[i] == QStringLiteral("--report-panes"))
+            reportPanes = true;
+        else if (modelFile.empty())
             modelFile = args[i].toStdString();
-        }
     }
 
     karst::QtHost host;
@@ -33,13 +39,22 @@ int main(int argc, char** argv) {
     {
         karst::TMainForm form;
         host.SetDialogParent(&form);
-        form.show();
-        if (!form.FormShow(modelFile)) {
-            status = 1;
-        } else {
+        form.SetFirstPaintHandler([&form, quitAfterMs, reportPanes] {
+            if (reportPanes) {
+                std::printf("painted %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+                for (int pane = 0; pane < 4; ++pane) {
+                    const QRect r = form.PaneScreenRect(pane);
+                    std::printf("pane %d %d %d %d %d\n", pane, r.x(), r.y(), r.width(), r.height());
+                }
+                std::fflush(stdout);
+            }
             if (quitAfterMs >= 0) QTimer::singleShot(quitAfterMs, &form, [&form] { form.close(); });
+        });
+        form.show();
+        if (!form.FormShow(modelFile))
+            status = 1;
+        else
             status = QApplication::exec();
-        }
         host.SetDialogParent(nullptr);
     }
     karst::SetCurrentHost(nullptr);

@@ -1,5 +1,8 @@
 #include "editor/Document.h"
 
+#include "formats/Md2.h"
+#include "formats/Mdl.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -20,6 +23,59 @@ void MoveToFrameZero(TCompleteModel& m) {
     for (TModelVertex& v : m.WorkVerts)
         v.Selected = 0;
 }
+
+// Passes everything to the host underneath and remembers what the messages of one command were, so
+// the command can tell a refusal the writer already explained from a file it could not create.
+class WatchingHost : public Host {
+  public:
+    explicit WatchingHost(Host& inner) : inner_(inner) {}
+    int errors = 0;
+    bool declined = false;
+
+    MsgResult MessageBox(const std::string& text, const std::string& title, MsgButtons buttons,
+                         MsgIcon icon) override {
+        const MsgResult r = inner_.MessageBox(text, title, buttons, icon);
+        if (title == "Error") ++errors;
+        if (r == MsgResult::No || r == MsgResult::Cancel) declined = true;
+        return r;
+    }
+    std::vector<std::string> OpenFileDialog(const FileDialogRequest& r) override {
+        return inner_.OpenFileDialog(r);
+    }
+    std::optional<std::string> SaveFileDialog(const FileDialogRequest& r) override {
+        return inner_.SaveFileDialog(r);
+    }
+    std::optional<std::string> GroundPlaneDialog(const std::string& t) override {
+        return inner_.GroundPlaneDialog(t);
+    }
+    std::optional<std::vector<std::string>> AskParameters(const ParameterDialogRequest& r) override {
+        return inner_.AskParameters(r);
+    }
+    std::int64_t Milliseconds() override { return inner_.Milliseconds(); }
+    void WarpPointer(int x, int y) override { inner_.WarpPointer(x, y); }
+    void ScreenSize(int& w, int& h) override { inner_.ScreenSize(w, h); }
+    bool OpenUrl(const std::string& url) override { return inner_.OpenUrl(url); }
+    std::optional<std::string> ReadSetting(const std::string& n) override { return inner_.ReadSetting(n); }
+    void WriteSetting(const std::string& n, const std::string& v) override { inner_.WriteSetting(n, v); }
+    std::string ProgramDirectory() override { return inner_.ProgramDirectory(); }
+
+  private:
+    Host& inner_;
+};
+
+// Installs a WatchingHost for one command and puts the previous host back afterwards.
+class WatchScope {
+  public:
+    WatchScope() : previous_(CurrentHost()), watch_(previous_) { SetCurrentHost(&watch_); }
+    ~WatchScope() { SetCurrentHost(&previous_); }
+    WatchScope(const WatchScope&) = delete;
+    WatchScope& operator=(const WatchScope&) = delete;
+    WatchingHost& Watch() { return watch_; }
+
+  private:
+    Host& previous_;
+    WatchingHost watch_;
+};
 
 } // namespace
 
@@ -127,7 +183,10 @@ bool Document::LoadModelFile(const std::string& name, bool merge, TCompleteModel
         view_.Send(Receiver::SkinEditor, kNotifySkinRebuild);
         view_.SkinSizeChanged(Main.Header.SkinWidth, Main.Header.SkinHeight);
         view_.Send(Receiver::Main, kNotifySelectionSync);
-        if (refreshVariant && !merge) view_.SetMd2ExportName(name);
+        if (refreshVariant && !merge) {
+            Md2ExportName = name;
+            view_.SetMd2ExportName(name);
+        }
     } else {
         // Moving the main model to frame 0 must not lose edits still in its working vertices.
         if (CurrentFrame >= 0 && CurrentFrame < Main.Header.NumFrames) Main.CommitWorkVerts(CurrentFrame);
@@ -308,6 +367,105 @@ void Document::ShowReferenceModelClick() {
 void Document::SyncSkinSelectionClick() {
     SyncSkinSelectionChecked = !SyncSkinSelectionChecked;
     view_.Send(Receiver::Main, kNotifySelectionSync);
+}
+
+FileDialogRequest Document::Md2ExportRequest(const std::string& basePath) {
+    FileDialogRequest r;
+    r.title = "Export to MD2 File...";
+    r.defaultExtension = "MD2";
+    r.filter = "Quake Model Files (*.MD2)|*.MD2";
+    r.initialDirectory = basePath;
+    r.overwritePrompt = true;
+    return r;
+}
+
+FileDialogRequest Document::MdlExportRequest(const std::string& basePath) {
+    FileDialogRequest r;
+    r.title = "Export to MDL File...";
+    r.defaultExtension = "MDL";
+    r.filter = "Quake Model Files (*.MDL)|*.MDL";
+    r.initialDirectory = basePath;
+    r.overwritePrompt = true;
+    return r;
+}
+
+FileDialogRequest Document::SkinFileRequest(const std::string& basePath, int skin) {
+    FileDialogRequest r;
+    r.title = "Skin " + std::to_string(skin + 1) + " File...";
+    r.defaultExtension = "PCX";
+    r.filter = "PCX Files (*.PCX)|*.PCX";
+    r.initialDirectory = basePath;
+    return r;
+}
+
+bool Document::ExporttoMD2Click() {
+    FileDialogRequest request = Md2ExportRequest(BasePath);
+    request.initialFileName = Md2ExportName;
+    const auto chosen = CurrentHost().SaveFileDialog(request);
+    if (!chosen) return false;
+    view_.SetBusy(true);
+    if (CurrentFrame >= 0 && CurrentFrame < Main.Header.NumFrames) Main.CommitWorkVerts(CurrentFrame);
+    bool cancelled = false;
+    Md2SaveOptions options;
+    options.skinName = [this, &cancelled](int skin) -> std::optional<std::string> {
+        const auto files = CurrentHost().OpenFileDialog(SkinFileRequest(BasePath, skin));
+        if (files.empty()) {
+            cancelled = true;
+            return std::nullopt;
+        }
+        auto name = SkinNameUnderBasePath(files.front(), BasePath);
+        if (!name) {
+            // A skin outside the game's directory cannot be named relative to it.
+            CurrentHost().MessageBox("The skin file must lie under the base path " + BasePath + ": " +
+                                         files.front(),
+                                     "Error", MsgButtons::Ok, MsgIcon::Error);
+            cancelled = true;
+        }
+        return name;
+    };
+    options.progress = [this](int done, int total, const std::string& frame) {
+        view_.SaveProgressStep(done, total, frame);
+    };
+    bool ok = false;
+    int errors = 0;
+    {
+        WatchScope scope;
+        view_.ShowSaveProgress(true);
+        ok = SaveMD2(Main, *chosen, options) == 1;
+        view_.ShowSaveProgress(false);
+        errors = scope.Watch().errors;
+    }
+    if (!ok && !cancelled && errors == 0)
+        CurrentHost().MessageBox("Could not write file: " + *chosen, "Error", MsgButtons::Ok, MsgIcon::Error);
+    if (ok) {
+        Md2ExportName = *chosen;
+        AddRecentFile(*chosen);
+    }
+    view_.SetBusy(false);
+    return ok;
+}
+
+bool Document::ExporttoMDLClick() {
+    const auto chosen = CurrentHost().SaveFileDialog(MdlExportRequest(BasePath));
+    if (!chosen) return false;
+    view_.SetBusy(true);
+    if (CurrentFrame >= 0 && CurrentFrame < Main.Header.NumFrames) Main.CommitWorkVerts(CurrentFrame);
+    bool ok = false;
+    bool declined = false;
+    {
+        WatchScope scope;
+        view_.ShowSaveProgress(true);
+        ok = SaveMDL(Main, *chosen, [this](int done, int total, const std::string& frame) {
+            view_.SaveProgressStep(done, total, frame);
+        });
+        view_.ShowSaveProgress(false);
+        declined = scope.Watch().declined || scope.Watch().errors > 0;
+    }
+    if (!ok && !declined)
+        CurrentHost().MessageBox("Could not write file: " + *chosen, "Error", MsgButtons::Ok, MsgIcon::Error);
+    if (ok) AddRecentFile(*chosen);
+    view_.SetBusy(false);
+    return ok;
 }
 
 bool Document::FormClose() {

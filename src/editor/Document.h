@@ -56,6 +56,9 @@ class DocumentView {
     virtual void SkinSizeChanged(int /*width*/, int /*height*/) {}
     virtual void ClearUndoLists() {} // main editor and skin editor, undo and redo
     virtual void WriteKeyBindings() {}
+    // The "Save Progress" window of the exports: shown around a write, told before each frame.
+    virtual void ShowSaveProgress(bool /*shown*/) {}
+    virtual void SaveProgressStep(int /*done*/, int /*total*/, const std::string& /*frameName*/) {}
     virtual void SaveConfiguration() {}
 };
 
@@ -98,6 +101,7 @@ class Document {
     bool SyncSkinSelectionChecked = false;
     bool Shown = false;
     bool Closing = false;
+    std::string Md2ExportName; // the MD2 export dialog's file name
 
     std::string Caption() const { return "Karst - " + Name; }
     // "&<j+1>  <name>" for a non-empty entry j.
@@ -127,12 +131,20 @@ class Document {
     void ClearReferenceModelClick();
     void ShowReferenceModelClick();
     void SyncSkinSelectionClick();
+    // File > Export > MD2 and MDL: the export dialog, the skin dialogs (MD2), the writer with the
+    // progress window. True when the file was written; a file that cannot be created shows
+    // "Could not write file: " + name. The modified flag is not changed.
+    bool ExporttoMD2Click();
+    bool ExporttoMDLClick();
     // The close sequence: true when the window may close.
     bool FormClose();
 
     // The dialogs of the document commands.
     static FileDialogRequest OpenModelRequest(const std::string& basePath);
     static FileDialogRequest SaveRequest(const std::string& basePath);
+    static FileDialogRequest Md2ExportRequest(const std::string& basePath);
+    static FileDialogRequest MdlExportRequest(const std::string& basePath);
+    static FileDialogRequest SkinFileRequest(const std::string& basePath, int skin);
 
   private:
     bool WriteNative(const std::string& name);

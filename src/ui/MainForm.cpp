@@ -4,6 +4,8 @@
 #include "ui/DragPanel.h"
 #include "ui/HelpForm.h"
 #include "ui/InfoForms.h"
+#include "ui/KeyTranslate.h"
+#include "ui/SaveProgressForm.h"
 #include "ui/SurfaceImage.h"
 
 #include "editor/Layout.h"
@@ -113,6 +115,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), doc_(*this) {
 
     modelProp_ = new TModelPropForm([this] { return ModelPropertyText(); }, this);
     memo_ = new TMemoForm(this);
+    saveProgress_ = new TSaveProgressForm(this);
     about_ = new TAboutForm(this);
     help_ = new THelpForm(QString::fromStdString(CurrentHost().ProgramDirectory()) + QStringLiteral("help"),
                           this);
@@ -224,8 +227,12 @@ void TMainForm::BuildMenu() {
     Item(imp, "Import Append &Frames...", "ImportAppendFrames", false);
     Item(imp, "Frame Names from &Text...", "FrameNamesfromText", false);
     QMenu* exp = sub(file, "&Export", "Export1");
-    Item(exp, "&Export to MD2...", "ExporttoMD2", false);
-    Item(exp, "Export to MDL...", "ExporttoMDL", false);
+    connect(Item(exp, "&Export to MD2...", "ExporttoMD2", true), &QAction::triggered, this, [this] {
+        doc_.ExporttoMD2Click();
+        Repaint();
+    });
+    connect(Item(exp, "Export to MDL...", "ExporttoMDL", true), &QAction::triggered, this,
+            [this] { doc_.ExporttoMDLClick(); });
     Item(exp, "Export Frame to ASC...", "ExportFrametoASC", false);
     Item(exp, "Export Model to ASC...", "ExportModeltoASC", false);
     Item(exp, "Export Frame to 3DS...", "ExportFrameto3DS", false);
@@ -634,6 +641,16 @@ void TMainForm::PaintPanes(QPainter& p) {
         const PaneRect r = PaneRectOf(layout_, i);
         p.drawImage(QPoint(r.Left, r.Top), img);
     }
+    if (paletteLoaded_ && firstPaint_) {
+        auto handler = std::move(firstPaint_);
+        firstPaint_ = nullptr;
+        QMetaObject::invokeMethod(this, handler, Qt::QueuedConnection);
+    }
+}
+
+QRect TMainForm::PaneScreenRect(int pane) const {
+    const PaneRect r = PaneRectOf(layout_, pane);
+    return QRect(client_->mapToGlobal(QPoint(r.Left, r.Top)), QSize(r.Width, r.Height));
 }
 
 namespace {
@@ -816,6 +833,7 @@ void TMainForm::UndoClick(bool redo) {
 }
 
 void TMainForm::ToolPageControlChange(int index) {
+    drag_ = Drag::None; // the interaction becomes idle
     if (auto* b = qobject_cast<QToolButton*>(Control("CreateVertexBut"))) b->setChecked(false);
     if (auto* b = qobject_cast<QToolButton*>(Control("BuildFaceBut"))) b->setChecked(false);
     TDragPanel* standard = Panel("StandardToolPanel");
@@ -868,11 +886,37 @@ void TMainForm::closeEvent(QCloseEvent* e) {
     }
 }
 
+void TMainForm::keyPressEvent(QKeyEvent* e) {
+    const KeyInput key = ToKeyInput(*e);
+    if (key.Key == 0) {
+        QMainWindow::keyPressEvent(e);
+        return;
+    }
+    FormKeyDown(key);
+}
+
+void TMainForm::FormKeyDown(const KeyInput& key) {
+    if (auto* l = qobject_cast<QLabel*>(Control("KeyLabel"))) l->setText(QString::number(key.Key));
+}
+
 void TMainForm::dragEnterEvent(QDragEnterEvent* e) {
-    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+    // The body accepts every dragged object: files, and tool panels dragged off their stack.
+    e->acceptProposedAction();
+}
+
+void TMainForm::dragMoveEvent(QDragMoveEvent* e) {
+    e->acceptProposedAction();
 }
 
 void TMainForm::dropEvent(QDropEvent* e) {
+    if (e->source() && !e->mimeData()->hasUrls()) {
+        const QString cls = QString::fromUtf8(e->source()->metaObject()->className());
+        // The class name as the program calls it, without the namespace.
+        CurrentHost().MessageBox(cls.section(QStringLiteral("::"), -1).toStdString(), "Drop Message",
+                                 MsgButtons::Ok);
+        e->acceptProposedAction();
+        return;
+    }
     std::vector<std::string> names;
     for (const QUrl& u : e->mimeData()->urls())
         if (u.isLocalFile()) names.push_back(u.toLocalFile().toStdString());
@@ -963,6 +1007,19 @@ void TMainForm::EnableFrameButtons() {
 }
 
 void TMainForm::SkinSizeChanged(int, int) {}
+
+void TMainForm::ShowSaveProgress(bool shown) {
+    if (shown) {
+        saveProgress_->Step(0, 1, std::string());
+        saveProgress_->show();
+    } else {
+        saveProgress_->hide();
+    }
+}
+
+void TMainForm::SaveProgressStep(int done, int total, const std::string& frameName) {
+    saveProgress_->Step(done, total, frameName);
+}
 void TMainForm::ClearUndoLists() {
     undo_.Main.Clear();
     undo_.Skin.Clear();

@@ -17,6 +17,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,6 +40,7 @@ class THelpForm;
 class TMemoForm;
 class TModelPropForm;
 class TPanelStack;
+class TSaveProgressForm;
 
 class TMainForm : public QMainWindow, public DocumentView {
     Q_OBJECT
@@ -68,6 +70,11 @@ class TMainForm : public QMainWindow, public DocumentView {
     QAction* Action(const std::string& name) const;
     QWidget* Control(const std::string& name) const;
     QMenu* Menu(const std::string& name) const;
+
+    // Called once, after the panes have first been painted with the palette loaded.
+    void SetFirstPaintHandler(std::function<void()> handler) { firstPaint_ = std::move(handler); }
+    // The rectangle of a pane on the screen.
+    QRect PaneScreenRect(int pane) const;
 
     // The notification handler of the main window.
     void HandleNotification(int message);
@@ -103,6 +110,8 @@ class TMainForm : public QMainWindow, public DocumentView {
     void ClearUndoLists() override;
     void WriteKeyBindings() override;
     void SaveConfiguration() override;
+    void ShowSaveProgress(bool shown) override;
+    void SaveProgressStep(int done, int total, const std::string& frameName) override;
 
     // The model properties lines of the main model and the document name.
     std::vector<std::string> ModelPropertyText() const;
@@ -113,11 +122,15 @@ class TMainForm : public QMainWindow, public DocumentView {
     TModelPropForm* ModelPropForm() const { return modelProp_; }
     TMemoForm* MemoForm() const { return memo_; }
     THelpForm* HelpForm() const { return help_; }
+    TSaveProgressForm* SaveProgressForm() const { return saveProgress_; }
 
     // Pane input at the window edge (client coordinates).
     void PaneMouseDown(QMouseEvent* e);
     void PaneMouseMove(QMouseEvent* e);
     void PaneMouseUp(QMouseEvent* e);
+    // Key input reaching the window (no menu item took it): shown in the Debug panel's key label;
+    // dispatching it through the command bindings comes with them.
+    void FormKeyDown(const KeyInput& key);
     void PaneMouseDown(const MouseInput& in);
     void PaneMouseMove(const MouseInput& in);
     void PaneMouseUp(const MouseInput& in);
@@ -130,8 +143,10 @@ class TMainForm : public QMainWindow, public DocumentView {
   protected:
     void closeEvent(QCloseEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
   private:
     void BuildMenu();
@@ -191,9 +206,11 @@ class TMainForm : public QMainWindow, public DocumentView {
     TModelPropForm* modelProp_ = nullptr;
     TMemoForm* memo_ = nullptr;
     THelpForm* help_ = nullptr;
+    TSaveProgressForm* saveProgress_ = nullptr;
     bool paletteLoaded_ = false;
     bool closeAccepted_ = false;
     std::string md2ExportName_;
+    std::function<void()> firstPaint_;
 };
 
 } // namespace karst

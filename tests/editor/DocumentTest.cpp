@@ -302,3 +302,91 @@ TEST(PanelPlacementTest, UpperHalfAboveLowerHalfBelowOncePerSide) {
     EXPECT_EQ(PlaceDraggedPanel(s, &dragged, &dragged, 3, 40), PanelPlacement::None);
     EXPECT_EQ(s.lastTarget, nullptr);
 }
+
+TEST_F(DocumentTest, Md2ExportAsksEachSkinAndReportsAFileItCannotCreate) {
+    doc.BasePath = dir.string() + "/";
+    const std::string skin = (dir / "models" / "skin.pcx").string();
+    const std::string out = (dir / "out.md2").string();
+    doc.Modified = 1;
+
+    // Cancelling the skin dialog writes nothing and says nothing.
+    host.saveAnswers = {out};
+    EXPECT_FALSE(doc.ExporttoMD2Click());
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(host.dialogRequests[0].title, "Export to MD2 File...");
+    EXPECT_EQ(host.dialogRequests[0].filter, "Quake Model Files (*.MD2)|*.MD2");
+    EXPECT_EQ(host.dialogRequests[1].defaultExtension, "PCX");
+
+    host.saveAnswers = {out};
+    host.openAnswers = {{skin}};
+    EXPECT_TRUE(doc.ExporttoMD2Click());
+    EXPECT_TRUE(fs::exists(out));
+    EXPECT_EQ(NameToString(doc.Main.SkinNames[0]), "models/skin.pcx");
+    EXPECT_EQ(doc.RecentFiles[0], out);
+    EXPECT_EQ(doc.Modified, 1);
+
+    const std::string bad = (dir / "no_dir" / "out.md2").string();
+    host.saveAnswers = {bad};
+    host.openAnswers = {{skin}};
+    EXPECT_FALSE(doc.ExporttoMD2Click());
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "Could not write file: " + bad);
+    EXPECT_EQ(doc.RecentFiles[0], out);
+}
+
+TEST_F(DocumentTest, Md2SkinOutsideTheBasePathIsRefused) {
+    doc.BasePath = (dir / "base").string() + "/";
+    host.saveAnswers = {(dir / "out.md2").string()};
+    host.openAnswers = {{"/elsewhere/skin.pcx"}};
+    EXPECT_FALSE(doc.ExporttoMD2Click());
+    ASSERT_EQ(host.messages.size(), 1u); // the refusal, not a write error as well
+    EXPECT_EQ(host.messages[0].title, "Error");
+    EXPECT_FALSE(fs::exists(dir / "out.md2"));
+}
+
+TEST_F(DocumentTest, MdlExportWritesOrReportsOnce) {
+    const std::string out = (dir / "out.mdl").string();
+    host.defaultAnswer = MsgResult::Yes; // the writer's questions about an empty model
+    host.saveAnswers = {out};
+    EXPECT_TRUE(doc.ExporttoMDLClick());
+    EXPECT_TRUE(fs::exists(out));
+    EXPECT_EQ(host.dialogRequests[0].title, "Export to MDL File...");
+    const std::size_t asked = host.messages.size();
+
+    const std::string bad = (dir / "no_dir" / "out.mdl").string();
+    host.saveAnswers = {bad};
+    EXPECT_FALSE(doc.ExporttoMDLClick());
+    ASSERT_EQ(host.messages.size(), 2 * asked + 1);
+    EXPECT_EQ(host.messages.back().text, "Could not write file: " + bad);
+
+    // Answering No to a question is the user's choice: no further message.
+    host.messages.clear();
+    host.defaultAnswer = MsgResult::No;
+    host.saveAnswers = {out};
+    EXPECT_FALSE(doc.ExporttoMDLClick());
+    for (const RecordedMessage& m : host.messages)
+        EXPECT_NE(m.text.rfind("Could not write", 0), 0u);
+}
+
+TEST_F(DocumentTest, MergeAddsTheFileAndMarksTheDocumentModified) {
+    const std::string base = WriteKst("base.kst", 3);
+    const std::string other = WriteKst("other.kst", 4);
+    ASSERT_TRUE(doc.LoadModelFile(base, false, doc.Main, false));
+    host.openAnswers = {{other}};
+    doc.MergeClick();
+    EXPECT_EQ(doc.Main.Header.NumVerts, 7);
+    EXPECT_EQ(doc.Modified, 1);
+    EXPECT_EQ(doc.Name, base); // the document keeps its name
+    EXPECT_EQ(doc.RecentFiles[0], other);
+    EXPECT_TRUE(host.messages.empty());
+
+    // A file that cannot be read leaves everything as it was.
+    doc.Modified = 0;
+    host.openAnswers = {{(dir / "missing.kst").string()}};
+    doc.MergeClick();
+    EXPECT_EQ(doc.Main.Header.NumVerts, 7);
+    EXPECT_EQ(doc.Modified, 0);
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages.back().text, "Error Loading file: " + (dir / "missing.kst").string());
+}

@@ -1,0 +1,421 @@
+#include "ui/MainForm.h"
+#include "editor/Document.h"
+#include "formats/Native.h"
+#include "platform/ScriptedHost.h"
+#include "platform/qt/QtHost.h"
+#include "render/DIBitmap8.h"
+#include "ui/DragPanel.h"
+#include "ui/HelpForm.h"
+#include "ui/InfoForms.h"
+#include "ui/KeyTranslate.h"
+#include "ui/SurfaceImage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace karst;
+namespace fs = std::filesystem;
+
+namespace {
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "test_ui";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        auto* a = new QApplication(argc, argv);
+        QApplication::setApplicationName(QStringLiteral("Karst"));
+        return a;
+    }();
+    return *app;
+}
+
+void Pump() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+class MainFormTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        App();
+        dir = fs::temp_directory_path() /
+              ("karst_ui_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        host.programDirectory = dir.string() + "/";
+        fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", dir / "QUAKE2.PAL");
+        // The lighting table is normally present; tests of its absence remove it.
+        std::ofstream(dir / "QUAKE2.LIG", std::ios::binary) << std::string(65536, '\0');
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::unique_ptr<TMainForm> Start() {
+        auto form = std::make_unique<TMainForm>();
+        form->resize(657, 608);
+        form->show();
+        EXPECT_TRUE(form->FormShow());
+        Pump();
+        return form;
+    }
+
+    std::string WriteKst(const std::string& name, int verts, int frames = 1) {
+        TCompleteModel m;
+        MakeBlankModel(m, 8, 8);
+        m.Header.NumVerts = verts;
+        m.Header.NumFrames = frames;
+        m.Header.NumTris = verts >= 3 ? 1 : 0;
+        m.Allocate(false);
+        for (int f = 0; f < frames; ++f) {
+            m.FrameNames[static_cast<std::size_t>(f)] =
+                MakeName<kFrameNameSize>("run" + std::to_string(f + 1));
+            for (int i = 0; i < verts; ++i) {
+                auto& v = m.Frames[static_cast<std::size_t>(f)][static_cast<std::size_t>(i)];
+                v.X = static_cast<float>(i * 10);
+                v.Y = static_cast<float>((i % 2) * 10 + f);
+                v.Z = static_cast<float>(i);
+            }
+        }
+        if (verts >= 3) m.Tris[0].Verts = {0, 1, 2};
+        const std::string path = (dir / name).string();
+        EXPECT_EQ(SaveNative(m, path), 1);
+        return path;
+    }
+
+    fs::path dir;
+    ScriptedHost host;
+    HostGuard guard{host};
+};
+
+std::string Text(QAction* a) {
+    return a->text().toStdString();
+}
+
+} // namespace
+
+TEST_F(MainFormTest, StartsUntitledWithTheCompleteMenu) {
+    auto form = Start();
+    EXPECT_EQ(form->windowTitle().toStdString(), "Karst - Untitled");
+    EXPECT_GE(form->minimumWidth(), 450);
+    EXPECT_GE(form->minimumHeight(), 435);
+    EXPECT_TRUE(host.messages.empty());
+    const std::pair<const char*, const char*> items[] = {
+        {"New", "&New"},
+        {"Open", "&Open..."},
+        {"SaveAs", "Save &As..."},
+        {"ChooseReferenceModel", "Choose Reference Model..."},
+        {"ExporttoMD2", "&Export to MD2..."},
+        {"Exit", "E&xit"},
+        {"PastetoRange", "Paste to Rang&e"},
+        {"SelectTouching", "Select &Touching"},
+        {"ModelProperties", "&Model Properties..."},
+        {"GouradShaded3D", "Gourad Shaded"},
+        {"TextureGourad3D", "Texture + Gourad"},
+        {"SyncSkinSelection", "Sync S&kin Selection"},
+        {"SaveCameraAnimation", "Save Camera Animation..."},
+        {"About", "&About...    "},
+        {"OpenKarstWebPage1", "&Open Karst Web Page"},
+    };
+    for (const auto& [name, caption] : items) {
+        QAction* a = form->Action(name);
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_EQ(Text(a), caption) << name;
+    }
+    EXPECT_TRUE(form->Action("Wireframe3D")->isChecked());
+    EXPECT_TRUE(form->Action("Draw2DBackfaces")->isChecked());
+    EXPECT_FALSE(form->Action("NoneNorm")->isChecked());
+    EXPECT_FALSE(form->Action("MRUBreak")->isVisible());
+    EXPECT_FALSE(form->Action("MRUItem1")->isVisible());
+    EXPECT_EQ(form->Menu("File1")->title().toStdString(), "&File");
+    EXPECT_EQ(form->Control("SidePanel")->width(), 100);
+}
+
+TEST_F(MainFormTest, PanesShowTheSurfacesOfTheLayout) {
+    auto form = Start();
+    const PaneLayout& l = form->Layout();
+    EXPECT_GT(l.LeftWidth, 0);
+    EXPECT_GT(l.TopHeight, 0);
+    for (int pane = 0; pane < 4; ++pane) {
+        const TDIBitmap8& s = form->PaneSurface(pane);
+        EXPECT_TRUE(s.HasPixels()) << pane;
+    }
+    EXPECT_EQ(form->PaneSurface(kPaneXY).width, l.LeftWidth);
+    EXPECT_EQ(form->PaneSurface(kPaneCamera).width, l.RightWidth);
+    EXPECT_EQ(form->PaneSurface(kPaneXZ).height, l.BottomHeight);
+}
+
+TEST_F(MainFormTest, KstOpenNamesTheWindowAndAForeignNameDoesNot) {
+    auto form = Start();
+    const std::string path = WriteKst("cube.kst", 4);
+    host.openAnswers = {{path}};
+    form->Action("Open")->trigger();
+    Pump();
+    EXPECT_EQ(form->windowTitle().toStdString(), "Karst - " + path);
+    EXPECT_EQ(Text(form->Action("MRUItem1")), "&1  " + path);
+    EXPECT_TRUE(form->Action("MRUBreak")->isVisible());
+    EXPECT_EQ(form->Doc().Main.Header.NumVerts, 4);
+    EXPECT_EQ(static_cast<QLabel*>(form->Control("NameLabel"))->text().toStdString(), "run1");
+
+    // A refused file leaves everything as it was.
+    const std::string txt = (dir / "notes.txt").string();
+    std::ofstream(txt) << "x";
+    host.openAnswers = {{txt}};
+    form->Action("Open")->trigger();
+    Pump();
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages.back().text, "Error Loading file: " + txt);
+    EXPECT_EQ(form->windowTitle().toStdString(), "Karst - " + path);
+    EXPECT_EQ(form->Doc().Main.Header.NumVerts, 4);
+}
+
+TEST_F(MainFormTest, Md2OpenKeepsTheUntitledCaption) {
+    const fs::path md2 = "/usr/share/assimp/models/MD2/sydney.md2";
+    if (!fs::exists(md2)) GTEST_SKIP() << "assimp-testmodels not installed";
+    auto form = Start();
+    host.openAnswers = {{md2.string()}};
+    form->Action("Open")->trigger();
+    Pump();
+    if (form->Doc().Main.Header.Ident != kIdentMD2) GTEST_SKIP() << "MD2 reading not part of this build";
+    EXPECT_EQ(form->windowTitle().toStdString(), "Karst - Untitled");
+    EXPECT_EQ(form->Doc().Name, "Untitled");
+    EXPECT_EQ(form->Doc().RecentFiles[0], md2.string());
+}
+
+TEST_F(MainFormTest, RecentFilesKeepFiveNewestFirst) {
+    auto form = Start();
+    std::vector<std::string> files;
+    for (int i = 1; i <= 6; ++i)
+        files.push_back(WriteKst("m" + std::to_string(i) + ".kst", 3));
+    for (const std::string& f : files) {
+        host.openAnswers = {{f}};
+        form->Action("Open")->trigger();
+    }
+    host.openAnswers = {{files[5]}};
+    form->Action("Open")->trigger();
+    Pump();
+    for (int j = 0; j < 5; ++j) {
+        QAction* a = form->Action("MRUItem" + std::to_string(j + 1));
+        EXPECT_TRUE(a->isVisible());
+        EXPECT_EQ(Text(a), "&" + std::to_string(j + 1) + "  " + files[static_cast<std::size_t>(5 - j)]);
+    }
+    // A recent item opens its file.
+    form->Action("MRUItem3")->trigger();
+    Pump();
+    EXPECT_EQ(form->Doc().Name, files[3]);
+    EXPECT_EQ(form->Doc().RecentFiles[0], files[3]);
+}
+
+TEST_F(MainFormTest, ReferenceModelShownAfterOpen) {
+    auto form = Start();
+    const std::string a = WriteKst("a.kst", 3);
+    const std::string b = WriteKst("b.kst", 5);
+    host.openAnswers = {{a}, {b}};
+    form->Action("Open")->trigger();
+    form->Action("Open")->trigger();
+    Pump();
+    EXPECT_EQ(form->Doc().ShownReference, nullptr);
+    form->Action("ShowReferenceModel")->trigger();
+    EXPECT_TRUE(form->Action("ShowReferenceModel")->isChecked());
+    ASSERT_EQ(form->Doc().ShownReference, &form->Doc().Reference);
+    EXPECT_EQ(form->Doc().Reference.Header.NumVerts, 3);
+    form->Action("ClearReferenceModel")->trigger();
+    EXPECT_EQ(form->Doc().ShownReference, nullptr);
+    EXPECT_FALSE(form->Action("ShowReferenceModel")->isChecked());
+}
+
+TEST_F(MainFormTest, SavePromptOnNewAndCancelledExit) {
+    auto form = Start();
+    form->Doc().Modified = 1;
+    host.answers = {MsgResult::Cancel};
+    form->Action("New")->trigger();
+    EXPECT_EQ(form->Doc().Main.Header.SkinWidth, 256); // cancelled: still the start-up model
+    host.answers = {MsgResult::No};
+    form->Action("New")->trigger();
+    Pump();
+    EXPECT_EQ(form->Doc().Main.Header.SkinWidth, 320);
+    EXPECT_EQ(form->windowTitle().toStdString(), "Karst - Untitled");
+    host.answers = {MsgResult::Cancel};
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(host.messages.back().title, "Save Changes");
+    host.answers = {MsgResult::No};
+    EXPECT_TRUE(form->close());
+}
+
+TEST_F(MainFormTest, MissingPaletteEndsStartUpAfterTheCloseSequence) {
+    fs::remove(dir / "QUAKE2.PAL");
+    TMainForm form;
+    form.show();
+    EXPECT_FALSE(form.FormShow());
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "Could not load \"" + host.programDirectory + "QUAKE2.PAL\" - Exiting");
+    EXPECT_EQ(host.messages[0].title, "Error");
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(form.Doc().Closing);
+    // The close sequence stored the support file names.
+    EXPECT_EQ(host.settings["PalFile"], "QUAKE2.PAL");
+}
+
+TEST_F(MainFormTest, MissingLightingTableIsWrittenAndFoundNextTime) {
+    fs::remove(dir / "QUAKE2.LIG");
+    {
+        auto form = Start();
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text, "Could not find \"QUAKE2.LIG\". file Will be created");
+        EXPECT_EQ(host.messages[0].title, "Error");
+        ASSERT_TRUE(fs::exists(dir / "QUAKE2.LIG"));
+        EXPECT_EQ(fs::file_size(dir / "QUAKE2.LIG"), 65536u);
+        form->close();
+    }
+    host.messages.clear();
+    auto again = Start();
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(MainFormTest, CommandLineModelOpensAtStartUp) {
+    const std::string path = WriteKst("start.kst", 3, 2);
+    TMainForm form;
+    form.show();
+    ASSERT_TRUE(form.FormShow(path));
+    Pump();
+    EXPECT_EQ(form.windowTitle().toStdString(), "Karst - " + path);
+    EXPECT_TRUE(form.Control("NextBut")->isEnabled());
+    EXPECT_EQ(form.Doc().Main.Header.NumFrames, 2);
+    // The previous model is not kept as the reference for a command-line load.
+    EXPECT_EQ(form.Doc().Reference.Header.NumFrames, 0);
+}
+
+TEST_F(MainFormTest, ModelPropertiesFilledWhenShown) {
+    auto form = Start();
+    form->Action("ModelProperties")->trigger();
+    const QStringList lines = form->ModelPropForm()->ModelMemo->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines[0].toStdString(), "File Name: Untitled");
+    EXPECT_EQ(lines[2].toStdString(), "ID: 1330660425");
+    EXPECT_EQ(lines[5].toStdString(), "Skin Width: 256");
+    EXPECT_EQ(form->ModelPropForm()->windowTitle().toStdString(), "Model Propertires");
+    EXPECT_EQ(form->MemoForm()->windowTitle().toStdString(), "MemoForm");
+    EXPECT_EQ(form->MemoForm()->Memo->toPlainText().toStdString(), "Memo");
+}
+
+TEST_F(MainFormTest, AboutBoxHasItsPictureAndVersion) {
+    auto form = Start();
+    TAboutForm* about = form->AboutForm();
+    EXPECT_EQ(about->size(), QSize(332, 200));
+    EXPECT_EQ(about->Label1->text().toStdString(), "v0.90");
+    EXPECT_EQ(about->Label1->pos(), QPoint(144, 60));
+    EXPECT_EQ(about->AboutImage->pixmap().size(), QSize(332, 200));
+    QTimer::singleShot(0, about, [about] {
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(about->AboutImage, &release);
+    });
+    EXPECT_EQ(about->exec(), QDialog::Accepted);
+}
+
+TEST_F(MainFormTest, StandardPanelFollowsTheToolPage) {
+    auto form = Start();
+    auto* pages = static_cast<QTabWidget*>(form->Control("ToolPageControl"));
+    TDragPanel* standard = form->Panel("StandardToolPanel");
+    EXPECT_EQ(pages->currentIndex(), 1);
+    EXPECT_EQ(standard->Stack(), form->PlaceHolder(1));
+    pages->setCurrentIndex(3);
+    EXPECT_EQ(standard->Stack(), form->PlaceHolder(3));
+    pages->setCurrentIndex(0);
+    EXPECT_EQ(standard->Stack(), form->PlaceHolder(3)); // the create page has no Standard panel
+    pages->setCurrentIndex(2);
+    EXPECT_EQ(standard->Stack(), form->PlaceHolder(2));
+}
+
+TEST_F(MainFormTest, PanelsCollapseAndReorder) {
+    auto form = Start();
+    TDragPanel* face = form->Panel("FaceOnlyPanel");
+    const int full = face->height();
+    face->SetCollapsed(true);
+    EXPECT_EQ(face->height(), TDragPanel::kCollapsedHeight);
+    EXPECT_EQ(face->Title().toStdString(), "Face Mod.");
+    face->SetCollapsed(false);
+    EXPECT_EQ(face->height(), full);
+
+    TPanelStack* stack = form->PlaceHolder(1);
+    TDragPanel* effect = form->Panel("EffectPanel");
+    TDragPanel* standard = form->Panel("StandardToolPanel");
+    TPanelStack::Place(effect, standard, true);
+    EXPECT_EQ(stack->IndexOf(effect) + 1, stack->IndexOf(standard));
+    TPanelStack::Place(effect, standard, false);
+    EXPECT_EQ(stack->IndexOf(effect), stack->IndexOf(standard) + 1);
+}
+
+TEST_F(MainFormTest, HelpOpensOurPages) {
+    fs::copy(fs::path(KARST_BIN_DIR) / "help", dir / "help");
+    auto form = Start();
+    form->Action("Contents")->trigger();
+    EXPECT_TRUE(form->HelpForm()->isVisible());
+    EXPECT_GT(form->HelpForm()->ContentsList->count(), 0);
+    form->Action("EMailAuthor1")->trigger();
+    form->Action("OpenKarstWebPage1")->trigger();
+    ASSERT_EQ(host.openedUrls.size(), 2u);
+    EXPECT_EQ(host.openedUrls[0].rfind("mailto:", 0), 0u);
+    EXPECT_NE(host.openedUrls[0].find("subject=Karst%3A%20"), std::string::npos);
+}
+
+TEST(SurfaceImageTest, RowsTurnUprightAndColoursComeFromTheTable) {
+    App();
+    TDIBitmap8 s;
+    s.SetSize(3, 2);
+    s.Clear(0);
+    s.PutPixel(0, 0, 7); // top left
+    s.PutPixel(2, 1, 9); // bottom right
+    std::uint8_t* ct = s.colourTable();
+    ct[7 * 4 + 0] = 30; // blue
+    ct[7 * 4 + 1] = 20; // green
+    ct[7 * 4 + 2] = 10; // red
+    const QImage img = SurfaceImage(s);
+    ASSERT_EQ(img.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(img.pixelIndex(0, 0), 7);
+    EXPECT_EQ(img.pixelIndex(2, 1), 9);
+    EXPECT_EQ(img.pixel(0, 0), qRgb(10, 20, 30));
+}
+
+TEST(QtFilterTest, ProgramFiltersBecomeQtFilters) {
+    EXPECT_EQ(ToQtFilter("Quake Models (*.MD2, *.KST, *.MDL)|*.MD2;*.KST;*.MDL").toStdString(),
+              "Quake Models (*.MD2 *.md2 *.KST *.kst *.MDL *.mdl)");
+    EXPECT_EQ(ToQtFilter("Karst Models (*.KST)|*.KST|All|*.*").toStdString(),
+              "Karst Models (*.KST *.kst);;All (*.*)");
+}
+
+TEST(KeyTranslateTest, QtKeysBecomeVirtualKeyCodes) {
+    struct Case {
+        int qt;
+        bool keypad;
+        std::uint16_t vk;
+    } cases[] = {
+        {Qt::Key_A, false, 0x41},      {Qt::Key_Z, false, 0x5A},      {Qt::Key_5, false, 0x35},
+        {Qt::Key_5, true, 0x65},       {Qt::Key_F1, false, 0x70},     {Qt::Key_F12, false, 0x7B},
+        {Qt::Key_Plus, false, 0xBB},   {Qt::Key_Plus, true, 0x6B},    {Qt::Key_Minus, false, 0xBD},
+        {Qt::Key_Minus, true, 0x6D},   {Qt::Key_Exclam, false, 0x31}, {Qt::Key_Delete, false, 0x2E},
+        {Qt::Key_Escape, false, 0x1B}, {Qt::Key_Left, false, 0x25},   {Qt::Key_unknown, false, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VirtualKeyOf(c.qt, c.keypad), c.vk) << std::hex << c.qt;
+}
+
+TEST_F(MainFormTest, KeysReachTheWindowAsVirtualKeys) {
+    auto form = Start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_P, Qt::NoModifier, QStringLiteral("p"));
+    QCoreApplication::sendEvent(form.get(), &press);
+    EXPECT_EQ(static_cast<QLabel*>(form->Control("KeyLabel"))->text().toStdString(), "80");
+}
