@@ -3,9 +3,14 @@
 #include "render/PixelTrunc.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <type_traits>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace karst {
 namespace {
@@ -96,6 +101,18 @@ struct RowRun {
     std::int64_t S = 0, T = 0, dS = 0, dT = 0, light = 0, dl = 0;
 };
 
+// Truncation as TruncToInt32 with one predictable test on the common path: the hardware
+// conversion yields INT32_MIN for every value it cannot represent (and NaN), which the exact
+// version then sorts out.
+inline std::int32_t Trunc32(double v) {
+#if defined(__SSE2__)
+    const std::int32_t r = _mm_cvttsd_si32(_mm_set_sd(v));
+    if (r != INT32_MIN) [[likely]]
+        return r;
+#endif
+    return TruncToInt32(v);
+}
+
 // Clamp: read through the edge-texel and light-level clamps; without, every value is known to be
 // inside and plain 32-bit arithmetic gives the same results.
 template <Kind K, bool Clamp> void RunPixels(TDIBitmap8& surf, const RowRun& r, const Paint& paint) {
@@ -116,29 +133,36 @@ template <Kind K, bool Clamp> void RunPixels(TDIBitmap8& surf, const RowRun& r, 
     const float dw = r.dw;
     float w = r.w;
     for (int i = 0; i < n; ++i) {
-        if (w > depth[i]) {
-            if constexpr (K == Kind::Flat) {
-                pix[i] = colour;
-            } else if constexpr (K == Kind::Gouraud) {
-                pix[i] = lights[base + (Clamp ? Level(light, 23) : static_cast<std::size_t>(light >> 23))];
-            } else {
-                const int col = Clamp ? ClampIndex(S >> 16, tw) : static_cast<int>(S >> 16);
-                const int trow = Clamp ? ClampIndex(T >> 16, th) : static_cast<int>(T >> 16);
-                const std::uint8_t texel = tex[rowTable[trow] + col];
-                if constexpr (K == Kind::TexturedGouraud) {
-                    pix[i] = lights[static_cast<std::size_t>(texel) * 256 +
-                                    (Clamp ? Level(light, 22) : static_cast<std::size_t>(light >> 22))];
-                } else {
-                    pix[i] = texel;
-                }
-                if constexpr (K == Kind::Capture) {
-                    const std::size_t at = r.depthRow + static_cast<std::size_t>(r.first + i);
-                    paint.columns[at] = static_cast<std::int16_t>(col);
-                    paint.rows[at] = static_cast<std::int16_t>(trow);
-                }
-            }
-            depth[i] = w;
+        // The colour is found for every pixel and kept only where the depth test passes: the
+        // reads are inside either way, and a select costs less than a mispredicted test where
+        // faces overlap.
+        std::uint8_t c;
+        [[maybe_unused]] int col = 0, trow = 0;
+        if constexpr (K == Kind::Flat) {
+            c = colour;
+        } else if constexpr (K == Kind::Gouraud) {
+            c = lights[base + (Clamp ? Level(light, 23) : static_cast<std::size_t>(light >> 23))];
+        } else {
+            col = Clamp ? ClampIndex(S >> 16, tw) : static_cast<int>(S >> 16);
+            trow = Clamp ? ClampIndex(T >> 16, th) : static_cast<int>(T >> 16);
+            const std::uint8_t texel = tex[rowTable[trow] + col];
+            if constexpr (K == Kind::TexturedGouraud)
+                c = lights[static_cast<std::size_t>(texel) * 256 +
+                           (Clamp ? Level(light, 22) : static_cast<std::size_t>(light >> 22))];
+            else
+                c = texel;
         }
+        const float d = depth[i];
+        const bool nearer = w > d;
+        if constexpr (K == Kind::Capture) {
+            if (nearer) {
+                const std::size_t at = r.depthRow + static_cast<std::size_t>(r.first + i);
+                paint.columns[at] = static_cast<std::int16_t>(col);
+                paint.rows[at] = static_cast<std::int16_t>(trow);
+            }
+        }
+        pix[i] = nearer ? c : pix[i];
+        depth[i] = nearer ? w : d;
         w += dw;
         if constexpr (HasTexture(K)) {
             S += dS;
@@ -172,7 +196,7 @@ template <Kind K> void Span(TDIBitmap8& surf, int row, const Edge& e1, const Edg
             dt = (te - ts) / len;
         }
         if constexpr (HasLight(K))
-            dl = TruncToInt32((static_cast<double>(le) - static_cast<double>(ls)) / static_cast<double>(len));
+            dl = Trunc32((static_cast<double>(le) - static_cast<double>(ls)) / static_cast<double>(len));
     }
     std::int64_t light = ls;
     if (xs < 0) {
@@ -182,18 +206,18 @@ template <Kind K> void Span(TDIBitmap8& surf, int row, const Edge& e1, const Edg
             ts -= xs * dt;
         }
         if constexpr (HasLight(K))
-            light = TruncToInt32(static_cast<double>(ls) - static_cast<double>(xs) * static_cast<double>(dl));
+            light = Trunc32(static_cast<double>(ls) - static_cast<double>(xs) * static_cast<double>(dl));
         xs = 0;
     }
     if (xe >= W) xe = W - 1;
-    const int first = TruncToInt32(xs);
-    const int n = std::min(TruncToInt32(xe - xs) + 1, surf.width - first);
+    const int first = Trunc32(xs);
+    const int n = std::min(Trunc32(xe - xs) + 1, surf.width - first);
     std::int64_t S = 0, T = 0, dS = 0, dT = 0;
     if constexpr (HasTexture(K)) {
-        S = TruncToInt32(static_cast<double>(ss) * 65536.0);
-        T = TruncToInt32(static_cast<double>(ts) * 65536.0);
-        dS = TruncToInt32(static_cast<double>(ds) * 65536.0);
-        dT = TruncToInt32(static_cast<double>(dt) * 65536.0);
+        S = Trunc32(static_cast<double>(ss) * 65536.0);
+        T = Trunc32(static_cast<double>(ts) * 65536.0);
+        dS = Trunc32(static_cast<double>(ds) * 65536.0);
+        dT = Trunc32(static_cast<double>(dt) * 65536.0);
     }
     RowRun run;
     run.depthRow = static_cast<std::size_t>(row) * static_cast<std::size_t>(surf.stride);
@@ -287,6 +311,30 @@ bool TextureMatches(const TDIBitmap8& surf, const RasterTexture& tex) {
            surf.textureHeight == tex.height && surf.rowTable.size() == static_cast<std::size_t>(tex.height);
 }
 
+// Rows are short, so the first touch of each row's depth and pixel lines, which the clear has
+// pushed out of the near caches, costs as much as its pixels: ask for the lines of a row some way
+// ahead while this one is drawn. Only a hint; it changes nothing that is drawn. Always inlined:
+// g++ otherwise judges the call free of effects and drops it.
+constexpr int kPrefetchRows = 6;
+
+[[gnu::always_inline]] inline void Prefetch(const TDIBitmap8& surf, int row, const Edge& e1, const Edge& e2,
+                                            int ahead) {
+    const int at = row + ahead;
+    if (e1.count <= ahead || e2.count <= ahead || at < 0 || at >= surf.rows) return;
+    const float k = static_cast<float>(ahead);
+    const float wmax = static_cast<float>(surf.width - 1);
+    const float x1 = std::clamp(e1.x + k * e1.dx, 0.0f, wmax), x2 = std::clamp(e2.x + k * e2.dx, 0.0f, wmax);
+    const std::size_t a = static_cast<std::size_t>(std::min(x1, x2));
+    const std::size_t b = static_cast<std::size_t>(std::max(x1, x2));
+    const std::size_t stride = static_cast<std::size_t>(surf.stride);
+    const float* d = surf.depthBuffer.data() + static_cast<std::size_t>(at) * stride;
+    const std::uint8_t* p = surf.pixels.data() + static_cast<std::size_t>(surf.rows - 1 - at) * stride;
+    __builtin_prefetch(d + a);
+    __builtin_prefetch(d + b);
+    __builtin_prefetch(p + a);
+    __builtin_prefetch(p + b);
+}
+
 template <Kind K>
 void Walk(TDIBitmap8& surf, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
           const Paint& paint) {
@@ -302,6 +350,8 @@ void Walk(TDIBitmap8& surf, const RasterVertex& a, const RasterVertex& b, const 
     bwd.Start(*v[top], *v[bwd.at]);
     int row = TruncToInt32(static_cast<double>(v[top]->y));
     int toStart = 2;
+    for (int k = 0; k < kPrefetchRows; ++k)
+        Prefetch(surf, row, fwd, bwd, k);
     for (;;) {
         while (fwd.count != 0 && bwd.count != 0) {
             // Rows only grow: below the picture nothing more can be drawn.
@@ -325,6 +375,7 @@ void Walk(TDIBitmap8& surf, const RasterVertex& a, const RasterVertex& b, const 
                 else
                     Span<K>(surf, row, fwd, bwd, paint);
             }
+            Prefetch(surf, row, fwd, bwd, kPrefetchRows);
             fwd.Step();
             bwd.Step();
             --fwd.count;
