@@ -38,6 +38,11 @@ struct Paint {
 // and a projected point far off screen cannot stall a render for seconds.
 constexpr int kExactSkip = 1 << 16;
 
+// Rows are short, so the first touch of each row's depth and pixel lines, which the clear has
+// pushed out of the near caches, costs as much as its pixels: the lines of a row some way ahead
+// are asked for while this one is drawn. Only a hint; it changes nothing that is drawn.
+constexpr int kPrefetchRows = 6;
+
 // One edge of the walker: its current values, per-row steps and remaining rows.
 struct Edge {
     float x = 0, w = 0, s = 0, t = 0;
@@ -90,6 +95,23 @@ inline std::uint8_t Level(std::int64_t light, int shift) {
     return static_cast<std::uint8_t>(l < 0 ? 0 : (l > 255 ? 255 : l));
 }
 
+// What every row of one triangle needs of the surface, read once per triangle.
+struct Target {
+    float fwidth = 0;
+    int width = 0, rows = 0;
+    std::size_t stride = 0;
+    float* depth = nullptr;           // row 0
+    std::uint8_t* pixTop = nullptr;   // row 0 (the last row in memory)
+    std::int64_t limS = 0, limT = 0;  // texture size in 16.16
+
+    Target(TDIBitmap8& surf, const Paint& paint)
+        : fwidth(static_cast<float>(surf.width)), width(surf.width), rows(surf.rows),
+          stride(static_cast<std::size_t>(surf.stride)), depth(surf.depthBuffer.data()),
+          pixTop(surf.pixels.data() + static_cast<std::size_t>(surf.rows - 1) * stride),
+          limS(static_cast<std::int64_t>(paint.texture.width) << 16),
+          limT(static_cast<std::int64_t>(paint.texture.height) << 16) {}
+};
+
 // The pixels of one row after clipping.
 struct RowRun {
     std::size_t depthRow = 0;
@@ -111,6 +133,26 @@ inline std::int32_t Trunc32(double v) {
         return r;
 #endif
     return TruncToInt32(v);
+}
+inline std::int32_t Trunc32(float v) {
+#if defined(__SSE2__)
+    const std::int32_t r = _mm_cvttss_si32(_mm_set_ss(v));
+    if (r != INT32_MIN) [[likely]]
+        return r;
+#endif
+    return TruncToInt32(static_cast<double>(v));
+}
+
+// trunc(v * 65536) of a float in double precision, as 16.16 fixed point. The float product is
+// exact (a power of two) unless it overflows, and an overflow shows as INT32_MIN from the fast
+// conversion, so the single-precision product gives the same result.
+inline std::int32_t ToFixed16(float v) {
+#if defined(__SSE2__)
+    const std::int32_t r = _mm_cvttss_si32(_mm_set_ss(v * 65536.0f));
+    if (r != INT32_MIN) [[likely]]
+        return r;
+#endif
+    return TruncToInt32(static_cast<double>(v) * 65536.0);
 }
 
 // Clamp: read through the edge-texel and light-level clamps; without, every value is known to be
@@ -173,8 +215,9 @@ template <Kind K, bool Clamp> void RunPixels(TDIBitmap8& surf, const RowRun& r, 
 }
 
 // One row of the five ordinary fillers between the two edges' current values.
-template <Kind K> void Span(TDIBitmap8& surf, int row, const Edge& e1, const Edge& e2, const Paint& paint) {
-    const float W = static_cast<float>(surf.width);
+template <Kind K>
+void Span(TDIBitmap8& surf, const Target& g, int row, const Edge& e1, const Edge& e2, const Paint& paint) {
+    const float W = g.fwidth;
     float xs = e1.x, xe = e2.x;
     if ((xs < 0 && xe < 0) || (xs >= W && xe >= W)) return;
     float ws = e1.w, we = e2.w, ss = e1.s, se = e2.s, ts = e1.t, te = e2.t;
@@ -211,20 +254,27 @@ template <Kind K> void Span(TDIBitmap8& surf, int row, const Edge& e1, const Edg
     }
     if (xe >= W) xe = W - 1;
     const int first = Trunc32(xs);
-    const int n = std::min(Trunc32(xe - xs) + 1, surf.width - first);
+    const int n = std::min(Trunc32(xe - xs) + 1, g.width - first);
     std::int64_t S = 0, T = 0, dS = 0, dT = 0;
     if constexpr (HasTexture(K)) {
-        S = Trunc32(static_cast<double>(ss) * 65536.0);
-        T = Trunc32(static_cast<double>(ts) * 65536.0);
-        dS = Trunc32(static_cast<double>(ds) * 65536.0);
-        dT = Trunc32(static_cast<double>(dt) * 65536.0);
+        S = ToFixed16(ss);
+        T = ToFixed16(ts);
+        dS = ToFixed16(ds);
+        dT = ToFixed16(dt);
     }
     RowRun run;
-    run.depthRow = static_cast<std::size_t>(row) * static_cast<std::size_t>(surf.stride);
+    run.depthRow = static_cast<std::size_t>(row) * g.stride;
     run.first = first;
     run.n = n;
-    run.depth = surf.depthBuffer.data() + run.depthRow + first;
-    run.pix = surf.pixels.data() + static_cast<std::size_t>(surf.rows - 1 - row) * surf.stride + first;
+    run.depth = g.depth + run.depthRow + first;
+    run.pix = g.pixTop - static_cast<std::size_t>(row) * g.stride + first;
+    // The lines of the row some way below, near the same columns: a hint, and only inside.
+    if (row + kPrefetchRows < g.rows) {
+        const std::size_t ahead = static_cast<std::size_t>(kPrefetchRows) * g.stride;
+        __builtin_prefetch(run.depth + ahead);
+        __builtin_prefetch(run.depth + ahead + (n > 0 ? n - 1 : 0));
+        __builtin_prefetch(run.pix - ahead);
+    }
     run.w = ws;
     run.dw = dw;
     run.S = S;
@@ -240,10 +290,8 @@ template <Kind K> void Span(TDIBitmap8& surf, int row, const Edge& e1, const Edg
         const std::int64_t last = n - 1;
         if constexpr (HasTexture(K)) {
             const std::int64_t s1 = S + last * dS, t1 = T + last * dT;
-            const std::int64_t limS = static_cast<std::int64_t>(paint.texture.width) << 16;
-            const std::int64_t limT = static_cast<std::int64_t>(paint.texture.height) << 16;
-            inside = std::min(S, s1) >= 0 && std::max(S, s1) < limS && std::min(T, t1) >= 0 &&
-                     std::max(T, t1) < limT;
+            inside = std::min(S, s1) >= 0 && std::max(S, s1) < g.limS && std::min(T, t1) >= 0 &&
+                     std::max(T, t1) < g.limT;
         }
         if constexpr (HasLight(K)) {
             const std::int64_t l1 = light + last * dl;
@@ -311,11 +359,8 @@ bool TextureMatches(const TDIBitmap8& surf, const RasterTexture& tex) {
            surf.textureHeight == tex.height && surf.rowTable.size() == static_cast<std::size_t>(tex.height);
 }
 
-// Rows are short, so the first touch of each row's depth and pixel lines, which the clear has
-// pushed out of the near caches, costs as much as its pixels: ask for the lines of a row some way
-// ahead while this one is drawn. Only a hint; it changes nothing that is drawn. Always inlined:
+// The first rows of a triangle, asked for before it starts (see kPrefetchRows). Always inlined:
 // g++ otherwise judges the call free of effects and drops it.
-constexpr int kPrefetchRows = 6;
 
 [[gnu::always_inline]] inline void Prefetch(const TDIBitmap8& surf, int row, const Edge& e1, const Edge& e2,
                                             int ahead) {
@@ -350,6 +395,7 @@ void Walk(TDIBitmap8& surf, const RasterVertex& a, const RasterVertex& b, const 
     bwd.Start(*v[top], *v[bwd.at]);
     int row = TruncToInt32(static_cast<double>(v[top]->y));
     int toStart = 2;
+    const Target target(surf, paint);
     for (int k = 0; k < kPrefetchRows; ++k)
         Prefetch(surf, row, fwd, bwd, k);
     for (;;) {
@@ -373,9 +419,8 @@ void Walk(TDIBitmap8& surf, const RasterVertex& a, const RasterVertex& b, const 
                 if constexpr (K == Kind::Selected)
                     SelectedSpan(surf, row, fwd, bwd, paint);
                 else
-                    Span<K>(surf, row, fwd, bwd, paint);
+                    Span<K>(surf, target, row, fwd, bwd, paint);
             }
-            Prefetch(surf, row, fwd, bwd, kPrefetchRows);
             fwd.Step();
             bwd.Step();
             --fwd.count;
