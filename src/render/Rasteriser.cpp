@@ -100,9 +100,9 @@ struct Target {
     float fwidth = 0;
     int width = 0, rows = 0;
     std::size_t stride = 0;
-    float* depth = nullptr;           // row 0
-    std::uint8_t* pixTop = nullptr;   // row 0 (the last row in memory)
-    std::int64_t limS = 0, limT = 0;  // texture size in 16.16
+    float* depth = nullptr;          // row 0
+    std::uint8_t* pixTop = nullptr;  // row 0 (the last row in memory)
+    std::int64_t limS = 0, limT = 0; // texture size in 16.16
 
     Target(TDIBitmap8& surf, const Paint& paint)
         : fwidth(static_cast<float>(surf.width)), width(surf.width), rows(surf.rows),
