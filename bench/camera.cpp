@@ -59,15 +59,13 @@ Scene& TheScene() {
 }
 
 void ClearAsTheViewDoes(TDIBitmap8& s) {
-    for (std::size_t at = 0; at < s.depthBuffer.size(); at += static_cast<std::size_t>(s.stride))
-        std::fill_n(s.depthBuffer.data() + at, s.stride, 0.0f);
-    s.Clear(8);
+    ClearCameraSurface(s, 8);
 }
 
 void BM_ClearFloor(benchmark::State& state) {
     Scene& s = TheScene();
     for (auto _ : state) {
-        // As the render clears: depth row by row, then the pixels.
+        // Exactly as the render clears.
         ClearAsTheViewDoes(s.surface);
         benchmark::DoNotOptimize(s.surface.pixels.data());
         benchmark::ClobberMemory();
