@@ -43,45 +43,98 @@ constexpr int kExactSkip = 1 << 16;
 // are asked for while this one is drawn. Only a hint; it changes nothing that is drawn.
 constexpr int kPrefetchRows = 6;
 
-// One edge of the walker: its current values, per-row steps and remaining rows.
+// Four floats handled together: an edge's x, inverse depth, s and t. Every lane is rounded as the
+// same operation on one float would be, so the values are those of four separate variables.
+struct Float4 {
+#if defined(__SSE2__)
+    __m128 v;
+    Float4() : v(_mm_setzero_ps()) {}
+    explicit Float4(__m128 m) : v(m) {}
+    Float4(float a, float b, float c, float d) : v(_mm_setr_ps(a, b, c, d)) {}
+    explicit Float4(float a) : v(_mm_set1_ps(a)) {}
+    friend Float4 operator+(Float4 a, Float4 b) {
+        return Float4(_mm_add_ps(a.v, b.v));
+    }
+    friend Float4 operator-(Float4 a, Float4 b) {
+        return Float4(_mm_sub_ps(a.v, b.v));
+    }
+    friend Float4 operator*(Float4 a, Float4 b) {
+        return Float4(_mm_mul_ps(a.v, b.v));
+    }
+    friend Float4 operator/(Float4 a, Float4 b) {
+        return Float4(_mm_div_ps(a.v, b.v));
+    }
+    template <int L> float Lane() const {
+        if constexpr (L == 0)
+            return _mm_cvtss_f32(v);
+        else
+            return _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(L, L, L, L)));
+    }
+    // Lanes 2 and 3 of a, then lanes 2 and 3 of b.
+    static Float4 Highs(Float4 a, Float4 b) {
+        return Float4(_mm_movehl_ps(b.v, a.v));
+    }
+#else
+    float f[4] = {0, 0, 0, 0};
+    Float4() = default;
+    Float4(float a, float b, float c, float d) : f{a, b, c, d} {}
+    explicit Float4(float a) : f{a, a, a, a} {}
+    friend Float4 operator+(Float4 a, Float4 b) {
+        return {a.f[0] + b.f[0], a.f[1] + b.f[1], a.f[2] + b.f[2], a.f[3] + b.f[3]};
+    }
+    friend Float4 operator-(Float4 a, Float4 b) {
+        return {a.f[0] - b.f[0], a.f[1] - b.f[1], a.f[2] - b.f[2], a.f[3] - b.f[3]};
+    }
+    friend Float4 operator*(Float4 a, Float4 b) {
+        return {a.f[0] * b.f[0], a.f[1] * b.f[1], a.f[2] * b.f[2], a.f[3] * b.f[3]};
+    }
+    friend Float4 operator/(Float4 a, Float4 b) {
+        return {a.f[0] / b.f[0], a.f[1] / b.f[1], a.f[2] / b.f[2], a.f[3] / b.f[3]};
+    }
+    template <int L> float Lane() const {
+        return f[L];
+    }
+    static Float4 Highs(Float4 a, Float4 b) {
+        return {a.f[2], a.f[3], b.f[2], b.f[3]};
+    }
+#endif
+};
+
+inline Float4 Corner(const RasterVertex& p) {
+    return {p.x, p.invDepth, p.s, p.t};
+}
+
+// One edge of the walker: its current values (x, inverse depth, s, t and light), per-row steps
+// and remaining rows.
 struct Edge {
-    float x = 0, w = 0, s = 0, t = 0;
+    Float4 at4, step4;
     std::int32_t light = 0;
-    float dx = 0, dw = 0, ds = 0, dt = 0;
     std::int32_t dl = 0;
     int count = 0;
     int at = 0; // corner the current segment runs to
 
+    float x() const { return at4.Lane<0>(); }
+    float w() const { return at4.Lane<1>(); }
+    float s() const { return at4.Lane<2>(); }
+    float t() const { return at4.Lane<3>(); }
+    float dx() const { return step4.Lane<0>(); }
+
     void Start(const RasterVertex& a, const RasterVertex& b) {
-        x = a.x;
-        w = a.invDepth;
-        s = a.s;
-        t = a.t;
+        at4 = Corner(a);
         light = a.light;
         count = TruncToInt32(static_cast<double>(b.y - a.y));
         if (count != 0) {
-            const float n = static_cast<float>(count);
-            dx = (b.x - a.x) / n;
-            dw = (b.invDepth - a.invDepth) / n;
-            ds = (b.s - a.s) / n;
-            dt = (b.t - a.t) / n;
+            step4 = (Corner(b) - at4) / Float4(static_cast<float>(count));
             dl = static_cast<std::int32_t>((static_cast<std::int64_t>(b.light) - a.light) / count);
         }
     }
     void Skip(int k) {
-        const float f = static_cast<float>(k);
-        x += f * dx;
-        w += f * dw;
-        s += f * ds;
-        t += f * dt;
+        at4 = at4 + Float4(static_cast<float>(k)) * step4;
         light = static_cast<std::int32_t>(light + static_cast<std::int64_t>(k) * dl);
         count -= k;
     }
     void Step() {
-        x += dx;
-        w += dw;
-        s += ds;
-        t += dt;
+        at4 = at4 + step4;
         light = static_cast<std::int32_t>(static_cast<std::int64_t>(light) + dl);
     }
 };
@@ -155,6 +208,21 @@ inline std::int32_t ToFixed16(float v) {
     return TruncToInt32(static_cast<double>(v) * 65536.0);
 }
 
+// The same for four values at once.
+inline void ToFixed16(Float4 v, std::int32_t (&out)[4]) {
+#if defined(__SSE2__)
+    const __m128i r = _mm_cvttps_epi32(_mm_mul_ps(v.v, _mm_set1_ps(65536.0f)));
+    if (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(r, _mm_set1_epi32(INT32_MIN)))) == 0) [[likely]] {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), r);
+        return;
+    }
+#endif
+    out[0] = ToFixed16(v.Lane<0>());
+    out[1] = ToFixed16(v.Lane<1>());
+    out[2] = ToFixed16(v.Lane<2>());
+    out[3] = ToFixed16(v.Lane<3>());
+}
+
 // Clamp: read through the edge-texel and light-level clamps; without, every value is known to be
 // inside and plain 32-bit arithmetic gives the same results.
 template <Kind K, bool Clamp> void RunPixels(TDIBitmap8& surf, const RowRun& r, const Paint& paint) {
@@ -175,36 +243,29 @@ template <Kind K, bool Clamp> void RunPixels(TDIBitmap8& surf, const RowRun& r, 
     const float dw = r.dw;
     float w = r.w;
     for (int i = 0; i < n; ++i) {
-        // The colour is found for every pixel and kept only where the depth test passes: the
-        // reads are inside either way, and a select costs less than a mispredicted test where
-        // faces overlap.
-        std::uint8_t c;
-        [[maybe_unused]] int col = 0, trow = 0;
-        if constexpr (K == Kind::Flat) {
-            c = colour;
-        } else if constexpr (K == Kind::Gouraud) {
-            c = lights[base + (Clamp ? Level(light, 23) : static_cast<std::size_t>(light >> 23))];
-        } else {
-            col = Clamp ? ClampIndex(S >> 16, tw) : static_cast<int>(S >> 16);
-            trow = Clamp ? ClampIndex(T >> 16, th) : static_cast<int>(T >> 16);
-            const std::uint8_t texel = tex[rowTable[trow] + col];
-            if constexpr (K == Kind::TexturedGouraud)
-                c = lights[static_cast<std::size_t>(texel) * 256 +
-                           (Clamp ? Level(light, 22) : static_cast<std::size_t>(light >> 22))];
-            else
-                c = texel;
-        }
-        const float d = depth[i];
-        const bool nearer = w > d;
-        if constexpr (K == Kind::Capture) {
-            if (nearer) {
-                const std::size_t at = r.depthRow + static_cast<std::size_t>(r.first + i);
-                paint.columns[at] = static_cast<std::int16_t>(col);
-                paint.rows[at] = static_cast<std::int16_t>(trow);
+        if (w > depth[i]) {
+            if constexpr (K == Kind::Flat) {
+                pix[i] = colour;
+            } else if constexpr (K == Kind::Gouraud) {
+                pix[i] = lights[base + (Clamp ? Level(light, 23) : static_cast<std::size_t>(light >> 23))];
+            } else {
+                const int col = Clamp ? ClampIndex(S >> 16, tw) : static_cast<int>(S >> 16);
+                const int trow = Clamp ? ClampIndex(T >> 16, th) : static_cast<int>(T >> 16);
+                const std::uint8_t texel = tex[rowTable[trow] + col];
+                if constexpr (K == Kind::TexturedGouraud) {
+                    pix[i] = lights[static_cast<std::size_t>(texel) * 256 +
+                                    (Clamp ? Level(light, 22) : static_cast<std::size_t>(light >> 22))];
+                } else {
+                    pix[i] = texel;
+                }
+                if constexpr (K == Kind::Capture) {
+                    const std::size_t at = r.depthRow + static_cast<std::size_t>(r.first + i);
+                    paint.columns[at] = static_cast<std::int16_t>(col);
+                    paint.rows[at] = static_cast<std::int16_t>(trow);
+                }
             }
+            depth[i] = w;
         }
-        pix[i] = nearer ? c : pix[i];
-        depth[i] = nearer ? w : d;
         w += dw;
         if constexpr (HasTexture(K)) {
             S += dS;
@@ -218,36 +279,27 @@ template <Kind K, bool Clamp> void RunPixels(TDIBitmap8& surf, const RowRun& r, 
 template <Kind K>
 void Span(TDIBitmap8& surf, const Target& g, int row, const Edge& e1, const Edge& e2, const Paint& paint) {
     const float W = g.fwidth;
-    float xs = e1.x, xe = e2.x;
+    float xs = e1.x(), xe = e2.x();
     if ((xs < 0 && xe < 0) || (xs >= W && xe >= W)) return;
-    float ws = e1.w, we = e2.w, ss = e1.s, se = e2.s, ts = e1.t, te = e2.t;
+    Float4 from = e1.at4, to = e2.at4;
     std::int32_t ls = e1.light, le = e2.light;
     if (xe < xs) {
         std::swap(xs, xe);
-        std::swap(ws, we);
-        std::swap(ss, se);
-        std::swap(ts, te);
+        std::swap(from, to);
         std::swap(ls, le);
     }
-    float dw = 0, ds = 0, dt = 0;
+    // Steps per pixel of (x, w, s, t); lane 0 is not used.
+    Float4 step;
     std::int32_t dl = 0;
     const float len = xe - xs;
     if (len != 0) {
-        dw = (we - ws) / len;
-        if constexpr (HasTexture(K)) {
-            ds = (se - ss) / len;
-            dt = (te - ts) / len;
-        }
+        step = (to - from) / Float4(len);
         if constexpr (HasLight(K))
             dl = Trunc32((static_cast<double>(le) - static_cast<double>(ls)) / static_cast<double>(len));
     }
     std::int64_t light = ls;
     if (xs < 0) {
-        ws -= xs * dw;
-        if constexpr (HasTexture(K)) {
-            ss -= xs * ds;
-            ts -= xs * dt;
-        }
+        from = from - Float4(xs) * step;
         if constexpr (HasLight(K))
             light = Trunc32(static_cast<double>(ls) - static_cast<double>(xs) * static_cast<double>(dl));
         xs = 0;
@@ -257,11 +309,14 @@ void Span(TDIBitmap8& surf, const Target& g, int row, const Edge& e1, const Edge
     const int n = std::min(Trunc32(xe - xs) + 1, g.width - first);
     std::int64_t S = 0, T = 0, dS = 0, dT = 0;
     if constexpr (HasTexture(K)) {
-        S = ToFixed16(ss);
-        T = ToFixed16(ts);
-        dS = ToFixed16(ds);
-        dT = ToFixed16(dt);
+        std::int32_t f[4];
+        ToFixed16(Float4::Highs(from, step), f);
+        S = f[0];
+        T = f[1];
+        dS = f[2];
+        dT = f[3];
     }
+    const float ws = from.Lane<1>(), dw = step.Lane<1>();
     RowRun run;
     run.depthRow = static_cast<std::size_t>(row) * g.stride;
     run.first = first;
@@ -306,7 +361,7 @@ void Span(TDIBitmap8& surf, const Target& g, int row, const Edge& e1, const Edge
 
 // The selected-texture row: float coordinates, no clipping of the attributes, end pixel left out.
 void SelectedSpan(TDIBitmap8& surf, int row, const Edge& e1, const Edge& e2, const Paint& paint) {
-    float xs = e1.x, xe = e2.x, w = e1.w, we = e2.w, s = e1.s, se = e2.s, t = e1.t, te = e2.t;
+    float xs = e1.x(), xe = e2.x(), w = e1.w(), we = e2.w(), s = e1.s(), se = e2.s(), t = e1.t(), te = e2.t();
     if (xe < xs) {
         std::swap(xs, xe);
         std::swap(w, we);
@@ -368,7 +423,8 @@ bool TextureMatches(const TDIBitmap8& surf, const RasterTexture& tex) {
     if (e1.count <= ahead || e2.count <= ahead || at < 0 || at >= surf.rows) return;
     const float k = static_cast<float>(ahead);
     const float wmax = static_cast<float>(surf.width - 1);
-    const float x1 = std::clamp(e1.x + k * e1.dx, 0.0f, wmax), x2 = std::clamp(e2.x + k * e2.dx, 0.0f, wmax);
+    const float x1 = std::clamp(e1.x() + k * e1.dx(), 0.0f, wmax),
+                x2 = std::clamp(e2.x() + k * e2.dx(), 0.0f, wmax);
     const std::size_t a = static_cast<std::size_t>(std::min(x1, x2));
     const std::size_t b = static_cast<std::size_t>(std::max(x1, x2));
     const std::size_t stride = static_cast<std::size_t>(surf.stride);
