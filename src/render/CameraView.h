@@ -90,7 +90,7 @@ struct CameraScene {
 };
 
 // The first step of every render: every depth-buffer entry 0 (empty) and every pixel the
-// background. Written so that the lines stay in the caches for the faces drawn next.
+// background.
 void ClearCameraSurface(TDIBitmap8& surface, std::uint8_t background);
 // Renders the whole camera picture: depth reset, background, reference model, grid, origin, model
 // faces (with normals), ticks, feedback and the one-pixel black frame. The textured modes need a
