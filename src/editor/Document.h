@@ -59,6 +59,9 @@ class DocumentView {
     // The "Save Progress" window of the exports: shown around a write, told before each frame.
     virtual void ShowSaveProgress(bool /*shown*/) {}
     virtual void SaveProgressStep(int /*done*/, int /*total*/, const std::string& /*frameName*/) {}
+    // The same window captioned "Import Progress" while frames are imported.
+    virtual void ShowImportProgress(bool /*shown*/) {}
+    virtual void ImportProgressStep(const std::string& /*fileName*/, int /*percent*/) {}
     virtual void SaveConfiguration() {}
 };
 

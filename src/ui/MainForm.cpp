@@ -1,5 +1,7 @@
 #include "ui/MainForm.h"
 
+#include <QPlainTextEdit>
+
 #include "ui/Cursors.h"
 #include "ui/DragPanel.h"
 #include "ui/HelpForm.h"
@@ -9,6 +11,7 @@
 #include "ui/SurfaceImage.h"
 
 #include "editor/Layout.h"
+#include "editor/ModelCommands.h"
 #include "editor/ModelProperties.h"
 #include "platform/Host.h"
 #include "render/ColourScheme.h"
@@ -223,9 +226,12 @@ void TMainForm::BuildMenu() {
                 ApplyShowReference();
             });
     QMenu* imp = sub(file, "&Import", "Import1");
-    Item(imp, "Import Append &Verts...", "ImportAppendVerts", false);
-    Item(imp, "Import Append &Frames...", "ImportAppendFrames", false);
-    Item(imp, "Frame Names from &Text...", "FrameNamesfromText", false);
+    connect(Item(imp, "Import Append &Verts...", "ImportAppendVerts", true), &QAction::triggered, this,
+            [this] { ImportAppendVertsClick(doc_, *this); });
+    connect(Item(imp, "Import Append &Frames...", "ImportAppendFrames", true), &QAction::triggered, this,
+            [this] { ImportAppendFramesClick(doc_, *this); });
+    connect(Item(imp, "Frame Names from &Text...", "FrameNamesfromText", true), &QAction::triggered, this,
+            [this] { FrameNamesfromTextClick(doc_); });
     QMenu* exp = sub(file, "&Export", "Export1");
     connect(Item(exp, "&Export to MD2...", "ExporttoMD2", true), &QAction::triggered, this, [this] {
         doc_.ExporttoMD2Click();
@@ -337,8 +343,10 @@ void TMainForm::BuildMenu() {
     Item(opt, "&Configure...", "Configure", false);
 
     QMenu* tools = top("&Tools", "Tools1");
-    Item(tools, "Generate &Header File...", "GenerateHeaderFile", false);
-    Item(tools, "&Output Bounding Box", "OutputBoundingBox", false);
+    connect(Item(tools, "Generate &Header File...", "GenerateHeaderFile", true), &QAction::triggered, this,
+            [this] { GenerateHeaderFileClick(doc_); });
+    connect(Item(tools, "&Output Bounding Box", "OutputBoundingBox", true), &QAction::triggered, this,
+            [this] { OutputBoundingBoxClick(); });
     connect(Item(tools, "&Memo Window", "MemoWindow", true), &QAction::triggered, this,
             [this] { MemoWindowClick(); });
     Item(tools, "&Numeric Type In...", "NumericTypeIn", false);
@@ -972,6 +980,10 @@ void TMainForm::HandleNotification(int message) {
         RefreshFrameRanges();
         HandleNotification(kNotifySelectionSync);
         break;
+    case kNotifyPlayRangeReset:
+        playMin_ = 0;
+        playMax_ = std::max(0, doc_.Main.Header.NumFrames - 1);
+        break;
     case kNotifyCommitWork:
         if (doc_.CurrentFrame >= 0 && doc_.CurrentFrame < doc_.Main.Header.NumFrames)
             doc_.Main.CommitWorkVerts(doc_.CurrentFrame);
@@ -1015,6 +1027,29 @@ void TMainForm::ShowSaveProgress(bool shown) {
     } else {
         saveProgress_->hide();
     }
+}
+
+void TMainForm::ShowImportProgress(bool shown) {
+    saveProgress_->setWindowTitle(shown ? QStringLiteral("Import Progress")
+                                        : QStringLiteral("Save Progress"));
+    if (shown) {
+        saveProgress_->Step(0, 1, "-");
+        saveProgress_->show();
+    } else {
+        saveProgress_->hide();
+    }
+}
+
+void TMainForm::ImportProgressStep(const std::string& fileName, int percent) {
+    saveProgress_->Step(percent, 100, fileName);
+}
+
+void TMainForm::OutputBoundingBoxClick() {
+    const std::vector<std::string> lines = OutputBoundingBoxLines(doc_, playMin_, playMax_);
+    if (lines.empty()) return;
+    for (const std::string& l : lines)
+        memo_->Memo->appendPlainText(Q(l));
+    MemoWindowClick();
 }
 
 void TMainForm::SaveProgressStep(int done, int total, const std::string& frameName) {
