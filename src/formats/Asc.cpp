@@ -306,39 +306,81 @@ int ImportSkinMesh(TCompleteModel& m, const std::string& fileName, std::string* 
     return code;
 }
 
+RoundedDecimal RoundDecimal(double value, int significant) {
+    RoundedDecimal d;
+    d.negative = std::signbit(value);
+    const double a = std::fabs(value);
+    if (a == 0.0 || !std::isfinite(a)) {
+        d.digits = "0";
+        return d;
+    }
+    // glibc prints the exact binary value's decimal expansion; 40 digits decide every rounding.
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "%.40e", a);
+    std::string all;
+    const char* p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') all += *p;
+    d.exponent = std::atoi(p + 1);
+    const int n = std::clamp(significant, 0, static_cast<int>(all.size()) - 1);
+    std::string kept = all.substr(0, static_cast<std::size_t>(n));
+    if (all[static_cast<std::size_t>(n)] >= '5') {
+        int i = n - 1;
+        for (; i >= 0 && kept[static_cast<std::size_t>(i)] == '9'; --i)
+            kept[static_cast<std::size_t>(i)] = '0';
+        if (i >= 0) {
+            ++kept[static_cast<std::size_t>(i)];
+        } else {
+            kept.insert(kept.begin(), '1');
+            kept.pop_back();
+            if (kept.empty()) kept = "1";
+            ++d.exponent;
+        }
+    } else if (kept.empty()) {
+        d.digits = "0";
+        d.exponent = 0;
+        return d;
+    }
+    d.digits = kept;
+    return d;
+}
+
+std::string FixedFromDecimal(const RoundedDecimal& d, int decimals) {
+    std::string integer, fraction;
+    const auto digit = [&d](int i) {
+        return i >= 0 && static_cast<std::size_t>(i) < d.digits.size() ? d.digits[static_cast<std::size_t>(i)]
+                                                                       : '0';
+    };
+    // Digit i stands for 10^(exponent - i).
+    if (d.exponent >= 0)
+        for (int i = 0; i <= d.exponent; ++i)
+            integer += digit(i);
+    else
+        integer = "0";
+    for (int k = 1; k <= decimals; ++k)
+        fraction += digit(d.exponent + k);
+    std::string out = integer;
+    if (decimals > 0) out += "." + fraction;
+    if (d.negative && out.find_first_of("123456789") != std::string::npos) out.insert(out.begin(), '-');
+    return out;
+}
+
 std::string FormatAscCoordinate(float value) {
     const double v = value;
-    if (v == 0.0) return "0.00000000";
     if (std::isnan(v)) return "NAN";
     if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.7e", v);
-    const std::string_view s(buf);
-    const std::size_t e = s.find('e');
-    const int exponent = std::atoi(buf + e + 1);
-    if (exponent >= 8) {
-        std::snprintf(buf, sizeof buf, "%.7E", v);
-        return buf;
+    if (v == 0.0) return "0.00000000";
+    const RoundedDecimal d = RoundDecimal(v, 8);
+    if (d.exponent >= 8) {
+        std::string mantissa = d.digits.substr(0, 1) + "." + d.digits.substr(1);
+        char e[16];
+        std::snprintf(e, sizeof e, "E+%02d", d.exponent);
+        return (d.negative ? "-" : "") + mantissa + e;
     }
-    std::string out;
-    if (exponent >= 0) {
-        // The 8 significant digits are coarser than 8 decimals: print them and pad with zeros.
-        std::string digits;
-        for (char c : s.substr(0, e))
-            if (c >= '0' && c <= '9') digits += c;
-        if (v < 0) out += '-';
-        out += digits.substr(0, static_cast<std::size_t>(exponent) + 1);
-        out += '.';
-        std::string frac = digits.substr(static_cast<std::size_t>(exponent) + 1);
-        frac.resize(8, '0');
-        out += frac;
-        return out;
-    }
-    // Below 1 the 8 decimals are the coarser rounding.
-    std::snprintf(buf, sizeof buf, "%.8f", v);
-    out = buf;
-    if (out[0] == '-' && out.find_first_of("123456789") == std::string::npos) out.erase(0, 1);
-    return out;
+    if (d.exponent >= 0) return FixedFromDecimal(d, 8);
+    // Below 1 the 8 decimals are the coarser rounding: round once, at the eighth decimal.
+    const RoundedDecimal fine = RoundDecimal(v, RoundDecimal(v, 40).exponent + 9);
+    return FixedFromDecimal(fine, 8);
 }
 
 std::string AscText(std::string_view objectName, const std::vector<Vec3>& verts,

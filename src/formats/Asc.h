@@ -61,6 +61,19 @@ int ImportASC(TCompleteModel& m, const std::string& fileName, ImportMode mode, i
 int ImportSkinMeshText(TCompleteModel& m, std::string_view text, std::string* message = nullptr);
 int ImportSkinMesh(TCompleteModel& m, const std::string& fileName, std::string* message = nullptr);
 
+// The decimal digits of |value| rounded half away from zero to `significant` digits (0 rounds to
+// the digit before the first), with the power of ten of the first digit, as number formatting in
+// the program's text files needs them. digits is "0" for zero.
+struct RoundedDecimal {
+    std::string digits;
+    int exponent = 0;
+    bool negative = false;
+};
+RoundedDecimal RoundDecimal(double value, int significant);
+// Places rounded digits in fixed notation with exactly `decimals` digits after the point
+// ("-12.50000000"); the sign is dropped when every written digit is zero.
+std::string FixedFromDecimal(const RoundedDecimal& d, int decimals);
+
 // Fixed notation with 8 decimals after rounding to 8 significant digits (-12.5 -> "-12.50000000");
 // more than 8 digits before the point gives exponent form with 8 significant digits.
 std::string FormatAscCoordinate(float value);

@@ -1,5 +1,7 @@
 #include "formats/BoundingBox.h"
 
+#include "formats/Asc.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -40,26 +42,19 @@ void StripZeros(std::string& mantissa) {
 
 std::string FormatBoxCoordinate(float value) {
     const double v = value;
-    if (v == 0.0) return "0";
     if (std::isnan(v)) return "NAN";
     if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.3e", v);
-    std::string s(buf);
-    const std::size_t e = s.find('e');
-    const int exponent = std::atoi(s.c_str() + e + 1);
-    if (exponent >= 4 || std::fabs(v) < 0.00001) {
-        std::string mantissa = s.substr(0, e);
+    if (v == 0.0) return "0";
+    const RoundedDecimal d = RoundDecimal(v, 4);
+    if (d.exponent >= 4 || std::fabs(v) < 0.00001) {
+        std::string mantissa = d.digits.substr(0, 1) + "." + d.digits.substr(1);
         StripZeros(mantissa);
-        char ebuf[16];
-        std::snprintf(ebuf, sizeof ebuf, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-        return mantissa + ebuf;
+        char e[16];
+        std::snprintf(e, sizeof e, "E%c%02d", d.exponent < 0 ? '-' : '+', std::abs(d.exponent));
+        return (d.negative ? "-" : "") + mantissa + e;
     }
-    const int decimals = std::max(0, 3 - exponent);
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    s = buf;
+    std::string s = FixedFromDecimal(d, std::max(0, 3 - d.exponent));
     StripZeros(s);
-    if (s == "-0") s = "0";
     return s;
 }
 

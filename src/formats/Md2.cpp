@@ -46,7 +46,8 @@ void LoadSkin(TCompleteModel& m, int skin, const std::string& basePath) {
     std::string name = NameToString(m.SkinNames[static_cast<std::size_t>(skin)]);
     std::replace(name.begin(), name.end(), '\\', '/'); // names written on Windows use backslashes
     const std::string path = basePath + name;
-    TDIBitmap8 image;
+    auto surface = std::make_unique<TDIBitmap8>(); // holds a 64 KB lighting table: not for the stack
+    TDIBitmap8& image = *surface;
     if (!StaysUnderBase(name) || !ReadPcx(image, path)) {
         CurrentHost().MessageBox("Could not load the PCX file: " + path + ".  Using blank skin.", "Message",
                                  MsgButtons::Ok, MsgIcon::Information);
@@ -292,17 +293,18 @@ int EncodeSteps(TCompleteModel& m, std::vector<std::uint8_t>& out, const Md2Save
         for (float t : translate)
             w.F32(t);
         w.Bytes(m.FrameNames[static_cast<std::size_t>(f)].data(), kFrameNameSize);
-        auto compress = [&](float p, int axis) {
-            float c = (p - translate[axis]) / scale[axis] + 0.5f;
-            if (c > 255.0f) c = 255.0f;
-            if (!(c >= 0.0f)) c = 0.0f; // also a position that is not a number
-            return static_cast<std::uint8_t>(static_cast<int>(c));
-        };
-        for (std::size_t i = 0; i < frame.size(); ++i) {
-            w.U8(compress(frame[i].X, 0));
-            w.U8(compress(frame[i].Y, 1));
-            w.U8(compress(frame[i].Z, 2));
-            w.U8(normals[i]);
+        const std::size_t at = w.bytes.size();
+        w.bytes.resize(at + 4 * frame.size());
+        std::uint8_t* block = w.bytes.data() + at;
+        for (std::size_t i = 0; i < frame.size(); ++i, block += 4) {
+            const float p[3] = {frame[i].X, frame[i].Y, frame[i].Z};
+            for (int a = 0; a < 3; ++a) {
+                float c = (p[a] - translate[a]) / scale[a] + 0.5f;
+                if (c > 255.0f) c = 255.0f;
+                if (!(c >= 0.0f)) c = 0.0f; // also a position that is not a number
+                block[a] = static_cast<std::uint8_t>(static_cast<int>(c));
+            }
+            block[3] = normals[i];
         }
     }
     for (auto word : commands.words)

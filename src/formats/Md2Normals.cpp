@@ -192,52 +192,83 @@ const CellCandidates& Candidates() {
     return c;
 }
 
-int CellOf(const Vec3& n) {
-    const float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
+// The table as three arrays, for the inner loop.
+struct TableColumns {
+    std::array<float, kMd2NormalCount> x{}, y{}, z{};
+    TableColumns() {
+        for (std::size_t i = 0; i < kMd2VertexNormals.size(); ++i) {
+            x[i] = kMd2VertexNormals[i].x;
+            y[i] = kMd2VertexNormals[i].y;
+            z[i] = kMd2VertexNormals[i].z;
+        }
+    }
+};
+
+const TableColumns& Columns() {
+    static const TableColumns c;
+    return c;
+}
+
+inline int CellOf(float nx, float ny, float nz) {
+    const float ax = std::fabs(nx), ay = std::fabs(ny), az = std::fabs(nz);
     int face;
     float u, v, major;
     if (ax >= ay && ax >= az) {
-        face = n.x < 0 ? 1 : 0;
+        face = nx < 0 ? 1 : 0;
         major = ax;
-        u = n.y;
-        v = n.z;
+        u = ny;
+        v = nz;
     } else if (ay >= az) {
-        face = n.y < 0 ? 3 : 2;
+        face = ny < 0 ? 3 : 2;
         major = ay;
-        u = n.x;
-        v = n.z;
+        u = nx;
+        v = nz;
     } else {
-        face = n.z < 0 ? 5 : 4;
+        face = nz < 0 ? 5 : 4;
         major = az;
-        u = n.x;
-        v = n.y;
+        u = nx;
+        v = ny;
     }
-    auto index = [major](float c) {
-        const int i = static_cast<int>((c / major + 1.0f) * 0.5f * kCells);
+    const float toCell = 0.5f * kCells / major;
+    auto index = [toCell](float c) {
+        const int i = static_cast<int>(c * toCell + 0.5f * kCells);
         return std::clamp(i, 0, kCells - 1);
     };
     return (face * kCells + index(u)) * kCells + index(v);
 }
 
-} // namespace
-
-int BestNormalIndex(const Vec3& n) {
-    const float len2 = n.x * n.x + n.y * n.y + n.z * n.z;
-    if (!(len2 > 0.999f && len2 < 1.001f)) return BestNormalIndexLiteral(n);
-    const CellCandidates& c = Candidates();
-    const int cell = CellOf(n);
+// The dot products are those of Dot(n, entry), term by term in the same order.
+inline int BestIndex(float nx, float ny, float nz, const CellCandidates& c, const TableColumns& t) {
+    const float len2 = nx * nx + ny * ny + nz * nz;
+    if (!(len2 > 0.999f && len2 < 1.001f)) return BestNormalIndexLiteral(Vec3(nx, ny, nz));
+    const auto cell = static_cast<std::size_t>(CellOf(nx, ny, nz));
     int best = 0;
     float bestDot = -1.0f;
-    for (int k = c.start[static_cast<std::size_t>(cell)]; k < c.start[static_cast<std::size_t>(cell) + 1];
-         ++k) {
-        const int i = c.entries[static_cast<std::size_t>(k)];
-        const float d = Dot(n, kMd2VertexNormals[static_cast<std::size_t>(i)]);
+    for (int k = c.start[cell]; k < c.start[cell + 1]; ++k) {
+        const std::size_t i = c.entries[static_cast<std::size_t>(k)];
+        const float d = nx * t.x[i] + ny * t.y[i] + nz * t.z[i];
         if (d > bestDot) {
             bestDot = d;
-            best = i;
+            best = static_cast<int>(i);
         }
     }
     return best;
+}
+
+// Vec3::Normalize written out so that it inlines; the arithmetic is the same.
+inline void NormalizeInPlace(float& x, float& y, float& z) {
+    const float len = std::sqrt(x * x + y * y + z * z);
+    if (len == 0.0f) return;
+    const float inv = static_cast<float>(1.0 / static_cast<double>(len));
+    x *= inv;
+    y *= inv;
+    z *= inv;
+}
+
+} // namespace
+
+int BestNormalIndex(const Vec3& n) {
+    return BestIndex(n.x, n.y, n.z, Candidates(), Columns());
 }
 
 void VertexTriangleAdjacency::Build(const std::vector<TModelTriangle>& tris, int numVerts) {
@@ -278,17 +309,38 @@ void ComputeNormalIndices(const std::vector<TModelTriangle>& tris, const VertexT
                           const std::vector<TModelVertex>& frame, std::vector<Vec3>& faceNormals,
                           std::vector<std::uint8_t>& out) {
     faceNormals.resize(tris.size());
-    for (std::size_t t = 0; t < tris.size(); ++t)
-        faceNormals[t] = FrameFaceNormal(tris[t], frame);
-    out.assign(frame.size(), 0);
-    const std::size_t covered = std::min(frame.size(), static_cast<std::size_t>(adjacency.VertexCount()));
+    const std::size_t nv = frame.size();
+    for (std::size_t t = 0; t < tris.size(); ++t) {
+        const auto& v = tris[t].Verts;
+        const auto i0 = static_cast<std::size_t>(v[0]), i1 = static_cast<std::size_t>(v[1]),
+                   i2 = static_cast<std::size_t>(v[2]);
+        if (v[0] < 0 || v[1] < 0 || v[2] < 0 || i0 >= nv || i1 >= nv || i2 >= nv) {
+            faceNormals[t] = Vec3();
+            continue;
+        }
+        const TModelVertex &a = frame[i0], &b = frame[i1], &c = frame[i2];
+        // Cross(b - a, c - b), as Vec3's functions compute it.
+        const float ex = b.X - a.X, ey = b.Y - a.Y, ez = b.Z - a.Z;
+        const float fx = c.X - b.X, fy = c.Y - b.Y, fz = c.Z - b.Z;
+        float x = ey * fz - ez * fy, y = ez * fx - ex * fz, z = ex * fy - ey * fx;
+        NormalizeInPlace(x, y, z);
+        faceNormals[t] = Vec3(x, y, z);
+    }
+    out.assign(nv, 0);
+    const CellCandidates& cells = Candidates();
+    const TableColumns& columns = Columns();
+    const std::size_t covered = std::min(nv, static_cast<std::size_t>(adjacency.VertexCount()));
     for (std::size_t v = 0; v < covered; ++v) {
-        Vec3 sum;
+        float x = 0.0f, y = 0.0f, z = 0.0f;
         for (const std::int32_t* t = adjacency.begin(static_cast<int>(v));
-             t != adjacency.end(static_cast<int>(v)); ++t)
-            sum.Add(faceNormals[static_cast<std::size_t>(*t)]);
-        sum.Normalize();
-        out[v] = static_cast<std::uint8_t>(BestNormalIndex(Vec3(-sum.x, -sum.y, -sum.z)));
+             t != adjacency.end(static_cast<int>(v)); ++t) {
+            const Vec3& n = faceNormals[static_cast<std::size_t>(*t)];
+            x += n.x;
+            y += n.y;
+            z += n.z;
+        }
+        NormalizeInPlace(x, y, z);
+        out[v] = static_cast<std::uint8_t>(BestIndex(-x, -y, -z, cells, columns));
     }
 }
 

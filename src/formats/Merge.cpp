@@ -1,5 +1,7 @@
 #include "formats/Merge.h"
 
+#include "platform/Host.h"
+
 #include <algorithm>
 
 namespace karst {
@@ -87,6 +89,24 @@ std::string MergeModels(TCompleteModel& m, const TCompleteModel& o) {
     m.Header.NumTris = static_cast<std::int32_t>(m.Tris.size());
     m.Header.NumFrames = static_cast<std::int32_t>(m.Frames.size());
     return {};
+}
+
+bool MergeModel(TCompleteModel& m, const std::string& path, const ModelIoOptions& options) {
+    auto report = [](const std::string& text) {
+        CurrentHost().MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
+    };
+    const ModelFileKind kind = ModelFileKindOf(path);
+    if (kind != ModelFileKind::Kst && kind != ModelFileKind::Md2 && kind != ModelFileKind::Mdl) {
+        report("Error Loading file: " + path);
+        return false;
+    }
+    TCompleteModel other;
+    if (!LoadModelFile(path, other, options)) return false;
+    const std::string problem = MergeModels(m, other);
+    if (problem.empty()) return true;
+    report(problem);
+    report("Error Loading file: " + path);
+    return false;
 }
 
 } // namespace karst

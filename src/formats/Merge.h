@@ -1,6 +1,7 @@
 #pragma once
 // Merging another model into the one being edited: its triangles, vertices, skin vertices and frames
 // are added, and its frame names where it has more frames; its skins are not.
+#include "formats/ModelFile.h"
 #include "model/Model.h"
 
 #include <string>
@@ -20,5 +21,13 @@ namespace karst {
 // would exceed 32767 vertices or skin vertices or 2048 frames, or when o's triangles index outside
 // its own arrays; the text then says why.
 std::string MergeModels(TCompleteModel& m, const TCompleteModel& o);
+
+// The Merge command's file side: reads a ".kst", ".md2" or ".mdl" file with LoadModelFile (which
+// shows the reader's messages and "Error Loading file: " + path on failure) and merges it into m.
+// Another extension, or a refused merge, shows its reason (if any) and then "Error Loading file: " +
+// path, title "Error", through CurrentHost(). Returns true on success; on false m is unchanged. The
+// caller then runs the load's success path (frame 0, working vertices unselected, normals, the
+// modified flag).
+bool MergeModel(TCompleteModel& m, const std::string& path, const ModelIoOptions& options);
 
 } // namespace karst

@@ -291,8 +291,12 @@ void DrawModel(TDIBitmap8& s, const TCompleteModel& m, const CameraOptions& o, c
     }
 }
 
+// Row by row: one large fill may be done with stores that bypass the cache, and the render that
+// follows would then miss on every depth read.
 void ResetDepth(TDIBitmap8& s) {
-    std::fill(s.depthBuffer.begin(), s.depthBuffer.end(), 0.0f);
+    const std::size_t row = static_cast<std::size_t>(std::max(s.stride, 1));
+    for (std::size_t at = 0; at < s.depthBuffer.size(); at += row)
+        std::fill_n(s.depthBuffer.data() + at, std::min(row, s.depthBuffer.size() - at), 0.0f);
 }
 
 void Frame(TDIBitmap8& s) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 #include <utility>
 
 namespace karst {
@@ -69,6 +70,67 @@ inline std::uint8_t Level(std::int64_t light, int shift) {
     return static_cast<std::uint8_t>(l < 0 ? 0 : (l > 255 ? 255 : l));
 }
 
+// The pixels of one row after clipping.
+struct RowRun {
+    std::size_t depthRow = 0;
+    int first = 0;
+    int n = 0;
+    float* depth = nullptr;
+    std::uint8_t* pix = nullptr;
+    float w = 0, dw = 0;
+    std::int64_t S = 0, T = 0, dS = 0, dT = 0, light = 0, dl = 0;
+};
+
+// Clamp: read through the edge-texel and light-level clamps; without, every value is known to be
+// inside and plain 32-bit arithmetic gives the same results.
+template <Kind K, bool Clamp> void RunPixels(TDIBitmap8& surf, const RowRun& r, const Paint& paint) {
+    using Fixed = std::conditional_t<Clamp, std::int64_t, std::int32_t>;
+    Fixed S = static_cast<Fixed>(r.S), T = static_cast<Fixed>(r.T), light = static_cast<Fixed>(r.light);
+    const Fixed dS = static_cast<Fixed>(r.dS), dT = static_cast<Fixed>(r.dT), dl = static_cast<Fixed>(r.dl);
+    float* const depth = r.depth;
+    std::uint8_t* const pix = r.pix;
+    const std::uint8_t* const lights = surf.lightTable.data();
+    const std::int32_t* const rowTable = surf.rowTable.data();
+    const std::uint8_t* const tex = paint.texture.texels;
+    const int tw = paint.texture.width, th = paint.texture.height;
+    const std::uint8_t colour = paint.colour;
+    const std::size_t base = static_cast<std::size_t>(colour) * 256;
+    const int n = r.n;
+    const float dw = r.dw;
+    float w = r.w;
+    for (int i = 0; i < n; ++i) {
+        if (w > depth[i]) {
+            if constexpr (K == Kind::Flat) {
+                pix[i] = colour;
+            } else if constexpr (K == Kind::Gouraud) {
+                pix[i] = lights[base + (Clamp ? Level(light, 23) : static_cast<std::size_t>(light >> 23))];
+            } else {
+                const int col = Clamp ? ClampIndex(S >> 16, tw) : static_cast<int>(S >> 16);
+                const int trow = Clamp ? ClampIndex(T >> 16, th) : static_cast<int>(T >> 16);
+                const std::uint8_t texel = tex[rowTable[trow] + col];
+                if constexpr (K == Kind::TexturedGouraud) {
+                    pix[i] = lights[static_cast<std::size_t>(texel) * 256 +
+                                    (Clamp ? Level(light, 22) : static_cast<std::size_t>(light >> 22))];
+                } else {
+                    pix[i] = texel;
+                }
+                if constexpr (K == Kind::Capture) {
+                    const std::size_t at = r.depthRow + static_cast<std::size_t>(r.first + i);
+                    paint.columns[at] = static_cast<std::int16_t>(col);
+                    paint.rows[at] = static_cast<std::int16_t>(trow);
+                }
+            }
+            depth[i] = w;
+        }
+        w += dw;
+        if constexpr (HasTexture(K)) {
+            S += dS;
+            T += dT;
+        }
+        if constexpr (HasLight(K)) light += dl;
+    }
+}
+
 // One row of the five ordinary fillers between the two edges' current values.
 template <Kind K> void Span(TDIBitmap8& surf, int row, const Edge& e1, const Edge& e2, const Paint& paint) {
     const float W = static_cast<float>(surf.width);
@@ -116,44 +178,41 @@ template <Kind K> void Span(TDIBitmap8& surf, int row, const Edge& e1, const Edg
         dS = TruncToInt32(static_cast<double>(ds) * 65536.0);
         dT = TruncToInt32(static_cast<double>(dt) * 65536.0);
     }
-    const std::size_t depthRow = static_cast<std::size_t>(row) * static_cast<std::size_t>(surf.stride);
-    float* depth = surf.depthBuffer.data() + depthRow + first;
-    std::uint8_t* pix =
-        surf.pixels.data() + static_cast<std::size_t>(surf.rows - 1 - row) * surf.stride + first;
-    const std::int32_t* rowTable = surf.rowTable.data();
-    const std::uint8_t* tex = paint.texture.texels;
-    const int tw = paint.texture.width, th = paint.texture.height;
-    float w = ws;
-    for (int i = 0; i < n; ++i) {
-        if (w > depth[i]) {
-            if constexpr (K == Kind::Flat) {
-                pix[i] = paint.colour;
-            } else if constexpr (K == Kind::Gouraud) {
-                pix[i] = surf.lightTable[static_cast<std::size_t>(paint.colour) * 256 + Level(light, 23)];
-            } else {
-                const int col = ClampIndex(S >> 16, tw);
-                const int trow = ClampIndex(T >> 16, th);
-                const std::uint8_t texel = tex[rowTable[trow] + col];
-                if constexpr (K == Kind::TexturedGouraud) {
-                    pix[i] = surf.lightTable[static_cast<std::size_t>(texel) * 256 + Level(light, 22)];
-                } else {
-                    pix[i] = texel;
-                }
-                if constexpr (K == Kind::Capture) {
-                    const std::size_t at = depthRow + static_cast<std::size_t>(first + i);
-                    paint.columns[at] = static_cast<std::int16_t>(col);
-                    paint.rows[at] = static_cast<std::int16_t>(trow);
-                }
-            }
-            depth[i] = w;
-        }
-        w += dw;
+    RowRun run;
+    run.depthRow = static_cast<std::size_t>(row) * static_cast<std::size_t>(surf.stride);
+    run.first = first;
+    run.n = n;
+    run.depth = surf.depthBuffer.data() + run.depthRow + first;
+    run.pix = surf.pixels.data() + static_cast<std::size_t>(surf.rows - 1 - row) * surf.stride + first;
+    run.w = ws;
+    run.dw = dw;
+    run.S = S;
+    run.T = T;
+    run.dS = dS;
+    run.dT = dT;
+    run.light = light;
+    run.dl = dl;
+    // S, T and light step by integer additions, so their last values are exact: when the whole row
+    // stays inside the texture and the light range, the per-pixel clamps can be left out.
+    bool inside = true;
+    if (n > 0) {
+        const std::int64_t last = n - 1;
         if constexpr (HasTexture(K)) {
-            S += dS;
-            T += dT;
+            const std::int64_t s1 = S + last * dS, t1 = T + last * dT;
+            const std::int64_t limS = static_cast<std::int64_t>(paint.texture.width) << 16;
+            const std::int64_t limT = static_cast<std::int64_t>(paint.texture.height) << 16;
+            inside = std::min(S, s1) >= 0 && std::max(S, s1) < limS && std::min(T, t1) >= 0 &&
+                     std::max(T, t1) < limT;
         }
-        if constexpr (HasLight(K)) light += dl;
+        if constexpr (HasLight(K)) {
+            const std::int64_t l1 = light + last * dl;
+            inside = inside && std::min(light, l1) >= 0 && std::max(light, l1) < kFullLight;
+        }
     }
+    if (inside)
+        RunPixels<K, false>(surf, run, paint);
+    else
+        RunPixels<K, true>(surf, run, paint);
 }
 
 // The selected-texture row: float coordinates, no clipping of the attributes, end pixel left out.

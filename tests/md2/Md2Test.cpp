@@ -2,6 +2,7 @@
 #include "LiteralMd2.h"
 #include "Md2TestModels.h"
 #include "platform/ScriptedHost.h"
+#include "render/Pcx.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,34 @@ TEST(Md2Reader, SkinAndFrameLimitsAreInclusive) {
     l = Load(m, many);
     EXPECT_EQ(l.result, 1);
     EXPECT_EQ(m.Frames.size(), 2048u);
+}
+
+TEST(Md2Reader, SkinsAreLoadedFromTheBasePathWhenTheirSizeMatches) {
+    const std::string base = TempPath("base") + "/";
+    std::filesystem::create_directories(base + "skins");
+    auto writeSkin = [&](const std::string& name, int w, int h) {
+        auto s = std::make_unique<TDIBitmap8>();
+        s->SetSize(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                s->At(x, y) = static_cast<std::uint8_t>((x * 7 + y * 3) % 256);
+        ASSERT_EQ(WritePcx(*s, base + name), 1);
+    };
+    writeSkin("skins/s0.pcx", 256, 128);
+    writeSkin("skins/s1.pcx", 128, 128); // another size: stays blank, silently
+    TCompleteModel m;
+    const Loaded l = Load(m, SmallMd2(3, 1), base);
+    ASSERT_EQ(l.result, 1);
+    ASSERT_EQ(l.messages.size(), 1u); // only the missing third skin
+    EXPECT_EQ(l.messages[0].text,
+              "Could not load the PCX file: " + base + "skins/s2.pcx.  Using blank skin.");
+    ASSERT_EQ(m.Skins.size(), 3u);
+    for (int y : {0, 1, 77, 127})
+        for (int x : {0, 5, 255})
+            EXPECT_EQ(m.Skins[0][static_cast<std::size_t>(y * 256 + x)], (x * 7 + y * 3) % 256)
+                << x << "," << y;
+    EXPECT_EQ(m.Skins[1], std::vector<std::uint8_t>(256 * 128, 0));
+    std::filesystem::remove_all(base);
 }
 
 TEST(Md2Reader, SkinNamesThatLeaveTheBasePathAreNotOpened) {

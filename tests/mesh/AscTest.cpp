@@ -186,6 +186,14 @@ TEST(AscWriterTest, CoordinatesRoundToEightSignificantDigitsAndEightDecimals) {
         {1e-9f, "0.00000000"},
         {-1e-9f, "0.00000000"},
         {9.999999999f, "10.00000000"},
+        {0.5f, "0.50000000"},
+        {6e-9f, "0.00000001"},
+        {1234567.25f, "1234567.30000000"}, // an exact tie rounds away from zero
+        {-4e-9f, "0.00000000"},
+        {0.999999996f, "1.00000000"},
+        {1.00000005f, "1.00000000"},
+        {-123456789.0f, "-1.2345679E+08"},
+        {1e20f, "1.0000000E+20"},
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(FormatAscCoordinate(value), text) << value;

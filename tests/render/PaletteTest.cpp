@@ -230,3 +230,33 @@ TEST(ColourSchemeTest, EntriesKeepTheirNamesOrderAndDefaults) {
     scheme.ResetToDefaults();
     EXPECT_EQ(scheme[SchemeColour::Tick], 56);
 }
+
+TEST(DefaultPaletteTest, SchemeColoursStandOutFromWhatTheyAreDrawnOn) {
+    const Bytes file = ReadAll(std::string(KARST_SOURCE_DIR) + "/data/QUAKE2.PAL");
+    ASSERT_EQ(file.size(), 768u);
+    auto colour = [&](int i) { return std::array<int, 3>{file[3 * i], file[3 * i + 1], file[3 * i + 2]}; };
+    auto distance = [&](int a, int b) {
+        int d = 0;
+        for (int k = 0; k < 3; ++k)
+            d += (colour(a)[k] - colour(b)[k]) * (colour(a)[k] - colour(b)[k]);
+        return d;
+    };
+    const ColourScheme scheme;
+    EXPECT_EQ(colour(0), (std::array<int, 3>{0, 0, 0}));
+    const int background = scheme[SchemeColour::Background];
+    for (SchemeColour c : {SchemeColour::Tick, SchemeColour::SelectBox, SchemeColour::VertexSelection,
+                           SchemeColour::Grid3D, SchemeColour::NormalLolight, SchemeColour::Face3D,
+                           SchemeColour::Wireframe, SchemeColour::FaceSelection})
+        EXPECT_GT(distance(scheme[c], background), 60 * 60) << static_cast<int>(c);
+    EXPECT_GT(distance(scheme[SchemeColour::SkinVertex], scheme[SchemeColour::SkinWireframe]), 60 * 60);
+    EXPECT_GT(distance(scheme[SchemeColour::SelectedSkinVertex], scheme[SchemeColour::SkinVertex]), 60 * 60);
+    EXPECT_GT(distance(scheme[SchemeColour::NormalHilight], scheme[SchemeColour::NormalLolight]), 60 * 60);
+    // The selected-face ramp is bright throughout and grows brighter along its 16 entries.
+    for (int i = 224; i < 240; ++i) {
+        const auto c = colour(i);
+        EXPECT_GE(*std::max_element(c.begin(), c.end()), 200) << i;
+        if (i > 224) {
+            EXPECT_GT(distance(i, 0), distance(i - 1, 0)) << i;
+        }
+    }
+}

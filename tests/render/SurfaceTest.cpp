@@ -101,6 +101,9 @@ TEST(SurfaceTest, LinesClipAndOmitTheirLastPoint) {
         {"left of the picture", -5, -3, -1, 30, {}},
         {"below the picture", 0, 20, 9, 25, {}},
         {"clipped on the left", -2, 0, 2, 0, {{0, 0}, {1, 0}}},
+        {"sloped, clipped at the left edge", -4, 0, 6, 5, {{0, 2}, {1, 2}, {2, 3}, {3, 3}, {4, 4}, {5, 4}}},
+        {"sloped, clipped at the top edge", 2, -4, 6, 4, {{4, 0}, {4, 1}, {5, 2}, {5, 3}}},
+        {"sloped, clipped at the right edge", 5, 5, 15, 10, {{5, 5}, {6, 5}, {7, 6}, {8, 6}}},
     };
     for (const auto& c : cases) {
         TDIBitmap8 s = Blank(10, 10);

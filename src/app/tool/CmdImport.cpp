@@ -1,8 +1,89 @@
 #include "app/tool/ToolCommands.h"
+#include "app/tool/ToolOptions.h"
+#include "formats/ImportAppendCommands.h"
+#include "formats/ModelFile.h"
+#include "platform/Host.h"
+
+#include <iostream>
 
 namespace karst::tool {
 
-// Not available yet: a command without a run function is left out of the command list.
-ToolCommand ImportCommand() { return {"import", "", "", nullptr}; }
+static bool IsMeshFile(const std::string& name) {
+    const ModelFileKind k = ModelFileKindOf(name);
+    return k == ModelFileKind::Asc || k == ModelFileKind::ThreeDs || k == ModelFileKind::Lwo ||
+           k == ModelFileKind::Sqf;
+}
+
+static int RunImport(const std::vector<std::string>& args) {
+    const ArgsRule rule{
+        "import", {{"--frames", false}, {"--geometry", true}, {"--base-path", true}}, 2, 100000};
+    const auto parsed = ParseArgs(args, rule, std::cerr);
+    if (!parsed) return kExitUsage;
+    const bool frames = parsed->Has("--frames");
+    const bool geometry = parsed->Has("--geometry");
+    if (frames == geometry) {
+        std::cerr << "karst-tool import: give either --frames FILE... or --geometry FILE (see karst-tool "
+                     "import --help)\n";
+        return kExitUsage;
+    }
+    const std::string& modelFile = parsed->positional[0];
+    const std::string& out = parsed->positional[1];
+    std::vector<std::string> meshes(parsed->positional.begin() + 2, parsed->positional.end());
+    if (geometry) {
+        if (!meshes.empty()) {
+            std::cerr << "karst-tool import: --geometry takes one file; use --frames for several\n";
+            return kExitUsage;
+        }
+        meshes.push_back(parsed->values.at("--geometry"));
+    } else if (meshes.empty()) {
+        std::cerr << "karst-tool import: --frames needs at least one mesh file\n";
+        return kExitUsage;
+    }
+    for (const std::string* name : {&modelFile, &out})
+        if (ModelFileKindOf(*name) == ModelFileKind::Unknown) {
+            std::cerr << "karst-tool import: '" << *name
+                      << "' has no model file extension (.kst, .md2, .mdl ...)\n";
+            return kExitUsage;
+        }
+    for (const auto& m : meshes)
+        if (!IsMeshFile(m)) {
+            std::cerr << "karst-tool import: '" << m << "' is not a mesh file (.asc, .3ds, .lwo, .sqf)\n";
+            return kExitUsage;
+        }
+
+    ModelIoOptions io;
+    io.basePath = parsed->ValueOr("--base-path", "");
+    TCompleteModel model;
+    if (!LoadModelFile(modelFile, model, io)) return kExitFailure;
+    int status = kExitOk;
+    if (geometry) {
+        if (!ImportAppendVerts(model, meshes, 0, CurrentHost())) return kExitFailure;
+    } else {
+        // The files that fit are kept; the rest were listed on stderr.
+        const int added = ImportAppendFrames(model, meshes, CurrentHost());
+        if (added != static_cast<int>(meshes.size())) status = kExitFailure;
+    }
+    model.SetWorkFrame(0, -1);
+    UpdateFaceNormals(model, nullptr, 0);
+    if (!SaveModelFile(out, model, io)) return kExitFailure;
+    return status;
+}
+
+ToolCommand ImportCommand() {
+    return {"import", "append mesh files to a model as frames or as geometry",
+            "Usage: karst-tool import MODEL OUT --frames FILE...\n"
+            "       karst-tool import MODEL OUT --geometry FILE\n\n"
+            "Loads MODEL, appends the mesh files (.asc, .3ds, .lwo, .sqf) and saves the result as OUT.\n"
+            "With --frames every FILE becomes one more frame named after the file (without directory and\n"
+            "extension, cut to 15 characters); its vertex and triangle counts must equal the model's.\n"
+            "Files that do not fit are reported and left out, the others are kept, and the exit status\n"
+            "is then 1. With --geometry the file's vertices and triangles are added to every frame.\n\n"
+            "Options:\n"
+            "  --frames         append each FILE as a frame\n"
+            "  --geometry FILE  append FILE's geometry\n"
+            "  --base-path DIR  the game's base directory, where MD2 skin names are looked up and written\n"
+            "  --help           show this text\n",
+            RunImport};
+}
 
 } // namespace karst::tool

@@ -1,0 +1,98 @@
+// The camera view at 1920 x 1080 in every display mode, beside the cost of only clearing the
+// surface and the depth buffer (the floor every render pays).
+#include "BenchModels.h"
+#include "editor/Fit.h"
+#include "render/CameraView.h"
+#include "render/Palette.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace karst;
+
+namespace {
+
+constexpr int kW = 1920, kH = 1080;
+
+struct Scene {
+    TCompleteModel model;
+    TDIBitmap8 surface;
+    CameraOptions options;
+    std::string what;
+
+    Scene() {
+        what = bench::LoadBenchModel(model);
+        surface.SetSize(kW, kH);
+        PaletteBytes palette{};
+        for (int i = 0; i < 256; ++i)
+            for (int c = 0; c < 3; ++c)
+                palette[static_cast<std::size_t>(3 * i + c)] = static_cast<std::uint8_t>((i * (c + 3)) & 255);
+        if (ReadPaletteFile(std::string(KARST_SOURCE_DIR) + "/data/QUAKE2.PAL", palette) ==
+            TableFileStatus::Missing)
+            what += " (generated palette)";
+        surface.SetPalette(palette.data(), true);
+        // Frame the model as Fit All would, then choose the scale so it fills about 80 % of the height.
+        ViewParams view;
+        PaneLayout panes;
+        panes.LeftWidth = panes.RightWidth = kW;
+        panes.TopHeight = panes.BottomHeight = kH;
+        FitAll(view, panes, model, 0);
+        float radius = 1.0f;
+        for (const auto& v : model.WorkVerts)
+            radius = std::max(radius, std::hypot(v.X - view.PanX, v.Y - view.PanY, v.Z + view.PanZ));
+        view.CameraDistance = 3.0f * radius;
+        view.CameraScale = 0.4f * kH * view.CameraDistance / radius;
+        SetCameraView(options, view);
+        options.cullBackFaces = 1;
+    }
+};
+
+Scene& TheScene() {
+    static Scene s;
+    return s;
+}
+
+void BM_ClearFloor(benchmark::State& state) {
+    Scene& s = TheScene();
+    for (auto _ : state) {
+        // As the render clears: depth row by row, then the pixels.
+        for (std::size_t at = 0; at < s.surface.depthBuffer.size(); at += static_cast<std::size_t>(s.surface.stride))
+            std::fill_n(s.surface.depthBuffer.data() + at, s.surface.stride, 0.0f);
+        s.surface.Clear(8);
+        benchmark::DoNotOptimize(s.surface.pixels.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ClearFloor)->Unit(benchmark::kMillisecond);
+
+void BM_Render(benchmark::State& state) {
+    Scene& s = TheScene();
+    const auto mode = static_cast<Rendering3D>(state.range(0));
+    SetDisplayMode(s.options, mode);
+    CameraScene scene;
+    CameraViewState view;
+    for (auto _ : state) {
+        RenderCameraView(s.surface, s.model, s.options, scene, view);
+        benchmark::DoNotOptimize(s.surface.pixels.data());
+        benchmark::ClobberMemory();
+    }
+    long covered = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) covered += s.surface.At(x, y) != 8;
+    state.counters["pixels"] = static_cast<double>(covered);
+    static const char* names[] = {"Wireframe", "Flat Shaded", "Gourad Shaded", "Texture Mapped",
+                                  "Texture + Gourad"};
+    state.SetLabel(std::string(names[state.range(0)]) + "; " + s.what + ", " +
+                   std::to_string(s.model.Header.NumTris) + " triangles");
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Render)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

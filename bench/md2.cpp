@@ -1,0 +1,87 @@
+// MD2 export of a generated model (fast writer against the plain reference encoder) and MD2 loading
+// of the real models against assimp's MD2 import of the same bytes.
+#include "formats/Md2.h"
+#include "../tests/md2/LiteralMd2.h"
+#include "../tests/md2/Md2TestModels.h"
+#include "platform/ScriptedHost.h"
+
+#include <benchmark/benchmark.h>
+
+#ifdef KARST_HAVE_ASSIMP
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
+#endif
+
+namespace {
+
+using namespace karst;
+
+// 64 separate tori: 2048 vertices, 4096 triangles (the command list's limit), 512 frames, with the
+// triangles shuffled so that the run search has to look far.
+TCompleteModel& ExportModel() {
+    static TCompleteModel m;
+    if (m.Empty) testmodels::MakeTori(m, 64, 512, 1);
+    return m;
+}
+
+void BM_Md2ExportFast(benchmark::State& state) {
+    ScriptedHost host;
+    HostGuard guard(host);
+    TCompleteModel& m = ExportModel();
+    std::vector<std::uint8_t> out;
+    for (auto _ : state) {
+        if (EncodeMD2(m, out) != 1) state.SkipWithError("export refused");
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(out.size()));
+}
+BENCHMARK(BM_Md2ExportFast)->Unit(benchmark::kMillisecond);
+
+void BM_Md2ExportLiteral(benchmark::State& state) {
+    TCompleteModel& m = ExportModel();
+    std::vector<std::uint8_t> out;
+    for (auto _ : state) {
+        out = literal::EncodeMd2(m);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_Md2ExportLiteral)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+const std::vector<std::uint8_t>& RealFile(int i) {
+    static std::vector<std::uint8_t> files[2] = {testmodels::ReadBytes(testmodels::kRealMd2Files[0]),
+                                                 testmodels::ReadBytes(testmodels::kRealMd2Files[1])};
+    return files[i];
+}
+
+void BM_Md2LoadKarst(benchmark::State& state) {
+    ScriptedHost host;
+    HostGuard guard(host);
+    const auto& bytes = RealFile(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        TCompleteModel m;
+        if (LoadMD2FromMemory(m, bytes.data(), bytes.size(), "") != 1) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(m.Frames.data());
+    }
+    state.SetLabel(testmodels::kRealMd2Files[state.range(0)]);
+}
+BENCHMARK(BM_Md2LoadKarst)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+#ifdef KARST_HAVE_ASSIMP
+// assimp builds one frame per import (the first); the comparison is per import of the same bytes.
+void BM_Md2LoadAssimp(benchmark::State& state) {
+    const auto& bytes = RealFile(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        Assimp::Importer importer;
+        const aiScene* scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), 0, "md2");
+        if (!scene) state.SkipWithError("assimp failed");
+        benchmark::DoNotOptimize(scene);
+    }
+    state.SetLabel(testmodels::kRealMd2Files[state.range(0)]);
+}
+BENCHMARK(BM_Md2LoadAssimp)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+#endif
+
+} // namespace
+
+BENCHMARK_MAIN();

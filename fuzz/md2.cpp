@@ -1,0 +1,19 @@
+// Feeds arbitrary bytes to the MD2 reader and writes back whatever it accepts.
+#include "formats/Md2.h"
+#include "formats/Mdl.h"
+#include "platform/ScriptedHost.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static karst::ScriptedHost host;
+    host.messages.clear();
+    karst::SetCurrentHost(&host);
+    karst::TCompleteModel model;
+    std::vector<std::uint8_t> out;
+    // Skins are looked up under a fixed empty base path.
+    if (karst::LoadMD2FromMemory(model, data, size, "") == 1) karst::EncodeMD2(model, out);
+    return 0;
+}

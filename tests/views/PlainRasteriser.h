@@ -1,0 +1,366 @@
+#pragma once
+// The fillers written plainly, one clamped texel read and one light-level clamp per pixel, as the
+// oracle the optimised rasteriser is compared with byte for byte.
+#include "render/PixelTrunc.h"
+#include "render/Rasteriser.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <span>
+#include <utility>
+
+namespace karst::plain {
+using namespace karst;
+
+namespace detail {
+
+enum class Kind { Flat, Gouraud, Textured, TexturedGouraud, Selected, Capture };
+
+constexpr bool HasLight(Kind k) {
+    return k == Kind::Gouraud || k == Kind::TexturedGouraud;
+}
+constexpr bool HasTexture(Kind k) {
+    return k != Kind::Flat && k != Kind::Gouraud;
+}
+
+// What a filler needs besides the geometry.
+struct Paint {
+    std::uint8_t colour = 0; // flat colour, or base colour of Gouraud and selected texture
+    RasterTexture texture;
+    std::int16_t* columns = nullptr;
+    std::int16_t* rows = nullptr;
+};
+
+// One edge of the walker: its current values, per-row steps and remaining rows.
+struct Edge {
+    float x = 0, w = 0, s = 0, t = 0;
+    std::int32_t light = 0;
+    float dx = 0, dw = 0, ds = 0, dt = 0;
+    std::int32_t dl = 0;
+    int count = 0;
+    int at = 0; // corner the current segment runs to
+
+    void Start(const RasterVertex& a, const RasterVertex& b) {
+        x = a.x;
+        w = a.invDepth;
+        s = a.s;
+        t = a.t;
+        light = a.light;
+        count = TruncToInt32(static_cast<double>(b.y - a.y));
+        if (count != 0) {
+            const float n = static_cast<float>(count);
+            dx = (b.x - a.x) / n;
+            dw = (b.invDepth - a.invDepth) / n;
+            ds = (b.s - a.s) / n;
+            dt = (b.t - a.t) / n;
+            dl = static_cast<std::int32_t>((static_cast<std::int64_t>(b.light) - a.light) / count);
+        }
+    }
+    void Step() {
+        x += dx;
+        w += dw;
+        s += ds;
+        t += dt;
+        light = static_cast<std::int32_t>(static_cast<std::int64_t>(light) + dl);
+    }
+};
+
+inline int ClampIndex(std::int64_t v, int size) {
+    return v < 0 ? 0 : (v >= size ? size - 1 : static_cast<int>(v));
+}
+
+inline std::uint8_t Level(std::int64_t light, int shift) {
+    const std::int64_t l = light >> shift;
+    return static_cast<std::uint8_t>(l < 0 ? 0 : (l > 255 ? 255 : l));
+}
+
+// One row of the five ordinary fillers between the two edges' current values.
+template <Kind K> void Span(TDIBitmap8& surf, int row, const Edge& e1, const Edge& e2, const Paint& paint) {
+    const float W = static_cast<float>(surf.width);
+    float xs = e1.x, xe = e2.x;
+    if ((xs < 0 && xe < 0) || (xs >= W && xe >= W)) return;
+    float ws = e1.w, we = e2.w, ss = e1.s, se = e2.s, ts = e1.t, te = e2.t;
+    std::int32_t ls = e1.light, le = e2.light;
+    if (xe < xs) {
+        std::swap(xs, xe);
+        std::swap(ws, we);
+        std::swap(ss, se);
+        std::swap(ts, te);
+        std::swap(ls, le);
+    }
+    float dw = 0, ds = 0, dt = 0;
+    std::int32_t dl = 0;
+    const float len = xe - xs;
+    if (len != 0) {
+        dw = (we - ws) / len;
+        if constexpr (HasTexture(K)) {
+            ds = (se - ss) / len;
+            dt = (te - ts) / len;
+        }
+        if constexpr (HasLight(K))
+            dl = TruncToInt32((static_cast<double>(le) - static_cast<double>(ls)) / static_cast<double>(len));
+    }
+    std::int64_t light = ls;
+    if (xs < 0) {
+        ws -= xs * dw;
+        if constexpr (HasTexture(K)) {
+            ss -= xs * ds;
+            ts -= xs * dt;
+        }
+        if constexpr (HasLight(K))
+            light = TruncToInt32(static_cast<double>(ls) - static_cast<double>(xs) * static_cast<double>(dl));
+        xs = 0;
+    }
+    if (xe >= W) xe = W - 1;
+    const int first = TruncToInt32(xs);
+    const int n = std::min(TruncToInt32(xe - xs) + 1, surf.width - first);
+    std::int64_t S = 0, T = 0, dS = 0, dT = 0;
+    if constexpr (HasTexture(K)) {
+        S = TruncToInt32(static_cast<double>(ss) * 65536.0);
+        T = TruncToInt32(static_cast<double>(ts) * 65536.0);
+        dS = TruncToInt32(static_cast<double>(ds) * 65536.0);
+        dT = TruncToInt32(static_cast<double>(dt) * 65536.0);
+    }
+    const std::size_t depthRow = static_cast<std::size_t>(row) * static_cast<std::size_t>(surf.stride);
+    float* depth = surf.depthBuffer.data() + depthRow + first;
+    std::uint8_t* pix =
+        surf.pixels.data() + static_cast<std::size_t>(surf.rows - 1 - row) * surf.stride + first;
+    const std::int32_t* rowTable = surf.rowTable.data();
+    const std::uint8_t* tex = paint.texture.texels;
+    const int tw = paint.texture.width, th = paint.texture.height;
+    float w = ws;
+    for (int i = 0; i < n; ++i) {
+        if (w > depth[i]) {
+            if constexpr (K == Kind::Flat) {
+                pix[i] = paint.colour;
+            } else if constexpr (K == Kind::Gouraud) {
+                pix[i] = surf.lightTable[static_cast<std::size_t>(paint.colour) * 256 + Level(light, 23)];
+            } else {
+                const int col = ClampIndex(S >> 16, tw);
+                const int trow = ClampIndex(T >> 16, th);
+                const std::uint8_t texel = tex[rowTable[trow] + col];
+                if constexpr (K == Kind::TexturedGouraud) {
+                    pix[i] = surf.lightTable[static_cast<std::size_t>(texel) * 256 + Level(light, 22)];
+                } else {
+                    pix[i] = texel;
+                }
+                if constexpr (K == Kind::Capture) {
+                    const std::size_t at = depthRow + static_cast<std::size_t>(first + i);
+                    paint.columns[at] = static_cast<std::int16_t>(col);
+                    paint.rows[at] = static_cast<std::int16_t>(trow);
+                }
+            }
+            depth[i] = w;
+        }
+        w += dw;
+        if constexpr (HasTexture(K)) {
+            S += dS;
+            T += dT;
+        }
+        if constexpr (HasLight(K)) light += dl;
+    }
+}
+
+// The selected-texture row: float coordinates, no clipping of the attributes, end pixel left out.
+inline void SelectedSpan(TDIBitmap8& surf, int row, const Edge& e1, const Edge& e2, const Paint& paint) {
+    float xs = e1.x, xe = e2.x, w = e1.w, we = e2.w, s = e1.s, se = e2.s, t = e1.t, te = e2.t;
+    if (xe < xs) {
+        std::swap(xs, xe);
+        std::swap(w, we);
+        std::swap(s, se);
+        std::swap(t, te);
+    }
+    float dw = 0, ds = 0, dt = 0;
+    if (xe - xs != 0) {
+        dw = (we - w) / (xe - xs);
+        ds = (se - s) / (xe - xs);
+        dt = (te - t) / (xe - xs);
+    }
+    const int end = std::min(TruncToInt32(xe), surf.width);
+    const std::size_t depthRow = static_cast<std::size_t>(row) * static_cast<std::size_t>(surf.stride);
+    const std::size_t pixRow = static_cast<std::size_t>(surf.rows - 1 - row) * surf.stride;
+    const std::uint8_t* colours = surf.colourTable();
+    for (int p = TruncToInt32(xs); p < end; ++p) {
+        if (p >= 0 && w > surf.depthBuffer[depthRow + p]) {
+            const int col = ClampIndex(TruncToInt32(s), paint.texture.width);
+            const int trow = ClampIndex(TruncToInt32(t), paint.texture.height);
+            const std::uint8_t texel = paint.texture.texels[surf.rowTable[trow] + col];
+            const int sum = colours[texel * 4] + colours[texel * 4 + 1] + colours[texel * 4 + 2];
+            surf.pixels[pixRow + p] = static_cast<std::uint8_t>(paint.colour + (sum / 3) / 16);
+            surf.depthBuffer[depthRow + p] = w;
+        }
+        w += dw;
+        s += ds;
+        t += dt;
+    }
+}
+
+inline bool Drawable(const TDIBitmap8& surf) {
+    return surf.HasPixels() && surf.width > 0 && surf.rows > 0 &&
+           surf.depthBuffer.size() >= static_cast<std::size_t>(surf.stride) * surf.rows &&
+           surf.pixels.size() >= static_cast<std::size_t>(surf.stride) * surf.rows;
+}
+
+// The texture must be what the surface's row table describes, or a read could leave it.
+inline bool TextureMatches(const TDIBitmap8& surf, const RasterTexture& tex) {
+    return tex.texels && tex.width > 0 && tex.height > 0 && surf.textureWidth == tex.width &&
+           surf.textureHeight == tex.height && surf.rowTable.size() == static_cast<std::size_t>(tex.height);
+}
+
+template <Kind K>
+inline void Walk(TDIBitmap8& surf, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
+                 const Paint& paint) {
+    if (!Drawable(surf)) return;
+    const RasterVertex* v[3] = {&a, &b, &c};
+    int top = 0;
+    if (v[1]->y < v[top]->y) top = 1;
+    if (v[2]->y < v[top]->y) top = 2;
+    Edge fwd, bwd;
+    fwd.at = (top + 1) % 3;
+    bwd.at = (top + 2) % 3;
+    fwd.Start(*v[top], *v[fwd.at]);
+    bwd.Start(*v[top], *v[bwd.at]);
+    int row = TruncToInt32(static_cast<double>(v[top]->y));
+    int toStart = 2;
+    for (;;) {
+        while (fwd.count != 0 && bwd.count != 0) {
+            // Rows only grow: below the picture nothing more can be drawn.
+            if (row >= surf.rows) return;
+            if (row >= 0) {
+                if constexpr (HasLight(K)) {
+                    fwd.light = std::min(fwd.light, kMaxSpanLight);
+                    bwd.light = std::min(bwd.light, kMaxSpanLight);
+                }
+                if constexpr (K == Kind::Selected)
+                    SelectedSpan(surf, row, fwd, bwd, paint);
+                else
+                    Span<K>(surf, row, fwd, bwd, paint);
+            }
+            fwd.Step();
+            bwd.Step();
+            --fwd.count;
+            --bwd.count;
+            ++row;
+        }
+        if (fwd.count == 0) {
+            const int next = (fwd.at + 1) % 3;
+            fwd.Start(*v[fwd.at], *v[next]);
+            fwd.at = next;
+            --toStart;
+        }
+        if (bwd.count == 0) {
+            const int next = (bwd.at + 2) % 3;
+            bwd.Start(*v[bwd.at], *v[next]);
+            bwd.at = next;
+            --toStart;
+        }
+        if (toStart < 1) return;
+    }
+}
+
+} // namespace detail
+using namespace detail;
+
+inline void PlainFillFlat(TDIBitmap8& surface, const RasterVertex& a, const RasterVertex& b,
+                          const RasterVertex& c, std::uint8_t colour) {
+    Paint p;
+    p.colour = colour;
+    Walk<Kind::Flat>(surface, a, b, c, p);
+}
+
+inline void PlainFillGouraud(TDIBitmap8& surface, const RasterVertex& a, const RasterVertex& b,
+                             const RasterVertex& c, std::uint8_t base) {
+    Paint p;
+    p.colour = base;
+    Walk<Kind::Gouraud>(surface, a, b, c, p);
+}
+
+inline void PlainFillTextured(TDIBitmap8& surface, const RasterVertex& a, const RasterVertex& b,
+                              const RasterVertex& c, const RasterTexture& texture) {
+    if (!TextureMatches(surface, texture)) return;
+    Paint p;
+    p.texture = texture;
+    Walk<Kind::Textured>(surface, a, b, c, p);
+}
+
+inline void PlainFillTexturedGouraud(TDIBitmap8& surface, const RasterVertex& a, const RasterVertex& b,
+                                     const RasterVertex& c, const RasterTexture& texture) {
+    if (!TextureMatches(surface, texture)) return;
+    Paint p;
+    p.texture = texture;
+    Walk<Kind::TexturedGouraud>(surface, a, b, c, p);
+}
+
+inline void PlainFillSelectedTexture(TDIBitmap8& surface, const RasterVertex& a, const RasterVertex& b,
+                                     const RasterVertex& c, const RasterTexture& texture, std::uint8_t base) {
+    if (!TextureMatches(surface, texture)) return;
+    Paint p;
+    p.texture = texture;
+    p.colour = base;
+    Walk<Kind::Selected>(surface, a, b, c, p);
+}
+
+inline void PlainFillCapture(TDIBitmap8& surface, const RasterVertex& a, const RasterVertex& b,
+                             const RasterVertex& c, const RasterTexture& texture,
+                             std::span<std::int16_t> columns, std::span<std::int16_t> rows) {
+    if (!TextureMatches(surface, texture)) return;
+    const std::size_t need =
+        static_cast<std::size_t>(surface.stride) * static_cast<std::size_t>(surface.rows);
+    if (columns.size() < need || rows.size() < need) return;
+    Paint p;
+    p.texture = texture;
+    p.columns = columns.data();
+    p.rows = rows.data();
+    Walk<Kind::Capture>(surface, a, b, c, p);
+}
+
+inline void PlainDepthLine(TDIBitmap8& surface, int x1, int y1, float w1, int x2, int y2, float w2,
+                           std::uint8_t colour) {
+    if (!Drawable(surface)) return;
+    const int W = surface.width, H = surface.rows;
+    if ((x1 < 0 && x2 < 0) || (x1 >= W && x2 >= W) || (y1 < 0 && y2 < 0) || (y1 >= H && y2 >= H)) return;
+    const std::int64_t ddx = static_cast<std::int64_t>(x2) - x1, ddy = static_cast<std::int64_t>(y2) - y1;
+    const std::int64_t dx = ddx < 0 ? -ddx : ddx, dy = ddy < 0 ? -ddy : ddy;
+    const int sx = ddx > 0 ? 1 : (ddx < 0 ? -1 : 0), sy = ddy > 0 ? 1 : (ddy < 0 ? -1 : 0);
+    const std::int64_t n = std::max(dx, dy);
+    if (n == 0) return;
+    const float dw = (w2 - w1) / static_cast<float>(n);
+    std::int64_t x = x1, y = y1;
+    float w = w1;
+    auto plot = [&] {
+        if (x >= 0 && x < W && y >= 0 && y < H) {
+            const std::size_t d = static_cast<std::size_t>(y) * surface.stride + static_cast<std::size_t>(x);
+            if (w > surface.depthBuffer[d]) {
+                surface.At(static_cast<int>(x), static_cast<int>(y)) = colour;
+                surface.depthBuffer[d] = w;
+            }
+        }
+        w += dw;
+    };
+    if (dx > dy) {
+        std::int64_t err = dx >> 1;
+        for (std::int64_t i = 0; i < dx; ++i) {
+            plot();
+            err += dy;
+            x += sx;
+            if (err > dx) {
+                err -= dx;
+                y += sy;
+            }
+        }
+    } else {
+        std::int64_t err = dy >> 1;
+        for (std::int64_t i = 0; i < dy; ++i) {
+            plot();
+            y += sy;
+            if (err + dx > dy) {
+                err = err + dx - dy;
+                x += sx;
+            } else {
+                err += dx;
+            }
+        }
+    }
+}
+
+} // namespace karst::plain
