@@ -111,6 +111,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), doc_(*this) {
     RegisterScreenCursors();
 
     client_ = new TClientArea(this);
+    client_->setCursor(ScreenCursor(kCursorNorm));
     setCentralWidget(client_);
     BuildMenu();
     BuildSidePanel();
