@@ -10,9 +10,11 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <cstdio>
+#include <exception>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -36,7 +38,7 @@ int main(int argc, char** argv) {
     karst::QtHost host;
     karst::SetCurrentHost(&host);
     int status = 0;
-    {
+    try {
         karst::TMainForm form;
         host.SetDialogParent(&form);
         form.SetFirstPaintHandler([&form, quitAfterMs, reportPanes] {
@@ -56,6 +58,11 @@ int main(int argc, char** argv) {
         else
             status = QApplication::exec();
         host.SetDialogParent(nullptr);
+    } catch (const std::exception& e) {
+        // A failure while the windows are built ends the program with the reason shown.
+        host.SetDialogParent(nullptr);
+        QMessageBox::critical(nullptr, QStringLiteral("Karst"), QString::fromLocal8Bit(e.what()));
+        status = 1;
     }
     karst::SetCurrentHost(nullptr);
     return status;
