@@ -462,3 +462,23 @@ TEST_F(MainFormTest, LoadingEmptiesTheUndoListsAndTheirMenuItems) {
     EXPECT_EQ(form->Undo().Main.Undos.Count(), 0);
     EXPECT_FALSE(form->Action("Undo")->isEnabled());
 }
+
+TEST(QtHostTest, SettingsRoundTripAndProgramDirectory) {
+    const fs::path cfg = fs::temp_directory_path() / "karst_qthost_cfg";
+    fs::remove_all(cfg);
+    setenv("XDG_CONFIG_HOME", cfg.c_str(), 1);
+    App();
+    QtHost host;
+    EXPECT_FALSE(host.ReadSetting("PalFile").has_value());
+    host.WriteSetting("PalFile", "MY.PAL");
+    EXPECT_EQ(host.ReadSetting("PalFile").value_or(""), "MY.PAL");
+    // The store is the program's own: organisation and application "Karst".
+    EXPECT_TRUE(fs::exists(cfg / "Karst" / "Karst.conf"));
+    const std::string dir = host.ProgramDirectory();
+    ASSERT_FALSE(dir.empty());
+    EXPECT_EQ(dir.back(), '/');
+    EXPECT_TRUE(fs::exists(dir + "test_ui"));
+    const std::int64_t t0 = host.Milliseconds();
+    EXPECT_GE(host.Milliseconds(), t0);
+    fs::remove_all(cfg);
+}
