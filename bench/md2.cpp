@@ -7,8 +7,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+
 #ifdef KARST_HAVE_ASSIMP
 #include <assimp/Importer.hpp>
+#include <assimp/config.h>
 #include <assimp/scene.h>
 #endif
 
@@ -80,6 +83,24 @@ void BM_Md2LoadAssimp(benchmark::State& state) {
     state.SetLabel(testmodels::kRealMd2Files[state.range(0)]);
 }
 BENCHMARK(BM_Md2LoadAssimp)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Every frame through assimp (one import per frame), which is what one LoadMD2 delivers.
+void BM_Md2LoadAssimpAllFrames(benchmark::State& state) {
+    const auto& bytes = RealFile(static_cast<int>(state.range(0)));
+    std::int32_t frames;
+    std::memcpy(&frames, bytes.data() + 40, 4);
+    for (auto _ : state) {
+        for (int f = 0; f < frames; ++f) {
+            Assimp::Importer importer;
+            importer.SetPropertyInteger(AI_CONFIG_IMPORT_MD2_KEYFRAME, f);
+            const aiScene* scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), 0, "md2");
+            if (!scene) state.SkipWithError("assimp failed");
+            benchmark::DoNotOptimize(scene);
+        }
+    }
+    state.SetLabel(testmodels::kRealMd2Files[state.range(0)]);
+}
+BENCHMARK(BM_Md2LoadAssimpAllFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 #endif
 
 } // namespace

@@ -8,7 +8,12 @@
 #include "render/Pcx.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cctype>
+#include <exception>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -42,13 +47,25 @@ bool StaysUnderBase(const std::string& name) {
     return true;
 }
 
+// Only regular files are handed to the image reader; a name that denotes a directory (".", or an
+// empty name under a base path) or a device is a skin that cannot be loaded.
+bool ReadableImage(TDIBitmap8& image, const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    try {
+        return ReadPcx(image, path) == 1;
+    } catch (const std::exception&) {
+        return false; // an unreadable file is a skin that cannot be loaded
+    }
+}
+
 void LoadSkin(TCompleteModel& m, int skin, const std::string& basePath) {
     std::string name = NameToString(m.SkinNames[static_cast<std::size_t>(skin)]);
     std::replace(name.begin(), name.end(), '\\', '/'); // names written on Windows use backslashes
     const std::string path = basePath + name;
     auto surface = std::make_unique<TDIBitmap8>(); // holds a 64 KB lighting table: not for the stack
     TDIBitmap8& image = *surface;
-    if (!StaysUnderBase(name) || !ReadPcx(image, path)) {
+    if (!StaysUnderBase(name) || !ReadableImage(image, path)) {
         CurrentHost().MessageBox("Could not load the PCX file: " + path + ".  Using blank skin.", "Message",
                                  MsgButtons::Ok, MsgIcon::Information);
         return;
@@ -102,8 +119,6 @@ int LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
     tmp->Allocate(false);
     for (int i = 0; i < h.NumSkins; ++i)
         r.Bytes(tmp->SkinNames[static_cast<std::size_t>(i)].data(), kSkinNameSize);
-    for (int i = 0; i < h.NumSkins; ++i)
-        LoadSkin(*tmp, i, basePath);
 
     const auto width = static_cast<float>(h.SkinWidth), height = static_cast<float>(h.SkinHeight);
     for (auto& sv : tmp->SkinVerts) {
@@ -151,6 +166,9 @@ int LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
         Error("The MD2 File is damaged: it ends before its last section.");
         return 0;
     }
+    // The images are loaded once the file has proved sound, so a damaged file shows one message.
+    for (int i = 0; i < h.NumSkins; ++i)
+        LoadSkin(*tmp, i, basePath);
     target.Clear();
     target.Assign(*tmp);
     return 1;
@@ -196,6 +214,39 @@ void NormaliseSkinName(SkinName& name) {
             c = '/';
         else
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+}
+
+void CompressFrame(const std::vector<TModelVertex>& frame, const std::vector<std::uint8_t>& normals,
+                   const float translate[3], const float scale[3], std::uint8_t* block) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // One vertex per vector (x, y, z, unused); the same IEEE operations as the scalar loop below.
+    const __m128 t = _mm_set_ps(0.0f, translate[2], translate[1], translate[0]);
+    const __m128 s = _mm_set_ps(1.0f, scale[2], scale[1], scale[0]);
+    const __m128 half = _mm_set1_ps(0.5f), top = _mm_set1_ps(255.0f), zero = _mm_setzero_ps();
+    for (; i < frame.size(); ++i, block += 4) {
+        const TModelVertex& v = frame[i];
+        const __m128 c = _mm_add_ps(_mm_div_ps(_mm_sub_ps(_mm_set_ps(0.0f, v.Z, v.Y, v.X), t), s), half);
+        const __m128 nonNegative = _mm_cmpge_ps(c, zero); // false for a position that is not a number
+        const __m128 clamped = _mm_and_ps(nonNegative, _mm_min_ps(c, top));
+        alignas(16) std::int32_t q[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(q), _mm_cvttps_epi32(clamped));
+        block[0] = static_cast<std::uint8_t>(q[0]);
+        block[1] = static_cast<std::uint8_t>(q[1]);
+        block[2] = static_cast<std::uint8_t>(q[2]);
+        block[3] = normals[i];
+    }
+#endif
+    for (; i < frame.size(); ++i, block += 4) {
+        const float p[3] = {frame[i].X, frame[i].Y, frame[i].Z};
+        for (int a = 0; a < 3; ++a) {
+            float c = (p[a] - translate[a]) / scale[a] + 0.5f;
+            if (c > 255.0f) c = 255.0f;
+            if (!(c >= 0.0f)) c = 0.0f; // also a position that is not a number
+            block[a] = static_cast<std::uint8_t>(static_cast<int>(c));
+        }
+        block[3] = normals[i];
     }
 }
 
@@ -271,7 +322,7 @@ int EncodeSteps(TCompleteModel& m, std::vector<std::uint8_t>& out, const Md2Save
 
     VertexTriangleAdjacency adjacency;
     adjacency.Build(m.Tris, h.NumVerts);
-    std::vector<Vec3> faceNormals;
+    NormalScratch faceNormals;
     std::vector<std::uint8_t> normals;
     for (int f = 0; f < h.NumFrames; ++f) {
         const auto& frame = m.Frames[static_cast<std::size_t>(f)];
@@ -296,16 +347,7 @@ int EncodeSteps(TCompleteModel& m, std::vector<std::uint8_t>& out, const Md2Save
         const std::size_t at = w.bytes.size();
         w.bytes.resize(at + 4 * frame.size());
         std::uint8_t* block = w.bytes.data() + at;
-        for (std::size_t i = 0; i < frame.size(); ++i, block += 4) {
-            const float p[3] = {frame[i].X, frame[i].Y, frame[i].Z};
-            for (int a = 0; a < 3; ++a) {
-                float c = (p[a] - translate[a]) / scale[a] + 0.5f;
-                if (c > 255.0f) c = 255.0f;
-                if (!(c >= 0.0f)) c = 0.0f; // also a position that is not a number
-                block[a] = static_cast<std::uint8_t>(static_cast<int>(c));
-            }
-            block[3] = normals[i];
-        }
+        CompressFrame(frame, normals, translate, scale, block);
     }
     for (auto word : commands.words)
         w.I32(word);

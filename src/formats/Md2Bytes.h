@@ -49,6 +49,7 @@ class Md2ByteReader {
     float F32() { return std::bit_cast<float>(I32()); }
     // Copies n bytes to dest (zeros when the buffer is too short).
     void Bytes(void* dest, std::size_t n) {
+        if (n == 0) return;
         if (!Has(n)) {
             std::memset(dest, 0, n);
             return Fail();
@@ -83,6 +84,7 @@ class Md2ByteWriter {
     }
     void F32(float v) { I32(std::bit_cast<std::int32_t>(v)); }
     void Bytes(const void* src, std::size_t n) {
+        if (n == 0) return;
         const auto* p = static_cast<const std::uint8_t*>(src);
         bytes.insert(bytes.end(), p, p + n);
     }

@@ -44,13 +44,14 @@ class VertexTriangleAdjacency {
     std::vector<std::int32_t> tris_;
 };
 
-// The outward normal index of every vertex of one frame (frame.size() entries in `out`).
-// faceNormals is scratch space the caller may keep between frames.
-void ComputeNormalIndices(const std::vector<TModelTriangle>& tris, const VertexTriangleAdjacency& adjacency,
-                          const std::vector<TModelVertex>& frame, std::vector<Vec3>& faceNormals,
-                          std::vector<std::uint8_t>& out);
+// Working arrays of ComputeNormalIndices, kept by the caller between frames.
+struct NormalScratch {
+    std::vector<float> x, y, z, length;
+};
 
-// Face normal of a triangle of the frame; zero when a corner lies outside the frame.
-Vec3 FrameFaceNormal(const TModelTriangle& tri, const std::vector<TModelVertex>& frame);
+// The outward normal index of every vertex of one frame (frame.size() entries in `out`).
+void ComputeNormalIndices(const std::vector<TModelTriangle>& tris, const VertexTriangleAdjacency& adjacency,
+                          const std::vector<TModelVertex>& frame, NormalScratch& scratch,
+                          std::vector<std::uint8_t>& out);
 
 } // namespace karst

@@ -263,7 +263,7 @@ bool EncodeMDL(const TCompleteModel& m, std::vector<std::uint8_t>& out, const Sa
 
     VertexTriangleAdjacency adjacency;
     adjacency.Build(m.Tris, h.NumVerts);
-    std::vector<Vec3> faceNormals;
+    NormalScratch faceNormals;
     std::vector<std::vector<std::uint8_t>> normals(m.Frames.size());
     for (std::size_t f = 0; f < m.Frames.size(); ++f) {
         if (progress) progress(static_cast<int>(f), h.NumFrames, NameToString(m.FrameNames[f]));

@@ -76,7 +76,7 @@ TEST(Md2Normals, VertexNormalsPointOutOfTheModel) {
     testmodels::MakeTorus(m, 24, 16, 1);
     VertexTriangleAdjacency adj;
     adj.Build(m.Tris, m.Header.NumVerts);
-    std::vector<Vec3> scratch;
+    NormalScratch scratch;
     std::vector<std::uint8_t> idx;
     ComputeNormalIndices(m.Tris, adj, m.Frames[0], scratch, idx);
     const float kPi = 3.14159265f;
@@ -98,7 +98,7 @@ TEST(Md2Normals, FastFrameNormalsEqualThePlainScan) {
         m.Tris[5].Verts = {7, 7, 7};             // and a degenerate one
         VertexTriangleAdjacency adj;
         adj.Build(m.Tris, m.Header.NumVerts);
-        std::vector<Vec3> scratch;
+        NormalScratch scratch;
         std::vector<std::uint8_t> idx;
         for (const auto& frame : m.Frames) {
             ComputeNormalIndices(m.Tris, adj, frame, scratch, idx);
@@ -116,7 +116,7 @@ TEST(Md2Normals, MostStoredIndicesOfRealModelsAreReproduced) {
         ASSERT_EQ(LoadMD2FromMemory(m, bytes.data(), bytes.size(), ""), 1);
         VertexTriangleAdjacency adj;
         adj.Build(m.Tris, m.Header.NumVerts);
-        std::vector<Vec3> scratch;
+        NormalScratch scratch;
         std::vector<std::uint8_t> idx;
         std::size_t same = 0, close = 0, total = 0;
         const std::size_t ofsFrames = static_cast<std::size_t>(m.Header.OfsFrames);

@@ -104,7 +104,7 @@ TEST(Md2Reader, ReadsSectionsInOrderAndKeepsTheHeaderAsRead) {
 }
 
 TEST(Md2Reader, RefusesBadFilesAndLeavesTheTargetAsItWas) {
-    const std::vector<std::uint8_t> good = SmallMd2(0, 2);
+    const std::vector<std::uint8_t> good = SmallMd2(1, 2); // a skin that cannot be found
     const std::size_t ofsTris = static_cast<std::size_t>(GetI32(good, 52));
     struct Case {
         const char* what;
@@ -188,11 +188,12 @@ TEST(Md2Reader, SkinsAreLoadedFromTheBasePathWhenTheirSizeMatches) {
         ASSERT_EQ(WritePcx(*s, base + name), 1);
     };
     writeSkin("skins/s0.pcx", 256, 128);
-    writeSkin("skins/s1.pcx", 128, 128); // another size: stays blank, silently
+    writeSkin("skins/s1.pcx", 128, 128);                        // another size: stays blank, silently
+    std::filesystem::create_directories(base + "skins/s2.pcx"); // a directory is no image
     TCompleteModel m;
     const Loaded l = Load(m, SmallMd2(3, 1), base);
     ASSERT_EQ(l.result, 1);
-    ASSERT_EQ(l.messages.size(), 1u); // only the missing third skin
+    ASSERT_EQ(l.messages.size(), 1u); // only the third skin
     EXPECT_EQ(l.messages[0].text,
               "Could not load the PCX file: " + base + "skins/s2.pcx.  Using blank skin.");
     ASSERT_EQ(m.Skins.size(), 3u);

@@ -120,6 +120,19 @@ TEST(MdlReader, SkinGroupsBecomeConsecutiveSkins) {
     EXPECT_EQ(m.Header.Version, 0);
 }
 
+TEST(MdlReader, SkinsWithoutPixelsAreEmpty) {
+    MdlFile f;
+    f.Header(1, 0, 4, 4, 2, 1, kScale, kOrigin);
+    f.I32(0);
+    Geometry(f);
+    f.I32(0);
+    f.FrameRecord("stand", Verts(0));
+    TCompleteModel m;
+    ASSERT_EQ(Load(m, f.b).result, 1);
+    ASSERT_EQ(m.Skins.size(), 1u);
+    EXPECT_TRUE(m.Skins[0].empty());
+}
+
 TEST(MdlReader, FrameGroupsBecomeConsecutiveFrames) {
     for (int groupSize : {4, 1}) {
         SCOPED_TRACE(groupSize);
@@ -248,7 +261,8 @@ TEST(MdlReader, RefusesBadFilesAndLeavesTheTargetAsItWas) {
         {"lying group count",
          build(none, 0, 1,
                [](MdlFile& f) {
-                   f.I32(1), f.I32(1000000), f.Bytes({0, 0, 0, 0, 0, 0, 0, 0});
+                   f.I32(1), f.I32(1000), f.Bytes({0, 0, 0, 0, 0, 0, 0, 0});
+                   f.FrameRecord("only", Verts(0)); // one of the thousand announced
                }),
          truncated},
         {"negative vertices", {}, damagedCount},

@@ -298,3 +298,16 @@ TEST(AscSkinMeshTest, ExportAndImportKeepTheSkinLayout) {
     EXPECT_FALSE(message.empty());
     EXPECT_EQ(Snapshot(fewer), before);
 }
+
+TEST(AscReaderTest, ReadsTheLayoutOfOtherProgramsAsciiExports) {
+    // Numbers right after the colon, U and V columns, material and smoothing lines, a light line.
+    AscMesh mesh;
+    ASSERT_EQ(ParseASC(ReadFile(std::string(KARST_TEST_DATA_DIR) + "/mesh/studio_style.asc"), mesh), 0);
+    ASSERT_EQ(mesh.Verts.size(), 7u);
+    ASSERT_EQ(mesh.Faces.size(), 3u);
+    EXPECT_EQ(mesh.Verts[0], Vec3(-1, -1, 0));
+    EXPECT_EQ(mesh.Verts[2], Vec3(1, 1, 0.5f));
+    EXPECT_EQ(mesh.Verts[6], Vec3(10.5f, 10, -2.25f));
+    EXPECT_EQ(mesh.Faces[1], (std::array<int, 3>{0, 2, 3}));
+    EXPECT_EQ(mesh.Faces[2], (std::array<int, 3>{6, 5, 4}));
+}
