@@ -7,35 +7,6 @@
 
 namespace karst {
 
-FileDialogRequest ImportDialogRequest(const std::string& basePath) {
-    FileDialogRequest r;
-    r.title = "Import File for Editing...";
-    r.defaultExtension = "ASC";
-    r.filter = "All File Types (*.ASC  *.3DS *.SQF *.LWO)|*.ASC;*.3DS;*.SQF;*.LWO|ASCII Meshes (*.ASC)|*.ASC|"
-               "3DS Files (*.3DS)|*.3DS|Simple Quake Frames (*.SQF)|*.SQF|Lightwave Object (*.LWO)|*.LWO|"
-               "All Files (*.*)|*.*";
-    r.initialDirectory = basePath;
-    r.mustExist = true;
-    r.multiSelect = true;
-    return r;
-}
-
-FileDialogRequest FrameNamesDialogRequest() {
-    FileDialogRequest r;
-    r.defaultExtension = "TXT";
-    r.filter = "Text files (*.txt)|*.txt|All files (*.*)|*.*";
-    r.mustExist = true;
-    return r;
-}
-
-FileDialogRequest HeaderDialogRequest(const std::string& basePath) {
-    FileDialogRequest r;
-    r.defaultExtension = "H";
-    r.filter = "Header Files (*.h)|*.h";
-    r.initialDirectory = basePath;
-    return r;
-}
-
 bool ImportAppendVertsClick(Document& doc, DocumentView& view) {
     const std::vector<std::string> files = CurrentHost().OpenFileDialog(ImportDialogRequest(doc.BasePath));
     if (files.empty()) return false;
@@ -51,11 +22,12 @@ int ImportAppendFramesClick(Document& doc, DocumentView& view) {
     const std::vector<std::string> files = CurrentHost().OpenFileDialog(ImportDialogRequest(doc.BasePath));
     if (files.empty()) return -1;
     view.SetBusy(true);
-    view.ShowImportProgress(true);
+    view.ShowProgress(true, "Import Progress");
+    view.ProgressStep("-", 0);
     const int added = ImportAppendFrames(
         doc.Main, files, CurrentHost(),
-        [&view](int, const std::string& name, int percent) { view.ImportProgressStep(name, percent); });
-    view.ShowImportProgress(false);
+        [&view](int, const std::string& name, int percent) { view.ProgressStep(name, percent); });
+    view.ShowProgress(false, "Save Progress");
     view.SetBusy(false);
     view.RefreshFrameRanges();
     doc.Modified = 1;
@@ -75,6 +47,44 @@ bool GenerateHeaderFileClick(Document& doc) {
     const auto chosen = CurrentHost().SaveFileDialog(HeaderDialogRequest(doc.BasePath));
     if (!chosen) return false;
     return GenerateHeaderFile(doc.Main, *chosen, CurrentHost());
+}
+
+namespace {
+
+bool ReportExport(const std::string& failure) {
+    if (failure.empty()) return true;
+    CurrentHost().MessageBox(failure, "Error", MsgButtons::Ok, MsgIcon::Error);
+    return false;
+}
+
+void CommitCurrentFrame(Document& doc) {
+    if (doc.CurrentFrame >= 0 && doc.CurrentFrame < doc.Main.Header.NumFrames)
+        doc.Main.CommitWorkVerts(doc.CurrentFrame);
+}
+
+} // namespace
+
+bool ExportFrameClick(Document& doc, FrameFileFormat format) {
+    const auto chosen = CurrentHost().SaveFileDialog(ExportDialogRequest(format, doc.BasePath));
+    if (!chosen) return false;
+    CommitCurrentFrame(doc);
+    return ReportExport(ExportMeshFrames(doc.Main, *chosen, format, std::nullopt, doc.CurrentFrame));
+}
+
+bool ExportModelClick(Document& doc, DocumentView& view, FrameFileFormat format) {
+    const std::optional<int> type = CurrentHost().ExportTypeDialog();
+    if (!type) return false;
+    const auto chosen = CurrentHost().SaveFileDialog(ExportDialogRequest(format, doc.BasePath));
+    if (!chosen) return false;
+    CommitCurrentFrame(doc);
+    const ExportNaming naming =
+        *type == 1 ? ExportNaming::FrameNameOnly : ExportNaming::FileNamePlusFrameNumber;
+    view.ShowProgress(true, "Export Progress");
+    const std::string failed = ExportModelFrames(
+        doc.Main, *chosen, naming, format,
+        [&view](int, const std::string& name, int percent) { view.ProgressStep(name, percent); });
+    view.ShowProgress(false, "Save Progress");
+    return ReportExport(failed.empty() ? failed : "Could not write file: " + failed);
 }
 
 std::vector<std::string> OutputBoundingBoxLines(const Document& doc, int playMin, int playMax) {

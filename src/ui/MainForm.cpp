@@ -242,10 +242,14 @@ void TMainForm::BuildMenu() {
     });
     connect(Item(exp, "Export to MDL...", "ExporttoMDL", true), &QAction::triggered, this,
             [this] { doc_.ExporttoMDLClick(); });
-    Item(exp, "Export Frame to ASC...", "ExportFrametoASC", false);
-    Item(exp, "Export Model to ASC...", "ExportModeltoASC", false);
-    Item(exp, "Export Frame to 3DS...", "ExportFrameto3DS", false);
-    Item(exp, "Export Model to 3DS...", "ExportModelto3DS", false);
+    connect(Item(exp, "Export Frame to ASC...", "ExportFrametoASC", true), &QAction::triggered, this,
+            [this] { ExportFrameClick(doc_, FrameFileFormat::Asc); });
+    connect(Item(exp, "Export Model to ASC...", "ExportModeltoASC", true), &QAction::triggered, this,
+            [this] { ExportModelClick(doc_, *this, FrameFileFormat::Asc); });
+    connect(Item(exp, "Export Frame to 3DS...", "ExportFrameto3DS", true), &QAction::triggered, this,
+            [this] { ExportFrameClick(doc_, FrameFileFormat::ThreeDs); });
+    connect(Item(exp, "Export Model to 3DS...", "ExportModelto3DS", true), &QAction::triggered, this,
+            [this] { ExportModelClick(doc_, *this, FrameFileFormat::ThreeDs); });
     mruBreak_ = file->addSeparator();
     mruBreak_->setObjectName(QStringLiteral("MRUBreak"));
     actions_["MRUBreak"] = mruBreak_;
@@ -1065,19 +1069,18 @@ void TMainForm::ShowSaveProgress(bool shown) {
     }
 }
 
-void TMainForm::ShowImportProgress(bool shown) {
-    saveProgress_->setWindowTitle(shown ? QStringLiteral("Import Progress")
-                                        : QStringLiteral("Save Progress"));
+void TMainForm::ShowProgress(bool shown, const std::string& caption) {
+    saveProgress_->setWindowTitle(Q(caption));
     if (shown) {
-        saveProgress_->Step(0, 1, "-");
+        saveProgress_->Step(0, 1, std::string());
         saveProgress_->show();
     } else {
         saveProgress_->hide();
     }
 }
 
-void TMainForm::ImportProgressStep(const std::string& fileName, int percent) {
-    saveProgress_->Step(percent, 100, fileName);
+void TMainForm::ProgressStep(const std::string& label, int percent) {
+    saveProgress_->Step(percent, 100, label);
 }
 
 void TMainForm::OutputBoundingBoxClick() {

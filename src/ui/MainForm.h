@@ -112,8 +112,8 @@ class TMainForm : public QMainWindow, public DocumentView {
     void WriteKeyBindings() override;
     void SaveConfiguration() override;
     void ShowSaveProgress(bool shown) override;
-    void ShowImportProgress(bool shown) override;
-    void ImportProgressStep(const std::string& fileName, int percent) override;
+    void ShowProgress(bool shown, const std::string& caption) override;
+    void ProgressStep(const std::string& label, int percent) override;
     void SaveProgressStep(int done, int total, const std::string& frameName) override;
 
     // The model properties lines of the main model and the document name.
