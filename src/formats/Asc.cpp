@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 
@@ -159,7 +160,8 @@ class AscParser {
                     const auto marker = markers_.Find("xyz"[k], at);
                     if (!marker) return -4;
                     const auto value = Number(*marker + 2);
-                    if (!value) return -4;
+                    // A coordinate must fit a 32-bit float.
+                    if (!value || std::fabs(*value) > std::numeric_limits<float>::max()) return -4;
                     (k == 0 ? v.x : k == 1 ? v.y : v.z) = static_cast<float>(*value);
                     at = *marker + 1;
                 }

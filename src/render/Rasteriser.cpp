@@ -27,6 +27,12 @@ struct Paint {
     std::int16_t* rows = nullptr;
 };
 
+// Rows and pixels outside the picture are stepped through one by one, as the values inside depend
+// on it, except that a face reaching more than this far beyond the top or left edge jumps to that
+// distance in one multiplication: the picture is then exact up to float rounding of the jump,
+// and a projected point far off screen cannot stall a render for seconds.
+constexpr int kExactSkip = 1 << 16;
+
 // One edge of the walker: its current values, per-row steps and remaining rows.
 struct Edge {
     float x = 0, w = 0, s = 0, t = 0;
@@ -51,6 +57,15 @@ struct Edge {
             dt = (b.t - a.t) / n;
             dl = static_cast<std::int32_t>((static_cast<std::int64_t>(b.light) - a.light) / count);
         }
+    }
+    void Skip(int k) {
+        const float f = static_cast<float>(k);
+        x += f * dx;
+        w += f * dw;
+        s += f * ds;
+        t += f * dt;
+        light = static_cast<std::int32_t>(light + static_cast<std::int64_t>(k) * dl);
+        count -= k;
     }
     void Step() {
         x += dx;
@@ -236,7 +251,16 @@ void SelectedSpan(TDIBitmap8& surf, int row, const Edge& e1, const Edge& e2, con
     const std::size_t depthRow = static_cast<std::size_t>(row) * static_cast<std::size_t>(surf.stride);
     const std::size_t pixRow = static_cast<std::size_t>(surf.rows - 1 - row) * surf.stride;
     const std::uint8_t* colours = surf.colourTable();
-    for (int p = TruncToInt32(xs); p < end; ++p) {
+    int p = TruncToInt32(xs);
+    if (p < -kExactSkip) {
+        // Far left of the picture: jump to within kExactSkip pixels of it in one multiplication.
+        const float k = static_cast<float>(-kExactSkip - p);
+        w += k * dw;
+        s += k * ds;
+        t += k * dt;
+        p = -kExactSkip;
+    }
+    for (; p < end; ++p) {
         if (p >= 0 && w > surf.depthBuffer[depthRow + p]) {
             const int col = ClampIndex(TruncToInt32(s), paint.texture.width);
             const int trow = ClampIndex(TruncToInt32(t), paint.texture.height);
@@ -282,6 +306,15 @@ void Walk(TDIBitmap8& surf, const RasterVertex& a, const RasterVertex& b, const 
         while (fwd.count != 0 && bwd.count != 0) {
             // Rows only grow: below the picture nothing more can be drawn.
             if (row >= surf.rows) return;
+            if (row < -kExactSkip && fwd.count > 0 && bwd.count > 0) {
+                const int k = std::min({-kExactSkip - row, fwd.count - 1, bwd.count - 1});
+                if (k > 0) {
+                    fwd.Skip(k);
+                    bwd.Skip(k);
+                    row += k;
+                    continue;
+                }
+            }
             if (row >= 0) {
                 if constexpr (HasLight(K)) {
                     fwd.light = std::min(fwd.light, kMaxSpanLight);
@@ -391,9 +424,39 @@ void DepthLine(TDIBitmap8& surface, int x1, int y1, float w1, int x2, int y2, fl
         }
         w += dw;
     };
+    // x and y only move one way: once the walk has left the picture in that direction, the rest of
+    // the line is outside too.
+    auto gone = [&] {
+        return (sx > 0 && x >= W) || (sx < 0 && x < 0) || (sy > 0 && y >= H) || (sy < 0 && y < 0);
+    };
+    // Steps to skip so that the walk starts within kExactSkip of the picture along its major axis
+    // (major position p stepping by sp over [0, size)). The minor axis and the error term follow
+    // in closed form, exactly as the walk would leave them; only w is jumped by a multiplication.
+    auto far = [&](std::int64_t p, int sp, std::int64_t size, std::int64_t steps) -> std::int64_t {
+        std::int64_t k = 0;
+        if (sp > 0 && p < -kExactSkip) k = -kExactSkip - p;
+        if (sp < 0 && p >= size + kExactSkip) k = p - (size - 1 + kExactSkip);
+        return std::min(k, steps - 1);
+    };
+    // After k steps the error has grown by k * minor and dropped by major once per minor step; it
+    // stays within (0, major] once it has dropped (and below it before), so the drops are
+    // floor((e0 + k * minor - 1) / major).
+    auto minorSteps = [](std::int64_t e0, std::int64_t k, std::int64_t minor, std::int64_t major) {
+        const std::int64_t total = e0 + k * minor;
+        return total >= 1 ? (total - 1) / major : 0;
+    };
     if (dx > dy) {
         std::int64_t err = dx >> 1;
-        for (std::int64_t i = 0; i < dx; ++i) {
+        std::int64_t i = 0;
+        if (const std::int64_t k = far(x, sx, W, dx); k > 0) {
+            const std::int64_t m = minorSteps(err, k, dy, dx);
+            err = err + k * dy - m * dx;
+            x += sx * k;
+            y += sy * m;
+            w += static_cast<float>(k) * dw;
+            i = k;
+        }
+        for (; i < dx && !gone(); ++i) {
             plot();
             err += dy;
             x += sx;
@@ -404,7 +467,16 @@ void DepthLine(TDIBitmap8& surface, int x1, int y1, float w1, int x2, int y2, fl
         }
     } else {
         std::int64_t err = dy >> 1;
-        for (std::int64_t i = 0; i < dy; ++i) {
+        std::int64_t i = 0;
+        if (const std::int64_t k = far(y, sy, H, dy); k > 0) {
+            const std::int64_t m = minorSteps(err, k, dx, dy);
+            err = err + k * dx - m * dy;
+            y += sy * k;
+            x += sx * m;
+            w += static_cast<float>(k) * dw;
+            i = k;
+        }
+        for (; i < dy && !gone(); ++i) {
             plot();
             y += sy;
             if (err + dx > dy) {

@@ -15,6 +15,12 @@
 // revisited; the last row of a triangle may be left out and a triangle less than one row high draws
 // nothing. Within a row, texture coordinates step in 16.16 fixed point and light in 2.30.
 //
+// Rows above the picture and pixels left of it are stepped through like the others (the values
+// inside depend on them), except that a face or line reaching more than 65536 pixels beyond the
+// top or left edge jumps to that distance at once (a line's pixels exactly; its inverse depth and
+// a face's values up to the float rounding of the jump), so that a point projected absurdly far
+// away cannot stall a render.
+//
 // Texel reads are clamped to the edge texel, so coordinates interpolated to (or past) the far edge
 // of a skin never read outside it. A textured fill needs the surface's rowTable to describe the
 // texture (SetTextureRows(width, height)); with any other row table it draws nothing.

@@ -26,7 +26,8 @@ void Prepare(Target& t, int w, int h, int tw, int th, std::mt19937& rng) {
         d = (rng() % 3 == 0) ? 0.0f : depth(rng);
     static const auto kLights = [] {
         std::array<std::uint8_t, 65536> l{};
-        for (std::size_t i = 0; i < l.size(); ++i) l[i] = static_cast<std::uint8_t>(i * 2654435761u >> 24);
+        for (std::size_t i = 0; i < l.size(); ++i)
+            l[i] = static_cast<std::uint8_t>(i * 2654435761u >> 24);
         return l;
     }();
     t.surface.lightTable = kLights;
@@ -113,6 +114,37 @@ TEST(RasteriserOracle, DepthLineMatchesThePlainVersion) {
         plain::PlainDepthLine(b.surface, x1, y1, w1, x2, y2, w2, 5);
         ASSERT_EQ(a.surface.pixels, b.surface.pixels) << round;
         ASSERT_EQ(a.surface.depthBuffer, b.surface.depthBuffer) << round;
+    }
+}
+
+TEST(RasteriserOracle, LinesFromFarAwayHitTheSamePixels) {
+    // Far starts are jumped over in closed form; on an empty depth buffer every pixel inside is
+    // written whatever the inverse depth, so the pixels must match the walk step by step.
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> nearCoord(-20, 80), farCoord(70000, 400000);
+    for (int round = 0; round < 200; ++round) {
+        int x1 = nearCoord(rng), y1 = nearCoord(rng);
+        const int x2 = nearCoord(rng), y2 = nearCoord(rng);
+        switch (round % 4) {
+        case 0:
+            x1 = -farCoord(rng);
+            break;
+        case 1:
+            x1 = farCoord(rng);
+            break;
+        case 2:
+            y1 = -farCoord(rng);
+            break;
+        default:
+            y1 = farCoord(rng);
+            break;
+        }
+        TDIBitmap8 a, b;
+        a.SetSize(64, 48);
+        b.SetSize(64, 48);
+        DepthLine(a, x1, y1, 0.5f, x2, y2, 0.6f, 5);
+        plain::PlainDepthLine(b, x1, y1, 0.5f, x2, y2, 0.6f, 5);
+        ASSERT_EQ(a.pixels, b.pixels) << x1 << "," << y1 << " -> " << x2 << "," << y2;
     }
 }
 

@@ -267,3 +267,25 @@ TEST(DepthLineTest, StepsInverseDepthAndLeavesOutTheLastPixel) {
 
 } // namespace
 } // namespace karst
+
+namespace karst {
+namespace {
+
+TEST(TriangleWalker, FacesReachingFarBeyondThePictureStillDrawTheirVisiblePart) {
+    // A sliver from far above-left to the picture: rows and pixels far outside are jumped over.
+    TDIBitmap8 s;
+    s.SetSize(32, 32);
+    std::vector<std::uint8_t> texels(4, 3);
+    s.SetTextureRows(2, 2);
+    const RasterVertex a = V(-3e8f, -2e8f), b = V(30, 10), c = V(10, 30);
+    FillFlat(s, a, b, c, 7);
+    EXPECT_EQ(s.At(20, 20), 7);
+    EXPECT_EQ(s.At(31, 31), 0);
+    FillSelectedTexture(s, V(-3e8f, 2, 0.9f), V(30, 2, 0.9f), V(-3e8f, 20, 0.9f), {texels.data(), 2, 2}, 50);
+    EXPECT_EQ(s.At(5, 2), 50 + (0 / 3) / 16);
+    DepthLine(s, -200000000, 5, 0.95f, 40, 5, 0.95f, 9);
+    EXPECT_EQ(s.At(10, 5), 9);
+}
+
+} // namespace
+} // namespace karst
