@@ -59,10 +59,6 @@ class DocumentView {
     // The "Save Progress" window of the exports: shown around a write, told before each frame.
     virtual void ShowSaveProgress(bool /*shown*/) {}
     virtual void SaveProgressStep(int /*done*/, int /*total*/, const std::string& /*frameName*/) {}
-    // The same window with another caption ("Import Progress", "Export Progress") while frames are
-    // imported or exported; hiding it restores "Save Progress".
-    virtual void ShowProgress(bool /*shown*/, const std::string& /*caption*/) {}
-    virtual void ProgressStep(const std::string& /*label*/, int /*percent*/) {}
     virtual void SaveConfiguration() {}
 };
 

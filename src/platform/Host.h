@@ -59,10 +59,6 @@ class Host {
         return std::nullopt;
     }
 
-    // The "Export To" dialog of the per-frame model exports: 0 "Filename plus Frame Number" (the
-    // default), 1 "Frame Name Only"; nothing on "Cancel".
-    virtual std::optional<int> ExportTypeDialog() { return 0; }
-
     virtual std::int64_t Milliseconds() = 0;
     virtual void WarpPointer(int /*screenX*/, int /*screenY*/) {}
     virtual void ScreenSize(int& width, int& height) {

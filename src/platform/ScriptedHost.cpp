@@ -54,13 +54,6 @@ std::optional<std::string> ScriptedHost::GroundPlaneDialog(const std::string& po
     return r;
 }
 
-std::optional<int> ScriptedHost::ExportTypeDialog() {
-    if (exportTypeAnswers.empty()) return 0;
-    auto r = exportTypeAnswers.front();
-    exportTypeAnswers.pop_front();
-    return r;
-}
-
 std::optional<std::string> ScriptedHost::ReadSetting(const std::string& name) {
     auto it = settings.find(name);
     if (it == settings.end()) return std::nullopt;

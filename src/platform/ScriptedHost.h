@@ -29,7 +29,6 @@ class ScriptedHost : public Host {
     std::vector<std::pair<int, int>> warps;
     std::vector<std::string> openedUrls;
     std::deque<std::optional<std::vector<std::string>>> parameterAnswers;
-    std::deque<std::optional<int>> exportTypeAnswers; // empty queue: the default choice 0
     std::vector<ParameterDialogRequest> parameterRequests;
     std::deque<std::optional<std::string>> groundPlaneAnswers; // empty queue: "Cancel"
     std::vector<std::string> groundPlaneShown;                 // the edit's starting text, per call
@@ -46,7 +45,6 @@ class ScriptedHost : public Host {
         return true;
     }
     std::optional<std::vector<std::string>> AskParameters(const ParameterDialogRequest& request) override;
-    std::optional<int> ExportTypeDialog() override;
     std::optional<std::string> ReadSetting(const std::string& name) override;
     void WriteSetting(const std::string& name, const std::string& value) override { settings[name] = value; }
     std::string ProgramDirectory() override { return programDirectory; }

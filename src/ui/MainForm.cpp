@@ -7,11 +7,11 @@
 #include "ui/HelpForm.h"
 #include "ui/InfoForms.h"
 #include "ui/KeyTranslate.h"
+#include "ui/MeshCommands.h"
 #include "ui/SaveProgressForm.h"
 #include "ui/SurfaceImage.h"
 
 #include "editor/Layout.h"
-#include "editor/ModelCommands.h"
 #include "editor/ModelProperties.h"
 #include "platform/Host.h"
 #include "render/ColourScheme.h"
@@ -160,6 +160,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), doc_(*this) {
         Control(n)->installEventFilter(this);
     frameLabel_->installEventFilter(this);
     nameLabel_->installEventFilter(this);
+
+    InstallMeshCommands(*this);
 }
 
 TMainForm::~TMainForm() = default;
@@ -229,12 +231,10 @@ void TMainForm::BuildMenu() {
                 ApplyShowReference();
             });
     QMenu* imp = sub(file, "&Import", "Import1");
-    connect(Item(imp, "Import Append &Verts...", "ImportAppendVerts", true), &QAction::triggered, this,
-            [this] { ImportAppendVertsClick(doc_, *this); });
-    connect(Item(imp, "Import Append &Frames...", "ImportAppendFrames", true), &QAction::triggered, this,
-            [this] { ImportAppendFramesClick(doc_, *this); });
-    connect(Item(imp, "Frame Names from &Text...", "FrameNamesfromText", true), &QAction::triggered, this,
-            [this] { FrameNamesfromTextClick(doc_); });
+    // The mesh interchange items are connected by the mesh commands (InstallMeshCommands).
+    Item(imp, "Import Append &Verts...", "ImportAppendVerts", false);
+    Item(imp, "Import Append &Frames...", "ImportAppendFrames", false);
+    Item(imp, "Frame Names from &Text...", "FrameNamesfromText", false);
     QMenu* exp = sub(file, "&Export", "Export1");
     connect(Item(exp, "&Export to MD2...", "ExporttoMD2", true), &QAction::triggered, this, [this] {
         doc_.ExporttoMD2Click();
@@ -242,14 +242,10 @@ void TMainForm::BuildMenu() {
     });
     connect(Item(exp, "Export to MDL...", "ExporttoMDL", true), &QAction::triggered, this,
             [this] { doc_.ExporttoMDLClick(); });
-    connect(Item(exp, "Export Frame to ASC...", "ExportFrametoASC", true), &QAction::triggered, this,
-            [this] { ExportFrameClick(doc_, FrameFileFormat::Asc); });
-    connect(Item(exp, "Export Model to ASC...", "ExportModeltoASC", true), &QAction::triggered, this,
-            [this] { ExportModelClick(doc_, *this, FrameFileFormat::Asc); });
-    connect(Item(exp, "Export Frame to 3DS...", "ExportFrameto3DS", true), &QAction::triggered, this,
-            [this] { ExportFrameClick(doc_, FrameFileFormat::ThreeDs); });
-    connect(Item(exp, "Export Model to 3DS...", "ExportModelto3DS", true), &QAction::triggered, this,
-            [this] { ExportModelClick(doc_, *this, FrameFileFormat::ThreeDs); });
+    Item(exp, "Export Frame to ASC...", "ExportFrametoASC", false);
+    Item(exp, "Export Model to ASC...", "ExportModeltoASC", false);
+    Item(exp, "Export Frame to 3DS...", "ExportFrameto3DS", false);
+    Item(exp, "Export Model to 3DS...", "ExportModelto3DS", false);
     mruBreak_ = file->addSeparator();
     mruBreak_->setObjectName(QStringLiteral("MRUBreak"));
     actions_["MRUBreak"] = mruBreak_;
@@ -350,10 +346,8 @@ void TMainForm::BuildMenu() {
     Item(opt, "&Configure...", "Configure", false);
 
     QMenu* tools = top("&Tools", "Tools1");
-    connect(Item(tools, "Generate &Header File...", "GenerateHeaderFile", true), &QAction::triggered, this,
-            [this] { GenerateHeaderFileClick(doc_); });
-    connect(Item(tools, "&Output Bounding Box", "OutputBoundingBox", true), &QAction::triggered, this,
-            [this] { OutputBoundingBoxClick(); });
+    Item(tools, "Generate &Header File...", "GenerateHeaderFile", false);
+    Item(tools, "&Output Bounding Box", "OutputBoundingBox", false);
     connect(Item(tools, "&Memo Window", "MemoWindow", true), &QAction::triggered, this,
             [this] { MemoWindowClick(); });
     Item(tools, "&Numeric Type In...", "NumericTypeIn", false);
@@ -491,6 +485,9 @@ void TMainForm::BuildSidePanel() {
     cam->AddWidget(fps);
     controls_["FPSEdit"] = fps;
     rangeRow(cam, "MinAnimEdit", "MaxAnimEdit");
+    // The play range's boxes are edit and up-down in one.
+    controls_["MinAnimUpDown"] = controls_["MinAnimEdit"];
+    controls_["MaxAnimUpDown"] = controls_["MaxAnimEdit"];
     TDragPanel* dbg = panel(3, "DebugViewPanel", "Debug");
     for (const char* name : {"KeyLabel", "CountLabel"}) {
         auto* l = new QLabel(QStringLiteral("0"));
@@ -1021,8 +1018,11 @@ void TMainForm::HandleNotification(int message) {
         HandleNotification(kNotifySelectionSync);
         break;
     case kNotifyPlayRangeReset:
-        playMin_ = 0;
-        playMax_ = std::max(0, doc_.Main.Header.NumFrames - 1);
+        if (auto* mx = qobject_cast<QSpinBox*>(Control("MaxAnimUpDown"))) {
+            mx->setMaximum(std::max(0, doc_.Main.Header.NumFrames - 1));
+            mx->setValue(mx->maximum());
+        }
+        if (auto* mn = qobject_cast<QSpinBox*>(Control("MinAnimUpDown"))) mn->setValue(0);
         break;
     case kNotifyCommitWork:
         if (doc_.CurrentFrame >= 0 && doc_.CurrentFrame < doc_.Main.Header.NumFrames)
@@ -1050,7 +1050,11 @@ void TMainForm::SetBusy(bool busy) {
 }
 
 void TMainForm::RefreshFrameRanges() {
-    if (!doc_.Closing) timeScroll_->setMaximum(std::max(0, doc_.Main.Header.NumFrames - 1));
+    const int last = std::max(0, doc_.Main.Header.NumFrames - 1);
+    if (!doc_.Closing) timeScroll_->setMaximum(last);
+    // Positions outside the new limits are brought into them.
+    for (const char* name : {"MinAnimEdit", "MaxAnimEdit", "EffectMinEdit", "EffectMaxEdit"})
+        if (auto* box = qobject_cast<QSpinBox*>(Control(name))) box->setMaximum(last);
 }
 
 void TMainForm::EnableFrameButtons() {
@@ -1067,28 +1071,6 @@ void TMainForm::ShowSaveProgress(bool shown) {
     } else {
         saveProgress_->hide();
     }
-}
-
-void TMainForm::ShowProgress(bool shown, const std::string& caption) {
-    saveProgress_->setWindowTitle(Q(caption));
-    if (shown) {
-        saveProgress_->Step(0, 1, std::string());
-        saveProgress_->show();
-    } else {
-        saveProgress_->hide();
-    }
-}
-
-void TMainForm::ProgressStep(const std::string& label, int percent) {
-    saveProgress_->Step(percent, 100, label);
-}
-
-void TMainForm::OutputBoundingBoxClick() {
-    const std::vector<std::string> lines = OutputBoundingBoxLines(doc_, playMin_, playMax_);
-    if (lines.empty()) return;
-    for (const std::string& l : lines)
-        memo_->Memo->appendPlainText(Q(l));
-    MemoWindowClick();
 }
 
 void TMainForm::SaveProgressStep(int done, int total, const std::string& frameName) {

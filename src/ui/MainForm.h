@@ -88,7 +88,6 @@ class TMainForm : public QMainWindow, public DocumentView {
     void ExitClick() { close(); }
     void ModelPropertiesClick();
     void MemoWindowClick();
-    void OutputBoundingBoxClick();
     void AboutClick();
     void ContentsClick();
     void KeywordSearchClick();
@@ -112,8 +111,6 @@ class TMainForm : public QMainWindow, public DocumentView {
     void WriteKeyBindings() override;
     void SaveConfiguration() override;
     void ShowSaveProgress(bool shown) override;
-    void ShowProgress(bool shown, const std::string& caption) override;
-    void ProgressStep(const std::string& label, int percent) override;
     void SaveProgressStep(int done, int total, const std::string& frameName) override;
 
     // The model properties lines of the main model and the document name.
@@ -214,9 +211,6 @@ class TMainForm : public QMainWindow, public DocumentView {
     bool closeAccepted_ = false;
     std::string md2ExportName_;
     std::function<void()> firstPaint_;
-    // The play range (MinAnimUpDown, MaxAnimUpDown positions) until playback brings its controls.
-    int playMin_ = 0;
-    int playMax_ = 0;
 };
 
 } // namespace karst

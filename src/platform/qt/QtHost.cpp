@@ -7,12 +7,10 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
 #include <QStringList>
@@ -185,32 +183,6 @@ std::optional<std::string> QtHost::GroundPlaneDialog(const std::string& position
     auto values = AskParameters(r);
     if (!values || values->empty()) return std::nullopt;
     return values->front();
-}
-
-std::optional<int> QtHost::ExportTypeDialog() {
-    QDialog dlg(parent_);
-    dlg.setObjectName(QStringLiteral("ExportTypeForm"));
-    dlg.setWindowTitle(QStringLiteral("Export To"));
-    auto* col = new QVBoxLayout(&dlg);
-    auto* group = new QGroupBox(QStringLiteral("Export Using : "), &dlg);
-    auto* g = new QVBoxLayout(group);
-    auto* byNumber = new QRadioButton(QStringLiteral("Filename plus Frame Number"), group);
-    byNumber->setObjectName(QStringLiteral("FileNameRadio"));
-    auto* byName = new QRadioButton(QStringLiteral("Frame Name Only"), group);
-    byName->setObjectName(QStringLiteral("FrameNameRadio"));
-    (exportType_ == 1 ? byName : byNumber)->setChecked(true);
-    g->addWidget(byNumber);
-    g->addWidget(byName);
-    col->addWidget(group);
-    auto* box = new QDialogButtonBox(&dlg);
-    box->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    QObject::connect(box, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    col->addWidget(box);
-    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
-    exportType_ = byName->isChecked() ? 1 : 0;
-    return exportType_;
 }
 
 void QtHost::WarpPointer(int screenX, int screenY) {

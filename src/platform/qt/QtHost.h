@@ -28,8 +28,6 @@ class QtHost : public Host {
     std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) override;
     std::optional<std::vector<std::string>> AskParameters(const ParameterDialogRequest& request) override;
     std::optional<std::string> GroundPlaneDialog(const std::string& positionText) override;
-    // Keeps the last choice for the next time, as the window it stands for does.
-    std::optional<int> ExportTypeDialog() override;
 
     std::int64_t Milliseconds() override { return clock_.elapsed(); }
     void WarpPointer(int screenX, int screenY) override;
@@ -43,7 +41,6 @@ class QtHost : public Host {
   private:
     QElapsedTimer clock_;
     QWidget* parent_ = nullptr;
-    int exportType_ = 0;
 };
 
 } // namespace karst
