@@ -482,3 +482,58 @@ TEST(QtHostTest, SettingsRoundTripAndProgramDirectory) {
     EXPECT_GE(host.Milliseconds(), t0);
     fs::remove_all(cfg);
 }
+
+TEST_F(MainFormTest, NavigationCommandsReachTheViews) {
+    auto form = Start();
+    const float zoom = form->View().Zoom;
+    form->Action("ZoomIn")->trigger();
+    EXPECT_FLOAT_EQ(form->View().Zoom, zoom * 1.2f);
+    form->Action("IncreaseGridSize")->trigger();
+    EXPECT_EQ(static_cast<QLabel*>(form->Control("GridSizeLabel"))->text().toStdString(), "17");
+
+    // Radio items check themselves and clear the rest of their group.
+    form->Action("GouradShaded3D")->trigger();
+    EXPECT_TRUE(form->Action("GouradShaded3D")->isChecked());
+    EXPECT_FALSE(form->Action("Wireframe3D")->isChecked());
+    form->Action("ShowGrid")->trigger();
+    EXPECT_TRUE(form->Display().ShowGrid);
+    EXPECT_TRUE(form->Action("ShowGrid")->isChecked());
+
+    // Ctrl and the right button move the split point wherever they are pressed.
+    const PaneLayout before = form->Layout();
+    MouseInput press;
+    press.Button = MouseButton::Right;
+    press.Right = true;
+    press.Ctrl = true;
+    press.X = before.PanelWidth + 100;
+    press.Y = 100;
+    form->PaneMouseDown(press);
+    EXPECT_EQ(form->Layout().LeftWidth, 100);
+    EXPECT_EQ(form->Layout().TopHeight, 100);
+    MouseInput release = press;
+    release.Right = false;
+    form->PaneMouseUp(release);
+}
+
+TEST_F(MainFormTest, FrameButtonsStepThroughTheFrames) {
+    const std::string path = WriteKst("frames.kst", 3, 3);
+    TMainForm form;
+    form.show();
+    ASSERT_TRUE(form.FormShow(path));
+    QWidget* next = form.Control("NextBut");
+    ASSERT_TRUE(next->isEnabled());
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(next, &press);
+    QCoreApplication::sendEvent(next, &release);
+    EXPECT_EQ(form.Doc().CurrentFrame, 1);
+    EXPECT_EQ(static_cast<QLabel*>(form.Control("FrameLabel"))->text().toStdString(), "1");
+    EXPECT_EQ(static_cast<QLabel*>(form.Control("NameLabel"))->text().toStdString(), "run2");
+    // A right press on the previous-frame button goes to frame 0.
+    QMouseEvent right(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.Control("PrevBut"), &right);
+    EXPECT_EQ(form.Doc().CurrentFrame, 0);
+}
