@@ -272,8 +272,13 @@ void TDIBitmap8::FillPolygon(const std::int32_t* points, int count, std::uint8_t
 }
 
 void TDIBitmap8::Tick(int x, int y, std::uint8_t colour) {
-    Line(x, y - 2, x, y + 2, colour);
-    Line(x - 2, y, x + 2, y, colour);
+    // Saturated so that a tick at the ends of the int range cannot wrap around into the picture.
+    auto offset = [](int v, int d) {
+        return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{v} + d, std::numeric_limits<int>::min(),
+                                                         std::numeric_limits<int>::max()));
+    };
+    Line(x, offset(y, -2), x, offset(y, 2), colour);
+    Line(offset(x, -2), y, offset(x, 2), y, colour);
 }
 
 void TDIBitmap8::SetTextureRows(int newTextureWidth, int newTextureHeight) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -112,4 +113,20 @@ TEST(SurfaceReviewTest, FillPolygonWithFarOffCornersFillsTheVisibleRows) {
     for (int y = 0; y < s.rows; ++y)
         for (int x = 0; x < s.width; ++x)
             ASSERT_EQ(s.At(x, y), (y < 9 && x >= 1) ? 4 : 0) << x << "," << y;
+}
+
+// A tick reaches two pixels either way; one at the far ends of the coordinate range lies outside
+// every picture and must not wrap around into it.
+TEST(SurfaceReviewTest, TickAtTheEndsOfTheCoordinateRangeDrawsNothing) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    const int cases[][2] = {{5, kMax}, {kMax, 5}, {5, kMin}, {kMin, 5}, {kMax - 1, kMin + 1}};
+    for (const auto& c : cases) {
+        TDIBitmap8 s;
+        s.SetSize(20, 10);
+        s.Clear(0);
+        s.Tick(c[0], c[1], 7);
+        EXPECT_TRUE(std::all_of(s.pixels.begin(), s.pixels.end(), [](std::uint8_t p) { return p == 0; }))
+            << c[0] << "," << c[1];
+    }
 }
