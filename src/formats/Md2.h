@@ -9,7 +9,11 @@
 // f32 translate[3], 16-byte name, then per vertex x, y, z bytes and a normal index; position =
 // byte * scale + translate) and the command list (see Md2Commands.h).
 //
-// Skin images are not stored in the file: the reader loads base path + stored name as a PCX image.
+// Skin images are not stored in the file: the reader loads base path + stored name (the base path is
+// a plain prefix; backslashes in the name are read as slashes) as a PCX image of the header's skin
+// size. A name that leaves the base path (absolute or with a ".." component) or that names anything
+// but a regular file is not opened; like a missing file it gives a blank skin and the message
+// "Could not load the PCX file: <path>.  Using blank skin." (title "Message").
 // Messages go through CurrentHost(); failures of the reader carry the title "Error" and the caller
 // adds its own "Error Loading file: " message.
 #include "model/Model.h"
