@@ -388,4 +388,21 @@ std::optional<std::string> SkinNameUnderBasePath(const std::string& chosenPath, 
     return rest;
 }
 
+SkinNameProvider MakeSkinDialogProvider(const std::string& basePath) {
+    return [basePath](int) -> std::optional<std::string> {
+        FileDialogRequest request;
+        request.defaultExtension = "PCX";
+        request.filter = "PCX Files (*.PCX)|*.PCX";
+        request.initialDirectory = basePath;
+        request.mustExist = true;
+        const std::vector<std::string> chosen = CurrentHost().OpenFileDialog(request);
+        if (chosen.empty()) return std::nullopt;
+        std::optional<std::string> name = SkinNameUnderBasePath(chosen.front(), basePath);
+        if (!name)
+            Error("The skin file must lie under the base path " + basePath +
+                  " with a name of at most 63 characters: " + chosen.front());
+        return name;
+    };
+}
+
 } // namespace karst

@@ -59,4 +59,10 @@ int EncodeMD2(TCompleteModel& model, std::vector<std::uint8_t>& out, const Md2Sa
 // not lie under the base path or the name would not fit in 63 characters.
 std::optional<std::string> SkinNameUnderBasePath(const std::string& chosenPath, const std::string& basePath);
 
+// The provider the export command uses: for each skin a file-open dialog through CurrentHost() (empty
+// file name, default extension "PCX", filter "PCX Files (*.PCX)|*.PCX", the base path as initial
+// directory). Cancel cancels the export; a file outside the base path, or one whose name would not
+// fit, is refused with a message (title "Error") and also ends the export.
+SkinNameProvider MakeSkinDialogProvider(const std::string& basePath);
+
 } // namespace karst
