@@ -127,6 +127,11 @@ TEST(Md2Reader, RefusesBadFilesAndLeavesTheTargetAsItWas) {
          "The MD2 File is damaged: a count in its header is out of range."},
         {"huge skin", [](auto& b) { SetI32(b, 8, 1 << 20); },
          "The MD2 File is damaged: a count in its header is out of range."},
+        {"skins too large together",
+         [](auto& b) {
+             SetI32(b, 8, 4096), SetI32(b, 12, 4096), SetI32(b, 20, 5); // 5 x 16 MB
+         },
+         "The MD2 File is damaged: a count in its header is out of range."},
         {"vertex index", [&](auto& b) { b[ofsTris] = 12; },
          "The MD2 File is damaged: a face refers to a vertex or skin vertex that does not exist."},
         {"skin-vertex index", [&](auto& b) { b[ofsTris + 7] = 0x80; },
