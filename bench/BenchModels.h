@@ -1,7 +1,8 @@
 #pragma once
-// Inputs shared by the view benchmarks: the Sydney model of Debian's assimp test models (its
-// geometry through assimp, its 8-bit skin from sydney.bmp), or a generated model of similar size
-// when those are not installed.
+// Inputs shared by the view benchmarks: the Sydney model of Debian's assimp test models (read by
+// our MD2 reader, with its 8-bit skin from sydney.bmp), or a generated model of similar size when
+// those are not installed.
+#include "formats/ModelFile.h"
 #include "model/Model.h"
 
 #include <array>
@@ -11,12 +12,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-#ifdef KARST_HAVE_ASSIMP
-#include <assimp/cimport.h>
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
-#endif
 
 namespace karst::bench {
 
@@ -91,58 +86,37 @@ inline void FillModel(TCompleteModel& m, const std::vector<Vec3>& pos,
     UpdateFaceNormals(m, nullptr, 0);
 }
 
-// Returns a description of what was loaded.
+// Returns a description of what was loaded. The MD2 file names no skin, so sydney.bmp becomes its
+// skin (the skin sizes agree).
 inline std::string LoadBenchModel(TCompleteModel& m) {
     const Skin skin = LoadSkin();
+    if (LoadModelFile(std::string(kSydneyDir) + "sydney.md2", m, ModelIoOptions{}) && !m.Tris.empty()) {
+        if (m.Header.SkinWidth == skin.width && m.Header.SkinHeight == skin.height) {
+            m.Header.NumSkins = 1;
+            m.Skins.assign(1, skin.texels);
+        }
+        return "sydney.md2, skin " + (m.Skins.empty() ? std::string("none") : skin.source);
+    }
+    // A closed cylinder of 24 x 32 quads, about the size of a game character.
     std::vector<Vec3> pos;
     std::vector<std::array<float, 2>> st;
     std::vector<std::array<int, 3>> tris;
-#ifdef KARST_HAVE_ASSIMP
-    if (const aiScene* scene = aiImportFile((std::string(kSydneyDir) + "sydney.md2").c_str(),
-                                            aiProcess_Triangulate | aiProcess_JoinIdenticalVertices)) {
-        if (scene->mNumMeshes > 0) {
-            const aiMesh* mesh = scene->mMeshes[0];
-            for (unsigned i = 0; i < mesh->mNumVertices && i < 32767; ++i) {
-                pos.emplace_back(mesh->mVertices[i].x, mesh->mVertices[i].y, mesh->mVertices[i].z);
-                const aiVector3D uv = mesh->mTextureCoords[0] ? mesh->mTextureCoords[0][i] : aiVector3D();
-                st.push_back(
-                    {uv.x * static_cast<float>(skin.width), (1.0f - uv.y) * static_cast<float>(skin.height)});
-            }
-            for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
-                const aiFace& face = mesh->mFaces[f];
-                if (face.mNumIndices == 3 && face.mIndices[0] < pos.size() && face.mIndices[1] < pos.size() &&
-                    face.mIndices[2] < pos.size())
-                    tris.push_back({static_cast<int>(face.mIndices[0]), static_cast<int>(face.mIndices[1]),
-                                    static_cast<int>(face.mIndices[2])});
-            }
+    const int ring = 32, rings = 25;
+    for (int r = 0; r < rings; ++r)
+        for (int i = 0; i < ring; ++i) {
+            const float a = 6.2831853f * static_cast<float>(i) / ring;
+            pos.emplace_back(20.0f * std::cos(a), 20.0f * std::sin(a), -28.0f + 2.4f * static_cast<float>(r));
+            st.push_back({static_cast<float>(i) * static_cast<float>(skin.width - 1) / ring,
+                          static_cast<float>(r) * static_cast<float>(skin.height - 1) / rings});
         }
-        aiReleaseImport(scene);
-    }
-#endif
-    std::string what = "sydney.md2 via assimp";
-    if (tris.empty()) {
-        // A closed cylinder of 24 x 32 quads, about the size of a game character.
-        pos.clear();
-        st.clear();
-        const int ring = 32, rings = 25;
-        for (int r = 0; r < rings; ++r)
-            for (int i = 0; i < ring; ++i) {
-                const float a = 6.2831853f * static_cast<float>(i) / ring;
-                pos.emplace_back(20.0f * std::cos(a), 20.0f * std::sin(a),
-                                 -28.0f + 2.4f * static_cast<float>(r));
-                st.push_back({static_cast<float>(i) * static_cast<float>(skin.width - 1) / ring,
-                              static_cast<float>(r) * static_cast<float>(skin.height - 1) / rings});
-            }
-        for (int r = 0; r + 1 < rings; ++r)
-            for (int i = 0; i < ring; ++i) {
-                const int a = r * ring + i, b = r * ring + (i + 1) % ring;
-                tris.push_back({a, b, a + ring});
-                tris.push_back({b, b + ring, a + ring});
-            }
-        what = "generated cylinder";
-    }
+    for (int r = 0; r + 1 < rings; ++r)
+        for (int i = 0; i < ring; ++i) {
+            const int a = r * ring + i, b = r * ring + (i + 1) % ring;
+            tris.push_back({a, b, a + ring});
+            tris.push_back({b, b + ring, a + ring});
+        }
     FillModel(m, pos, st, tris, skin);
-    return what + ", skin " + skin.source;
+    return "generated cylinder, skin " + skin.source;
 }
 
 } // namespace karst::bench

@@ -20,6 +20,7 @@ struct Scene {
     TCompleteModel model;
     TDIBitmap8 surface;
     CameraOptions options;
+    CameraOptions editorOptions; // the view the editor opens the model with
     std::string what;
 
     Scene() {
@@ -39,6 +40,7 @@ struct Scene {
         panes.LeftWidth = panes.RightWidth = kW;
         panes.TopHeight = panes.BottomHeight = kH;
         FitAll(view, panes, model, 0);
+        SetCameraView(editorOptions, view);
         float radius = 1.0f;
         for (const auto& v : model.WorkVerts)
             radius = std::max(radius, std::hypot(v.X - view.PanX, v.Y - view.PanY, v.Z + view.PanZ));
@@ -58,7 +60,8 @@ void BM_ClearFloor(benchmark::State& state) {
     Scene& s = TheScene();
     for (auto _ : state) {
         // As the render clears: depth row by row, then the pixels.
-        for (std::size_t at = 0; at < s.surface.depthBuffer.size(); at += static_cast<std::size_t>(s.surface.stride))
+        for (std::size_t at = 0; at < s.surface.depthBuffer.size();
+             at += static_cast<std::size_t>(s.surface.stride))
             std::fill_n(s.surface.depthBuffer.data() + at, s.surface.stride, 0.0f);
         s.surface.Clear(8);
         benchmark::DoNotOptimize(s.surface.pixels.data());
@@ -82,7 +85,8 @@ void BM_Render(benchmark::State& state) {
     }
     long covered = 0;
     for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) covered += s.surface.At(x, y) != 8;
+        for (int x = 0; x < kW; ++x)
+            covered += s.surface.At(x, y) != 8;
     state.counters["pixels"] = static_cast<double>(covered);
     static const char* names[] = {"Wireframe", "Flat Shaded", "Gourad Shaded", "Texture Mapped",
                                   "Texture + Gourad"};
@@ -92,6 +96,23 @@ void BM_Render(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Render)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// The same with the camera the editor starts with after loading (Fit All, camera start values).
+void BM_RenderEditorView(benchmark::State& state) {
+    Scene& s = TheScene();
+    CameraOptions options = s.editorOptions;
+    SetDisplayMode(options, static_cast<Rendering3D>(state.range(0)));
+    CameraScene scene;
+    CameraViewState view;
+    for (auto _ : state) {
+        RenderCameraView(s.surface, s.model, options, scene, view);
+        benchmark::DoNotOptimize(s.surface.pixels.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RenderEditorView)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 
@@ -61,7 +63,7 @@ class LabelIndex {
             if (len > 1 && text[digits] == '0') continue; // "vertex 01:" is not the label of vertex 1
             std::uint32_t n = 0;
             std::from_chars(text.data() + digits, text.data() + q, n);
-            positions_[n].push_back(Entry{p, q + 1});
+            positions_[n].push_back(Entry{static_cast<std::uint32_t>(p), static_cast<std::uint32_t>(q + 1)});
         }
     }
     // Position just after the colon of the first label of `number` starting at or after `from`.
@@ -78,31 +80,45 @@ class LabelIndex {
 
   private:
     struct Entry {
-        std::size_t start, after;
+        std::uint32_t start, after; // mesh files are far below 4 GiB
     };
     std::unordered_map<std::uint32_t, std::vector<Entry>> positions_;
 };
 
-// Positions of the marker letters, for "the first x after this point" without rescanning.
+// "The first x after this point" without rescanning long stretches: for every block of the text
+// the first position of each marker letter at or after the block's start, so a search scans at
+// most one block and then jumps. The table stays small (six entries per 4 KiB of text).
 class MarkerIndex {
   public:
-    MarkerIndex(std::string_view text, std::string_view letters)
-        : letters_(letters), positions_(letters.size()) {
-        for (std::size_t p = 0; p < text.size(); ++p) {
-            const std::size_t k = letters_.find(text[p]);
-            if (k != std::string_view::npos) positions_[k].push_back(p);
+    MarkerIndex(std::string_view text, std::string_view letters) : text_(text), letters_(letters) {
+        const std::size_t blocks = text.size() / kBlock + 1;
+        next_.assign(letters.size(), std::vector<std::size_t>(blocks + 1, std::string_view::npos));
+        for (std::size_t k = 0; k < letters.size(); ++k) {
+            std::size_t following = std::string_view::npos;
+            for (std::size_t b = blocks; b-- > 0;) {
+                const std::size_t begin = b * kBlock, end = std::min(text.size(), begin + kBlock);
+                for (std::size_t p = end; p-- > begin;)
+                    if (text[p] == letters[k]) following = p;
+                next_[k][b] = following;
+            }
         }
     }
     std::optional<std::size_t> Find(char letter, std::size_t from) const {
-        const auto& list = positions_[letters_.find(letter)];
-        const auto it = std::lower_bound(list.begin(), list.end(), from);
-        if (it == list.end()) return std::nullopt;
-        return *it;
+        if (from >= text_.size()) return std::nullopt;
+        const std::size_t k = letters_.find(letter);
+        const std::size_t block = from / kBlock;
+        const std::size_t end = std::min(text_.size(), (block + 1) * kBlock);
+        const void* hit = std::memchr(text_.data() + from, letter, end - from);
+        if (hit) return static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data());
+        const std::size_t later = next_[k][block + 1];
+        if (later == std::string_view::npos) return std::nullopt;
+        return later;
     }
 
   private:
-    std::string_view letters_;
-    std::vector<std::vector<std::size_t>> positions_;
+    static constexpr std::size_t kBlock = 4096;
+    std::string_view text_, letters_;
+    std::vector<std::vector<std::size_t>> next_; // per letter, per block
 };
 
 class AscParser {
@@ -144,7 +160,8 @@ class AscParser {
                     const auto marker = markers_.Find("xyz"[k], at);
                     if (!marker) return -4;
                     const auto value = Number(*marker + 2);
-                    if (!value) return -4;
+                    // A coordinate must fit a 32-bit float.
+                    if (!value || std::fabs(*value) > std::numeric_limits<float>::max()) return -4;
                     (k == 0 ? v.x : k == 1 ? v.y : v.z) = static_cast<float>(*value);
                     at = *marker + 1;
                 }
@@ -158,7 +175,7 @@ class AscParser {
                 for (int k = 0; k < 3; ++k) {
                     const auto marker = markers_.Find("abc"[k], at);
                     if (!marker) return -4;
-                    const auto index = ReadInteger(text_, *marker + 2);
+                    const auto index = Index(*marker + 2);
                     if (!index) return -4;
                     if (*index < 0 || *index >= *numVerts) return -5;
                     face[static_cast<std::size_t>(k)] =
@@ -181,7 +198,7 @@ class AscParser {
             ++p;
         return p;
     }
-    // Many vertices may share one marker in a hostile file; each number is converted once.
+    // Many vertices or faces may share one marker in a hostile file; each number is converted once.
     std::optional<double> Number(std::size_t p) {
         const auto it = numbers_.find(p);
         if (it != numbers_.end()) return it->second;
@@ -190,10 +207,19 @@ class AscParser {
         return v;
     }
 
+    std::optional<long long> Index(std::size_t p) {
+        const auto it = indices_.find(p);
+        if (it != indices_.end()) return it->second;
+        const auto v = ReadInteger(text_, p);
+        indices_.emplace(p, v);
+        return v;
+    }
+
     std::string_view text_;
     LabelIndex vertexLabels_, faceLabels_;
     MarkerIndex markers_;
     std::unordered_map<std::size_t, std::optional<double>> numbers_;
+    std::unordered_map<std::size_t, std::optional<long long>> indices_;
 };
 
 std::string Lowered(std::string_view text) {

@@ -51,4 +51,12 @@ bool FrameNamesFromTextFile(TCompleteModel& m, const std::string& fileName, Host
     return true;
 }
 
+FileDialogRequest FrameNamesDialogRequest() {
+    FileDialogRequest r;
+    r.filter = "Text files (*.txt)|*.txt|All files (*.*)|*.*";
+    r.defaultExtension = "TXT";
+    r.mustExist = true;
+    return r;
+}
+
 } // namespace karst

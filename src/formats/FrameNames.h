@@ -23,4 +23,8 @@ int ApplyFrameNames(TCompleteModel& m, std::string_view bytes);
 // and the modified flag is not the business of this command.
 bool FrameNamesFromTextFile(TCompleteModel& m, const std::string& fileName, Host& host);
 
+// The open dialog of Frame Names from Text: text files, the file must exist; no title or initial
+// directory of its own.
+FileDialogRequest FrameNamesDialogRequest();
+
 } // namespace karst

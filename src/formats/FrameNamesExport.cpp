@@ -73,4 +73,14 @@ std::string ExportMeshFrames(const TCompleteModel& m, const std::string& path, F
     return ok ? std::string() : "Could not write file: " + path;
 }
 
+FileDialogRequest ExportDialogRequest(FrameFileFormat format, const std::string& basePath) {
+    FileDialogRequest r;
+    const bool asc = format == FrameFileFormat::Asc;
+    r.filter = asc ? "Ascii Files (*.ASC)|*.ASC" : "3D Stdio files (*.3DS)|*.3DS";
+    r.defaultExtension = asc ? "ASC" : "3DS";
+    r.initialDirectory = basePath;
+    r.overwritePrompt = true;
+    return r;
+}
+
 } // namespace karst

@@ -7,6 +7,7 @@
 // and the extension. Path separators inside a frame name become "_", so a name from a model file
 // cannot place a file outside the chosen directory.
 #include "model/Model.h"
+#include "platform/Host.h"
 
 #include <functional>
 #include <optional>
@@ -39,5 +40,9 @@ std::string ExportModelFrames(const TCompleteModel& m, std::string_view chosenPa
 // exist or the model is too large for the format.
 std::string ExportMeshFrames(const TCompleteModel& m, const std::string& path, FrameFileFormat format,
                              std::optional<ExportNaming> allFrames, int frame);
+
+// The save dialogs of the frame and model exports, starting in the base path, with an overwrite
+// prompt: ASC ("Ascii Files (*.ASC)") and 3DS ("3D Stdio files (*.3DS)").
+FileDialogRequest ExportDialogRequest(FrameFileFormat format, const std::string& basePath);
 
 } // namespace karst

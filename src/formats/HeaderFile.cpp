@@ -26,4 +26,12 @@ bool GenerateHeaderFile(const TCompleteModel& m, const std::string& fileName, Ho
     return false;
 }
 
+FileDialogRequest HeaderDialogRequest(const std::string& basePath) {
+    FileDialogRequest r;
+    r.filter = "Header Files (*.h)|*.h";
+    r.defaultExtension = "H";
+    r.initialDirectory = basePath;
+    return r;
+}
+
 } // namespace karst

@@ -20,4 +20,8 @@ bool WriteHeaderFile(const TCompleteModel& m, const std::string& fileName);
 // The command: on failure shows "Could not open file: " + fileName (title "Error").
 bool GenerateHeaderFile(const TCompleteModel& m, const std::string& fileName, Host& host);
 
+// The save dialog of Generate Header File: header files, starting in the base path, no title of its
+// own and no overwrite prompt.
+FileDialogRequest HeaderDialogRequest(const std::string& basePath);
+
 } // namespace karst

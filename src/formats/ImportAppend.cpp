@@ -3,20 +3,15 @@
 #include "formats/FileAccess.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace karst {
 
 int ReadWholeFile(const std::string& fileName, std::string& bytes) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) return -1;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<unsigned long long>(size) > kMaxMeshFileSize) return -2;
-    in.seekg(0, std::ios::beg);
-    std::string data(static_cast<std::size_t>(size), '\0');
-    if (size > 0 && !in.read(data.data(), size)) return -2;
-    bytes = std::move(data);
+    InputFile in(fileName);
+    if (!in.IsOpen()) return -1;
+    std::vector<std::uint8_t> data;
+    if (in.Size() > kMaxMeshFileSize || !in.ReadAll(data, kMaxMeshFileSize)) return -2;
+    bytes.assign(data.begin(), data.end());
     return 0;
 }
 

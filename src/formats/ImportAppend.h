@@ -28,7 +28,7 @@ enum class WorkVertsRule {
 };
 
 // Largest mesh file read into memory; anything bigger is refused before allocating.
-constexpr std::size_t kMaxMeshFileSize = 256u * 1024u * 1024u;
+constexpr std::size_t kMaxMeshFileSize = 64u * 1024u * 1024u;
 
 // Reads a whole file. 0 on success; -1 it cannot be opened; -2 its length cannot be determined or
 // it is larger than kMaxMeshFileSize.

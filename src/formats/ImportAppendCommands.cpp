@@ -72,4 +72,17 @@ int ImportAppendFrames(TCompleteModel& m, const std::vector<std::string>& fileNa
     return added;
 }
 
+FileDialogRequest ImportDialogRequest(const std::string& basePath) {
+    FileDialogRequest r;
+    r.title = "Import File for Editing...";
+    r.filter = "All File Types (*.ASC  *.3DS *.SQF *.LWO)|*.ASC;*.3DS;*.SQF;*.LWO|ASCII Meshes (*.ASC)|*.ASC|"
+               "3DS Files (*.3DS)|*.3DS|Simple Quake Frames (*.SQF)|*.SQF|Lightwave Object (*.LWO)|*.LWO|"
+               "All Files (*.*)|*.*";
+    r.defaultExtension = "ASC";
+    r.initialDirectory = basePath;
+    r.mustExist = true;
+    r.multiSelect = true;
+    return r;
+}
+
 } // namespace karst

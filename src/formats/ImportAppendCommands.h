@@ -39,4 +39,8 @@ using ImportProgress = std::function<void(int index, const std::string& fileName
 int ImportAppendFrames(TCompleteModel& m, const std::vector<std::string>& fileNames, Host& host,
                        const ImportProgress& progress = {});
 
+// The open dialog of both import commands ("Import File for Editing...", several files, the mesh
+// filters), starting in the base path.
+FileDialogRequest ImportDialogRequest(const std::string& basePath);
+
 } // namespace karst

@@ -3,6 +3,7 @@
 #include "platform/Host.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace karst {
 
@@ -14,6 +15,12 @@ std::vector<TModelVertex> FrameForMerge(const TCompleteModel& model, std::size_t
     std::vector<TModelVertex> f = model.Frames[std::min(k, model.Frames.size() - 1)];
     f.resize(model.WorkVerts.size());
     return f;
+}
+
+// A scaled skin coordinate beyond the float range stays at its end rather than overflowing.
+float ToFloat(double v) {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    return static_cast<float>(v > kMax ? kMax : v < -kMax ? -kMax : v);
 }
 
 bool TrianglesInside(const TCompleteModel& o) {
@@ -46,8 +53,8 @@ std::string MergeModels(TCompleteModel& m, const TCompleteModel& o) {
     for (auto& s : m.SkinVerts)
         s.Selected = 0;
     for (TSkinVertex s : o.SkinVerts) {
-        s.S = static_cast<float>(s.S * scaleS);
-        s.T = static_cast<float>(s.T * scaleT);
+        s.S = ToFloat(s.S * scaleS);
+        s.T = ToFloat(s.T * scaleT);
         s.Selected = 1;
         m.SkinVerts.push_back(s);
     }

@@ -68,11 +68,11 @@ void TCompleteModel::SetWorkFrame(double t, int other) {
     const int b = static_cast<int>(t);
     if (other == -1) other = b % numFrames;
     if (other < 0 || other >= numFrames) other = b; // an out-of-range partner interpolates with itself
-    const float frac = static_cast<float>(t - b);
+    const double frac = t - b;
     const auto& fb = Frames[static_cast<std::size_t>(b)];
     const auto& fo = Frames[static_cast<std::size_t>(other)];
     const std::size_t n = std::min({WorkVerts.size(), fb.size(), fo.size()});
-    if (frac == 0.0f) { // a whole frame is copied exactly (keeps -0.0 as stored)
+    if (frac == 0.0) { // a whole frame is copied exactly (keeps -0.0 as stored)
         for (std::size_t i = 0; i < n; ++i) {
             WorkVerts[i].X = fb[i].X;
             WorkVerts[i].Y = fb[i].Y;
@@ -80,10 +80,14 @@ void TCompleteModel::SetWorkFrame(double t, int other) {
         }
         return;
     }
+    // Worked in double and rounded once when stored.
+    auto lerp = [frac](float from, float to) {
+        return static_cast<float>(from + (static_cast<double>(to) - from) * frac);
+    };
     for (std::size_t i = 0; i < n; ++i) {
-        WorkVerts[i].X = fb[i].X + (fo[i].X - fb[i].X) * frac;
-        WorkVerts[i].Y = fb[i].Y + (fo[i].Y - fb[i].Y) * frac;
-        WorkVerts[i].Z = fb[i].Z + (fo[i].Z - fb[i].Z) * frac;
+        WorkVerts[i].X = lerp(fb[i].X, fo[i].X);
+        WorkVerts[i].Y = lerp(fb[i].Y, fo[i].Y);
+        WorkVerts[i].Z = lerp(fb[i].Z, fo[i].Z);
     }
 }
 

@@ -132,7 +132,8 @@ class TCompleteModel {
     void Assign(const TCompleteModel& source);
 
     // Working positions := frame t (clamped into the frames), interpolated towards frame `other`
-    // (-1: the frame after floor(t), wrapping) by the fractional part of t. Flags are untouched.
+    // (-1: floor(t) modulo the frame count, i.e. that frame itself) by the fractional part of t,
+    // worked in double and stored as 32-bit floats. Flags are untouched.
     void SetWorkFrame(double t, int other);
     // Copies the working positions into frame `frame` (flags are not copied).
     void CommitWorkVerts(int frame);

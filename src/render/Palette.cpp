@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -145,6 +146,9 @@ void ReadTableFromMemory(const std::uint8_t* data, std::size_t dataSize, std::ui
 }
 
 TableFileStatus ReadTableFile(const std::string& path, std::uint8_t* table, std::size_t size) {
+    // A directory opens as a stream here but can never be read: it is no table file.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return TableFileStatus::Missing;
     std::ifstream in(path, std::ios::binary);
     if (!in) return TableFileStatus::Missing;
     std::vector<char> buffer(size);

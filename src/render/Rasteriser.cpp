@@ -84,7 +84,9 @@ struct RowRun {
 // Clamp: read through the edge-texel and light-level clamps; without, every value is known to be
 // inside and plain 32-bit arithmetic gives the same results.
 template <Kind K, bool Clamp> void RunPixels(TDIBitmap8& surf, const RowRun& r, const Paint& paint) {
-    using Fixed = std::conditional_t<Clamp, std::int64_t, std::int32_t>;
+    // Unsigned without the clamps: every value read is inside [0, 2^31), and the step after the
+    // last pixel may wrap harmlessly.
+    using Fixed = std::conditional_t<Clamp, std::int64_t, std::uint32_t>;
     Fixed S = static_cast<Fixed>(r.S), T = static_cast<Fixed>(r.T), light = static_cast<Fixed>(r.light);
     const Fixed dS = static_cast<Fixed>(r.dS), dT = static_cast<Fixed>(r.dT), dl = static_cast<Fixed>(r.dl);
     float* const depth = r.depth;

@@ -58,6 +58,9 @@ TEST(AscReaderTest, ParsesAndRefusesAsTheTableSays) {
         {"unreadable coordinate",
          "named object: tri-mesh vertices: 1 faces: 1 vertex 0: x: ? y: 0 z: 0 face 0: a:0 b:0 c:0", -4, 0,
          0},
+        {"coordinate beyond a 32-bit float",
+         "named object: tri-mesh vertices: 1 faces: 1 vertex 0: x: 1e39 y: 0 z: 0 face 0: a:0 b:0 c:0", -4, 0,
+         0},
         {"count larger than the text can hold",
          "named object: tri-mesh vertices: 99999 faces: 1 vertex 0: x: 0", -4, 0, 0},
         {"negative count", "named object: tri-mesh vertices: -1 faces: 1", -4, 0, 0},
@@ -297,4 +300,17 @@ TEST(AscSkinMeshTest, ExportAndImportKeepTheSkinLayout) {
     EXPECT_EQ(ImportSkinMesh(fewer, file, &message), -7);
     EXPECT_FALSE(message.empty());
     EXPECT_EQ(Snapshot(fewer), before);
+}
+
+TEST(AscReaderTest, ReadsTheLayoutOfOtherProgramsAsciiExports) {
+    // Numbers right after the colon, U and V columns, material and smoothing lines, a light line.
+    AscMesh mesh;
+    ASSERT_EQ(ParseASC(ReadFile(std::string(KARST_TEST_DATA_DIR) + "/mesh/studio_style.asc"), mesh), 0);
+    ASSERT_EQ(mesh.Verts.size(), 7u);
+    ASSERT_EQ(mesh.Faces.size(), 3u);
+    EXPECT_EQ(mesh.Verts[0], Vec3(-1, -1, 0));
+    EXPECT_EQ(mesh.Verts[2], Vec3(1, 1, 0.5f));
+    EXPECT_EQ(mesh.Verts[6], Vec3(10.5f, 10, -2.25f));
+    EXPECT_EQ(mesh.Faces[1], (std::array<int, 3>{0, 2, 3}));
+    EXPECT_EQ(mesh.Faces[2], (std::array<int, 3>{6, 5, 4}));
 }

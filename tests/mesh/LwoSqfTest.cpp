@@ -12,6 +12,15 @@
 #ifdef KARST_HAVE_ASSIMP
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define KARST_LSAN_SCOPE __lsan::ScopedDisabler assimpLeaksOnLwob
+#endif
+#endif
+#ifndef KARST_LSAN_SCOPE
+#define KARST_LSAN_SCOPE
+#endif
 #endif
 
 using namespace karst;
@@ -340,6 +349,7 @@ TEST(LwoRealFilesTest, LwobFilesMatchAnIndependentReading) {
 #ifdef KARST_HAVE_ASSIMP
         // assimp 5.2 refuses LWOB files ("Unable to build a valid node graph"); once it reads them,
         // its point count must agree too.
+        KARST_LSAN_SCOPE; // assimp 5.2 leaks on its way out of a refused LWOB file
         Assimp::Importer importer;
         if (const aiScene* s = importer.ReadFile(file, 0)) {
             size_t faces = 0;

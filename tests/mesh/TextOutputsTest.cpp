@@ -220,3 +220,16 @@ TEST(ImportCommandsTest, AppendFramesAddsTheFilesThatFitAndListsTheRest) {
     ASSERT_EQ(progress.size(), 4u);
     EXPECT_EQ(progress[1], (std::pair<std::string, int>{wrong, 25}));
 }
+
+TEST(ImportCommandsTest, DialogsCarryTheProgramsFiltersAndFlags) {
+    const FileDialogRequest import = ImportDialogRequest("/base/");
+    EXPECT_EQ(import.title, "Import File for Editing...");
+    EXPECT_EQ(import.filter.substr(0, 66), "All File Types (*.ASC  *.3DS *.SQF *.LWO)|*.ASC;*.3DS;*.SQF;*.LWO|");
+    EXPECT_TRUE(import.multiSelect && import.mustExist);
+    EXPECT_EQ(import.initialDirectory, "/base/");
+    const FileDialogRequest threeDs = ExportDialogRequest(FrameFileFormat::ThreeDs, "/base/");
+    EXPECT_EQ(threeDs.filter, "3D Stdio files (*.3DS)|*.3DS");
+    EXPECT_TRUE(threeDs.overwritePrompt);
+    EXPECT_FALSE(HeaderDialogRequest("/b/").overwritePrompt);
+    EXPECT_EQ(FrameNamesDialogRequest().defaultExtension, "TXT");
+}

@@ -1,4 +1,5 @@
 #include "formats/ThreeDs.h"
+#include "formats/Asc.h"
 
 #include "MeshTestUtil.h"
 
@@ -413,3 +414,44 @@ TEST(ThreeDsWriterTest, Lib3dsReadsTheExportedFrame) {
     lib3ds_file_free(f);
 }
 #endif
+
+TEST(ThreeDsRealFilesTest, RealFilesSurviveExportToThreeDsAndAsc) {
+    const std::string dir = "/usr/share/assimp/models/3DS/";
+    if (!std::filesystem::exists(dir)) GTEST_SKIP() << "assimp-testmodels not installed";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::string ext = entry.path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
+        if (ext != ".3ds") continue;
+        const std::string file = entry.path().string();
+        TCompleteModel m;
+        MakeStartupModel(m);
+        ASSERT_EQ(Import3DS(m, file, ImportMode::AppendGeometry), "") << file;
+        MeshGeometry original;
+        original.Verts = m.Frames[0];
+        original.Tris = m.Tris;
+
+        MeshGeometry again;
+        ASSERT_EQ(Parse3DS(Export3DSFrameBytes(m, 0), again), "") << file;
+        EXPECT_EQ(again.Verts.size(), original.Verts.size()) << file;
+        // The writer reverses the stored winding and the reader reverses it back.
+        for (size_t t = 0; t < original.Tris.size(); ++t)
+            ASSERT_EQ(again.Tris[t].Verts, original.Tris[t].Verts) << file;
+        ExpectSameTriangles(OurTriangles(original), OurTriangles(again), 0.0f, file);
+
+        // Eight significant digits of ASC keep every position to float precision.
+        TCompleteModel viaAsc;
+        MakeStartupModel(viaAsc);
+        ASSERT_EQ(ImportASCText(viaAsc, AscFrameText(m, 0), MakeName<16>("x"), ImportMode::AppendGeometry),
+                  0);
+        ASSERT_EQ(viaAsc.Header.NumVerts, m.Header.NumVerts);
+        for (size_t i = 0; i < m.Frames[0].size(); ++i) {
+            const Vec3 a = m.Frames[0][i].Pos(), b = viaAsc.Frames[0][i].Pos();
+            EXPECT_NEAR(a.x, b.x, 1e-6f * std::max(1.0f, std::fabs(a.x))) << file << " " << i;
+            EXPECT_NEAR(a.y, b.y, 1e-6f * std::max(1.0f, std::fabs(a.y))) << file << " " << i;
+            EXPECT_NEAR(a.z, b.z, 1e-6f * std::max(1.0f, std::fabs(a.z))) << file << " " << i;
+        }
+        ++files;
+    }
+    EXPECT_GE(files, 5);
+}

@@ -209,6 +209,34 @@ TEST(PaletteFileTest, MissingTablesAreComputedWrittenAndReadBackIdentically) {
     ProgramPalette() = saved;
 }
 
+TEST(PaletteFileTest, ADirectoryInPlaceOfATableFileCountsAsMissing) {
+    TempDir dir;
+    ScriptedHost host;
+    HostGuard guard(host);
+    const PaletteBytes saved = ProgramPalette();
+    for (const char* name : {"QUAKE2.PAL", "QUAKE2.LIG", "QUAKE2.PAI"})
+        std::filesystem::create_directory(dir / name);
+
+    ProgramPalette().fill(0x33);
+    EXPECT_FALSE(LoadProgramPalette(dir.dir(), "QUAKE2.PAL"));
+    EXPECT_EQ(ProgramPalette()[0], 0x33);
+
+    ProgramPalette() = RandomPalette(5);
+    TDIBitmap8 camera;
+    LoadLightingTable(camera, dir.dir(), "QUAKE2.LIG");
+    PaintTable paint{};
+    LoadPaintingTable(paint, dir.dir(), "QUAKE2.PAI");
+    ASSERT_EQ(host.messages.size(), 5u);
+    EXPECT_EQ(host.messages[1].text, "Could not find \"QUAKE2.LIG\". file Will be created");
+    EXPECT_EQ(host.messages[2].text, "Could not write Brightness file");
+    EXPECT_EQ(host.messages[3].text, "Could not find \"QUAKE2.PAI\". file Will be created");
+    EXPECT_EQ(host.messages[4].text, "Could not write Painting file");
+    EXPECT_TRUE(Bytes(camera.lightTable.begin(), camera.lightTable.end()) ==
+                PlainLightTable(ProgramPalette()));
+    EXPECT_TRUE(Bytes(paint.begin(), paint.end()) == PlainPaintTable(ProgramPalette()));
+    ProgramPalette() = saved;
+}
+
 TEST(ColourSchemeTest, EntriesKeepTheirNamesOrderAndDefaults) {
     const auto& e = SchemeEntries();
     ASSERT_EQ(e.size(), 22u);

@@ -225,5 +225,70 @@ TEST_F(CameraRender, BoxAndFaceLinesInTheCameraPane) {
     EXPECT_EQ(s.At(40, 40), 112);
 }
 
+TEST_F(CameraRender, SelectedFacesInFaceMode) {
+    m.Tris[0].Normal = {0.57735f, 0.57735f, 0.57735f};
+    m.Tris[0].Selected = 1;
+    scene.colours[SchemeColour::FaceSelectionEdge] = 60;
+    scene.colours[SchemeColour::Wireframe3D] = 61;
+    scene.colours[SchemeColour::FaceSelection] = 62;
+    scene.colours[SchemeColour::TexturedSelection] = 100;
+    // Level surface: lightTable[c * 256 + l] = l, so shaded selected faces show their level; the
+    // selected-texture colour is base + brightness / 16 of the texel's colour-table entry.
+    s.colourTable()[33 * 4 + 0] = 96;
+    s.colourTable()[33 * 4 + 1] = 96;
+    s.colourTable()[33 * 4 + 2] = 96;
+    struct Case {
+        Rendering3D mode;
+        std::uint8_t selectionMode;
+        int centre;     // -1: background
+        int edgeColour; // a colour that must appear, or -1
+    } cases[] = {
+        {Rendering3D::Wireframe, 1, -1, 60},
+        {Rendering3D::Wireframe, 0, -1, 61},
+        {Rendering3D::FlatShaded, 1, 128, -1},
+        {Rendering3D::GouradShaded, 1, 127, -1},
+        {Rendering3D::TextureMapped, 1, 100 + 96 / 16, -1},
+        {Rendering3D::TextureMapped, 0, 33, -1},
+    };
+    for (const auto& c : cases) {
+        SetDisplayMode(o, c.mode);
+        o.selectionMode = c.selectionMode;
+        Render();
+        EXPECT_EQ(Centre(), c.centre < 0 ? 200 : c.centre) << int(c.mode) << " mode " << int(c.selectionMode);
+        EXPECT_TRUE(c.edgeColour < 0 || CountColour(s, static_cast<std::uint8_t>(c.edgeColour)) > 0)
+            << int(c.mode);
+    }
+}
+
+TEST_F(CameraRender, NormalsAreDrawnInTwoHalves) {
+    scene.colours[SchemeColour::NormalHilight] = 70;
+    scene.colours[SchemeColour::NormalLolight] = 71;
+    m.Tris[0].Centre = {0, 0, 0};
+    m.Tris[0].Normal = {-2, 0, 0}; // the tip C - 3N = (6, 0, 0) is at offsets (-6, 0)
+    o.normals = 2;
+    Render();
+    EXPECT_EQ(s.At(39, 30), 70);
+    EXPECT_EQ(s.At(36, 30), 71);
+    o.normals = 1; // selected faces only
+    Render();
+    EXPECT_EQ(CountColour(s, 70), 0);
+}
+
+TEST_F(CameraRender, ReferenceModelWithFewerSkinsUsesItsFirst) {
+    SetDisplayMode(o, Rendering3D::TextureMapped);
+    TCompleteModel ref;
+    BuildModel(ref, {{-20, -20, -5}, {20, -20, -5}, {0, 20, -5}}, {{0, 1, 2}}, 1, 4, 4, 44);
+    BuildModel(m, {{-20, -20, 0}, {20, -20, 0}, {0, 20, 0}}, {{0, 1, 2}}, 2, 8, 8, 33);
+    o.skin = 1;
+    scene.reference = &ref;
+    Render();
+    EXPECT_EQ(Centre(), 44);
+    // The edited model's own skin size is restored for its faces.
+    ref.WorkVerts[0].Z = ref.WorkVerts[1].Z = ref.WorkVerts[2].Z = 5;
+    Render();
+    EXPECT_EQ(Centre(), 33);
+    EXPECT_EQ(s.textureWidth, 8);
+}
+
 } // namespace
 } // namespace karst

@@ -1,0 +1,32 @@
+// Merge: any bytes that load as a native model merge into a model that keeps its invariants, with
+// the counts adding up, or the merge is refused and the model is unchanged.
+#include "formats/Merge.h"
+#include "MeshInvariants.h"
+#include "formats/Native.h"
+#include "platform/ScriptedHost.h"
+
+#include <algorithm>
+#include <cstdint>
+
+using namespace karst;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static ScriptedHost host;
+    SetCurrentHost(&host);
+    TCompleteModel other;
+    if (!LoadNativeFromMemory(other, data, size)) return 0;
+    TCompleteModel m, before;
+    fuzzcheck::MakeTarget(m);
+    before.Assign(m);
+    const std::string problem = MergeModels(m, other);
+    fuzzcheck::CheckModel(m);
+    if (!problem.empty()) {
+        if (!fuzzcheck::SameCounts(m, before)) std::abort();
+        return 0;
+    }
+    if (m.WorkVerts.size() != before.WorkVerts.size() + other.WorkVerts.size() ||
+        m.Tris.size() != before.Tris.size() + other.Tris.size() ||
+        m.Frames.size() != std::max(before.Frames.size(), other.Frames.size()))
+        std::abort();
+    return 0;
+}

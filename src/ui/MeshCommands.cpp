@@ -1,0 +1,166 @@
+#include "ui/MeshCommands.h"
+
+#include "editor/MeshCommandFlow.h"
+#include "ui/ExportTypeForm.h"
+#include "ui/InfoForms.h"
+#include "ui/MainForm.h"
+#include "ui/ProgressForm.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QVariant>
+#include <algorithm>
+#include <functional>
+
+namespace karst {
+
+namespace {
+
+const char* const kInstalledName = "MeshCommands";
+const char* const kProgressName = "SaveProgressForm";
+
+// The window side of the mesh commands, owned by the form.
+class MeshCommandWindow : public QObject, public MeshCommandView {
+  public:
+    explicit MeshCommandWindow(TMainForm& form)
+        : QObject(&form), form_(form), exportType_(new TExportTypeForm(&form)),
+          progress_(FormProgressWindow(form)) {
+        setObjectName(QString::fromLatin1(kInstalledName));
+    }
+
+    void FitAll() override { form_.FitButClick(); }
+    void Repaint() override { form_.Repaint(); }
+    void SetBusy(bool busy) override { form_.SetBusy(busy); }
+    void ClearUndoLists() override { form_.ClearUndoLists(); }
+
+    void RefreshFrameRanges() override {
+        form_.RefreshFrameRanges();
+        ClampPosition("MinAnimUpDown");
+        ClampPosition("MaxAnimUpDown");
+    }
+
+    std::optional<ExportNaming> ChooseExportNaming() override { return exportType_->Choose(); }
+    void ShowProgress(const std::string& caption) override { StartProgress(*progress_, caption); }
+    void UpdateProgress(const std::string& label, int percent) override {
+        StepProgress(*progress_, label, percent);
+    }
+    void HideProgress() override { FinishProgress(*progress_); }
+
+    void AppendMemo(const std::vector<std::string>& lines) override {
+        TMemoForm* memo = form_.MemoForm();
+        if (!memo) return;
+        form_.MemoWindowClick();
+        for (const std::string& line : lines)
+            memo->Memo->appendPlainText(QString::fromStdString(line));
+    }
+
+    std::pair<int, int> PlayRange() override {
+        const int last = std::max(0, form_.Doc().Main.Header.NumFrames - 1);
+        return {Position("MinAnimUpDown", 0), Position("MaxAnimUpDown", last)};
+    }
+
+  private:
+    // The play-range controls are up-downs, spin boxes or sliders; all of them keep their position
+    // in the "value" property and their range in "minimum" and "maximum".
+    int Position(const char* name, int fallback) const {
+        const QWidget* w = form_.Control(name);
+        const QVariant v = w ? w->property("value") : QVariant();
+        return v.isValid() ? v.toInt() : fallback;
+    }
+
+    void ClampPosition(const char* name) {
+        QWidget* w = form_.Control(name);
+        if (!w) return;
+        const QVariant value = w->property("value");
+        const QVariant lo = w->property("minimum");
+        const QVariant hi = w->property("maximum");
+        if (!value.isValid() || !lo.isValid() || !hi.isValid()) return;
+        int pos = value.toInt();
+        if (pos > hi.toInt()) pos = hi.toInt();
+        if (pos < lo.toInt()) pos = lo.toInt();
+        if (pos != value.toInt()) w->setProperty("value", pos);
+    }
+
+    TMainForm& form_;
+    // The main window's own progress window when it has one, so every export shares it.
+    static QWidget* FormProgressWindow(TMainForm& form) {
+        if (QWidget* w =
+                form.findChild<QWidget*>(QString::fromLatin1(kProgressName), Qt::FindDirectChildrenOnly))
+            return w;
+        return new TProgressForm(&form);
+    }
+
+    TExportTypeForm* exportType_;
+    QWidget* progress_;
+};
+
+QAction* FindInMenu(const QList<QAction*>& actions, const QString& caption) {
+    for (QAction* a : actions) {
+        if (a->isSeparator()) continue;
+        if (a->text() == caption) return a;
+        if (QMenu* sub = a->menu())
+            if (QAction* found = FindInMenu(sub->actions(), caption)) return found;
+    }
+    return nullptr;
+}
+
+bool Installed(TMainForm& form) {
+    return form.findChild<QObject*>(QString::fromLatin1(kInstalledName), Qt::FindDirectChildrenOnly) !=
+           nullptr;
+}
+
+} // namespace
+
+QAction* FindMenuItem(TMainForm& form, const char* name, const char* caption) {
+    if (QAction* a = form.Action(name)) return a;
+    return FindInMenu(form.menuBar()->actions(), QString::fromUtf8(caption));
+}
+
+TExportTypeForm* FindExportTypeForm(TMainForm& form) {
+    return Installed(form) ? form.findChild<TExportTypeForm*>(QString(), Qt::FindDirectChildrenOnly)
+                           : nullptr;
+}
+
+QWidget* FindProgressWindow(TMainForm& form) {
+    return Installed(form)
+               ? form.findChild<QWidget*>(QString::fromLatin1(kProgressName), Qt::FindDirectChildrenOnly)
+               : nullptr;
+}
+
+void InstallMeshCommands(TMainForm& form) {
+    if (Installed(form)) return;
+    auto* window = new MeshCommandWindow(form);
+    TMainForm* f = &form;
+
+    const auto bind = [&](const char* name, const char* caption, std::function<void()> handler) {
+        QAction* a = FindMenuItem(form, name, caption);
+        if (!a) return;
+        // One handler per item: one the main window connected itself gives way to this one.
+        QObject::disconnect(a, &QAction::triggered, &form, nullptr);
+        a->setEnabled(true);
+        QObject::connect(a, &QAction::triggered, window, std::move(handler));
+    };
+
+    bind("ImportAppendVerts", "Import Append &Verts...",
+         [f, window] { ImportAppendVertsClick(f->Doc(), *window, CurrentHost()); });
+    bind("ImportAppendFrames", "Import Append &Frames...",
+         [f, window] { ImportAppendFramesClick(f->Doc(), *window, CurrentHost()); });
+    bind("FrameNamesfromText", "Frame Names from &Text...",
+         [f] { FrameNamesfromTextClick(f->Doc(), CurrentHost()); });
+    bind("ExportFrametoASC", "Export Frame to ASC...",
+         [f] { ExportFrameClick(f->Doc(), CurrentHost(), FrameFileFormat::Asc); });
+    bind("ExportModeltoASC", "Export Model to ASC...",
+         [f, window] { ExportModelClick(f->Doc(), *window, CurrentHost(), FrameFileFormat::Asc); });
+    bind("ExportFrameto3DS", "Export Frame to 3DS...",
+         [f] { ExportFrameClick(f->Doc(), CurrentHost(), FrameFileFormat::ThreeDs); });
+    bind("ExportModelto3DS", "Export Model to 3DS...",
+         [f, window] { ExportModelClick(f->Doc(), *window, CurrentHost(), FrameFileFormat::ThreeDs); });
+    bind("GenerateHeaderFile", "Generate &Header File...",
+         [f] { GenerateHeaderFileClick(f->Doc(), CurrentHost()); });
+    bind("OutputBoundingBox", "&Output Bounding Box",
+         [f, window] { OutputBoundingBoxClick(f->Doc(), *window); });
+}
+
+} // namespace karst
