@@ -24,6 +24,10 @@ constexpr int kMaxSkinVerts = 32767; // 16-bit signed skin-vertex indices
 constexpr int kMaxCommandTris = 4096;
 constexpr int kMaxGlCommands = 65536;
 constexpr int kMaxStripVerts = 128;
+// The largest skin side any reader accepts (the largest PCX image too): a skin size taken from a
+// file sizes the skin editor's surface and the texture row table, so a lying header must not
+// reach them.
+constexpr int kMaxSkinDimension = 16384;
 constexpr std::size_t kSkinNameSize = 64;
 constexpr std::size_t kFrameNameSize = 16;
 
