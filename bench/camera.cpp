@@ -8,7 +8,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <vector>
 
 using namespace karst;
 
@@ -56,14 +58,15 @@ Scene& TheScene() {
     return s;
 }
 
+void ClearAsTheViewDoes(TDIBitmap8& s) {
+    ClearCameraSurface(s, 8);
+}
+
 void BM_ClearFloor(benchmark::State& state) {
     Scene& s = TheScene();
     for (auto _ : state) {
-        // As the render clears: depth row by row, then the pixels.
-        for (std::size_t at = 0; at < s.surface.depthBuffer.size();
-             at += static_cast<std::size_t>(s.surface.stride))
-            std::fill_n(s.surface.depthBuffer.data() + at, s.surface.stride, 0.0f);
-        s.surface.Clear(8);
+        // Exactly as the render clears.
+        ClearAsTheViewDoes(s.surface);
         benchmark::DoNotOptimize(s.surface.pixels.data());
         benchmark::ClobberMemory();
     }
@@ -71,6 +74,44 @@ void BM_ClearFloor(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ClearFloor)->Unit(benchmark::kMillisecond);
+
+// "Texture + Gourad" against the floor, both timed in every iteration one right after the other,
+// so that the ratio holds on a machine whose speed changes from second to second (the separate
+// benchmarks above may run seconds apart). Counters: median times of the floor and of the
+// render, and their ratio; argument 0 the zoomed view, 1 the editor's start view.
+void BM_TexturedGouraudOverFloor(benchmark::State& state) {
+    Scene& s = TheScene();
+    CameraOptions options = state.range(0) == 0 ? s.options : s.editorOptions;
+    SetDisplayMode(options, Rendering3D::TextureGourad);
+    CameraScene scene;
+    CameraViewState view;
+    std::vector<double> floor, render;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        ClearAsTheViewDoes(s.surface);
+        benchmark::DoNotOptimize(s.surface.pixels.data());
+        benchmark::ClobberMemory();
+        const auto t1 = Clock::now();
+        RenderCameraView(s.surface, s.model, options, scene, view);
+        benchmark::DoNotOptimize(s.surface.pixels.data());
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        floor.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        render.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
+    auto median = [](std::vector<double>& v) {
+        if (v.empty()) return 0.0;
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    const double f = median(floor), r = median(render);
+    state.counters["floor_ms"] = f;
+    state.counters["render_ms"] = r;
+    state.counters["ratio"] = f > 0 ? r / f : 0.0;
+    state.SetLabel(state.range(0) == 0 ? "zoomed" : "editor view");
+}
+BENCHMARK(BM_TexturedGouraudOverFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Render(benchmark::State& state) {
     Scene& s = TheScene();

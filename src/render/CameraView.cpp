@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace karst {
 
@@ -291,12 +296,26 @@ void DrawModel(TDIBitmap8& s, const TCompleteModel& m, const CameraOptions& o, c
     }
 }
 
-// Row by row: one large fill may be done with stores that bypass the cache, and the render that
-// follows would then miss on every depth read.
+// Fills with ordinary 16-byte stores. The C library's fill of a large block (a string store) may
+// write past the caches on some processors, and the render that follows then fetches every depth
+// and pixel line it touches from memory.
+void CachedFill(void* to, std::size_t bytes, std::uint8_t value) {
+    auto* p = static_cast<std::uint8_t*>(to);
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi8(static_cast<char>(value));
+    for (; i + 64 <= bytes; i += 64) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 16), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 32), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 48), v);
+    }
+#endif
+    if (i < bytes) std::memset(p + i, value, bytes - i);
+}
+
 void ResetDepth(TDIBitmap8& s) {
-    const std::size_t row = static_cast<std::size_t>(std::max(s.stride, 1));
-    for (std::size_t at = 0; at < s.depthBuffer.size(); at += row)
-        std::fill_n(s.depthBuffer.data() + at, std::min(row, s.depthBuffer.size() - at), 0.0f);
+    CachedFill(s.depthBuffer.data(), s.depthBuffer.size() * sizeof(float), 0);
 }
 
 void Frame(TDIBitmap8& s) {
@@ -312,6 +331,11 @@ void DepthSegment(TDIBitmap8& s, const Camera& cam, const Vec3& a, const Vec3& b
 }
 
 } // namespace
+
+void ClearCameraSurface(TDIBitmap8& surface, std::uint8_t background) {
+    ResetDepth(surface);
+    CachedFill(surface.pixels.data(), surface.pixels.size(), background);
+}
 
 CameraPoint ProjectCameraPoint(const Vec3& point, const CameraOptions& options) {
     return Camera(options).Project(point);
@@ -339,8 +363,7 @@ void RenderCameraView(TDIBitmap8& surface, const TCompleteModel& model, const Ca
     if (!surface.HasPixels()) return;
     state.busy = true;
     const ColourScheme& colours = scene.colours;
-    ResetDepth(surface);
-    surface.Clear(colours[SchemeColour::Background3D]);
+    ClearCameraSurface(surface, colours[SchemeColour::Background3D]);
     const Camera cam(options);
 
     if (scene.reference && scene.reference != &model) {

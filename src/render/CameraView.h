@@ -89,6 +89,9 @@ struct CameraScene {
     ColourScheme colours;
 };
 
+// The first step of every render: every depth-buffer entry 0 (empty) and every pixel the
+// background. Written so that the lines stay in the caches for the faces drawn next.
+void ClearCameraSurface(TDIBitmap8& surface, std::uint8_t background);
 // Renders the whole camera picture: depth reset, background, reference model, grid, origin, model
 // faces (with normals), ticks, feedback and the one-pixel black frame. The textured modes need a
 // skin; the surface's texture rows are set to the skin size when they differ. Texture reads never

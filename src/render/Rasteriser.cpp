@@ -3,9 +3,14 @@
 #include "render/PixelTrunc.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <type_traits>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace karst {
 namespace {
@@ -32,6 +37,11 @@ struct Paint {
 // distance in one multiplication: the picture is then exact up to float rounding of the jump,
 // and a projected point far off screen cannot stall a render for seconds.
 constexpr int kExactSkip = 1 << 16;
+
+// Rows are short, so the first touch of each row's depth and pixel lines, which the clear has
+// pushed out of the near caches, costs as much as its pixels: the lines of a row some way ahead
+// are asked for while this one is drawn. Only a hint; it changes nothing that is drawn.
+constexpr int kPrefetchRows = 6;
 
 // One edge of the walker: its current values, per-row steps and remaining rows.
 struct Edge {
@@ -85,6 +95,23 @@ inline std::uint8_t Level(std::int64_t light, int shift) {
     return static_cast<std::uint8_t>(l < 0 ? 0 : (l > 255 ? 255 : l));
 }
 
+// What every row of one triangle needs of the surface, read once per triangle.
+struct Target {
+    float fwidth = 0;
+    int width = 0, rows = 0;
+    std::size_t stride = 0;
+    float* depth = nullptr;          // row 0
+    std::uint8_t* pixTop = nullptr;  // row 0 (the last row in memory)
+    std::int64_t limS = 0, limT = 0; // texture size in 16.16
+
+    Target(TDIBitmap8& surf, const Paint& paint)
+        : fwidth(static_cast<float>(surf.width)), width(surf.width), rows(surf.rows),
+          stride(static_cast<std::size_t>(surf.stride)), depth(surf.depthBuffer.data()),
+          pixTop(surf.pixels.data() + static_cast<std::size_t>(surf.rows - 1) * stride),
+          limS(static_cast<std::int64_t>(paint.texture.width) << 16),
+          limT(static_cast<std::int64_t>(paint.texture.height) << 16) {}
+};
+
 // The pixels of one row after clipping.
 struct RowRun {
     std::size_t depthRow = 0;
@@ -95,6 +122,38 @@ struct RowRun {
     float w = 0, dw = 0;
     std::int64_t S = 0, T = 0, dS = 0, dT = 0, light = 0, dl = 0;
 };
+
+// Truncation as TruncToInt32 with one predictable test on the common path: the hardware
+// conversion yields INT32_MIN for every value it cannot represent (and NaN), which the exact
+// version then sorts out.
+inline std::int32_t Trunc32(double v) {
+#if defined(__SSE2__)
+    const std::int32_t r = _mm_cvttsd_si32(_mm_set_sd(v));
+    if (r != INT32_MIN) [[likely]]
+        return r;
+#endif
+    return TruncToInt32(v);
+}
+inline std::int32_t Trunc32(float v) {
+#if defined(__SSE2__)
+    const std::int32_t r = _mm_cvttss_si32(_mm_set_ss(v));
+    if (r != INT32_MIN) [[likely]]
+        return r;
+#endif
+    return TruncToInt32(static_cast<double>(v));
+}
+
+// trunc(v * 65536) of a float in double precision, as 16.16 fixed point. The float product is
+// exact (a power of two) unless it overflows, and an overflow shows as INT32_MIN from the fast
+// conversion, so the single-precision product gives the same result.
+inline std::int32_t ToFixed16(float v) {
+#if defined(__SSE2__)
+    const std::int32_t r = _mm_cvttss_si32(_mm_set_ss(v * 65536.0f));
+    if (r != INT32_MIN) [[likely]]
+        return r;
+#endif
+    return TruncToInt32(static_cast<double>(v) * 65536.0);
+}
 
 // Clamp: read through the edge-texel and light-level clamps; without, every value is known to be
 // inside and plain 32-bit arithmetic gives the same results.
@@ -116,29 +175,36 @@ template <Kind K, bool Clamp> void RunPixels(TDIBitmap8& surf, const RowRun& r, 
     const float dw = r.dw;
     float w = r.w;
     for (int i = 0; i < n; ++i) {
-        if (w > depth[i]) {
-            if constexpr (K == Kind::Flat) {
-                pix[i] = colour;
-            } else if constexpr (K == Kind::Gouraud) {
-                pix[i] = lights[base + (Clamp ? Level(light, 23) : static_cast<std::size_t>(light >> 23))];
-            } else {
-                const int col = Clamp ? ClampIndex(S >> 16, tw) : static_cast<int>(S >> 16);
-                const int trow = Clamp ? ClampIndex(T >> 16, th) : static_cast<int>(T >> 16);
-                const std::uint8_t texel = tex[rowTable[trow] + col];
-                if constexpr (K == Kind::TexturedGouraud) {
-                    pix[i] = lights[static_cast<std::size_t>(texel) * 256 +
-                                    (Clamp ? Level(light, 22) : static_cast<std::size_t>(light >> 22))];
-                } else {
-                    pix[i] = texel;
-                }
-                if constexpr (K == Kind::Capture) {
-                    const std::size_t at = r.depthRow + static_cast<std::size_t>(r.first + i);
-                    paint.columns[at] = static_cast<std::int16_t>(col);
-                    paint.rows[at] = static_cast<std::int16_t>(trow);
-                }
-            }
-            depth[i] = w;
+        // The colour is found for every pixel and kept only where the depth test passes: the
+        // reads are inside either way, and a select costs less than a mispredicted test where
+        // faces overlap.
+        std::uint8_t c;
+        [[maybe_unused]] int col = 0, trow = 0;
+        if constexpr (K == Kind::Flat) {
+            c = colour;
+        } else if constexpr (K == Kind::Gouraud) {
+            c = lights[base + (Clamp ? Level(light, 23) : static_cast<std::size_t>(light >> 23))];
+        } else {
+            col = Clamp ? ClampIndex(S >> 16, tw) : static_cast<int>(S >> 16);
+            trow = Clamp ? ClampIndex(T >> 16, th) : static_cast<int>(T >> 16);
+            const std::uint8_t texel = tex[rowTable[trow] + col];
+            if constexpr (K == Kind::TexturedGouraud)
+                c = lights[static_cast<std::size_t>(texel) * 256 +
+                           (Clamp ? Level(light, 22) : static_cast<std::size_t>(light >> 22))];
+            else
+                c = texel;
         }
+        const float d = depth[i];
+        const bool nearer = w > d;
+        if constexpr (K == Kind::Capture) {
+            if (nearer) {
+                const std::size_t at = r.depthRow + static_cast<std::size_t>(r.first + i);
+                paint.columns[at] = static_cast<std::int16_t>(col);
+                paint.rows[at] = static_cast<std::int16_t>(trow);
+            }
+        }
+        pix[i] = nearer ? c : pix[i];
+        depth[i] = nearer ? w : d;
         w += dw;
         if constexpr (HasTexture(K)) {
             S += dS;
@@ -149,8 +215,9 @@ template <Kind K, bool Clamp> void RunPixels(TDIBitmap8& surf, const RowRun& r, 
 }
 
 // One row of the five ordinary fillers between the two edges' current values.
-template <Kind K> void Span(TDIBitmap8& surf, int row, const Edge& e1, const Edge& e2, const Paint& paint) {
-    const float W = static_cast<float>(surf.width);
+template <Kind K>
+void Span(TDIBitmap8& surf, const Target& g, int row, const Edge& e1, const Edge& e2, const Paint& paint) {
+    const float W = g.fwidth;
     float xs = e1.x, xe = e2.x;
     if ((xs < 0 && xe < 0) || (xs >= W && xe >= W)) return;
     float ws = e1.w, we = e2.w, ss = e1.s, se = e2.s, ts = e1.t, te = e2.t;
@@ -172,7 +239,7 @@ template <Kind K> void Span(TDIBitmap8& surf, int row, const Edge& e1, const Edg
             dt = (te - ts) / len;
         }
         if constexpr (HasLight(K))
-            dl = TruncToInt32((static_cast<double>(le) - static_cast<double>(ls)) / static_cast<double>(len));
+            dl = Trunc32((static_cast<double>(le) - static_cast<double>(ls)) / static_cast<double>(len));
     }
     std::int64_t light = ls;
     if (xs < 0) {
@@ -182,25 +249,32 @@ template <Kind K> void Span(TDIBitmap8& surf, int row, const Edge& e1, const Edg
             ts -= xs * dt;
         }
         if constexpr (HasLight(K))
-            light = TruncToInt32(static_cast<double>(ls) - static_cast<double>(xs) * static_cast<double>(dl));
+            light = Trunc32(static_cast<double>(ls) - static_cast<double>(xs) * static_cast<double>(dl));
         xs = 0;
     }
     if (xe >= W) xe = W - 1;
-    const int first = TruncToInt32(xs);
-    const int n = std::min(TruncToInt32(xe - xs) + 1, surf.width - first);
+    const int first = Trunc32(xs);
+    const int n = std::min(Trunc32(xe - xs) + 1, g.width - first);
     std::int64_t S = 0, T = 0, dS = 0, dT = 0;
     if constexpr (HasTexture(K)) {
-        S = TruncToInt32(static_cast<double>(ss) * 65536.0);
-        T = TruncToInt32(static_cast<double>(ts) * 65536.0);
-        dS = TruncToInt32(static_cast<double>(ds) * 65536.0);
-        dT = TruncToInt32(static_cast<double>(dt) * 65536.0);
+        S = ToFixed16(ss);
+        T = ToFixed16(ts);
+        dS = ToFixed16(ds);
+        dT = ToFixed16(dt);
     }
     RowRun run;
-    run.depthRow = static_cast<std::size_t>(row) * static_cast<std::size_t>(surf.stride);
+    run.depthRow = static_cast<std::size_t>(row) * g.stride;
     run.first = first;
     run.n = n;
-    run.depth = surf.depthBuffer.data() + run.depthRow + first;
-    run.pix = surf.pixels.data() + static_cast<std::size_t>(surf.rows - 1 - row) * surf.stride + first;
+    run.depth = g.depth + run.depthRow + first;
+    run.pix = g.pixTop - static_cast<std::size_t>(row) * g.stride + first;
+    // The lines of the row some way below, near the same columns: a hint, and only inside.
+    if (row + kPrefetchRows < g.rows) {
+        const std::size_t ahead = static_cast<std::size_t>(kPrefetchRows) * g.stride;
+        __builtin_prefetch(run.depth + ahead);
+        __builtin_prefetch(run.depth + ahead + (n > 0 ? n - 1 : 0));
+        __builtin_prefetch(run.pix - ahead);
+    }
     run.w = ws;
     run.dw = dw;
     run.S = S;
@@ -216,10 +290,8 @@ template <Kind K> void Span(TDIBitmap8& surf, int row, const Edge& e1, const Edg
         const std::int64_t last = n - 1;
         if constexpr (HasTexture(K)) {
             const std::int64_t s1 = S + last * dS, t1 = T + last * dT;
-            const std::int64_t limS = static_cast<std::int64_t>(paint.texture.width) << 16;
-            const std::int64_t limT = static_cast<std::int64_t>(paint.texture.height) << 16;
-            inside = std::min(S, s1) >= 0 && std::max(S, s1) < limS && std::min(T, t1) >= 0 &&
-                     std::max(T, t1) < limT;
+            inside = std::min(S, s1) >= 0 && std::max(S, s1) < g.limS && std::min(T, t1) >= 0 &&
+                     std::max(T, t1) < g.limT;
         }
         if constexpr (HasLight(K)) {
             const std::int64_t l1 = light + last * dl;
@@ -287,6 +359,27 @@ bool TextureMatches(const TDIBitmap8& surf, const RasterTexture& tex) {
            surf.textureHeight == tex.height && surf.rowTable.size() == static_cast<std::size_t>(tex.height);
 }
 
+// The first rows of a triangle, asked for before it starts (see kPrefetchRows). Always inlined:
+// g++ otherwise judges the call free of effects and drops it.
+
+[[gnu::always_inline]] inline void Prefetch(const TDIBitmap8& surf, int row, const Edge& e1, const Edge& e2,
+                                            int ahead) {
+    const int at = row + ahead;
+    if (e1.count <= ahead || e2.count <= ahead || at < 0 || at >= surf.rows) return;
+    const float k = static_cast<float>(ahead);
+    const float wmax = static_cast<float>(surf.width - 1);
+    const float x1 = std::clamp(e1.x + k * e1.dx, 0.0f, wmax), x2 = std::clamp(e2.x + k * e2.dx, 0.0f, wmax);
+    const std::size_t a = static_cast<std::size_t>(std::min(x1, x2));
+    const std::size_t b = static_cast<std::size_t>(std::max(x1, x2));
+    const std::size_t stride = static_cast<std::size_t>(surf.stride);
+    const float* d = surf.depthBuffer.data() + static_cast<std::size_t>(at) * stride;
+    const std::uint8_t* p = surf.pixels.data() + static_cast<std::size_t>(surf.rows - 1 - at) * stride;
+    __builtin_prefetch(d + a);
+    __builtin_prefetch(d + b);
+    __builtin_prefetch(p + a);
+    __builtin_prefetch(p + b);
+}
+
 template <Kind K>
 void Walk(TDIBitmap8& surf, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
           const Paint& paint) {
@@ -302,6 +395,9 @@ void Walk(TDIBitmap8& surf, const RasterVertex& a, const RasterVertex& b, const 
     bwd.Start(*v[top], *v[bwd.at]);
     int row = TruncToInt32(static_cast<double>(v[top]->y));
     int toStart = 2;
+    const Target target(surf, paint);
+    for (int k = 0; k < kPrefetchRows; ++k)
+        Prefetch(surf, row, fwd, bwd, k);
     for (;;) {
         while (fwd.count != 0 && bwd.count != 0) {
             // Rows only grow: below the picture nothing more can be drawn.
@@ -323,7 +419,7 @@ void Walk(TDIBitmap8& surf, const RasterVertex& a, const RasterVertex& b, const 
                 if constexpr (K == Kind::Selected)
                     SelectedSpan(surf, row, fwd, bwd, paint);
                 else
-                    Span<K>(surf, row, fwd, bwd, paint);
+                    Span<K>(surf, target, row, fwd, bwd, paint);
             }
             fwd.Step();
             bwd.Step();

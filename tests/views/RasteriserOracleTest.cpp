@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace karst {
@@ -97,6 +99,108 @@ TEST(RasteriserOracle, EveryFillerMatchesThePlainVersion) {
         ASSERT_EQ(a.surface.depthBuffer, b.surface.depthBuffer) << "round " << round << " filler " << kind;
         ASSERT_EQ(a.columns, b.columns) << "round " << round;
         ASSERT_EQ(a.rows, b.rows) << "round " << round;
+    }
+}
+
+// Runs one filler on a copy of the target with both versions and compares everything written.
+void ExpectSameAsPlain(const Target& start, int kind, const RasterVertex (&v)[3], const RasterTexture& tex,
+                       const std::string& what) {
+    Target a = start, b = start;
+    switch (kind) {
+    case 0:
+        FillFlat(a.surface, v[0], v[1], v[2], 77);
+        plain::PlainFillFlat(b.surface, v[0], v[1], v[2], 77);
+        break;
+    case 1:
+        FillGouraud(a.surface, v[0], v[1], v[2], 19);
+        plain::PlainFillGouraud(b.surface, v[0], v[1], v[2], 19);
+        break;
+    case 2:
+        FillTextured(a.surface, v[0], v[1], v[2], tex);
+        plain::PlainFillTextured(b.surface, v[0], v[1], v[2], tex);
+        break;
+    case 3:
+        FillTexturedGouraud(a.surface, v[0], v[1], v[2], tex);
+        plain::PlainFillTexturedGouraud(b.surface, v[0], v[1], v[2], tex);
+        break;
+    case 4:
+        FillSelectedTexture(a.surface, v[0], v[1], v[2], tex, 224);
+        plain::PlainFillSelectedTexture(b.surface, v[0], v[1], v[2], tex, 224);
+        break;
+    default:
+        FillCapture(a.surface, v[0], v[1], v[2], tex, a.columns, a.rows);
+        plain::PlainFillCapture(b.surface, v[0], v[1], v[2], tex, b.columns, b.rows);
+        break;
+    }
+    ASSERT_EQ(a.surface.pixels, b.surface.pixels) << what << " filler " << kind;
+    ASSERT_EQ(a.surface.depthBuffer, b.surface.depthBuffer) << what << " filler " << kind;
+    ASSERT_EQ(a.columns, b.columns) << what;
+    ASSERT_EQ(a.rows, b.rows) << what;
+}
+
+// Surfaces from one pixel to wide and tall strips, textures from one texel up, and triangles from
+// below a pixel to thousands of pixels across (reaching far past every edge, but within the
+// distance up to which rows and pixels outside are stepped exactly), with texture coordinates and
+// light far outside their ranges so that the fixed-point conversions overflow.
+TEST(RasteriserOracle, SizesClippingAndExtremeTrianglesMatchThePlainVersion) {
+    struct Size {
+        int w, h, tw, th;
+    };
+    const Size sizes[] = {{1, 1, 1, 1},  {2, 3, 1, 5},     {7, 5, 3, 2},       {64, 1, 16, 16},
+                          {1, 64, 5, 9}, {333, 17, 64, 3}, {45, 210, 308, 193}};
+    std::mt19937 rng(4321);
+    std::uniform_int_distribution<int> scaleKind(0, 3);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_int_distribution<std::int32_t> anyLight(INT32_MIN, INT32_MAX);
+    std::uniform_int_distribution<std::int32_t> light(0, kFullLight);
+    int round = 0;
+    for (const Size& z : sizes) {
+        std::vector<std::uint8_t> texels(static_cast<std::size_t>(z.tw * z.th));
+        for (auto& t : texels)
+            t = static_cast<std::uint8_t>(rng());
+        const RasterTexture tex{texels.data(), z.tw, z.th};
+        Target start;
+        Prepare(start, z.w, z.h, z.tw, z.th, rng);
+        for (int i = 0; i < 240; ++i, ++round) {
+            // Corner spread: under a pixel, a few pixels, the picture, far beyond it.
+            const int kind = scaleKind(rng);
+            const float spread = kind == 0   ? 0.9f
+                                 : kind == 1 ? 4.0f
+                                 : kind == 2 ? 2.0f * (z.w + z.h)
+                                             : 30000.0f;
+            const float cx = static_cast<float>(z.w) * (0.5f + unit(rng)),
+                        cy = static_cast<float>(z.h) * (0.5f + unit(rng));
+            RasterVertex v[3];
+            for (auto& c : v) {
+                c.x = std::trunc(cx + spread * unit(rng));
+                c.y = std::trunc(cy + spread * unit(rng));
+                c.invDepth = 0.001f + 0.03f * std::abs(unit(rng));
+                switch (i % 4) {
+                case 0: // inside the texture: the unclamped rows
+                    c.s = static_cast<float>(z.tw) * 0.5f * (1.0f + unit(rng));
+                    c.t = static_cast<float>(z.th) * 0.5f * (1.0f + unit(rng));
+                    c.light = light(rng);
+                    break;
+                case 1: // past the edges
+                    c.s = static_cast<float>(z.tw) * 3.0f * unit(rng);
+                    c.t = static_cast<float>(z.th) * 3.0f * unit(rng);
+                    c.light = light(rng);
+                    break;
+                case 2: // beyond 16.16 and the light range
+                    c.s = 1e5f * unit(rng);
+                    c.t = 4e4f * unit(rng);
+                    c.light = anyLight(rng);
+                    break;
+                default: // beyond any integer
+                    c.s = 1e30f * unit(rng);
+                    c.t = -1e36f * unit(rng);
+                    c.light = anyLight(rng);
+                    break;
+                }
+            }
+            ExpectSameAsPlain(start, round % 6, v, tex, "round " + std::to_string(round));
+            if (HasFatalFailure()) return;
+        }
     }
 }
 
