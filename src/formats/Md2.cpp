@@ -388,7 +388,7 @@ std::optional<std::string> SkinNameUnderBasePath(const std::string& chosenPath, 
     std::string rest = chosenPath.substr(basePath.size());
     if (!basePath.empty() && fold(basePath.back()) != '/' && !rest.empty() && fold(rest[0]) == '/')
         rest.erase(0, 1);
-    if (rest.empty() || rest.size() > kSkinNameSize - 1) return std::nullopt;
+    if (rest.empty() || rest.size() > kSkinNameSize - 1 || !StaysUnderBase(rest)) return std::nullopt;
     return rest;
 }
 

@@ -56,7 +56,8 @@ int EncodeMD2(TCompleteModel& model, std::vector<std::uint8_t>& out, const Md2Sa
 
 // The skin name for a file chosen in the skin dialog: the chosen path with the base path removed
 // from its front (compared without regard to case or slash direction). nullopt when the file does
-// not lie under the base path or the name would not fit in 63 characters.
+// not lie under the base path, when the rest would leave it (absolute, or a ".." component: the
+// reader would not open such a name) or when the name would not fit in 63 characters.
 std::optional<std::string> SkinNameUnderBasePath(const std::string& chosenPath, const std::string& basePath);
 
 // The provider the export command uses: for each skin a file-open dialog through CurrentHost() (empty

@@ -393,6 +393,11 @@ TEST(Md2Writer, SkinNamesComeFromTheProviderAndLongNamesAreRefused) {
     EXPECT_EQ(SkinNameUnderBasePath("/games/q2/models/x.pcx", "/games/q2"), "models/x.pcx");
     EXPECT_EQ(SkinNameUnderBasePath("/elsewhere/x.pcx", "/games/q2/"), std::nullopt);
     EXPECT_EQ(SkinNameUnderBasePath("/q/" + std::string(64, 'a'), "/q/"), std::nullopt);
+    // Names the reader would not open are not recorded either.
+    EXPECT_EQ(SkinNameUnderBasePath("/games/q2/../../etc/x.pcx", "/games/q2/"), std::nullopt);
+    EXPECT_EQ(SkinNameUnderBasePath("/games/q2/models\\..\\..\\x.pcx", "/games/q2/"), std::nullopt);
+    EXPECT_EQ(SkinNameUnderBasePath("/games/q2/x.pcx", ""), std::nullopt);
+    EXPECT_EQ(SkinNameUnderBasePath("models/..x/a.pcx", ""), "models/..x/a.pcx");
 }
 
 TEST(Md2Writer, TheSkinDialogProviderAsksPerSkinUnderTheBasePath) {
