@@ -650,3 +650,25 @@ TEST_F(MainFormTest, EveryCameraRenderingModeDrawsItsOwnImage) {
     EXPECT_TRUE(form->Action("Draw3DBackfaces")->isChecked());
     EXPECT_NE(snapshot(), images[0]);
 }
+
+TEST_F(MainFormTest, ModelPropertiesStayAsOpenedUntilShownAgain) {
+    auto form = Start();
+    TModelPropForm* props = form->ModelPropForm();
+    form->Action("ModelProperties")->trigger();
+    Pump();
+    const QString opened = props->ModelMemo->toPlainText();
+    ASSERT_TRUE(opened.startsWith(QStringLiteral("File Name: Untitled")));
+
+    form->Doc().Name = "elsewhere.kst";
+    // Choosing the command again, or the window coming back from an icon, does not refresh it.
+    form->Action("ModelProperties")->trigger();
+    props->showMinimized();
+    Pump();
+    props->showNormal();
+    Pump();
+    EXPECT_EQ(props->ModelMemo->toPlainText().toStdString(), opened.toStdString());
+    // Closed and chosen again, it shows the current state.
+    props->close();
+    form->Action("ModelProperties")->trigger();
+    EXPECT_TRUE(props->ModelMemo->toPlainText().startsWith(QStringLiteral("File Name: elsewhere.kst")));
+}
