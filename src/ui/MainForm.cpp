@@ -968,6 +968,7 @@ void TMainForm::dropEvent(QDropEvent* e) {
     if (names.empty()) return;
     e->acceptProposedAction();
     doc_.DropFiles(names);
+    ApplyShowReference();
 }
 
 void TMainForm::UpdateRecentMenu() {

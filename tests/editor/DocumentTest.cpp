@@ -301,6 +301,9 @@ TEST(PanelPlacementTest, UpperHalfAboveLowerHalfBelowOncePerSide) {
     EXPECT_EQ(PlaceDraggedPanel(s, &dragged, &other, 30, 40), PanelPlacement::Below);
     EXPECT_EQ(PlaceDraggedPanel(s, &dragged, &dragged, 3, 40), PanelPlacement::None);
     EXPECT_EQ(s.lastTarget, nullptr);
+    // Half of an odd height is not rounded down: row 7 of a 15-pixel panel lies in its upper half.
+    EXPECT_EQ(PlaceDraggedPanel(s, &dragged, &target, 7, 15), PanelPlacement::Above);
+    EXPECT_EQ(PlaceDraggedPanel(s, &dragged, &target, 8, 15), PanelPlacement::Below);
 }
 
 TEST_F(DocumentTest, Md2ExportAsksEachSkinAndReportsAFileItCannotCreate) {

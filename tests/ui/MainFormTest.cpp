@@ -537,3 +537,138 @@ TEST_F(MainFormTest, FrameButtonsStepThroughTheFrames) {
     QCoreApplication::sendEvent(form.Control("PrevBut"), &right);
     EXPECT_EQ(form.Doc().CurrentFrame, 0);
 }
+
+TEST_F(MainFormTest, ShowReferenceCheckFollowsEveryLoad) {
+    auto form = Start();
+    const std::string a = WriteKst("first.kst", 3);
+    const std::string b = WriteKst("second.kst", 4);
+    QAction* show = form->Action("ShowReferenceModel");
+    host.openAnswers = {{a}};
+    form->Action("Open")->trigger();
+    show->trigger();
+    ASSERT_TRUE(show->isChecked());
+    ASSERT_NE(form->Doc().ShownReference, nullptr);
+
+    // Opening another file hides the reference, so its menu item must not stay checked.
+    host.openAnswers = {{b}};
+    form->Action("Open")->trigger();
+    Pump();
+    EXPECT_EQ(form->Doc().ShownReference, nullptr);
+    EXPECT_FALSE(show->isChecked());
+
+    show->trigger();
+    ASSERT_TRUE(show->isChecked());
+    form->Action("MRUItem2")->trigger(); // first.kst
+    Pump();
+    EXPECT_EQ(form->Doc().Name, a);
+    EXPECT_EQ(form->Doc().ShownReference, nullptr);
+    EXPECT_FALSE(show->isChecked());
+    // One click shows the reference again.
+    show->trigger();
+    EXPECT_TRUE(show->isChecked());
+    EXPECT_EQ(form->Doc().ShownReference, &form->Doc().Reference);
+}
+
+TEST_F(MainFormTest, EveryCameraRenderingModeDrawsItsOwnImage) {
+    // A real lighting table: an all-zero one would make every lit colour the same.
+    fs::remove(dir / "QUAKE2.LIG");
+    TCompleteModel m;
+    MakeBlankModel(m, 8, 8);
+    m.Header.NumVerts = 8;
+    m.Header.NumTris = 12;
+    m.Header.NumSkinVerts = 4;
+    m.Allocate(false);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            m.Skins[0][static_cast<std::size_t>(y * 8 + x)] =
+                static_cast<std::uint8_t>(16 * ((x + y) % 8) + 8);
+    m.SkinVerts[1].S = 7;
+    m.SkinVerts[2].S = 7;
+    m.SkinVerts[2].T = 7;
+    m.SkinVerts[3].T = 7;
+    for (int i = 0; i < 8; ++i) {
+        auto& v = m.Frames[0][static_cast<std::size_t>(i)];
+        v.X = (i & 1) ? 20.0f : -20.0f;
+        v.Y = (i & 2) ? 20.0f : -20.0f;
+        v.Z = (i & 4) ? 20.0f : -20.0f;
+    }
+    const int quads[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                             {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    for (int q = 0; q < 6; ++q) {
+        auto& t1 = m.Tris[static_cast<std::size_t>(2 * q)];
+        auto& t2 = m.Tris[static_cast<std::size_t>(2 * q + 1)];
+        t1.Verts = {static_cast<std::int16_t>(quads[q][0]), static_cast<std::int16_t>(quads[q][1]),
+                    static_cast<std::int16_t>(quads[q][2])};
+        t2.Verts = {static_cast<std::int16_t>(quads[q][0]), static_cast<std::int16_t>(quads[q][2]),
+                    static_cast<std::int16_t>(quads[q][3])};
+        t1.SkinVerts = {0, 1, 2};
+        t2.SkinVerts = {0, 2, 3};
+    }
+    const std::string path = (dir / "box.kst").string();
+    ASSERT_EQ(SaveNative(m, path), 1);
+
+    auto form = Start();
+    host.openAnswers = {{path}};
+    form->Action("Open")->trigger();
+    Pump();
+    ASSERT_EQ(form->Doc().Main.Header.NumTris, 12);
+
+    auto snapshot = [&form] {
+        const TDIBitmap8& s = form->PaneSurface(kPaneCamera);
+        std::vector<std::uint8_t> px;
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x)
+                px.push_back(s.At(x, y));
+        return px;
+    };
+    // Pixels other than the background, the colour most of the pane shows.
+    auto covered = [](const std::vector<std::uint8_t>& px) {
+        std::array<int, 256> counts{};
+        for (std::uint8_t c : px)
+            ++counts[c];
+        const auto background = std::max_element(counts.begin(), counts.end()) - counts.begin();
+        return static_cast<long>(px.size()) - counts[static_cast<std::size_t>(background)];
+    };
+    const char* modes[] = {"Wireframe3D", "FlatShaded3D", "GouradShaded3D", "TextureMapped3D",
+                           "TextureGourad3D"};
+    std::vector<std::vector<std::uint8_t>> images;
+    for (const char* mode : modes) {
+        form->Action(mode)->trigger();
+        Pump();
+        EXPECT_TRUE(form->Action(mode)->isChecked()) << mode;
+        images.push_back(snapshot());
+    }
+    for (std::size_t i = 0; i < images.size(); ++i)
+        for (std::size_t j = i + 1; j < images.size(); ++j)
+            EXPECT_NE(images[i], images[j]) << modes[i] << " and " << modes[j];
+    // The wireframe draws only the edges; the solid modes fill the faces.
+    EXPECT_LT(covered(images[0]) * 2, covered(images[1]));
+    // Back faces: drawing them as well changes the wireframe image.
+    form->Action("Wireframe3D")->trigger();
+    form->Action("Draw3DBackfaces")->trigger();
+    Pump();
+    EXPECT_TRUE(form->Action("Draw3DBackfaces")->isChecked());
+    EXPECT_NE(snapshot(), images[0]);
+}
+
+TEST_F(MainFormTest, ModelPropertiesStayAsOpenedUntilShownAgain) {
+    auto form = Start();
+    TModelPropForm* props = form->ModelPropForm();
+    form->Action("ModelProperties")->trigger();
+    Pump();
+    const QString opened = props->ModelMemo->toPlainText();
+    ASSERT_TRUE(opened.startsWith(QStringLiteral("File Name: Untitled")));
+
+    form->Doc().Name = "elsewhere.kst";
+    // Choosing the command again, or the window coming back from an icon, does not refresh it.
+    form->Action("ModelProperties")->trigger();
+    props->showMinimized();
+    Pump();
+    props->showNormal();
+    Pump();
+    EXPECT_EQ(props->ModelMemo->toPlainText().toStdString(), opened.toStdString());
+    // Closed and chosen again, it shows the current state.
+    props->close();
+    form->Action("ModelProperties")->trigger();
+    EXPECT_TRUE(props->ModelMemo->toPlainText().startsWith(QStringLiteral("File Name: elsewhere.kst")));
+}
