@@ -289,6 +289,14 @@ int EncodeSteps(TCompleteModel& m, std::vector<std::uint8_t>& out, const Md2Save
             m.SkinNames[static_cast<std::size_t>(i)] = MakeName<kSkinNameSize>(*name);
         }
     }
+    // A kept name that fills all 64 bytes would reach the game without a terminator.
+    for (int i = 0; i < h.NumSkins; ++i) {
+        const SkinName& name = m.SkinNames[static_cast<std::size_t>(i)];
+        if (std::find(name.begin(), name.end(), '\0') == name.end()) {
+            Error("The skin name is longer than 63 characters: " + NameToString(name));
+            return 0;
+        }
+    }
     if (!createFile()) return 0;
 
     h.FrameSize = static_cast<std::int32_t>(kFrameHeaderBytes) + 4 * h.NumVerts;

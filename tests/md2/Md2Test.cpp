@@ -388,6 +388,15 @@ TEST(Md2Writer, SkinNamesComeFromTheProviderAndLongNamesAreRefused) {
     EXPECT_EQ(SaveMD2(m, path, options), 1);
     std::filesystem::remove(path);
 
+    // A stored name that fills all 64 bytes has no terminator for the game to stop at.
+    m.SkinNames[1].fill('b');
+    std::vector<std::uint8_t> kept;
+    EXPECT_EQ(EncodeMD2(m, kept), 0);
+    EXPECT_EQ(host.messages.back().text,
+              "The skin name is longer than 63 characters: " + std::string(64, 'b'));
+    m.SkinNames[1].back() = '\0';
+    EXPECT_EQ(EncodeMD2(m, kept), 1);
+
     EXPECT_EQ(SkinNameUnderBasePath("C:\\Q2Play\\baseq2\\models\\x.pcx", "c:/q2play/baseq2/"),
               "models\\x.pcx");
     EXPECT_EQ(SkinNameUnderBasePath("/games/q2/models/x.pcx", "/games/q2"), "models/x.pcx");
