@@ -12,6 +12,7 @@
 #include "undo/SelectUndoNode.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -780,4 +781,38 @@ TEST_F(MainFormTest, MainMenuHasEveryItemWithItsCaption) {
         EXPECT_TRUE(form->Action(name)->isCheckable()) << name;
     for (const char* name : {"ZoomIn", "GroundPlanePosition", "New", "ModelProperties"})
         EXPECT_FALSE(form->Action(name)->isCheckable()) << name;
+    // The rendering items and the normals items are two radio groups, the toggles belong to none.
+    const QActionGroup* rendering = form->Action("Wireframe3D")->actionGroup();
+    ASSERT_NE(rendering, nullptr);
+    EXPECT_TRUE(rendering->isExclusive());
+    EXPECT_EQ(rendering->actions().size(), 5);
+    const QActionGroup* normals = form->Action("NoneNorm")->actionGroup();
+    ASSERT_NE(normals, nullptr);
+    EXPECT_EQ(normals->actions().size(), 3);
+    EXPECT_EQ(form->Action("Draw3DBackfaces")->actionGroup(), nullptr);
+    // A radio item chosen again stays chosen; at start no normals item is checked.
+    EXPECT_EQ(normals->checkedAction(), nullptr);
+    form->Action("AllNorm")->trigger();
+    form->Action("AllNorm")->trigger();
+    EXPECT_TRUE(form->Action("AllNorm")->isChecked());
+    EXPECT_EQ(form->Display().Normals, NormalsDisplay::All);
+}
+
+TEST_F(MainFormTest, ItemsOfTheActiveWindowOnlyDoNothingFromAnotherWindow) {
+    auto form = Start();
+    form->MemoWindowClick();
+    form->MemoForm()->activateWindow();
+    Pump();
+    if (QApplication::activeWindow() != form->MemoForm()) GTEST_SKIP() << "no window activation here";
+    form->Action("SelectedFacesNorm")->trigger();
+    form->Action("FlatShaded3D")->trigger();
+    form->Action("VertTicks")->trigger();
+    form->Action("ShowOrigin")->trigger(); // acts at any time
+    EXPECT_FALSE(form->Action("SelectedFacesNorm")->isChecked());
+    EXPECT_TRUE(form->Action("Wireframe3D")->isChecked());
+    EXPECT_FALSE(form->Action("FlatShaded3D")->isChecked());
+    EXPECT_FALSE(form->Action("VertTicks")->isChecked());
+    EXPECT_TRUE(form->Action("ShowOrigin")->isChecked());
+    EXPECT_EQ(form->Display().Rendering, Rendering3D::Wireframe);
+    EXPECT_EQ(form->Display().Normals, NormalsDisplay::NoneChecked);
 }
