@@ -954,12 +954,19 @@ void TMainForm::FormKeyDown(const KeyInput& key) {
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* e) {
-    // The body accepts every dragged object: files, and tool panels dragged off their stack.
+    // Files are taken anywhere on the window; other dragged objects only on the body (the pane
+    // area), checked as the drag moves.
     e->acceptProposedAction();
 }
 
 void TMainForm::dragMoveEvent(QDragMoveEvent* e) {
-    e->acceptProposedAction();
+    const QPoint at = client_->mapFrom(this, e->position().toPoint());
+    const bool body = client_->rect().contains(at) && !sidePanel_->geometry().contains(at) &&
+                      !bottomPanel_->geometry().contains(at);
+    if (e->mimeData()->hasUrls() || body)
+        e->acceptProposedAction();
+    else
+        e->ignore();
 }
 
 void TMainForm::dropEvent(QDropEvent* e) {

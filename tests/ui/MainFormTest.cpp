@@ -19,6 +19,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -815,4 +817,34 @@ TEST_F(MainFormTest, ItemsOfTheActiveWindowOnlyDoNothingFromAnotherWindow) {
     EXPECT_TRUE(form->Action("ShowOrigin")->isChecked());
     EXPECT_EQ(form->Display().Rendering, Rendering3D::Wireframe);
     EXPECT_EQ(form->Display().Normals, NormalsDisplay::NoneChecked);
+}
+
+TEST_F(MainFormTest, DraggedObjectsDropOnThePanesAndFilesAnywhere) {
+    auto form = Start();
+    // Whether a drag moving over a point of the window may drop there.
+    auto accepts = [&form](QWidget* over, QPoint at, const QMimeData& data) {
+        const QPoint pos = over->mapTo(form.get(), at);
+        QDragEnterEvent enter(pos, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form.get(), &enter);
+        QDragMoveEvent move(pos, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form.get(), &move);
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(form.get(), &leave);
+        return move.isAccepted();
+    };
+    QMimeData object;
+    object.setData(QStringLiteral("application/x-karst-dragpanel"), "EffectPanel");
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/x.kst"))});
+    const PaneRect pane = PaneRectOf(form->Layout(), kPaneZY);
+    QWidget* body = form->centralWidget();
+    const QPoint inPane(pane.Left + pane.Width / 2, pane.Top + pane.Height / 2);
+    EXPECT_TRUE(accepts(body, inPane, object));
+    EXPECT_TRUE(accepts(body, inPane, files));
+    // The side panel and the bottom strip are not the body: a tool panel cannot be dropped there.
+    for (const char* name : {"Panel1", "BottomPanel"}) {
+        QWidget* w = form->Control(name);
+        EXPECT_FALSE(accepts(w, QPoint(5, 5), object)) << name;
+        EXPECT_TRUE(accepts(w, QPoint(5, 5), files)) << name;
+    }
 }
