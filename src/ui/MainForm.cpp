@@ -313,10 +313,18 @@ void TMainForm::BuildMenu() {
     command(opt, "Zoom I&n", "ZoomIn", [this] { ApplyRedraw(ZoomIn(view_)); });
     command(opt, "Zoom Ou&t", "ZoomOut", [this] { ApplyRedraw(ZoomOut(view_)); });
     opt->addSeparator();
+    // The two radio groups are shown as such; their checks still come from the display options.
+    auto radio = [this](QActionGroup* group, QMenu* m, const char* caption, const char* name,
+                        DisplayItem item) {
+        QAction* a = Item(m, caption, name, true, true, IsChecked(display_, item));
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, [this, item] { DisplayItemClick(item); });
+    };
     QMenu* norms = sub(opt, "&Show Normals", "ShowNormals1");
-    display(norms, "&None", "NoneNorm", DisplayItem::NoneNorm);
-    display(norms, "&Selected Faces", "SelectedFacesNorm", DisplayItem::SelectedFacesNorm);
-    display(norms, "&All", "AllNorm", DisplayItem::AllNorm);
+    auto* normsGroup = new QActionGroup(norms);
+    radio(normsGroup, norms, "&None", "NoneNorm", DisplayItem::NoneNorm);
+    radio(normsGroup, norms, "&Selected Faces", "SelectedFacesNorm", DisplayItem::SelectedFacesNorm);
+    radio(normsGroup, norms, "&All", "AllNorm", DisplayItem::AllNorm);
     QMenu* v2 = sub(opt, "&2D View", "N2DView1");
     display(v2, "&Draw Backfaces", "Draw2DBackfaces", DisplayItem::Draw2DBackfaces);
     v2->addSeparator();
@@ -324,11 +332,12 @@ void TMainForm::BuildMenu() {
     Item(v2, "Play Camera &ZY", "PlayCameraZY", false, true);
     Item(v2, "Play Camera X&Z", "PlayCameraXZ", false, true);
     QMenu* v3 = sub(opt, "&3D View", "N3DView1");
-    display(v3, "&Wireframe", "Wireframe3D", DisplayItem::Wireframe3D);
-    display(v3, "&Flat Shaded", "FlatShaded3D", DisplayItem::FlatShaded3D);
-    display(v3, "Gourad Shaded", "GouradShaded3D", DisplayItem::GouradShaded3D);
-    display(v3, "&Texture Mapped", "TextureMapped3D", DisplayItem::TextureMapped3D);
-    display(v3, "Texture + Gourad", "TextureGourad3D", DisplayItem::TextureGourad3D);
+    auto* renderingGroup = new QActionGroup(v3);
+    radio(renderingGroup, v3, "&Wireframe", "Wireframe3D", DisplayItem::Wireframe3D);
+    radio(renderingGroup, v3, "&Flat Shaded", "FlatShaded3D", DisplayItem::FlatShaded3D);
+    radio(renderingGroup, v3, "Gourad Shaded", "GouradShaded3D", DisplayItem::GouradShaded3D);
+    radio(renderingGroup, v3, "&Texture Mapped", "TextureMapped3D", DisplayItem::TextureMapped3D);
+    radio(renderingGroup, v3, "Texture + Gourad", "TextureGourad3D", DisplayItem::TextureGourad3D);
     v3->addSeparator();
     display(v3, "&Draw Backfaces", "Draw3DBackfaces", DisplayItem::Draw3DBackfaces);
     v3->addSeparator();
@@ -945,12 +954,19 @@ void TMainForm::FormKeyDown(const KeyInput& key) {
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* e) {
-    // The body accepts every dragged object: files, and tool panels dragged off their stack.
+    // Files are taken anywhere on the window; other dragged objects only on the body (the pane
+    // area), checked as the drag moves.
     e->acceptProposedAction();
 }
 
 void TMainForm::dragMoveEvent(QDragMoveEvent* e) {
-    e->acceptProposedAction();
+    const QPoint at = client_->mapFrom(this, e->position().toPoint());
+    const bool body = client_->rect().contains(at) && !sidePanel_->geometry().contains(at) &&
+                      !bottomPanel_->geometry().contains(at);
+    if (e->mimeData()->hasUrls() || body)
+        e->acceptProposedAction();
+    else
+        e->ignore();
 }
 
 void TMainForm::dropEvent(QDropEvent* e) {

@@ -12,11 +12,15 @@
 #include "undo/SelectUndoNode.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -671,4 +675,176 @@ TEST_F(MainFormTest, ModelPropertiesStayAsOpenedUntilShownAgain) {
     props->close();
     form->Action("ModelProperties")->trigger();
     EXPECT_TRUE(props->ModelMemo->toPlainText().startsWith(QStringLiteral("File Name: elsewhere.kst")));
+}
+
+// Every caption of a menu in order, separators left out, a submenu as "title>" followed by its
+// items and "<".
+std::vector<std::string> MenuCaptions(const QMenu* menu) {
+    std::vector<std::string> out;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator()) continue;
+        if (QMenu* sub = a->menu()) {
+            out.push_back(sub->title().toStdString() + ">");
+            for (const std::string& s : MenuCaptions(sub))
+                out.push_back(s);
+            out.push_back("<");
+        } else if (a->objectName().startsWith(QStringLiteral("MRUItem"))) {
+            continue; // the recent files carry their names
+        } else {
+            out.push_back(a->text().toStdString());
+        }
+    }
+    return out;
+}
+
+TEST_F(MainFormTest, MainMenuHasEveryItemWithItsCaption) {
+    auto form = Start();
+    using L = std::vector<std::string>;
+    const std::pair<const char*, L> menus[] = {
+        {"File1",
+         {"&New",
+          "&Open...",
+          "&Save",
+          "Save &As...",
+          "&Merge...",
+          "Choose Reference Model...",
+          "Clear Reference Model",
+          "&Import>",
+          "Import Append &Verts...",
+          "Import Append &Frames...",
+          "Frame Names from &Text...",
+          "<",
+          "&Export>",
+          "&Export to MD2...",
+          "Export to MDL...",
+          "Export Frame to ASC...",
+          "Export Model to ASC...",
+          "Export Frame to 3DS...",
+          "Export Model to 3DS...",
+          "<",
+          "E&xit"}},
+        {"Edit1",
+         // The undo pair shows its bare prefixes from the start.
+         {"Undo ", "Redo ", "&Copy Selected", "&Paste", "Paste to Rang&e", "C&hange Frame Name...",
+          "&Goto Frame...", "A&dd New Frame...", "Delete Current &Frame...", "Delete Frames...",
+          "&Move Frames...", "Select &All", "Select &None", "Select &Inverse", "Select C&onnected",
+          "Select &Touching"}},
+        {"View1", {"S&kins...", "Skin &Painter...", "&Model Properties..."}},
+        {"Options1",
+         {"&Vertices Ticks",
+          "Show &Origin",
+          "Show &Grid",
+          "Ground &Plane Position...",
+          "&Increase Grid Size",
+          "&Decrease Grid Size",
+          "Zoom I&n",
+          "Zoom Ou&t",
+          "&Show Normals>",
+          "&None",
+          "&Selected Faces",
+          "&All",
+          "<",
+          "&2D View>",
+          "&Draw Backfaces",
+          "Play Camera &XY",
+          "Play Camera &ZY",
+          "Play Camera X&Z",
+          "<",
+          "&3D View>",
+          "&Wireframe",
+          "&Flat Shaded",
+          "Gourad Shaded",
+          "&Texture Mapped",
+          "Texture + Gourad",
+          "&Draw Backfaces",
+          "Show Reference Model",
+          "<",
+          "Sync S&kin Selection",
+          "&Configure..."}},
+        {"Tools1",
+         {"Generate &Header File...", "&Output Bounding Box", "&Memo Window", "&Numeric Type In...",
+          "Save Camera Animation..."}},
+        {"Help1", {"&Contents", "&Keyword Search", "&About...    ", "&EMail Author", "&Open Karst Web Page"}},
+    };
+    const QList<QAction*> bar = form->menuBar()->actions();
+    ASSERT_EQ(bar.size(), 6);
+    const char* titles[] = {"&File", "&Edit", "&View", "&Options", "&Tools", "&Help"};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(bar[i]->text().toStdString(), titles[i]);
+        const QMenu* m = form->Menu(menus[i].first);
+        ASSERT_NE(m, nullptr) << menus[i].first;
+        EXPECT_EQ(bar[i]->menu(), m);
+        EXPECT_EQ(MenuCaptions(m), menus[i].second) << menus[i].first;
+    }
+    // Toggles and radio items carry check marks; commands do not.
+    for (const char* name :
+         {"VertTicks", "ShowOrigin", "ShowGrid", "Draw2DBackfaces", "Draw3DBackfaces", "Wireframe3D",
+          "TextureGourad3D", "NoneNorm", "AllNorm", "ShowReferenceModel", "SyncSkinSelection"})
+        EXPECT_TRUE(form->Action(name)->isCheckable()) << name;
+    for (const char* name : {"ZoomIn", "GroundPlanePosition", "New", "ModelProperties"})
+        EXPECT_FALSE(form->Action(name)->isCheckable()) << name;
+    // The rendering items and the normals items are two radio groups, the toggles belong to none.
+    const QActionGroup* rendering = form->Action("Wireframe3D")->actionGroup();
+    ASSERT_NE(rendering, nullptr);
+    EXPECT_TRUE(rendering->isExclusive());
+    EXPECT_EQ(rendering->actions().size(), 5);
+    const QActionGroup* normals = form->Action("NoneNorm")->actionGroup();
+    ASSERT_NE(normals, nullptr);
+    EXPECT_EQ(normals->actions().size(), 3);
+    EXPECT_EQ(form->Action("Draw3DBackfaces")->actionGroup(), nullptr);
+    // A radio item chosen again stays chosen; at start no normals item is checked.
+    EXPECT_EQ(normals->checkedAction(), nullptr);
+    form->Action("AllNorm")->trigger();
+    form->Action("AllNorm")->trigger();
+    EXPECT_TRUE(form->Action("AllNorm")->isChecked());
+    EXPECT_EQ(form->Display().Normals, NormalsDisplay::All);
+}
+
+TEST_F(MainFormTest, ItemsOfTheActiveWindowOnlyDoNothingFromAnotherWindow) {
+    auto form = Start();
+    form->MemoWindowClick();
+    form->MemoForm()->activateWindow();
+    Pump();
+    if (QApplication::activeWindow() != form->MemoForm()) GTEST_SKIP() << "no window activation here";
+    form->Action("SelectedFacesNorm")->trigger();
+    form->Action("FlatShaded3D")->trigger();
+    form->Action("VertTicks")->trigger();
+    form->Action("ShowOrigin")->trigger(); // acts at any time
+    EXPECT_FALSE(form->Action("SelectedFacesNorm")->isChecked());
+    EXPECT_TRUE(form->Action("Wireframe3D")->isChecked());
+    EXPECT_FALSE(form->Action("FlatShaded3D")->isChecked());
+    EXPECT_FALSE(form->Action("VertTicks")->isChecked());
+    EXPECT_TRUE(form->Action("ShowOrigin")->isChecked());
+    EXPECT_EQ(form->Display().Rendering, Rendering3D::Wireframe);
+    EXPECT_EQ(form->Display().Normals, NormalsDisplay::NoneChecked);
+}
+
+TEST_F(MainFormTest, DraggedObjectsDropOnThePanesAndFilesAnywhere) {
+    auto form = Start();
+    // Whether a drag moving over a point of the window may drop there.
+    auto accepts = [&form](QWidget* over, QPoint at, const QMimeData& data) {
+        const QPoint pos = over->mapTo(form.get(), at);
+        QDragEnterEvent enter(pos, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form.get(), &enter);
+        QDragMoveEvent move(pos, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form.get(), &move);
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(form.get(), &leave);
+        return move.isAccepted();
+    };
+    QMimeData object;
+    object.setData(QStringLiteral("application/x-karst-dragpanel"), "EffectPanel");
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/x.kst"))});
+    const PaneRect pane = PaneRectOf(form->Layout(), kPaneZY);
+    QWidget* body = form->centralWidget();
+    const QPoint inPane(pane.Left + pane.Width / 2, pane.Top + pane.Height / 2);
+    EXPECT_TRUE(accepts(body, inPane, object));
+    EXPECT_TRUE(accepts(body, inPane, files));
+    // The side panel and the bottom strip are not the body: a tool panel cannot be dropped there.
+    for (const char* name : {"Panel1", "BottomPanel"}) {
+        QWidget* w = form->Control(name);
+        EXPECT_FALSE(accepts(w, QPoint(5, 5), object)) << name;
+        EXPECT_TRUE(accepts(w, QPoint(5, 5), files)) << name;
+    }
 }
