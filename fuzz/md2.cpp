@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     karst::SetCurrentHost(&host);
     karst::TCompleteModel model;
     std::vector<std::uint8_t> out;
-    // Skins are looked up under a fixed empty base path.
-    if (karst::LoadMD2FromMemory(model, data, size, "") == 1) karst::EncodeMD2(model, out);
+    // Skins are looked up under a base path that does not exist, so no input reaches a real file.
+    if (karst::LoadMD2FromMemory(model, data, size, "/nonexistent-karst-base/") == 1)
+        karst::EncodeMD2(model, out);
     return 0;
 }

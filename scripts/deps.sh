@@ -27,7 +27,7 @@ karst_install_missing() {
   fi
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update -qq < /dev/null
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" < /dev/null
+  $sudo apt-get install -y -qq "${missing[@]}" < /dev/null
 }
 
 karst_jobs() {

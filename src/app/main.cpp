@@ -10,9 +10,11 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <cstdio>
+#include <exception>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -36,10 +38,18 @@ int main(int argc, char** argv) {
     karst::QtHost host;
     karst::SetCurrentHost(&host);
     int status = 0;
-    {
+    try {
         karst::TMainForm form;
         host.SetDialogParent(&form);
-        form.SetFirstPaintHandler([&form, quitAfterMs, reportPanes] {
+        // The timed close waits for both the first paint and the main loop: the first paint can
+        // happen inside a start-up message box, before the loop that a close would end has begun.
+        bool painted = false;
+        bool looping = false;
+        auto armQuit = [&form, &painted, &looping, quitAfterMs] {
+            if (painted && looping && quitAfterMs >= 0)
+                QTimer::singleShot(quitAfterMs, &form, [&form] { form.close(); });
+        };
+        form.SetFirstPaintHandler([&form, &painted, &armQuit, reportPanes] {
             if (reportPanes) {
                 std::printf("painted %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
                 for (int pane = 0; pane < 4; ++pane) {
@@ -48,14 +58,25 @@ int main(int argc, char** argv) {
                 }
                 std::fflush(stdout);
             }
-            if (quitAfterMs >= 0) QTimer::singleShot(quitAfterMs, &form, [&form] { form.close(); });
+            painted = true;
+            armQuit();
         });
         form.show();
         if (!form.FormShow(modelFile))
             status = 1;
-        else
+        else {
+            QTimer::singleShot(0, &form, [&looping, &armQuit] {
+                looping = true;
+                armQuit();
+            });
             status = QApplication::exec();
+        }
         host.SetDialogParent(nullptr);
+    } catch (const std::exception& e) {
+        // A failure while the windows are built ends the program with the reason shown.
+        host.SetDialogParent(nullptr);
+        QMessageBox::critical(nullptr, QStringLiteral("Karst"), QString::fromLocal8Bit(e.what()));
+        status = 1;
     }
     karst::SetCurrentHost(nullptr);
     return status;

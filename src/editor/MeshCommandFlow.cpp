@@ -80,51 +80,8 @@ std::string CheckModelExport(const TCompleteModel& m, FrameFileFormat format) {
 
 } // namespace
 
-FileDialogRequest ImportMeshRequest(const std::string& basePath) {
-    FileDialogRequest r;
-    r.title = "Import File for Editing...";
-    r.filter = "All File Types (*.ASC  *.3DS *.SQF *.LWO)|*.ASC;*.3DS;*.SQF;*.LWO|"
-               "ASCII Meshes (*.ASC)|*.ASC|3DS Files (*.3DS)|*.3DS|Simple Quake Frames (*.SQF)|*.SQF|"
-               "Lightwave Object (*.LWO)|*.LWO|All Files (*.*)|*.*";
-    r.defaultExtension = "ASC";
-    r.initialDirectory = basePath;
-    r.mustExist = true;
-    r.multiSelect = true;
-    return r;
-}
-
-FileDialogRequest FrameNamesRequest() {
-    FileDialogRequest r;
-    r.filter = "Text files (*.txt)|*.txt|All files (*.*)|*.*";
-    r.defaultExtension = "TXT";
-    r.mustExist = true;
-    return r;
-}
-
-FileDialogRequest HeaderFileRequest(const std::string& basePath) {
-    FileDialogRequest r;
-    r.filter = "Header Files (*.h)|*.h";
-    r.defaultExtension = "H";
-    r.initialDirectory = basePath;
-    return r;
-}
-
-FileDialogRequest MeshExportRequest(FrameFileFormat format, const std::string& basePath) {
-    FileDialogRequest r;
-    if (format == FrameFileFormat::Asc) {
-        r.filter = "Ascii Files (*.ASC)|*.ASC";
-        r.defaultExtension = "ASC";
-    } else {
-        r.filter = "3D Stdio files (*.3DS)|*.3DS";
-        r.defaultExtension = "3DS";
-    }
-    r.initialDirectory = basePath;
-    r.overwritePrompt = true;
-    return r;
-}
-
 void ImportAppendVertsClick(Document& doc, MeshCommandView& view, Host& host) {
-    const std::vector<std::string> files = host.OpenFileDialog(ImportMeshRequest(doc.BasePath));
+    const std::vector<std::string> files = host.OpenFileDialog(ImportDialogRequest(doc.BasePath));
     if (files.empty()) return;
     CommitCurrentFrame(doc);
     if (ImportAppendVerts(doc.Main, files, doc.CurrentFrame, host)) view.ClearUndoLists();
@@ -132,7 +89,7 @@ void ImportAppendVertsClick(Document& doc, MeshCommandView& view, Host& host) {
 }
 
 void ImportAppendFramesClick(Document& doc, MeshCommandView& view, Host& host) {
-    const std::vector<std::string> files = host.OpenFileDialog(ImportMeshRequest(doc.BasePath));
+    const std::vector<std::string> files = host.OpenFileDialog(ImportDialogRequest(doc.BasePath));
     if (files.empty()) return;
     CommitCurrentFrame(doc);
     view.SetBusy(true);
@@ -149,13 +106,13 @@ void ImportAppendFramesClick(Document& doc, MeshCommandView& view, Host& host) {
 }
 
 void FrameNamesfromTextClick(Document& doc, Host& host) {
-    const std::vector<std::string> files = host.OpenFileDialog(FrameNamesRequest());
+    const std::vector<std::string> files = host.OpenFileDialog(FrameNamesDialogRequest());
     if (files.empty()) return;
     FrameNamesFromTextFile(doc.Main, files.front(), host);
 }
 
 void ExportFrameClick(Document& doc, Host& host, FrameFileFormat format) {
-    const std::optional<std::string> file = host.SaveFileDialog(MeshExportRequest(format, doc.BasePath));
+    const std::optional<std::string> file = host.SaveFileDialog(ExportDialogRequest(format, doc.BasePath));
     if (!file || file->empty()) return;
     CommitCurrentFrame(doc);
     const std::string failure = ExportMeshFrames(doc.Main, *file, format, std::nullopt, doc.CurrentFrame);
@@ -165,7 +122,7 @@ void ExportFrameClick(Document& doc, Host& host, FrameFileFormat format) {
 void ExportModelClick(Document& doc, MeshCommandView& view, Host& host, FrameFileFormat format) {
     const std::optional<ExportNaming> naming = view.ChooseExportNaming();
     if (!naming) return;
-    const std::optional<std::string> file = host.SaveFileDialog(MeshExportRequest(format, doc.BasePath));
+    const std::optional<std::string> file = host.SaveFileDialog(ExportDialogRequest(format, doc.BasePath));
     if (!file || file->empty()) return;
     CommitCurrentFrame(doc);
     if (const std::string refusal = CheckModelExport(doc.Main, format); !refusal.empty()) {
@@ -181,7 +138,7 @@ void ExportModelClick(Document& doc, MeshCommandView& view, Host& host, FrameFil
 }
 
 void GenerateHeaderFileClick(Document& doc, Host& host) {
-    const std::optional<std::string> file = host.SaveFileDialog(HeaderFileRequest(doc.BasePath));
+    const std::optional<std::string> file = host.SaveFileDialog(HeaderDialogRequest(doc.BasePath));
     if (!file || file->empty()) return;
     GenerateHeaderFile(doc.Main, *file, host);
 }

@@ -45,11 +45,8 @@ class MeshCommandView {
     virtual std::pair<int, int> PlayRange() { return {0, 0}; }
 };
 
-// The file dialogs of the commands.
-FileDialogRequest ImportMeshRequest(const std::string& basePath);
-FileDialogRequest FrameNamesRequest();
-FileDialogRequest HeaderFileRequest(const std::string& basePath);
-FileDialogRequest MeshExportRequest(FrameFileFormat format, const std::string& basePath);
+// The file dialogs of the commands are the formats' own: ImportDialogRequest,
+// FrameNamesDialogRequest, HeaderDialogRequest and ExportDialogRequest.
 
 // Reads the first chosen mesh file, appending its geometry. Whatever the reader says, the document
 // is marked modified, the normals recomputed, the views fitted and repainted; when geometry was

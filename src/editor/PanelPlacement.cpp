@@ -8,7 +8,7 @@ PanelPlacement PlaceDraggedPanel(PanelDragState& state, const void* dragged, con
         state.lastTarget = nullptr;
         return PanelPlacement::None;
     }
-    if (pointerY < targetHeight / 2) {
+    if (2 * pointerY < targetHeight) {
         if (state.lastTarget == target && state.placedAbove) return PanelPlacement::None;
         state.lastTarget = target;
         state.placedAbove = true;

@@ -128,7 +128,7 @@ class AscParser {
 
     int Parse(AscMesh& out) {
         std::size_t pos = 0;
-        std::size_t totalVerts = 0;
+        std::size_t totalVerts = 0, totalFaces = 0;
         for (;;) {
             const std::size_t object = text_.find("named object:", pos);
             if (object == std::string_view::npos) break;
@@ -148,6 +148,10 @@ class AscParser {
             // Every label takes several characters, so a count the text cannot hold is a damaged file.
             const auto room = static_cast<long long>(text_.size() - pos);
             if (*numVerts > room / 9 || *numFaces > room / 7) return -4;
+            // Objects whose headers come first would all find the same later face lines; every face
+            // of a real file has a line of its own, so the counts together must fit the text too.
+            totalFaces += static_cast<std::size_t>(*numFaces);
+            if (totalFaces > text_.size() / 7) return -4;
             if (totalVerts + static_cast<std::size_t>(*numVerts) > static_cast<std::size_t>(kMaxVerts))
                 return -8;
 

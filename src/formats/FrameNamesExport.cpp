@@ -26,7 +26,7 @@ std::string ModelExportFileName(std::string_view chosenPath, ExportNaming naming
         stem = std::string(chosenPath.substr(0, dirLength));
         std::string name = NameToString(frameName);
         for (char& c : name)
-            if (c == '/' || c == '\\') c = '_';
+            if (c == '/' || c == '\\' || c == ':') c = '_'; // a name never leaves the chosen folder
         return stem + name + std::string(extension);
     }
     const std::size_t dot = chosenPath.rfind('.');

@@ -24,9 +24,10 @@ namespace {
 constexpr std::int32_t kMd2Version = 8;
 constexpr std::size_t kHeaderBytes = 68;
 constexpr std::size_t kFrameHeaderBytes = 40;
-// Larger skins are not drawn by any renderer of the format; the bound keeps a lying header from
-// allocating gigabytes of skin memory the file does not contain.
+// The skins are not in the file, so its length cannot bound them: these limits keep a lying header
+// from allocating gigabytes (32 skins of 1024 x 2048 still fit).
 constexpr std::int32_t kMaxSkinSide = 4096;
+constexpr std::uint64_t kMaxSkinBytes = std::uint64_t{64} << 20;
 
 void Error(const std::string& text) {
     CurrentHost().MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
@@ -102,7 +103,10 @@ int LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
     }
     if (h.NumSkins < 0 || h.NumFrames < 0 || h.NumVerts < 0 || h.NumVerts > kMaxVerts || h.NumSkinVerts < 0 ||
         h.NumSkinVerts > kMaxSkinVerts || h.NumTris < 0 || h.SkinWidth < 0 || h.SkinWidth > kMaxSkinSide ||
-        h.SkinHeight < 0 || h.SkinHeight > kMaxSkinSide) {
+        h.SkinHeight < 0 || h.SkinHeight > kMaxSkinSide ||
+        static_cast<std::uint64_t>(h.NumSkins) * static_cast<std::uint64_t>(h.SkinWidth) *
+                static_cast<std::uint64_t>(h.SkinHeight) >
+            kMaxSkinBytes) {
         Error("The MD2 File is damaged: a count in its header is out of range.");
         return 0;
     }
@@ -285,6 +289,14 @@ int EncodeSteps(TCompleteModel& m, std::vector<std::uint8_t>& out, const Md2Save
             m.SkinNames[static_cast<std::size_t>(i)] = MakeName<kSkinNameSize>(*name);
         }
     }
+    // A kept name that fills all 64 bytes would reach the game without a terminator.
+    for (int i = 0; i < h.NumSkins; ++i) {
+        const SkinName& name = m.SkinNames[static_cast<std::size_t>(i)];
+        if (std::find(name.begin(), name.end(), '\0') == name.end()) {
+            Error("The skin name is longer than 63 characters: " + NameToString(name));
+            return 0;
+        }
+    }
     if (!createFile()) return 0;
 
     h.FrameSize = static_cast<std::int32_t>(kFrameHeaderBytes) + 4 * h.NumVerts;
@@ -384,8 +396,25 @@ std::optional<std::string> SkinNameUnderBasePath(const std::string& chosenPath, 
     std::string rest = chosenPath.substr(basePath.size());
     if (!basePath.empty() && fold(basePath.back()) != '/' && !rest.empty() && fold(rest[0]) == '/')
         rest.erase(0, 1);
-    if (rest.empty() || rest.size() > kSkinNameSize - 1) return std::nullopt;
+    if (rest.empty() || rest.size() > kSkinNameSize - 1 || !StaysUnderBase(rest)) return std::nullopt;
     return rest;
+}
+
+SkinNameProvider MakeSkinDialogProvider(const std::string& basePath) {
+    return [basePath](int) -> std::optional<std::string> {
+        FileDialogRequest request;
+        request.defaultExtension = "PCX";
+        request.filter = "PCX Files (*.PCX)|*.PCX";
+        request.initialDirectory = basePath;
+        request.mustExist = true;
+        const std::vector<std::string> chosen = CurrentHost().OpenFileDialog(request);
+        if (chosen.empty()) return std::nullopt;
+        std::optional<std::string> name = SkinNameUnderBasePath(chosen.front(), basePath);
+        if (!name)
+            Error("The skin file must lie under the base path " + basePath +
+                  " with a name of at most 63 characters: " + chosen.front());
+        return name;
+    };
 }
 
 } // namespace karst

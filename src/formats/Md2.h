@@ -9,7 +9,11 @@
 // f32 translate[3], 16-byte name, then per vertex x, y, z bytes and a normal index; position =
 // byte * scale + translate) and the command list (see Md2Commands.h).
 //
-// Skin images are not stored in the file: the reader loads base path + stored name as a PCX image.
+// Skin images are not stored in the file: the reader loads base path + stored name (the base path is
+// a plain prefix; backslashes in the name are read as slashes) as a PCX image of the header's skin
+// size. A name that leaves the base path (absolute or with a ".." component) or that names anything
+// but a regular file is not opened; like a missing file it gives a blank skin and the message
+// "Could not load the PCX file: <path>.  Using blank skin." (title "Message").
 // Messages go through CurrentHost(); failures of the reader carry the title "Error" and the caller
 // adds its own "Error Loading file: " message.
 #include "model/Model.h"
@@ -52,7 +56,14 @@ int EncodeMD2(TCompleteModel& model, std::vector<std::uint8_t>& out, const Md2Sa
 
 // The skin name for a file chosen in the skin dialog: the chosen path with the base path removed
 // from its front (compared without regard to case or slash direction). nullopt when the file does
-// not lie under the base path or the name would not fit in 63 characters.
+// not lie under the base path, when the rest would leave it (absolute, or a ".." component: the
+// reader would not open such a name) or when the name would not fit in 63 characters.
 std::optional<std::string> SkinNameUnderBasePath(const std::string& chosenPath, const std::string& basePath);
+
+// The provider the export command uses: for each skin a file-open dialog through CurrentHost() (empty
+// file name, default extension "PCX", filter "PCX Files (*.PCX)|*.PCX", the base path as initial
+// directory). Cancel cancels the export; a file outside the base path, or one whose name would not
+// fit, is refused with a message (title "Error") and also ends the export.
+SkinNameProvider MakeSkinDialogProvider(const std::string& basePath);
 
 } // namespace karst

@@ -145,7 +145,7 @@ double AngleBetween(const double a[3], const double b[3]) {
 CellCandidates BuildCandidates() {
     constexpr double kAnglePad = 1e-4;  // covers a direction mapped to a neighbouring cell by rounding
     constexpr double kDotMargin = 1e-5; // far above the rounding of a 32-bit dot product
-    constexpr double kNear = 0.8;       // entries farther from a cell's centre (radians) cannot win
+    constexpr double kNear = 0.4;       // entries farther from a cell's centre (radians) cannot win
     CellCandidates result;
     result.start.assign(kCellCount + 1, 0);
     result.fullScan.assign(kCellCount, 0);

@@ -95,6 +95,11 @@ int LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
     for (int e = 0; e < numSkins; ++e) {
         const std::int32_t type = r.I32();
         if (type == 0) {
+            // Groups earlier in the file may already have filled the slots.
+            if (tmp->Skins.size() + 1 > static_cast<std::size_t>(kMaxSkins)) {
+                Error("Too Many Skins to load. File Open aborted.");
+                return 0;
+            }
             if (!r.Has(skinBytes)) return Error(kTruncated), 0;
             readImage();
         } else if (type == 1) {

@@ -14,6 +14,12 @@ namespace karst {
 
 namespace {
 
+void Report(const std::string& text) {
+    CurrentHost().MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
+}
+
+} // namespace
+
 std::string LowerExtension(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
     const std::size_t dot = path.find_last_of('.');
@@ -23,12 +29,6 @@ std::string LowerExtension(const std::string& path) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ext;
 }
-
-void Report(const std::string& text) {
-    CurrentHost().MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
-}
-
-} // namespace
 
 ModelFileKind ModelFileKindOf(const std::string& path) {
     const std::string ext = LowerExtension(path);

@@ -22,6 +22,10 @@ namespace karst {
 
 enum class ModelFileKind { Unknown, Kst, Md2, Mdl, Asc, ThreeDs, Lwo, Sqf };
 
+// The extension of a file name with its dot, lower-cased (".md2"); empty when the last path
+// component has none.
+std::string LowerExtension(const std::string& path);
+
 // From the file name's extension, compared without regard to case (".kst", ".MD2", ".3ds" ...).
 ModelFileKind ModelFileKindOf(const std::string& path);
 

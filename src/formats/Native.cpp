@@ -130,6 +130,7 @@ std::optional<std::uint64_t> NativeFileSize(const TModelHeader& h) {
     if (h.NumVerts < 0 || h.NumVerts > kMaxVerts || h.NumSkinVerts < 0 || h.NumSkinVerts > kMaxSkinVerts)
         return std::nullopt;
     if (h.NumTris < 0 || h.SkinWidth < 0 || h.SkinHeight < 0) return std::nullopt;
+    if (h.SkinWidth > kMaxSkinDimension || h.SkinHeight > kMaxSkinDimension) return std::nullopt;
     // Every count is below 2^31, so each product of two fits in 64 bits and every term except the
     // skins is far below 2^48. The skins alone could pass 2^64; a file that long cannot exist.
     const std::uint64_t perSkin = U(h.SkinWidth) * U(h.SkinHeight) + kSkinNameSize;

@@ -9,7 +9,8 @@ namespace karst {
 TBone* TBoneList::CreateBone(float x, float y, float z) {
     auto bone = std::make_unique<TBone>();
     bone->Position = bone->RestPosition = Vec3(x, y, z);
-    for (auto& s : bone->Scales) s.fill(1.0f);
+    for (auto& s : bone->Scales)
+        s.fill(1.0f);
     TBone* b = bone.get();
     storage_.push_back(std::move(bone));
     b->NextSibling = first_;
@@ -32,7 +33,9 @@ void TBoneList::Visit(TBone* b, const std::function<void(TBone&)>& action) {
     }
 }
 
-void TBoneList::ForEachBone(const std::function<void(TBone&)>& action) const { Visit(first_, action); }
+void TBoneList::ForEachBone(const std::function<void(TBone&)>& action) const {
+    Visit(first_, action);
+}
 
 static bool Near(const Vec3& pos, const Vec3& p, float tol, bool ax, bool ay, bool az) {
     if (ax && std::fabs(pos.x - p.x) > tol) return false;
@@ -49,7 +52,8 @@ TBone* TBoneList::FindBoneAt(const Vec3& p, float tolerance, bool ax, bool ay, b
     return found;
 }
 
-void TBoneList::SelectBonesAt(const Vec3& p, float tolerance, bool ax, bool ay, bool az, unsigned char value) {
+void TBoneList::SelectBonesAt(const Vec3& p, float tolerance, bool ax, bool ay, bool az,
+                              unsigned char value) {
     ForEachBone([&](TBone& b) {
         if (Near(b.Position, p, tolerance, ax, ay, az)) b.Selected = value;
     });
@@ -96,8 +100,10 @@ void TBoneList::Unlink(TBone* b) {
 }
 
 static TBone* FirstRootFrom(TBone* b) {
-    while (b->Parent) b = b->Parent;
-    while (b->PrevSibling) b = b->PrevSibling;
+    while (b->Parent)
+        b = b->Parent;
+    while (b->PrevSibling)
+        b = b->PrevSibling;
     return b;
 }
 
@@ -134,19 +140,22 @@ void TBoneList::ResetPose() {
 }
 
 void TBoneList::PoseChildren(TBone* parent, int frame) {
-    Matrix3 m = Matrix3::FromAngles(parent->Angles[0][frame], parent->Angles[1][frame], parent->Angles[2][frame]);
+    Matrix3 m =
+        Matrix3::FromAngles(parent->Angles[0][frame], parent->Angles[1][frame], parent->Angles[2][frame]);
     m.m[0][0] *= parent->Scales[0][frame];
     m.m[1][1] *= parent->Scales[1][frame];
     m.m[2][2] *= parent->Scales[2][frame];
     const Vec3 c = parent->Position;
     Visit(parent->FirstChild, [&](TBone& d) { d.Position = Add(m.Transform(Subtract(d.Position, c)), c); });
-    for (TBone* ch = parent->FirstChild; ch; ch = ch->NextSibling) PoseChildren(ch, frame);
+    for (TBone* ch = parent->FirstChild; ch; ch = ch->NextSibling)
+        PoseChildren(ch, frame);
 }
 
 void TBoneList::PoseBones(int frame) {
     ResetPose();
     if (frame < 0 || frame >= kBoneFrameSlots) return;
-    for (TBone* r = first_; r; r = r->NextSibling) PoseChildren(r, frame);
+    for (TBone* r = first_; r; r = r->NextSibling)
+        PoseChildren(r, frame);
 }
 
 } // namespace karst

@@ -8,7 +8,9 @@ Matrix3::Matrix3(float m00, float m01, float m02, float m10, float m11, float m1
                  float m22)
     : m{{m00, m01, m02}, {m10, m11, m12}, {m20, m21, m22}} {}
 
-Matrix3 Matrix3::Identity() { return {1, 0, 0, 0, 1, 0, 0, 0, 1}; }
+Matrix3 Matrix3::Identity() {
+    return {1, 0, 0, 0, 1, 0, 0, 0, 1};
+}
 
 void Matrix3::Multiply(const Matrix3& b) {
     Matrix3 t;
@@ -39,10 +41,14 @@ Matrix3 Matrix3::ViewAxes(int view, AxisMode mode) {
     if (mode == AxisMode::Local) return Identity();
     const float s = mode == AxisMode::View ? 1.0f : -1.0f;
     switch (view) {
-    case 0: return {0, -1, 0, 1, 0, 0, 0, 0, s};
-    case 1: return {-1, 0, 0, 0, 0, 1, 0, s, 0};
-    case 2: return {0, 0, -1, 1, 0, 0, 0, s, 0};
-    default: return Identity();
+    case 0:
+        return {0, -1, 0, 1, 0, 0, 0, 0, s};
+    case 1:
+        return {-1, 0, 0, 0, 0, 1, 0, s, 0};
+    case 2:
+        return {0, 0, -1, 1, 0, 0, 0, s, 0};
+    default:
+        return Identity();
     }
 }
 

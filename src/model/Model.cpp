@@ -7,17 +7,21 @@ namespace karst {
 
 std::string NameToString(const char* bytes, std::size_t size) {
     std::size_t n = 0;
-    while (n < size && bytes[n] != '\0') ++n;
+    while (n < size && bytes[n] != '\0')
+        ++n;
     return std::string(bytes, n);
 }
 
 std::int32_t& TModelHeader::Field(int i) {
-    std::int32_t* fields[kFieldCount] = {&Ident,     &Version,  &SkinWidth, &SkinHeight,   &FrameSize, &NumSkins,
-                                         &NumVerts,  &NumSkinVerts, &NumTris, &NumGlCmds, &NumFrames, &OfsSkins,
-                                         &OfsSkinVerts, &OfsTris, &OfsFrames, &OfsGlCmds, &OfsEnd};
+    std::int32_t* fields[kFieldCount] = {&Ident,     &Version,  &SkinWidth,    &SkinHeight, &FrameSize,
+                                         &NumSkins,  &NumVerts, &NumSkinVerts, &NumTris,    &NumGlCmds,
+                                         &NumFrames, &OfsSkins, &OfsSkinVerts, &OfsTris,    &OfsFrames,
+                                         &OfsGlCmds, &OfsEnd};
     return *fields[i];
 }
-std::int32_t TModelHeader::Field(int i) const { return const_cast<TModelHeader*>(this)->Field(i); }
+std::int32_t TModelHeader::Field(int i) const {
+    return const_cast<TModelHeader*>(this)->Field(i);
+}
 
 void TCompleteModel::Clear() {
     Skins.clear();
@@ -29,7 +33,9 @@ void TCompleteModel::Clear() {
     Empty = true;
 }
 
-static std::size_t Count(std::int32_t n) { return n > 0 ? static_cast<std::size_t>(n) : 0; }
+static std::size_t Count(std::int32_t n) {
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
 
 void TCompleteModel::Allocate(bool clearFirst) {
     if (clearFirst) Clear();
@@ -40,7 +46,8 @@ void TCompleteModel::Allocate(bool clearFirst) {
     WorkVerts.assign(Count(h.NumVerts), TModelVertex{});
     // Sized per slot, so a header with no skins allocates nothing whatever skin size it names.
     Skins.assign(Count(h.NumSkins), {});
-    for (auto& skin : Skins) skin.assign(Count(h.SkinWidth) * Count(h.SkinHeight), 0);
+    for (auto& skin : Skins)
+        skin.assign(Count(h.SkinWidth) * Count(h.SkinHeight), 0);
     SkinVerts.assign(Count(h.NumSkinVerts), TSkinVertex{});
     FrameNames.assign(Count(h.NumFrames), FrameName{});
 }
@@ -54,7 +61,8 @@ void TCompleteModel::Assign(const TCompleteModel& source) {
     WorkVerts = source.WorkVerts;
     Skins = source.Skins;
     SkinNames = {};
-    for (std::size_t i = 0; i < source.Skins.size() && i < SkinNames.size(); ++i) SkinNames[i] = source.SkinNames[i];
+    for (std::size_t i = 0; i < source.Skins.size() && i < SkinNames.size(); ++i)
+        SkinNames[i] = source.SkinNames[i];
     SkinVerts = source.SkinVerts;
     FrameNames = source.FrameNames;
     Empty = source.Empty;
@@ -104,29 +112,38 @@ void TCompleteModel::CommitWorkVerts(int frame) {
 
 std::size_t TCompleteModel::SelectionFlagCount(int kind) const {
     switch (kind) {
-    case 0: return WorkVerts.size();
+    case 0:
+        return WorkVerts.size();
     case 1:
-    case 3: return Tris.size();
-    case 2: return SkinVerts.size();
-    default: return 0;
+    case 3:
+        return Tris.size();
+    case 2:
+        return SkinVerts.size();
+    default:
+        return 0;
     }
 }
 
 void TCompleteModel::CopySelectionFlags(std::uint8_t* dest, int kind) const {
     switch (kind) {
     case 0:
-        for (std::size_t i = 0; i < WorkVerts.size(); ++i) dest[i] = WorkVerts[i].Selected;
+        for (std::size_t i = 0; i < WorkVerts.size(); ++i)
+            dest[i] = WorkVerts[i].Selected;
         break;
     case 1:
-        for (std::size_t i = 0; i < Tris.size(); ++i) dest[i] = Tris[i].Selected;
+        for (std::size_t i = 0; i < Tris.size(); ++i)
+            dest[i] = Tris[i].Selected;
         break;
     case 2:
-        for (std::size_t i = 0; i < SkinVerts.size(); ++i) dest[i] = SkinVerts[i].Selected;
+        for (std::size_t i = 0; i < SkinVerts.size(); ++i)
+            dest[i] = SkinVerts[i].Selected;
         break;
     case 3:
-        for (std::size_t i = 0; i < Tris.size(); ++i) dest[i] = Tris[i].SkinSelected;
+        for (std::size_t i = 0; i < Tris.size(); ++i)
+            dest[i] = Tris[i].SkinSelected;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -144,7 +161,8 @@ void TCompleteModel::GrowConnected(std::uint8_t* flags, int kind) const {
         marks = own.data();
         for (std::size_t i = 0; i < Tris.size(); ++i)
             if (flags[i] && valid(Tris[i]))
-                for (auto v : Tris[i].Verts) marks[v] = 1;
+                for (auto v : Tris[i].Verts)
+                    marks[v] = 1;
     } else if (kind != 0) {
         return;
     }
@@ -154,7 +172,8 @@ void TCompleteModel::GrowConnected(std::uint8_t* flags, int kind) const {
             if (!valid(t)) continue;
             const bool a = marks[t.Verts[0]] != 0, b = marks[t.Verts[1]] != 0, c = marks[t.Verts[2]] != 0;
             if ((a || b || c) && !(a && b && c)) {
-                for (auto v : t.Verts) marks[v] = 1;
+                for (auto v : t.Verts)
+                    marks[v] = 1;
                 changed = true;
             }
         }
@@ -182,7 +201,8 @@ void TCompleteModel::CompactSkinVerts() {
         }
     for (auto& t : Tris)
         for (auto& s : t.SkinVerts)
-            if (s >= 0 && static_cast<std::size_t>(s) < n) s = static_cast<std::int16_t>(newIndex[static_cast<std::size_t>(s)]);
+            if (s >= 0 && static_cast<std::size_t>(s) < n)
+                s = static_cast<std::int16_t>(newIndex[static_cast<std::size_t>(s)]);
     SkinVerts = std::move(kept);
     Header.NumSkinVerts = static_cast<std::int32_t>(SkinVerts.size());
 }

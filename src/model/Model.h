@@ -24,10 +24,14 @@ constexpr int kMaxSkinVerts = 32767; // 16-bit signed skin-vertex indices
 constexpr int kMaxCommandTris = 4096;
 constexpr int kMaxGlCommands = 65536;
 constexpr int kMaxStripVerts = 128;
+// The largest skin side any reader accepts (the largest PCX image too): a skin size taken from a
+// file sizes the skin editor's surface and the texture row table, so a lying header must not
+// reach them.
+constexpr int kMaxSkinDimension = 16384;
 constexpr std::size_t kSkinNameSize = 64;
 constexpr std::size_t kFrameNameSize = 16;
 
-using SkinName = std::array<char, kSkinNameSize>;  // NUL-padded
+using SkinName = std::array<char, kSkinNameSize>;   // NUL-padded
 using FrameName = std::array<char, kFrameNameSize>; // NUL-padded; 16 characters have no terminator
 
 // Names are fixed-size NUL-padded byte arrays; these convert at the edges.
@@ -38,7 +42,8 @@ template <std::size_t N> std::string NameToString(const std::array<char, N>& a) 
 // Copies at most N bytes (longer text is cut) and pads with NUL.
 template <std::size_t N> std::array<char, N> MakeName(std::string_view s) {
     std::array<char, N> a{};
-    for (std::size_t i = 0; i < N && i < s.size(); ++i) a[i] = s[i];
+    for (std::size_t i = 0; i < N && i < s.size(); ++i)
+        a[i] = s[i];
     return a;
 }
 
@@ -55,7 +60,7 @@ struct TModelVertex {
     float X = 0.0f, Y = 0.0f, Z = 0.0f;
     std::uint8_t Selected = 0;
     std::uint8_t Visible = 1;
-    float Reserved1 = 1.0f;                 // stored by the native format, read by nothing
+    float Reserved1 = 1.0f;                   // stored by the native format, read by nothing
     std::array<std::uint32_t, 4> Reserved2{}; // likewise
 
     Vec3 Pos() const { return {X, Y, Z}; }
@@ -157,8 +162,12 @@ class TCompleteModel {
 // and an empty name, "IDPO" version 6, no vertices or triangles, one skin vertex at (0, 0).
 // Start-up uses 256 x 256, File > New 320 x 200.
 void MakeBlankModel(TCompleteModel& m, int skinWidth, int skinHeight);
-inline void MakeStartupModel(TCompleteModel& m) { MakeBlankModel(m, 256, 256); }
-inline void MakeNewDocumentModel(TCompleteModel& m) { MakeBlankModel(m, 320, 200); }
+inline void MakeStartupModel(TCompleteModel& m) {
+    MakeBlankModel(m, 256, 256);
+}
+inline void MakeNewDocumentModel(TCompleteModel& m) {
+    MakeBlankModel(m, 320, 200);
+}
 
 // Recomputes Centre and Normal of every triangle of the main model from its working vertices, and
 // of the shown reference model (when not null) from its own; the bones of each are posed for

@@ -202,7 +202,13 @@ void TDIBitmap8::FillPolygon(const std::int32_t* points, int count, std::uint8_t
         right[static_cast<std::size_t>(r)] = std::max(right[static_cast<std::size_t>(r)], xi);
     };
     // The same stepping rule as Line, in the edge's own direction: the start point and every
-    // intermediate point are recorded, the end point is left to the next edge.
+    // intermediate point are recorded, the end point is left to the next edge. The rule is applied
+    // in closed form so that only the steps on the surface's rows are visited: an edge between
+    // far-off corners would otherwise take billions of steps. After i steps along the major axis
+    // (length major, error starting at major / 2) the minor axis has stepped
+    // (major / 2 + i * minor - 1) / major times (0 while that numerator is negative), which is
+    // what adding minor per step and stepping whenever the error exceeds major gives. Every
+    // product stays below 2^64 as both lengths are below 2^32.
     auto walk = [&](std::int64_t xa, std::int64_t ya, std::int64_t xb, std::int64_t yb) {
         ya -= ymin;
         yb -= ymin;
@@ -210,37 +216,45 @@ void TDIBitmap8::FillPolygon(const std::int32_t* points, int count, std::uint8_t
         const std::int64_t dy = std::llabs(yb - ya);
         const std::int64_t xstep = (xb > xa) ? 1 : -1;
         const std::int64_t ystep = (yb > ya) ? 1 : -1;
-        std::int64_t x = xa;
-        std::int64_t y = ya;
-        // y only moves one way: once outside the rows and heading away, nothing more is recorded.
-        auto leaving = [&]() {
-            return (y < 0 && (dy == 0 || ystep < 0)) || (y >= rows && (dy == 0 || ystep > 0));
+        const auto major = static_cast<std::uint64_t>(std::max(dx, dy));
+        const auto minor = static_cast<std::uint64_t>(std::min(dx, dy));
+        if (major == 0) return;
+        const std::uint64_t half = major >> 1;
+        auto minorSteps = [&](std::uint64_t i) {
+            const std::uint64_t e = half + i * minor;
+            return e == 0 ? std::uint64_t{0} : (e - 1) / major;
         };
+        // The steps k (0 <= k <= last) whose row ya + ystep * k lies on the surface.
+        auto rowRange = [&](std::int64_t last, std::int64_t& lo, std::int64_t& hi) {
+            if (ystep > 0) {
+                lo = std::max<std::int64_t>(0, -ya);
+                hi = std::min<std::int64_t>(last, rows - 1 - ya);
+            } else {
+                lo = std::max<std::int64_t>(0, ya - (rows - 1));
+                hi = std::min<std::int64_t>(last, ya);
+            }
+        };
+        std::int64_t lo = 0, hi = -1;
         if (dx > dy) {
-            std::int64_t error = dx >> 1;
-            for (std::int64_t i = 0; i < dx; ++i) {
-                if (leaving()) break;
-                record(x, y);
-                error += dy;
-                x += xstep;
-                if (error > dx) {
-                    error -= dx;
-                    y += ystep;
-                }
+            // Rows are the minor axis: x only grows along a row's run of steps, so its first and
+            // last step bound what the row records.
+            auto firstWith = [&](std::uint64_t n) {
+                return n == 0 ? std::uint64_t{0} : (n * major + 1 - half + minor - 1) / minor;
+            };
+            const auto last = static_cast<std::int64_t>(minorSteps(major - 1));
+            rowRange(last, lo, hi);
+            for (std::int64_t n = lo; n <= hi; ++n) {
+                const auto un = static_cast<std::uint64_t>(n);
+                const std::uint64_t i0 = firstWith(un);
+                const std::uint64_t i1 = (n == last) ? major - 1 : firstWith(un + 1) - 1;
+                record(xa + xstep * static_cast<std::int64_t>(i0), ya + ystep * n);
+                record(xa + xstep * static_cast<std::int64_t>(i1), ya + ystep * n);
             }
         } else {
-            std::int64_t error = dy >> 1;
-            for (std::int64_t i = 0; i < dy; ++i) {
-                if (leaving()) break;
-                record(x, y);
-                y += ystep;
-                if (error + dx > dy) {
-                    error = error + dx - dy;
-                    x += xstep;
-                } else {
-                    error = error + dx;
-                }
-            }
+            rowRange(dy - 1, lo, hi);
+            for (std::int64_t i = lo; i <= hi; ++i)
+                record(xa + xstep * static_cast<std::int64_t>(minorSteps(static_cast<std::uint64_t>(i))),
+                       ya + ystep * i);
         }
     };
     for (int i = 0; i < count; ++i) {
@@ -258,8 +272,13 @@ void TDIBitmap8::FillPolygon(const std::int32_t* points, int count, std::uint8_t
 }
 
 void TDIBitmap8::Tick(int x, int y, std::uint8_t colour) {
-    Line(x, y - 2, x, y + 2, colour);
-    Line(x - 2, y, x + 2, y, colour);
+    // Saturated so that a tick at the ends of the int range cannot wrap around into the picture.
+    auto offset = [](int v, int d) {
+        return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{v} + d, std::numeric_limits<int>::min(),
+                                                         std::numeric_limits<int>::max()));
+    };
+    Line(x, offset(y, -2), x, offset(y, 2), colour);
+    Line(offset(x, -2), y, offset(x, 2), y, colour);
 }
 
 void TDIBitmap8::SetTextureRows(int newTextureWidth, int newTextureHeight) {

@@ -24,9 +24,9 @@ class TDIBitmap8 {
     std::array<std::uint8_t, 65536> lightTable{}; // [colour * 256 + level] -> palette index
     std::int32_t textureWidth = 0;
     std::int32_t textureHeight = 0;
-    std::vector<std::int32_t> rowTable;   // rowTable[t] = t * textureWidth
-    std::vector<std::uint8_t> pixels;     // stride * rows bytes, bottom row first
-    std::vector<float> depthBuffer;       // stride * rows inverse depths, top row first
+    std::vector<std::int32_t> rowTable; // rowTable[t] = t * textureWidth
+    std::vector<std::uint8_t> pixels;   // stride * rows bytes, bottom row first
+    std::vector<float> depthBuffer;     // stride * rows inverse depths, top row first
 
     TDIBitmap8();
 
@@ -50,7 +50,9 @@ class TDIBitmap8 {
 
     // Memory-order access (no bounds check): the byte of picture pixel (x, y).
     std::uint8_t& At(int x, int y) { return pixels[static_cast<std::size_t>(rows - 1 - y) * stride + x]; }
-    std::uint8_t At(int x, int y) const { return pixels[static_cast<std::size_t>(rows - 1 - y) * stride + x]; }
+    std::uint8_t At(int x, int y) const {
+        return pixels[static_cast<std::size_t>(rows - 1 - y) * stride + x];
+    }
 };
 
 } // namespace karst

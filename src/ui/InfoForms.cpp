@@ -53,6 +53,11 @@ TModelPropForm::TModelPropForm(std::function<std::vector<std::string>()> lines, 
 }
 
 void TModelPropForm::showEvent(QShowEvent* e) {
+    // A window coming back from an icon was never hidden: its text stays as it was opened.
+    if (e->spontaneous()) {
+        QWidget::showEvent(e);
+        return;
+    }
     ModelMemo->clear();
     if (lines_)
         for (const std::string& l : lines_())

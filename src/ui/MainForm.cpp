@@ -1,10 +1,13 @@
 #include "ui/MainForm.h"
 
+#include <QPlainTextEdit>
+
 #include "ui/Cursors.h"
 #include "ui/DragPanel.h"
 #include "ui/HelpForm.h"
 #include "ui/InfoForms.h"
 #include "ui/KeyTranslate.h"
+#include "ui/MeshCommands.h"
 #include "ui/SaveProgressForm.h"
 #include "ui/SurfaceImage.h"
 
@@ -19,6 +22,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -31,6 +35,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -108,6 +113,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), doc_(*this) {
     RegisterScreenCursors();
 
     client_ = new TClientArea(this);
+    client_->setCursor(ScreenCursor(kCursorNorm));
     setCentralWidget(client_);
     BuildMenu();
     BuildSidePanel();
@@ -154,6 +160,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), doc_(*this) {
         Control(n)->installEventFilter(this);
     frameLabel_->installEventFilter(this);
     nameLabel_->installEventFilter(this);
+
+    InstallMeshCommands(*this);
 }
 
 TMainForm::~TMainForm() = default;
@@ -223,6 +231,7 @@ void TMainForm::BuildMenu() {
                 ApplyShowReference();
             });
     QMenu* imp = sub(file, "&Import", "Import1");
+    // The mesh interchange items are connected by the mesh commands (InstallMeshCommands).
     Item(imp, "Import Append &Verts...", "ImportAppendVerts", false);
     Item(imp, "Import Append &Frames...", "ImportAppendFrames", false);
     Item(imp, "Frame Names from &Text...", "FrameNamesfromText", false);
@@ -304,10 +313,18 @@ void TMainForm::BuildMenu() {
     command(opt, "Zoom I&n", "ZoomIn", [this] { ApplyRedraw(ZoomIn(view_)); });
     command(opt, "Zoom Ou&t", "ZoomOut", [this] { ApplyRedraw(ZoomOut(view_)); });
     opt->addSeparator();
+    // The two radio groups are shown as such; their checks still come from the display options.
+    auto radio = [this](QActionGroup* group, QMenu* m, const char* caption, const char* name,
+                        DisplayItem item) {
+        QAction* a = Item(m, caption, name, true, true, IsChecked(display_, item));
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, [this, item] { DisplayItemClick(item); });
+    };
     QMenu* norms = sub(opt, "&Show Normals", "ShowNormals1");
-    display(norms, "&None", "NoneNorm", DisplayItem::NoneNorm);
-    display(norms, "&Selected Faces", "SelectedFacesNorm", DisplayItem::SelectedFacesNorm);
-    display(norms, "&All", "AllNorm", DisplayItem::AllNorm);
+    auto* normsGroup = new QActionGroup(norms);
+    radio(normsGroup, norms, "&None", "NoneNorm", DisplayItem::NoneNorm);
+    radio(normsGroup, norms, "&Selected Faces", "SelectedFacesNorm", DisplayItem::SelectedFacesNorm);
+    radio(normsGroup, norms, "&All", "AllNorm", DisplayItem::AllNorm);
     QMenu* v2 = sub(opt, "&2D View", "N2DView1");
     display(v2, "&Draw Backfaces", "Draw2DBackfaces", DisplayItem::Draw2DBackfaces);
     v2->addSeparator();
@@ -315,11 +332,12 @@ void TMainForm::BuildMenu() {
     Item(v2, "Play Camera &ZY", "PlayCameraZY", false, true);
     Item(v2, "Play Camera X&Z", "PlayCameraXZ", false, true);
     QMenu* v3 = sub(opt, "&3D View", "N3DView1");
-    display(v3, "&Wireframe", "Wireframe3D", DisplayItem::Wireframe3D);
-    display(v3, "&Flat Shaded", "FlatShaded3D", DisplayItem::FlatShaded3D);
-    display(v3, "Gourad Shaded", "GouradShaded3D", DisplayItem::GouradShaded3D);
-    display(v3, "&Texture Mapped", "TextureMapped3D", DisplayItem::TextureMapped3D);
-    display(v3, "Texture + Gourad", "TextureGourad3D", DisplayItem::TextureGourad3D);
+    auto* renderingGroup = new QActionGroup(v3);
+    radio(renderingGroup, v3, "&Wireframe", "Wireframe3D", DisplayItem::Wireframe3D);
+    radio(renderingGroup, v3, "&Flat Shaded", "FlatShaded3D", DisplayItem::FlatShaded3D);
+    radio(renderingGroup, v3, "Gourad Shaded", "GouradShaded3D", DisplayItem::GouradShaded3D);
+    radio(renderingGroup, v3, "&Texture Mapped", "TextureMapped3D", DisplayItem::TextureMapped3D);
+    radio(renderingGroup, v3, "Texture + Gourad", "TextureGourad3D", DisplayItem::TextureGourad3D);
     v3->addSeparator();
     display(v3, "&Draw Backfaces", "Draw3DBackfaces", DisplayItem::Draw3DBackfaces);
     v3->addSeparator();
@@ -375,7 +393,7 @@ void TMainForm::BuildSidePanel() {
 
     const char* sheets[4] = {"CreateSheet", "ModifySheet", "BonesSheet", "ViewSheet"};
     const char* tabs[4] = {"C", "M", "B", "V"};
-    const char* hints[4] = {"Create Panel", "Modify Panel", "Bones Panel", "View Panel"};
+    const char* hints[4] = {"Create Panel", "Modify Panel", "Bones Panel", ""};
     const char* holders[4] = {"CreatePlaceHolderPanel", "ModifyPlaceHolderPanel", "BonePlaceHolderPanel",
                               "ViewPlaceHolderPanel"};
     for (int i = 0; i < 4; ++i) {
@@ -387,7 +405,7 @@ void TMainForm::BuildSidePanel() {
         l->addWidget(holder);
         placeHolders_[static_cast<std::size_t>(i)] = holder;
         toolPages_->addTab(sheet, QString::fromUtf8(tabs[i]));
-        toolPages_->setTabToolTip(i, QString::fromUtf8(hints[i]));
+        if (*hints[i]) toolPages_->setTabToolTip(i, QString::fromUtf8(hints[i]));
         controls_[sheets[i]] = sheet;
     }
     auto panel = [&](int page, const char* name, const char* title) {
@@ -402,6 +420,23 @@ void TMainForm::BuildSidePanel() {
             p->AddButton(QString::fromUtf8(name), QString::fromUtf8(caption), enabled, toggle, wide);
         controls_[name] = b;
         return b;
+    };
+    // "From" and "To" frame boxes on one row, disabled until the frame tools use them.
+    auto rangeRow = [this](TDragPanel* p, const char* from, const char* to) {
+        auto* row = new QWidget;
+        auto* h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(1);
+        for (const char* name : {from, to}) {
+            auto* box = new QSpinBox(row);
+            box->setObjectName(QString::fromUtf8(name));
+            box->setRange(0, 0);
+            box->setEnabled(false);
+            box->setToolTip(name == from ? QStringLiteral("From") : QStringLiteral("To"));
+            h->addWidget(box);
+            controls_[name] = box;
+        }
+        p->AddWidget(row);
     };
     TDragPanel* basic = panel(0, "BasicCreatePanel", "");
     button(basic, "CreateVertexBut", "Create Vertex", false, true);
@@ -430,7 +465,12 @@ void TMainForm::BuildSidePanel() {
     button(gen, "MirrorBut", "Mirror", false);
     button(gen, "DeleteBut", "Del. Selected", false);
     TDragPanel* eff = panel(1, "EffectPanel", "Effect Range");
-    button(eff, "EffectRangeCheck", "Effect Range", false, true);
+    auto* effCheck = new QCheckBox(QStringLiteral("Effect Range"));
+    effCheck->setObjectName(QStringLiteral("EffectRangeCheck"));
+    effCheck->setEnabled(false);
+    eff->AddWidget(effCheck);
+    controls_["EffectRangeCheck"] = effCheck;
+    rangeRow(eff, "EffectMinEdit", "EffectMaxEdit");
 
     TDragPanel* bones = panel(2, "BonePanel", "Bones");
     button(bones, "CreateBoneBut", "Create Bone", false, true);
@@ -445,11 +485,25 @@ void TMainForm::BuildSidePanel() {
     TDragPanel* cam = panel(3, "CameraControlPanel", "Camera");
     button(cam, "PlayBut", "Play Cam.", false, true);
     button(cam, "InterpolateBut", "Interpolate", false, true);
+    auto* fps = new QSpinBox;
+    fps->setObjectName(QStringLiteral("FPSEdit"));
+    fps->setPrefix(QStringLiteral("FPS "));
+    fps->setRange(1, 100);
+    fps->setValue(10);
+    fps->setEnabled(false);
+    cam->AddWidget(fps);
+    controls_["FPSEdit"] = fps;
+    rangeRow(cam, "MinAnimEdit", "MaxAnimEdit");
+    // The play range's boxes are edit and up-down in one.
+    controls_["MinAnimUpDown"] = controls_["MinAnimEdit"];
+    controls_["MaxAnimUpDown"] = controls_["MaxAnimEdit"];
     TDragPanel* dbg = panel(3, "DebugViewPanel", "Debug");
-    auto* keyLabel = new QLabel(QStringLiteral("0"));
-    keyLabel->setObjectName(QStringLiteral("KeyLabel"));
-    dbg->AddWidget(keyLabel);
-    controls_["KeyLabel"] = keyLabel;
+    for (const char* name : {"KeyLabel", "CountLabel"}) {
+        auto* l = new QLabel(QStringLiteral("0"));
+        l->setObjectName(QString::fromUtf8(name));
+        dbg->AddWidget(l);
+        controls_[name] = l;
+    }
 
     connect(toolPages_, &QTabWidget::currentChanged, this, [this](int i) { ToolPageControlChange(i); });
 
@@ -900,12 +954,19 @@ void TMainForm::FormKeyDown(const KeyInput& key) {
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* e) {
-    // The body accepts every dragged object: files, and tool panels dragged off their stack.
+    // Files are taken anywhere on the window; other dragged objects only on the body (the pane
+    // area), checked as the drag moves.
     e->acceptProposedAction();
 }
 
 void TMainForm::dragMoveEvent(QDragMoveEvent* e) {
-    e->acceptProposedAction();
+    const QPoint at = client_->mapFrom(this, e->position().toPoint());
+    const bool body = client_->rect().contains(at) && !sidePanel_->geometry().contains(at) &&
+                      !bottomPanel_->geometry().contains(at);
+    if (e->mimeData()->hasUrls() || body)
+        e->acceptProposedAction();
+    else
+        e->ignore();
 }
 
 void TMainForm::dropEvent(QDropEvent* e) {
@@ -923,6 +984,7 @@ void TMainForm::dropEvent(QDropEvent* e) {
     if (names.empty()) return;
     e->acceptProposedAction();
     doc_.DropFiles(names);
+    ApplyShowReference();
 }
 
 void TMainForm::UpdateRecentMenu() {
@@ -972,6 +1034,13 @@ void TMainForm::HandleNotification(int message) {
         RefreshFrameRanges();
         HandleNotification(kNotifySelectionSync);
         break;
+    case kNotifyPlayRangeReset:
+        if (auto* mx = qobject_cast<QSpinBox*>(Control("MaxAnimUpDown"))) {
+            mx->setMaximum(std::max(0, doc_.Main.Header.NumFrames - 1));
+            mx->setValue(mx->maximum());
+        }
+        if (auto* mn = qobject_cast<QSpinBox*>(Control("MinAnimUpDown"))) mn->setValue(0);
+        break;
     case kNotifyCommitWork:
         if (doc_.CurrentFrame >= 0 && doc_.CurrentFrame < doc_.Main.Header.NumFrames)
             doc_.Main.CommitWorkVerts(doc_.CurrentFrame);
@@ -998,7 +1067,11 @@ void TMainForm::SetBusy(bool busy) {
 }
 
 void TMainForm::RefreshFrameRanges() {
-    if (!doc_.Closing) timeScroll_->setMaximum(std::max(0, doc_.Main.Header.NumFrames - 1));
+    const int last = std::max(0, doc_.Main.Header.NumFrames - 1);
+    if (!doc_.Closing) timeScroll_->setMaximum(last);
+    // Positions outside the new limits are brought into them.
+    for (const char* name : {"MinAnimEdit", "MaxAnimEdit", "EffectMinEdit", "EffectMaxEdit"})
+        if (auto* box = qobject_cast<QSpinBox*>(Control(name))) box->setMaximum(last);
 }
 
 void TMainForm::EnableFrameButtons() {

@@ -81,10 +81,17 @@ class TMainForm : public QMainWindow, public DocumentView {
 
     // Commands (menu and button handlers).
     void NewClick() { doc_.NewClick(); }
-    void OpenClick() { doc_.OpenClick(); }
+    // Loads hide the reference model; the menu check follows.
+    void OpenClick() {
+        doc_.OpenClick();
+        ApplyShowReference();
+    }
     void SaveClick() { doc_.SaveClick(); }
     void SaveAsClick() { doc_.SaveAsClick(); }
-    void MRUItemAnyClick(int index) { doc_.MRUItemAnyClick(index); }
+    void MRUItemAnyClick(int index) {
+        doc_.MRUItemAnyClick(index);
+        ApplyShowReference();
+    }
     void ExitClick() { close(); }
     void ModelPropertiesClick();
     void MemoWindowClick();

@@ -301,6 +301,9 @@ TEST(PanelPlacementTest, UpperHalfAboveLowerHalfBelowOncePerSide) {
     EXPECT_EQ(PlaceDraggedPanel(s, &dragged, &other, 30, 40), PanelPlacement::Below);
     EXPECT_EQ(PlaceDraggedPanel(s, &dragged, &dragged, 3, 40), PanelPlacement::None);
     EXPECT_EQ(s.lastTarget, nullptr);
+    // Half of an odd height is not rounded down: row 7 of a 15-pixel panel lies in its upper half.
+    EXPECT_EQ(PlaceDraggedPanel(s, &dragged, &target, 7, 15), PanelPlacement::Above);
+    EXPECT_EQ(PlaceDraggedPanel(s, &dragged, &target, 8, 15), PanelPlacement::Below);
 }
 
 TEST_F(DocumentTest, Md2ExportAsksEachSkinAndReportsAFileItCannotCreate) {
@@ -389,4 +392,24 @@ TEST_F(DocumentTest, MergeAddsTheFileAndMarksTheDocumentModified) {
     EXPECT_EQ(doc.Modified, 0);
     ASSERT_FALSE(host.messages.empty());
     EXPECT_EQ(host.messages.back().text, "Error Loading file: " + (dir / "missing.kst").string());
+}
+
+TEST_F(DocumentTest, RecentItemOpensTheClickedFileEvenWhenTheSavePromptShiftsTheList) {
+    const std::string a = WriteKst("a.kst", 3);
+    const std::string b = WriteKst("b.kst", 5);
+    doc.AddRecentFile(a);
+    doc.AddRecentFile(b); // b first, a second
+    doc.Modified = 1;
+    const std::string saved = (dir / "saved.kst").string();
+    host.answers = {MsgResult::Yes};
+    host.saveAnswers = {saved};
+    doc.MRUItemAnyClick(1); // a.kst; saving puts saved.kst on top and moves a.kst to the third place
+    EXPECT_TRUE(fs::exists(saved));
+    EXPECT_EQ(doc.Name, a);
+    EXPECT_EQ(doc.Main.Header.NumVerts, 3);
+    EXPECT_EQ(doc.RecentFiles[0], a);
+    EXPECT_EQ(doc.RecentFiles[1], saved);
+    EXPECT_EQ(doc.RecentFiles[2], b);
+    // The saved document became the reference model.
+    EXPECT_EQ(doc.Reference.Header.NumVerts, 0);
 }

@@ -1,7 +1,10 @@
 #include "editor/MeshCommandFlow.h"
 
 #include "formats/Asc.h"
+#include "formats/FrameNames.h"
+#include "formats/HeaderFile.h"
 #include "formats/ImportAppend.h"
+#include "formats/ImportAppendCommands.h"
 #include "formats/ThreeDs.h"
 #include "platform/ScriptedHost.h"
 
@@ -106,7 +109,7 @@ class MeshCommandFlowTest : public ::testing::Test {
 };
 
 TEST_F(MeshCommandFlowTest, DialogsCarryTheirTitlesFiltersAndDirectories) {
-    const FileDialogRequest import = ImportMeshRequest("base/");
+    const FileDialogRequest import = ImportDialogRequest("base/");
     EXPECT_EQ(import.title, "Import File for Editing...");
     EXPECT_EQ(import.filter, "All File Types (*.ASC  *.3DS *.SQF *.LWO)|*.ASC;*.3DS;*.SQF;*.LWO|"
                              "ASCII Meshes (*.ASC)|*.ASC|3DS Files (*.3DS)|*.3DS|"
@@ -117,7 +120,7 @@ TEST_F(MeshCommandFlowTest, DialogsCarryTheirTitlesFiltersAndDirectories) {
     EXPECT_TRUE(import.multiSelect);
     EXPECT_TRUE(import.mustExist);
 
-    const FileDialogRequest names = FrameNamesRequest();
+    const FileDialogRequest names = FrameNamesDialogRequest();
     EXPECT_EQ(names.title, "");
     EXPECT_EQ(names.filter, "Text files (*.txt)|*.txt|All files (*.*)|*.*");
     EXPECT_EQ(names.defaultExtension, "TXT");
@@ -125,20 +128,20 @@ TEST_F(MeshCommandFlowTest, DialogsCarryTheirTitlesFiltersAndDirectories) {
     EXPECT_TRUE(names.mustExist);
     EXPECT_FALSE(names.multiSelect);
 
-    const FileDialogRequest header = HeaderFileRequest("base/");
+    const FileDialogRequest header = HeaderDialogRequest("base/");
     EXPECT_EQ(header.title, "");
     EXPECT_EQ(header.filter, "Header Files (*.h)|*.h");
     EXPECT_EQ(header.defaultExtension, "H");
     EXPECT_EQ(header.initialDirectory, "base/");
     EXPECT_FALSE(header.overwritePrompt);
 
-    const FileDialogRequest asc = MeshExportRequest(FrameFileFormat::Asc, "base/");
+    const FileDialogRequest asc = ExportDialogRequest(FrameFileFormat::Asc, "base/");
     EXPECT_EQ(asc.filter, "Ascii Files (*.ASC)|*.ASC");
     EXPECT_EQ(asc.defaultExtension, "ASC");
     EXPECT_EQ(asc.initialDirectory, "base/");
     EXPECT_TRUE(asc.overwritePrompt);
 
-    const FileDialogRequest tds = MeshExportRequest(FrameFileFormat::ThreeDs, "base/");
+    const FileDialogRequest tds = ExportDialogRequest(FrameFileFormat::ThreeDs, "base/");
     EXPECT_EQ(tds.filter, "3D Stdio files (*.3DS)|*.3DS");
     EXPECT_EQ(tds.defaultExtension, "3DS");
     EXPECT_EQ(tds.initialDirectory, "base/");

@@ -258,6 +258,13 @@ TEST_F(NativeFileTest, FileSizeFollowsTheHeader) {
     h.SkinWidth = INT_MAX;
     h.SkinHeight = INT_MAX;
     EXPECT_FALSE(NativeFileSize(h)) << "no file can be that long; the sum must not wrap round";
+    // A file without skins still names a skin size, which later sizes the skin editor's surface.
+    h = TModelHeader{};
+    h.SkinWidth = 16385;
+    h.SkinHeight = 1;
+    EXPECT_FALSE(NativeFileSize(h)) << "a skin side over the limit is refused even without skins";
+    h.SkinWidth = 16384;
+    EXPECT_EQ(NativeFileSize(h), 71u);
     h = TModelHeader{};
     h.NumFrames = 2048;
     h.NumVerts = 32767;

@@ -127,6 +127,11 @@ TEST(Md2Reader, RefusesBadFilesAndLeavesTheTargetAsItWas) {
          "The MD2 File is damaged: a count in its header is out of range."},
         {"huge skin", [](auto& b) { SetI32(b, 8, 1 << 20); },
          "The MD2 File is damaged: a count in its header is out of range."},
+        {"skins too large together",
+         [](auto& b) {
+             SetI32(b, 8, 4096), SetI32(b, 12, 4096), SetI32(b, 20, 5); // 5 x 16 MB
+         },
+         "The MD2 File is damaged: a count in its header is out of range."},
         {"vertex index", [&](auto& b) { b[ofsTris] = 12; },
          "The MD2 File is damaged: a face refers to a vertex or skin vertex that does not exist."},
         {"skin-vertex index", [&](auto& b) { b[ofsTris + 7] = 0x80; },
@@ -383,11 +388,52 @@ TEST(Md2Writer, SkinNamesComeFromTheProviderAndLongNamesAreRefused) {
     EXPECT_EQ(SaveMD2(m, path, options), 1);
     std::filesystem::remove(path);
 
+    // A stored name that fills all 64 bytes has no terminator for the game to stop at.
+    m.SkinNames[1].fill('b');
+    std::vector<std::uint8_t> kept;
+    EXPECT_EQ(EncodeMD2(m, kept), 0);
+    EXPECT_EQ(host.messages.back().text,
+              "The skin name is longer than 63 characters: " + std::string(64, 'b'));
+    m.SkinNames[1].back() = '\0';
+    EXPECT_EQ(EncodeMD2(m, kept), 1);
+
     EXPECT_EQ(SkinNameUnderBasePath("C:\\Q2Play\\baseq2\\models\\x.pcx", "c:/q2play/baseq2/"),
               "models\\x.pcx");
     EXPECT_EQ(SkinNameUnderBasePath("/games/q2/models/x.pcx", "/games/q2"), "models/x.pcx");
     EXPECT_EQ(SkinNameUnderBasePath("/elsewhere/x.pcx", "/games/q2/"), std::nullopt);
     EXPECT_EQ(SkinNameUnderBasePath("/q/" + std::string(64, 'a'), "/q/"), std::nullopt);
+    // Names the reader would not open are not recorded either.
+    EXPECT_EQ(SkinNameUnderBasePath("/games/q2/../../etc/x.pcx", "/games/q2/"), std::nullopt);
+    EXPECT_EQ(SkinNameUnderBasePath("/games/q2/models\\..\\..\\x.pcx", "/games/q2/"), std::nullopt);
+    EXPECT_EQ(SkinNameUnderBasePath("/games/q2/x.pcx", ""), std::nullopt);
+    EXPECT_EQ(SkinNameUnderBasePath("models/..x/a.pcx", ""), "models/..x/a.pcx");
+}
+
+TEST(Md2Writer, TheSkinDialogProviderAsksPerSkinUnderTheBasePath) {
+    ScriptedHost host;
+    HostGuard guard(host);
+    TCompleteModel m;
+    MakeTorus(m, 3, 3, 1, 0, 2);
+    host.openAnswers = {{"/q2/baseq2/models/a/Skin.pcx"}, {"/q2/baseq2/models/b.pcx"}};
+    Md2SaveOptions options;
+    options.skinName = MakeSkinDialogProvider("/q2/baseq2/");
+    std::vector<std::uint8_t> b;
+    ASSERT_EQ(EncodeMD2(m, b, options), 1);
+    ASSERT_EQ(host.dialogRequests.size(), 2u);
+    EXPECT_EQ(host.dialogRequests[0].filter, "PCX Files (*.PCX)|*.PCX");
+    EXPECT_EQ(host.dialogRequests[0].defaultExtension, "PCX");
+    EXPECT_EQ(host.dialogRequests[0].initialDirectory, "/q2/baseq2/");
+    EXPECT_EQ(host.dialogRequests[0].initialFileName, "");
+    EXPECT_EQ(NameToString(m.SkinNames[0]), "models/a/skin.pcx");
+    EXPECT_EQ(NameToString(m.SkinNames[1]), "models/b.pcx");
+
+    host.openAnswers = {{"/elsewhere/c.pcx"}};
+    EXPECT_EQ(EncodeMD2(m, b, options), 0);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].title, "Error");
+    host.openAnswers = {};
+    EXPECT_EQ(EncodeMD2(m, b, options), 0); // cancelled
+    EXPECT_EQ(host.messages.size(), 1u);
 }
 
 TEST(Md2Writer, ReportsProgressPerFrameAndFailsQuietlyOnAnUncreatableFile) {

@@ -45,6 +45,10 @@ TEST_F(Md2ToolTest, ConvertWritesWhatTheIndependentEncoderWrites) {
         TCompleteModel m;
         ASSERT_EQ(LoadMD2(m, real, ""), 1);
         EXPECT_TRUE(testmodels::ReadBytes(Path("out.md2")) == literal::EncodeMd2(m)) << real;
+        // The MDL writer starts its bounds at the working vertices, which a load sets to frame 0.
+        ASSERT_EQ(Run(std::string("convert '") + real + "' out.mdl"), 0) << real;
+        m.WorkVerts = m.Frames[0];
+        EXPECT_TRUE(testmodels::ReadBytes(Path("out.mdl")) == literal::EncodeMdl(m)) << real;
     }
 }
 

@@ -243,6 +243,19 @@ TEST(MdlReader, RefusesBadFilesAndLeavesTheTargetAsItWas) {
              },
              31, 1, oneFrame),
          "Too Many Skins to load. File Open aborted."},
+        {"single skin past 32 after a group",
+         build(
+             [&](MdlFile& f) {
+                 f.I32(1);
+                 f.I32(31);
+                 for (int i = 0; i < 31; ++i)
+                     f.F32(0.1f);
+                 for (int i = 0; i < 31; ++i)
+                     f.Image(2, 2, 0);
+                 singles(2)(f); // the 32nd and a 33rd image
+             },
+             3, 1, oneFrame),
+         "Too Many Skins to load. File Open aborted."},
         {"2049 frame entries", build(none, 0, 2049, oneFrame), "Too Many Frames to load. File Open aborted."},
         {"group past 2048 frames",
          build(none, 0, 2,

@@ -314,3 +314,26 @@ TEST(AscReaderTest, ReadsTheLayoutOfOtherProgramsAsciiExports) {
     EXPECT_EQ(mesh.Faces[1], (std::array<int, 3>{0, 2, 3}));
     EXPECT_EQ(mesh.Faces[2], (std::array<int, 3>{6, 5, 4}));
 }
+
+TEST(AscReaderTest, ObjectsSharingOneFaceListCannotMultiplyItsFaces) {
+    // Each object's labels are searched from its own counts on, so objects whose headers all come
+    // first would each find the same face lines. Every face needs a line of its own in a real file;
+    // counts that together claim more faces than the text holds mark a damaged or hostile file.
+    std::string text;
+    const int objects = 50, faces = 1000;
+    for (int k = 0; k < objects; ++k)
+        text += "named object: \"o\" tri-mesh, vertices: 1 faces: " + std::to_string(faces) + "\n";
+    text += "vertex 0: x: 0 y: 0 z: 0\n";
+    for (int j = 0; j < faces; ++j)
+        text += "face " + std::to_string(j) + ": a:0 b:0 c:0\n";
+    AscMesh mesh;
+    EXPECT_EQ(ParseASC(text, mesh), -4);
+    EXPECT_TRUE(mesh.Faces.empty());
+
+    // The same face lines claimed once are an ordinary object.
+    const std::size_t firstObject = text.find('\n') + 1;
+    const std::size_t lists = text.find("vertex 0:");
+    std::string single = text.substr(0, firstObject) + text.substr(lists);
+    EXPECT_EQ(ParseASC(single, mesh), 0);
+    EXPECT_EQ(mesh.Faces.size(), static_cast<std::size_t>(faces));
+}

@@ -143,6 +143,7 @@ TEST(ModelExportTest, FileNamesFollowTheChosenNaming) {
         {ExportNaming::FileNamePlusFrameNumber, 7, 1000, "a", "/out/walk0007.ASC"},
         {ExportNaming::FrameNameOnly, 7, 12, "run1", "/out/run1.ASC"},
         {ExportNaming::FrameNameOnly, 0, 1, "../../etc/x", "/out/.._.._etc_x.ASC"},
+        {ExportNaming::FrameNameOnly, 0, 1, "c:\\x", "/out/c__x.ASC"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(
@@ -224,7 +225,8 @@ TEST(ImportCommandsTest, AppendFramesAddsTheFilesThatFitAndListsTheRest) {
 TEST(ImportCommandsTest, DialogsCarryTheProgramsFiltersAndFlags) {
     const FileDialogRequest import = ImportDialogRequest("/base/");
     EXPECT_EQ(import.title, "Import File for Editing...");
-    EXPECT_EQ(import.filter.substr(0, 66), "All File Types (*.ASC  *.3DS *.SQF *.LWO)|*.ASC;*.3DS;*.SQF;*.LWO|");
+    EXPECT_EQ(import.filter.substr(0, 66),
+              "All File Types (*.ASC  *.3DS *.SQF *.LWO)|*.ASC;*.3DS;*.SQF;*.LWO|");
     EXPECT_TRUE(import.multiSelect && import.mustExist);
     EXPECT_EQ(import.initialDirectory, "/base/");
     const FileDialogRequest threeDs = ExportDialogRequest(FrameFileFormat::ThreeDs, "/base/");

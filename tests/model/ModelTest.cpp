@@ -15,9 +15,11 @@ void MakeModel(TCompleteModel& m, const std::vector<Vec3>& verts, const std::vec
     m.Header.NumFrames = frames;
     m.Allocate(true);
     for (int f = 0; f < frames; ++f)
-        for (size_t i = 0; i < verts.size(); ++i) m.Frames[f][i].SetPos({verts[i].x + f, verts[i].y, verts[i].z});
+        for (size_t i = 0; i < verts.size(); ++i)
+            m.Frames[f][i].SetPos({verts[i].x + f, verts[i].y, verts[i].z});
     for (size_t i = 0; i < tris.size(); ++i)
-        for (int k = 0; k < 3; ++k) m.Tris[i].Verts[k] = static_cast<int16_t>(tris[i][k]);
+        for (int k = 0; k < 3; ++k)
+            m.Tris[i].Verts[k] = static_cast<int16_t>(tris[i][k]);
     m.SetWorkFrame(0, -1);
 }
 
@@ -76,9 +78,11 @@ TEST(ModelStoreTest, CommitWorkVertsCopiesPositionsNotFlags) {
 TEST(ModelStoreTest, GrowConnectedVertices) {
     TCompleteModel m;
     std::vector<Vec3> v = kTetra;
-    for (auto p : kTetra) v.push_back({p.x + 5, p.y, p.z});
+    for (auto p : kTetra)
+        v.push_back({p.x + 5, p.y, p.z});
     auto t = kTetraTris;
-    for (auto tri : kTetraTris) t.push_back({tri[0] + 4, tri[1] + 4, tri[2] + 4});
+    for (auto tri : kTetraTris)
+        t.push_back({tri[0] + 4, tri[1] + 4, tri[2] + 4});
     MakeModel(m, v, t, 1);
     std::vector<uint8_t> flags(8, 0);
     flags[2] = 1;
@@ -96,7 +100,8 @@ TEST(ModelStoreTest, CompactSkinVertsRenumbers) {
     MakeModel(m, kTetra, {{0, 1, 2}, {1, 2, 3}}, 1);
     m.Header.NumSkinVerts = 4;
     m.SkinVerts.resize(4);
-    for (int i = 0; i < 4; ++i) m.SkinVerts[i].S = float(i * 10);
+    for (int i = 0; i < 4; ++i)
+        m.SkinVerts[i].S = float(i * 10);
     m.Tris[0].SkinVerts = {1, 2, 3};
     m.Tris[1].SkinVerts = {3, 3, 1};
     m.CompactSkinVerts();

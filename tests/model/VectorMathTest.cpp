@@ -28,7 +28,8 @@ TEST(Vec3Test, CrossDotLength) {
 TEST(Matrix3Test, FromAngles) {
     const Matrix3 id = Matrix3::FromAngles(0, 0, 0);
     for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) EXPECT_FLOAT_EQ(id.m[r][c], r == c ? 1.0f : 0.0f);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_FLOAT_EQ(id.m[r][c], r == c ? 1.0f : 0.0f);
     const Matrix3 z = Matrix3::FromAngles(std::numbers::pi_v<float> / 2, 0, 0);
     EXPECT_NEAR(z.m[0][0], 0, 1e-6);
     EXPECT_NEAR(z.m[0][1], 1, 1e-6);
@@ -40,7 +41,8 @@ TEST(Matrix3Test, FromAngles) {
     Matrix3 x(1, 0, 0, 0, std::cos(g), std::sin(g), 0, -std::sin(g), std::cos(g));
     x.Multiply(Matrix3(std::cos(b), 0, std::sin(b), 0, 1, 0, -std::sin(b), 0, std::cos(b)));
     for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) EXPECT_NEAR(m.m[r][c], x.m[r][c], 1e-6);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(m.m[r][c], x.m[r][c], 1e-6);
 }
 
 TEST(Matrix3Test, MultiplyWithItselfSquares) {
@@ -48,7 +50,8 @@ TEST(Matrix3Test, MultiplyWithItselfSquares) {
     a.Multiply(a);
     const Matrix3 expect(1, 4, 0, 0, 1, 0, 6, 6, 1);
     for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) EXPECT_FLOAT_EQ(a.m[r][c], expect.m[r][c]) << r << "," << c;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_FLOAT_EQ(a.m[r][c], expect.m[r][c]) << r << "," << c;
 }
 
 TEST(Matrix3Test, TransformUsesRowsAsOutputs) {
@@ -62,10 +65,14 @@ TEST(Matrix3Test, ViewAxes) {
         AxisMode mode;
         Matrix3 expect;
     } cases[] = {
-        {0, AxisMode::View, {0, -1, 0, 1, 0, 0, 0, 0, 1}},   {0, AxisMode::World, {0, -1, 0, 1, 0, 0, 0, 0, -1}},
-        {1, AxisMode::View, {-1, 0, 0, 0, 0, 1, 0, 1, 0}},   {1, AxisMode::World, {-1, 0, 0, 0, 0, 1, 0, -1, 0}},
-        {2, AxisMode::View, {0, 0, -1, 1, 0, 0, 0, 1, 0}},   {2, AxisMode::World, {0, 0, -1, 1, 0, 0, 0, -1, 0}},
-        {3, AxisMode::View, Matrix3::Identity()},            {1, AxisMode::Local, Matrix3::Identity()},
+        {0, AxisMode::View, {0, -1, 0, 1, 0, 0, 0, 0, 1}},
+        {0, AxisMode::World, {0, -1, 0, 1, 0, 0, 0, 0, -1}},
+        {1, AxisMode::View, {-1, 0, 0, 0, 0, 1, 0, 1, 0}},
+        {1, AxisMode::World, {-1, 0, 0, 0, 0, 1, 0, -1, 0}},
+        {2, AxisMode::View, {0, 0, -1, 1, 0, 0, 0, 1, 0}},
+        {2, AxisMode::World, {0, 0, -1, 1, 0, 0, 0, -1, 0}},
+        {3, AxisMode::View, Matrix3::Identity()},
+        {1, AxisMode::Local, Matrix3::Identity()},
     };
     for (const auto& c : cases) {
         const Matrix3 m = Matrix3::ViewAxes(c.view, c.mode);

@@ -1,5 +1,6 @@
 #include "app/tool/ToolCommands.h"
 #include "app/tool/ToolOptions.h"
+#include "formats/ModelFile.h"
 #include "platform/Host.h"
 #include "render/Palette.h"
 #include "render/Pcx.h"
@@ -10,15 +11,6 @@
 
 namespace karst::tool {
 
-static std::string LowerExtension(const std::string& file) {
-    const auto dot = file.find_last_of('.');
-    const auto slash = file.find_last_of("/\\");
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string ext = file.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext;
-}
-
 static int RunImage(const std::vector<std::string>& args) {
     const ArgsRule rule{"image", {{"--palette", true}}, 2, 2};
     const auto parsed = ParseArgs(args, rule, std::cerr);
@@ -26,7 +18,7 @@ static int RunImage(const std::vector<std::string>& args) {
     const std::string& inFile = parsed->positional[0];
     const std::string& outFile = parsed->positional[1];
     const std::string ext = LowerExtension(outFile);
-    if (ext != "pcx" && ext != "bmp") {
+    if (ext != ".pcx" && ext != ".bmp") {
         std::cerr << "karst-tool image: '" << outFile << "' has no image extension (.pcx or .bmp)\n";
         return kExitUsage;
     }
@@ -53,7 +45,7 @@ static int RunImage(const std::vector<std::string>& args) {
                     &picture.At(0, y));
     picture.SetPalette(palette.data(), false);
 
-    const int written = ext == "pcx" ? WritePcx(picture, outFile) : WriteBmp(picture, outFile);
+    const int written = ext == ".pcx" ? WritePcx(picture, outFile) : WriteBmp(picture, outFile);
     if (!written) {
         std::cerr << "karst-tool image: cannot write '" << outFile << "'\n";
         return kExitFailure;

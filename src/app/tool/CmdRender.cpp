@@ -27,15 +27,6 @@ namespace {
 
 constexpr int kMaxSide = 16384;
 
-std::string LowerExtension(const std::string& file) {
-    const auto dot = file.find_last_of('.');
-    const auto slash = file.find_last_of("/\\");
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string ext = file.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext;
-}
-
 std::optional<float> ParseFloat(const std::string& text) {
     if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return std::nullopt;
     errno = 0;
@@ -115,7 +106,7 @@ int RunRender(const std::vector<std::string>& args) {
     const std::string& modelFile = parsed->positional[0];
     const std::string& outFile = parsed->positional[1];
     const std::string ext = LowerExtension(outFile);
-    if (ext != "bmp" && ext != "png")
+    if (ext != ".bmp" && ext != ".png")
         return Usage("'" + outFile + "' has no picture extension (.bmp or .png)");
 
     RenderRequest req;
@@ -292,7 +283,7 @@ int RunRender(const std::vector<std::string>& args) {
         DrawFlatView(surface, req.view, *model, view, flat, InteractionFeedback{}, colours);
     }
 
-    const bool written = ext == "png" ? WritePng(surface, outFile) : WriteBmp(surface, outFile) != 0;
+    const bool written = ext == ".png" ? WritePng(surface, outFile) : WriteBmp(surface, outFile) != 0;
     if (!written) {
         std::cerr << "karst-tool render: cannot write '" << outFile << "'\n";
         return kExitFailure;

@@ -17,8 +17,8 @@ constexpr int kExitUsage = 2;
 
 struct ToolCommand {
     std::string name;
-    std::string summary; // one line for the command list
-    std::string usage;   // the text of `karst-tool NAME --help`
+    std::string summary;                              // one line for the command list
+    std::string usage;                                // the text of `karst-tool NAME --help`
     int (*run)(const std::vector<std::string>& args); // args exclude the command name
 };
 

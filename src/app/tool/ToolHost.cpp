@@ -11,8 +11,8 @@ ToolHost::ToolHost() {
     if (!ec) programDirectory = exe.parent_path().string() + "/";
 }
 
-karst::MsgResult ToolHost::MessageBox(const std::string& text, const std::string& title, karst::MsgButtons buttons,
-                                      karst::MsgIcon icon) {
+karst::MsgResult ToolHost::MessageBox(const std::string& text, const std::string& title,
+                                      karst::MsgButtons buttons, karst::MsgIcon icon) {
     std::cerr << (title.empty() ? std::string() : title + ": ") << text << "\n";
     return ScriptedHost::MessageBox(text, title, buttons, icon);
 }

@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QStringList>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace karst {
 
