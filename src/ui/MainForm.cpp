@@ -57,6 +57,18 @@
 
 namespace karst {
 
+namespace {
+
+// The window reached another screen, or (Qt 6.6 on) its screen changed its scale.
+bool ChangesDevicePixelRatio(const QEvent* e) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    if (e->type() == QEvent::DevicePixelRatioChange) return true;
+#endif
+    return e->type() == QEvent::ScreenChangeInternal;
+}
+
+} // namespace
+
 // The client area: the side panel and the bottom strip are its children; the four panes are drawn
 // on it directly, in its coordinates.
 class TClientArea : public QWidget {
@@ -76,6 +88,12 @@ class TClientArea : public QWidget {
     void mousePressEvent(QMouseEvent* e) override { form_->PaneMouseDown(e); }
     void mouseMoveEvent(QMouseEvent* e) override { form_->PaneMouseMove(e); }
     void mouseReleaseEvent(QMouseEvent* e) override { form_->PaneMouseUp(e); }
+    bool event(QEvent* e) override {
+        const bool moved = ChangesDevicePixelRatio(e);
+        const bool done = QWidget::event(e);
+        if (moved) form_->DevicePixelRatioChanged();
+        return done;
+    }
 
   private:
     TMainForm* form_;
@@ -127,7 +145,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), doc_(*this) {
                           this);
 
     // FormCreate
-    layout_.PanelWidth = 100;
+    layoutRatio_ = DevicePixelRatio();
+    layout_.PanelWidth = DeviceLength(kSidePanelWidth, layoutRatio_);
     layout_.SplitX = 0.5f;
     layout_.SplitY = 0.5f;
     doc_.FormCreate();
@@ -610,19 +629,40 @@ void TMainForm::BuildBottomPanel() {
 }
 
 ClientArea TMainForm::Client() const {
-    return {client_->width(), client_->height(), kBottomPanelHeight};
+    const qreal r = layoutRatio_;
+    return {DeviceLength(client_->width(), r), DeviceLength(client_->height(), r),
+            DeviceLength(kBottomPanelHeight, r)};
+}
+
+qreal TMainForm::DevicePixelRatio() const {
+    return client_->devicePixelRatioF();
+}
+
+void TMainForm::DevicePixelRatioChanged() {
+    if (DevicePixelRatio() != layoutRatio_) RecomputeLayout();
 }
 
 void TMainForm::ClientResized() {
     const int w = client_->width();
     const int hgt = client_->height();
-    sidePanel_->setGeometry(0, 0, layout_.PanelWidth, hgt - kBottomPanelHeight);
+    sidePanel_->setGeometry(0, 0, kSidePanelWidth, hgt - kBottomPanelHeight);
     bottomPanel_->setGeometry(0, hgt - kBottomPanelHeight, w, kBottomPanelHeight);
     RecomputeLayout();
 }
 
-void TMainForm::RecomputeLayout() {
+void TMainForm::LayoutPanes() {
+    layoutRatio_ = DevicePixelRatio();
+    layout_.PanelWidth = DeviceLength(kSidePanelWidth, layoutRatio_);
     Relayout(layout_, Client());
+    if (paletteLoaded_)
+        for (int i = 0; i < 4; ++i) {
+            const PaneRect r = PaneRectOf(layout_, i);
+            surfaces_[static_cast<std::size_t>(i)]->SetSize(std::max(1, r.Width), std::max(1, r.Height));
+        }
+}
+
+void TMainForm::RecomputeLayout() {
+    LayoutPanes();
     if (!doc_.Closing) {
         const StripLayout strip =
             LayoutBottomStrip(width(), bottomPanel_->width(), doc_.Main.Header.NumFrames);
@@ -631,11 +671,6 @@ void TMainForm::RecomputeLayout() {
         gridSizeCaption_->setVisible(strip.GridSizeVisible);
         gridSizeLabel_->setVisible(strip.GridSizeVisible);
     }
-    if (paletteLoaded_)
-        for (int i = 0; i < 4; ++i) {
-            const PaneRect r = PaneRectOf(layout_, i);
-            surfaces_[static_cast<std::size_t>(i)]->SetSize(std::max(1, r.Width), std::max(1, r.Height));
-        }
     Repaint();
 }
 
@@ -687,13 +722,18 @@ void TMainForm::ApplyRedraw(const RedrawRequest& r) {
 }
 
 void TMainForm::PaintPanes(QPainter& p) {
+    // A ratio change that came without its event is caught here, before stale surfaces are shown.
+    if (DevicePixelRatio() != layoutRatio_) {
+        LayoutPanes();
+        RenderSurfaces();
+    }
     p.fillRect(client_->rect(), Qt::black);
     for (int i = 0; i < 4; ++i) {
         const TDIBitmap8& s = *surfaces_[static_cast<std::size_t>(i)];
-        const QImage img = SurfaceImage(s);
+        const QImage img = SurfaceImage(s, layoutRatio_);
         if (img.isNull()) continue;
         const PaneRect r = PaneRectOf(layout_, i);
-        p.drawImage(QPoint(r.Left, r.Top), img);
+        p.drawImage(LogicalRect(QRect(r.Left, r.Top, r.Width, r.Height), layoutRatio_).topLeft(), img);
     }
     if (paletteLoaded_ && firstPaint_) {
         auto handler = std::move(firstPaint_);
@@ -704,12 +744,13 @@ void TMainForm::PaintPanes(QPainter& p) {
 
 QRect TMainForm::PaneScreenRect(int pane) const {
     const PaneRect r = PaneRectOf(layout_, pane);
-    return QRect(client_->mapToGlobal(QPoint(r.Left, r.Top)), QSize(r.Width, r.Height));
+    const QRectF l = LogicalRect(QRect(r.Left, r.Top, r.Width, r.Height), layoutRatio_);
+    return QRect(client_->mapToGlobal(l.topLeft()).toPoint(), l.size().toSize());
 }
 
 namespace {
 
-MouseInput ToMouseInput(const QMouseEvent* e, MouseButton changed) {
+MouseInput ToMouseInput(const QMouseEvent* e, MouseButton changed, qreal ratio) {
     MouseInput in;
     in.Button = changed;
     in.Left = e->buttons() & Qt::LeftButton;
@@ -718,7 +759,7 @@ MouseInput ToMouseInput(const QMouseEvent* e, MouseButton changed) {
     in.Shift = e->modifiers() & Qt::ShiftModifier;
     in.Ctrl = e->modifiers() & Qt::ControlModifier;
     in.Alt = e->modifiers() & Qt::AltModifier;
-    const QPoint pos = e->position().toPoint();
+    const QPoint pos = DevicePoint(e->position(), ratio);
     in.X = pos.x();
     in.Y = pos.y();
     return in;
@@ -740,13 +781,13 @@ MouseButton ChangedButton(const QMouseEvent* e) {
 } // namespace
 
 void TMainForm::PaneMouseDown(QMouseEvent* e) {
-    PaneMouseDown(ToMouseInput(e, ChangedButton(e)));
+    PaneMouseDown(ToMouseInput(e, ChangedButton(e), layoutRatio_));
 }
 void TMainForm::PaneMouseMove(QMouseEvent* e) {
-    PaneMouseMove(ToMouseInput(e, MouseButton::None));
+    PaneMouseMove(ToMouseInput(e, MouseButton::None, layoutRatio_));
 }
 void TMainForm::PaneMouseUp(QMouseEvent* e) {
-    PaneMouseUp(ToMouseInput(e, ChangedButton(e)));
+    PaneMouseUp(ToMouseInput(e, ChangedButton(e), layoutRatio_));
 }
 
 void TMainForm::PaneMouseDown(const MouseInput& in) {

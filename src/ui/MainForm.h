@@ -48,6 +48,7 @@ class TMainForm : public QMainWindow, public DocumentView {
     static constexpr int kMinWidth = 450;
     static constexpr int kMinHeight = 435;
     static constexpr int kBottomPanelHeight = 42;
+    static constexpr int kSidePanelWidth = 100;
 
     // Runs the create handler: start-up model, fresh document, panels arranged, "Fit All".
     explicit TMainForm(QWidget* parent = nullptr);
@@ -60,6 +61,8 @@ class TMainForm : public QMainWindow, public DocumentView {
 
     Document& Doc() { return doc_; }
     ViewParams& View() { return view_; }
+    // The pane layout, the surfaces and every pointer position handed to the pane handlers are in
+    // device pixels (DevicePixelRatio times the logical units of the widgets, truncated).
     const PaneLayout& Layout() const { return layout_; }
     const SupportFileNames& SupportFiles() const { return files_; }
     UndoLists& Undo() { return undo_; }
@@ -73,8 +76,13 @@ class TMainForm : public QMainWindow, public DocumentView {
 
     // Called once, after the panes have first been painted with the palette loaded.
     void SetFirstPaintHandler(std::function<void()> handler) { firstPaint_ = std::move(handler); }
-    // The rectangle of a pane on the screen.
+    // The rectangle of a pane on the screen, in logical (global widget) coordinates.
     QRect PaneScreenRect(int pane) const;
+    // The device pixel ratio of the screen the panes are shown on.
+    qreal DevicePixelRatio() const;
+    // Lays the panes out again when the ratio differs from the one of the current layout (the window
+    // moved to another screen, or the screen's scale changed).
+    void DevicePixelRatioChanged();
 
     // The notification handler of the main window.
     void HandleNotification(int message);
@@ -163,6 +171,7 @@ class TMainForm : public QMainWindow, public DocumentView {
                   bool checked = false);
     void UpdateRecentMenu();
     void RenderSurfaces();
+    void LayoutPanes();
     void ApplyShowReference();
     void ApplyRedraw(const RedrawRequest& r);
     void ApplyReadout();
@@ -214,6 +223,8 @@ class TMainForm : public QMainWindow, public DocumentView {
     TMemoForm* memo_ = nullptr;
     THelpForm* help_ = nullptr;
     TSaveProgressForm* saveProgress_ = nullptr;
+    // The device pixel ratio the layout and the surfaces were last sized with.
+    qreal layoutRatio_ = 1.0;
     bool paletteLoaded_ = false;
     bool closeAccepted_ = false;
     std::string md2ExportName_;
