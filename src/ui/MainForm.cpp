@@ -639,7 +639,8 @@ qreal TMainForm::DevicePixelRatio() const {
 }
 
 void TMainForm::DevicePixelRatioChanged() {
-    if (DevicePixelRatio() != layoutRatio_) RecomputeLayout();
+    // A screen change can reach the client area while the window is still being built.
+    if (bottomPanel_ && timeScroll_ && DevicePixelRatio() != layoutRatio_) RecomputeLayout();
 }
 
 void TMainForm::ClientResized() {
