@@ -62,7 +62,8 @@ class TMainForm : public QMainWindow, public DocumentView {
     Document& Doc() { return doc_; }
     ViewParams& View() { return view_; }
     // The pane layout, the surfaces and every pointer position handed to the pane handlers are in
-    // device pixels (DevicePixelRatio times the logical units of the widgets, truncated).
+    // device pixels: the widgets' logical units times DevicePixelRatio, lengths truncated, pointer
+    // positions rounded back to the device pixel they came from.
     const PaneLayout& Layout() const { return layout_; }
     const SupportFileNames& SupportFiles() const { return files_; }
     UndoLists& Undo() { return undo_; }
