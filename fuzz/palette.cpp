@@ -2,32 +2,14 @@
 // scan: the first 768 bytes are the palette, the next byte picks the colour whose lighting levels
 // are compared, the two after it a paint colour code.
 #include "render/Palette.h"
+#include "../tests/render/PlainTables.h" // the plain scan the tests also use as the oracle
 
 #include <cstdlib>
 #include <vector>
 
 using namespace karst;
 
-namespace {
-
-std::uint8_t PlainNearest(const PaletteBytes& pal, float r, float g, float b, double start) {
-    double best = start;
-    int chosen = 0;
-    for (int j = 0; j < 256; ++j) {
-        const float dr = r - static_cast<float>(pal[3 * j]);
-        const float dg = g - static_cast<float>(pal[3 * j + 1]);
-        const float db = b - static_cast<float>(pal[3 * j + 2]);
-        const double d =
-            static_cast<double>(dr) * dr + static_cast<double>(dg) * dg + static_cast<double>(db) * db;
-        if (d < best) {
-            best = d;
-            chosen = j;
-        }
-    }
-    return static_cast<std::uint8_t>(chosen);
-}
-
-} // namespace
+using karst::test::PlainNearest;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     PaletteBytes pal{};
