@@ -13,7 +13,7 @@
 #include "editor/InputEvent.h"
 #include "editor/Layout.h"
 #include "editor/NavigationRedraw.h"
-#include "editor/ViewParams.h"
+#include "render/ViewParams.h"
 #include "platform/Host.h"
 
 #include <cstdint>

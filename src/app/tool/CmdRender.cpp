@@ -1,7 +1,7 @@
 #include "app/tool/ToolCommands.h"
 #include "app/tool/ToolOptions.h"
 #include "editor/Fit.h"
-#include "editor/ViewParams.h"
+#include "render/ViewParams.h"
 #include "formats/ModelFile.h"
 #include "platform/Host.h"
 #include "render/CameraView.h"
