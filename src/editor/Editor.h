@@ -297,13 +297,15 @@ class Editor {
     void EndDragForSwitch();
     void PushTransformRecord();
     void PushSelectRecord(ElementMode mode, std::vector<std::uint8_t> before);
+    void RunSelectionCommand(void (*rule)(TCompleteModel&, ElementMode));
     void MoveStep(const MouseInput& in);
     FrameTarget MakeFrameTarget();
     void WrapPointer(int& x, int& y);
     bool TransformDragUnderWay() const { return IsTransformState(Drag.State); }
 
     std::array<std::unique_ptr<TDIBitmap8>, 4> surfaces_;
-    std::array<bool, 4> redraw_{true, true, true, true};
+    std::array<bool, 4> pending_{true, true, true, true}; // panes to draw at the next Paint, by pane index
+    CameraViewState cameraState_;
     CameraPicks cameraPicks_;
 };
 
