@@ -53,9 +53,12 @@ namespace karst {
 class TDIBitmap8;
 
 // What the editor asks of the window around it, beyond the document's requests (DocumentView, which
-// it extends: the editor answers FitAll, RefreshFrameRanges, ClearUndoLists and the core part of the
-// notifications itself and then forwards each call here). Every request has a harmless default so the
-// editor runs without a window.
+// it extends). The document's requests reach the editor first: it answers FitAll, RefreshFrameRanges,
+// ClearUndoLists, RecomputeLayout and the core part of the main window's notifications itself, then
+// forwards each call here, so an override only mirrors the result into widgets (it must not fit, clear
+// or lay out again). Send(Receiver::Main, m) arrives after Editor::HandleNotification(m) has run; a
+// Post(Receiver::Main, m) is to be delivered later by calling Editor::HandleNotification(m). Every
+// request has a harmless default so the editor runs without a window.
 class EditorView : public DocumentView {
   public:
     // The panes in `request` should be drawn again (Editor::Paint) and shown. Called after the
@@ -157,7 +160,9 @@ class Editor {
     FrameButtons FrameButtonState;
     EditorCursor Cursor = EditorCursor::Norm;
     // Pointer wrap at the screen edges during drags: the window tells where the client area's origin
-    // lies on the screen (device pixels, like the input) and whether the platform can warp the pointer.
+    // lies on the screen and whether the platform can warp the pointer (false where it cannot, for
+    // example under Wayland). The wrap takes Host::ScreenSize and calls Host::WarpPointer in the units
+    // of the input (the window converts when its screen units differ).
     bool PointerWarpSupported = true;
     int ClientScreenX = 0;
     int ClientScreenY = 0;
@@ -176,7 +181,8 @@ class Editor {
     // Every pane becomes w x h pixels (headless sessions): the client area is sized to hold them at
     // split 0.5 / 0.5. Nothing is refitted.
     void SetPaneSizes(int w, int h);
-    // Client coordinates of pixel (x, y) of a pane ((0, 0) its top-left).
+    // Client coordinates of pixel (x, y) of a pane ((0, 0) its top-left). PaneAt's bounds are
+    // exclusive, so the first row and column of a flat pane belong to the camera pane, as in the window.
     std::pair<int, int> PaneToClient(int pane, int x, int y) const;
     // Draws the panes whose redraw flags are set (the camera pane also records the picking data) and
     // sets every flag again; answers which panes (by pane index) were drawn.
@@ -250,7 +256,9 @@ class Editor {
     // A click on the arrows of an up-down (+1 up, -1 down), then RefreshFrameRanges.
     void EffectMinUpDownClick(int step);
     void EffectMaxUpDownClick(int step);
-    // A right release on an up-down opens "Choose a Frame"; on OK its position becomes that frame.
+    // A right release on an up-down opens "Choose a Frame" (Host::AskParameters with the dialog name
+    // "ChooseFrameForm" and one field "No." holding a frame number, the up-down's position at first);
+    // on OK with a frame number of the model its position becomes that frame, then RefreshFrameRanges.
     void EffectMinUpDownMouseUp(MouseButton button);
     void EffectMaxUpDownMouseUp(MouseButton button);
     // Script form: the range on from first to last (kept within the frames), or off.
@@ -276,7 +284,8 @@ class Editor {
     void FitSelectedButClick();
     void ZoomInClick();
     void ZoomOutClick();
-    // Frame buttons and jumps (ignored while a transform drag is under way); they commit first.
+    // Frame buttons and jumps (ignored while a transform drag is under way); they commit first. Undo,
+    // Redo and Apply are ignored during a transform drag too: its frames are fixed at the press.
     void StepFrame(FrameButton direction);
     void JumpToFrame(int frame);
     void FrameButtonMouseDown(FrameButton button, MouseButton mouse, std::int64_t nowMs);
