@@ -322,6 +322,8 @@ void Editor::EffectMinEditExit() {
     const auto mx = ParseIntText(Effect.MaxText);
     if (mx && *mx < *ParseIntText(Effect.MinText)) Effect.MinText = Effect.MaxText;
     Effect.MinUpDown.SetPosition(*ParseIntText(Effect.MinText));
+    // The up-downs' limits follow, so the next arrow click starts from the range as typed.
+    RefreshEffectRange(Effect, Doc.Main.Header.NumFrames);
     ControlsChanged();
 }
 
@@ -337,6 +339,7 @@ void Editor::EffectMaxEditExit() {
     const auto mn = ParseIntText(Effect.MinText);
     if (mn && *ParseIntText(Effect.MaxText) < *mn) Effect.MaxText = Effect.MinText;
     Effect.MaxUpDown.SetPosition(*ParseIntText(Effect.MaxText));
+    RefreshEffectRange(Effect, Doc.Main.Header.NumFrames);
     ControlsChanged();
 }
 
