@@ -214,8 +214,9 @@ class Editor {
     // The tool page changes (user click): a drag under way pushes its record first, the state becomes
     // idle, Create Vertex and Build Face go up, the Standard panel follows pages M, B and V.
     void ToolPageControlChange(ToolPage page);
-    // The "Cycle Tools" command: Select, Move, Rotate, Scale in turn.
-    void CycleTools();
+    // The "Cycle Tools" command: the tool after the one that is down among Select, Move, Rotate,
+    // Scale, Pan Views (then Select again) is clicked. False, doing nothing, when none of them is down.
+    bool CycleTools();
 
     // ---- Selection mode, axis buttons, Object -----------------------------------------------------
     void SelectVertexButClick();

@@ -109,21 +109,15 @@ void Editor::ToolPageControlChange(ToolPage page) {
     ControlsChanged();
 }
 
-void Editor::CycleTools() {
-    switch (Tools.Current) {
-    case ToolButton::Select:
-        ToolButtonClick(ToolButton::Move);
-        break;
-    case ToolButton::Move:
-        ToolButtonClick(ToolButton::Rotate);
-        break;
-    case ToolButton::Rotate:
-        ToolButtonClick(ToolButton::Scale);
-        break;
-    default:
-        ToolButtonClick(ToolButton::Select);
-        break;
-    }
+bool Editor::CycleTools() {
+    constexpr ToolButton kCycle[] = {ToolButton::Select, ToolButton::Move, ToolButton::Rotate,
+                                     ToolButton::Scale, ToolButton::PanViews};
+    for (std::size_t i = 0; i < std::size(kCycle); ++i)
+        if (Tools.Current == kCycle[i]) {
+            ToolButtonClick(kCycle[(i + 1) % std::size(kCycle)]);
+            return true;
+        }
+    return false;
 }
 
 // ---- Mode buttons, axis buttons, Object --------------------------------------------------------

@@ -511,3 +511,44 @@ TEST_F(EditorTest, CursorsFollowTheToolAndTheAltKey) {
     e.FormKeyUp({18, false, false, false});
     EXPECT_EQ(e.Cursor, EditorCursor::Norm);
 }
+
+TEST_F(EditorTest, CycleToolsClicksTheNextToolOfTheRound) {
+    Start({{0, 0, 0}});
+    const ToolButton round[] = {ToolButton::Move, ToolButton::Rotate, ToolButton::Scale, ToolButton::PanViews,
+                                ToolButton::Select};
+    for (ToolButton next : round) {
+        EXPECT_TRUE(e.CycleTools());
+        EXPECT_EQ(e.Tools.Current, next);
+    }
+    e.ToolButtonClick(ToolButton::CreateVertex);
+    EXPECT_EQ(e.ActivePage, ToolPage::Create);
+    EXPECT_FALSE(e.CycleTools());
+    EXPECT_EQ(e.Tools.Current, ToolButton::CreateVertex);
+}
+
+TEST_F(EditorTest, ShiftPansAndTheSplitPointFollowsTheRightButtonWithCtrl) {
+    Start({{0, 0, 0}});
+    Press(0, 100, 100, {.shift = true});
+    EXPECT_EQ(e.Drag.State, InteractionState::Pan);
+    MoveTo(110, 95); // the model follows the pointer: PanY -= 10, PanX -= -5
+    EXPECT_FLOAT_EQ(e.View.PanY, -10.0f);
+    EXPECT_FLOAT_EQ(e.View.PanX, 5.0f);
+    Release(110, 95);
+    EXPECT_EQ(e.Drag.State, InteractionState::Idle);
+    EXPECT_EQ(e.Undo.Main.Undos.Count(), 0);
+
+    Press(0, 100, 100, {.ctrl = true}, MouseButton::Right);
+    EXPECT_EQ(e.Drag.State, InteractionState::SplitDrag);
+    MoveTo(50, 100);
+    EXPECT_LT(e.Layout.LeftWidth, 200);
+    Release(50, 100);
+    EXPECT_EQ(e.Drag.State, InteractionState::Idle);
+}
+
+TEST_F(EditorTest, IdlePointerWritesTheCoordinateReadout) {
+    Start({{0, 0, 0}});
+    MoveTo(130, 110); // XY view: X 10, Y 30
+    EXPECT_EQ(e.Readout.XLabel.Caption, "10");
+    EXPECT_EQ(e.Readout.YLabel.Caption, "30");
+    EXPECT_EQ(e.Readout.XLabel.Colour, LabelColour::WindowText);
+}
