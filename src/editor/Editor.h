@@ -18,13 +18,19 @@
 // left), exactly as PaneAt and PointerToModel (editor/Layout.h) take them.
 //
 // Contracts common to every handler:
-//  - A handler that changes the model sets Doc.Modified and either pushes one undo record onto
-//    Undo.Main.Undos or records nothing as its rule says; no record is ever applied to elements it was
-//    not made for (the records check the model's shape).
+//  - A handler that changes positions sets Doc.Modified and pushes one undo record onto
+//    Undo.Main.Undos; selection edits push a "Select" record and, like hiding, leave the modified
+//    flag alone. No record is ever applied to elements it was not made for (the records check the
+//    model's shape).
+//  - A transform drag (move, rotate, scale) takes its affected vertices and its frame range once, at
+//    its press. Until its release, further presses are ignored, and so are frame changes, effect
+//    range changes, Undo, Redo and the type-in's Apply; a tool or tool-page switch ends it after
+//    pushing its record. Drags begun in the camera pane move nothing and record nothing.
 //  - A handler that changes what the panes show asks the view to redraw (EditorView::Redraw) with the
 //    panes concerned; the surfaces are drawn by Paint(), which the window calls when it repaints.
 //  - The user is reached through CurrentHost() (message boxes, the choose-frame dialog, pointer warps).
 //  - While the main window is closing (Doc.Closing) the tool buttons do nothing.
+#include "editor/DisplayMenu.h"
 #include "editor/Document.h"
 #include "editor/FrameButtons.h"
 #include "editor/InputEvent.h"
@@ -285,6 +291,14 @@ class Editor {
     void FitSelectedButClick();
     void ZoomInClick();
     void ZoomOutClick();
+    void IncreaseGridSizeClick(); // GridSizeLabel follows
+    void DecreaseGridSizeClick();
+    void GroundPlanePositionClick(); // the host's "Grid Position" dialog
+    // A display item of the Options menu (acting only while MainWindowActive where the item says so).
+    void DisplayItemClick(DisplayItem item);
+    // Asks for the panes in `r` to be drawn at the next Paint and tells the view (nothing when
+    // r.Repaint is false).
+    void RequestRedraw(const RedrawRequest& r);
     // Frame buttons and jumps (ignored while a transform drag is under way); they commit first. Undo,
     // Redo and Apply are ignored during a transform drag too: its frames are fixed at the press.
     void StepFrame(FrameButton direction);
@@ -301,7 +315,6 @@ class Editor {
     EditorView& ViewHost() { return view_; }
 
   private:
-    void RequestRedraw(const RedrawRequest& r);
     void ControlsChanged() { view_.ControlsChanged(); }
     void SetCursor(EditorCursor c);
     void EndDragForSwitch();
