@@ -1,5 +1,6 @@
 #include "app/tool/ToolCommands.h"
 #include "app/tool/ToolOptions.h"
+#include "config/SupportPaths.h"
 #include "editor/Fit.h"
 #include "formats/ModelFile.h"
 #include "platform/Host.h"
@@ -226,8 +227,9 @@ int RunRender(const std::vector<std::string>& args) {
         if (!skin) return Usage("--skin wants a skin number");
     }
 
-    const std::string paletteFile =
-        parsed->ValueOr("--palette", CurrentHost().ProgramDirectory() + "QUAKE2.PAL");
+    const std::string paletteFile = parsed->ValueOr(
+        "--palette",
+        SupportFileReadPath(StandardSupportDirectories(CurrentHost().ProgramDirectory()), "QUAKE2.PAL"));
     PaletteBytes palette{};
     if (ReadPaletteFile(paletteFile, palette) == TableFileStatus::Missing) {
         std::cerr << "karst-tool render: cannot open the palette '" << paletteFile << "'\n";
@@ -316,7 +318,7 @@ ToolCommand RenderCommand() {
             "  --no-backfaces    leave them out (the editor's default in the camera view)\n"
             "  --normals N       face normals: none (default), selected or all\n"
             "  --lights N        number of lights of the shaded modes, 1 to 3 (default 3)\n"
-            "  --palette FILE    768-byte palette (default QUAKE2.PAL beside karst-tool)\n"
+            "  --palette FILE    768-byte palette (default QUAKE2.PAL as the editor finds it)\n"
             "  --base-path DIR   game base directory that MD2 skin names are relative to\n"
             "View parameters:\n"
             "  --zoom Z          pixels per unit of the flat views\n"
