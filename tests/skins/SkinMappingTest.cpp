@@ -1,6 +1,6 @@
 // The skin mapping operations: picking, the selection commands, Mirror, Weld, Detach and Delete.
-#include "SkinTestModel.h"
 #include "skins/SkinMapping.h"
+#include "SkinTestModel.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +20,9 @@ TEST(SkinPickTest, PointInTriangleInsideOutsideAndBoundingBox) {
         bool inside;
     };
     const Case cases[] = {
-        {{2, 2}, true}, {{3, 5}, true}, {{4.9f, 4.9f}, true}, // inside
-        {{6, 6}, false}, {{9, 9}, false},                    // in the bounding box, beyond the slanted edge
-        {{-1, 2}, false}, {{2, 11}, false},                  // outside the bounding box
+        {{2, 2}, true},   {{3, 5}, true},   {{4.9f, 4.9f}, true}, // inside
+        {{6, 6}, false},  {{9, 9}, false},  // in the bounding box, beyond the slanted edge
+        {{-1, 2}, false}, {{2, 11}, false}, // outside the bounding box
     };
     for (const auto& cs : cases) {
         EXPECT_EQ(PointInTriangle(a, b, c, cs.q), cs.inside) << cs.q.S << ", " << cs.q.T;
@@ -41,8 +41,7 @@ TEST(SkinPickTest, PointInRectIsClosedAndTakesCornersInEitherOrder) {
 
 TEST(SkinClickSelectTest, VerticesWithinOnePixelOnBothAxesAreHitAndOthersKeepTheirFlag) {
     TCompleteModel m;
-    MakeSkinModel(m, 64, 64, 1, {{0, 0, 0}}, {},
-                  {{10, 10}, {10.99f, 9.01f}, {11, 10}, {10, 11}, {40, 40}});
+    MakeSkinModel(m, 64, 64, 1, {{0, 0, 0}}, {}, {{10, 10}, {10.99f, 9.01f}, {11, 10}, {10, 11}, {40, 40}});
     m.SkinVerts[4].Selected = 1;
     SkinClickSelect(m, SkinElementMode::SkinVertices, {10, 10}, 1);
     EXPECT_EQ(SelectedSkinVerts(m), (std::vector<int>{0, 1, 4}));
@@ -83,9 +82,9 @@ void MakeStrip(TCompleteModel& m) {
     std::vector<std::array<float, 2>> sv;
     for (int i = 0; i < 10; ++i)
         sv.push_back({4.0f * i, 2.0f + (i % 2)});
-    MakeSkinModel(m, 64, 64, 1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
-                  {{{0, 1, 2}, {0, 1, 2}}, {{0, 1, 2}, {2, 3, 4}}, {{0, 1, 2}, {4, 5, 6}}, {{0, 1, 2}, {7, 8, 9}}},
-                  sv);
+    MakeSkinModel(
+        m, 64, 64, 1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+        {{{0, 1, 2}, {0, 1, 2}}, {{0, 1, 2}, {2, 3, 4}}, {{0, 1, 2}, {4, 5, 6}}, {{0, 1, 2}, {7, 8, 9}}}, sv);
 }
 
 TEST(SkinSelectCommandTest, EachCommandInBothModes) {
@@ -124,7 +123,7 @@ TEST(SkinSelectCommandTest, EachCommandInBothModes) {
 
 TEST(SkinMirrorTest, MirrorsAboutTheMeanOnTheEnabledAxesWhenTheResultStaysInside) {
     TCompleteModel m;
-    MakeQuadModel(m); // 64 x 32
+    MakeQuadModel(m);            // 64 x 32
     m.SkinVerts[0].Selected = 1; // (10, 10)
     m.SkinVerts[3].Selected = 1; // (30, 20)
     MirrorSkinSelection(m, SkinElementMode::SkinVertices, true, false);
@@ -163,9 +162,10 @@ TEST(SkinWeldTest, SelectedSkinVerticesMergeIntoTheFirstAndUnusedOnesGo) {
     std::vector<std::array<float, 2>> sv;
     for (int i = 0; i < 13; ++i)
         sv.push_back({static_cast<float>(i), 1});
-    MakeSkinModel(m, 64, 64, 1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
-                  {{{0, 1, 2}, {0, 5, 1}}, {{0, 1, 2}, {9, 2, 3}}, {{0, 1, 2}, {4, 12, 6}}, {{0, 1, 2}, {7, 8, 10}}},
-                  sv);
+    MakeSkinModel(
+        m, 64, 64, 1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+        {{{0, 1, 2}, {0, 5, 1}}, {{0, 1, 2}, {9, 2, 3}}, {{0, 1, 2}, {4, 12, 6}}, {{0, 1, 2}, {7, 8, 10}}},
+        sv);
     for (int i : {5, 9, 12})
         m.SkinVerts[i].Selected = 1;
     WeldSkinVerts(m);

@@ -16,7 +16,8 @@ struct SkinTri {
 // One frame holding `verts` (also the working vertices), the triangles, the skin vertices (S, T) and
 // `skins` skins of width x height whose pixel p of skin k holds (p + 16 k) mod 256.
 inline void MakeSkinModel(TCompleteModel& m, int width, int height, int skins, const std::vector<Vec3>& verts,
-                          const std::vector<SkinTri>& tris, const std::vector<std::array<float, 2>>& skinVerts) {
+                          const std::vector<SkinTri>& tris,
+                          const std::vector<std::array<float, 2>>& skinVerts) {
     m.Header = TModelHeader{};
     m.Header.Ident = kIdentMD2;
     m.Header.Version = 8;
@@ -41,8 +42,10 @@ inline void MakeSkinModel(TCompleteModel& m, int width, int height, int skins, c
         m.SkinVerts[s] = {skinVerts[s][0], skinVerts[s][1], 0};
     for (int k = 0; k < skins; ++k) {
         for (std::size_t p = 0; p < m.Skins[static_cast<std::size_t>(k)].size(); ++p)
-            m.Skins[static_cast<std::size_t>(k)][p] = static_cast<std::uint8_t>(p + 16 * static_cast<std::size_t>(k));
-        m.SkinNames[static_cast<std::size_t>(k)] = MakeName<kSkinNameSize>("skin" + std::to_string(k) + ".pcx");
+            m.Skins[static_cast<std::size_t>(k)][p] =
+                static_cast<std::uint8_t>(p + 16 * static_cast<std::size_t>(k));
+        m.SkinNames[static_cast<std::size_t>(k)] =
+            MakeName<kSkinNameSize>("skin" + std::to_string(k) + ".pcx");
     }
     UpdateFaceNormals(m, nullptr, 0);
 }
