@@ -1,6 +1,6 @@
 // Skin images: inserting, removing, resizing and fitting skins, and the unused-space figure.
-#include "SkinTestModel.h"
 #include "skins/SkinImages.h"
+#include "SkinTestModel.h"
 
 #include <gtest/gtest.h>
 

@@ -85,7 +85,7 @@ TEST(SkinViewLayoutTest, TheSourceFollowsTheScrollPositionsAndStaysInsideTheSkin
     const SkinBlit b = ComputeSkinBlit(v, bars, 256, 256, 2.0f);
     EXPECT_EQ(b.SourceX, 200);
     EXPECT_EQ(b.SourceY, 50);
-    EXPECT_EQ(b.SourceWidth, 55);  // 256 - 200 - 1
+    EXPECT_EQ(b.SourceWidth, 55);   // 256 - 200 - 1
     EXPECT_EQ(b.SourceHeight, 135); // trunc((253 + 16) / 2 + 1)
     EXPECT_EQ(b.DestWidth, 110);
     EXPECT_EQ(b.DestHeight, 269);
