@@ -88,11 +88,15 @@ void SkinEditor::FormMouseMove(const MouseInput& in, std::optional<ScreenPoint> 
     wrapShift_ = {};
     if (Dragging() && screen) Wrap(*screen);
 
-    TCompleteModel& m = doc_.Main;
-    const std::vector<std::uint8_t> affected = AffectedSkinVertices(m, mode_);
-    const int w = m.Header.SkinWidth, h = m.Header.SkinHeight;
     if (state_ == SkinState::ClickSelect) state_ = SkinState::BoxSelect;
     if (state_ == SkinState::ClickDeselect) state_ = SkinState::BoxDeselect;
+    const bool transform =
+        state_ == SkinState::Move || state_ == SkinState::Rotate || state_ == SkinState::Scale;
+
+    TCompleteModel& m = doc_.Main;
+    const std::vector<std::uint8_t> affected =
+        transform ? AffectedSkinVertices(m, mode_) : std::vector<std::uint8_t>{};
+    const int w = m.Header.SkinWidth, h = m.Header.SkinHeight;
 
     // Every affected vertex's new position, applied only when all of them stay inside the skin.
     std::vector<SkinPoint> moved(affected.size());
