@@ -135,6 +135,7 @@ void SkinEditor::DeleteSelectedButClick() {
     }
     FinishMappingEdit(std::move(record), before, true);
     view_->Repaint();
+    view_->RedrawCameraView(CameraRedraw::WhenTextureMapped);
 }
 
 void SkinEditor::SkinCoverageClick() {

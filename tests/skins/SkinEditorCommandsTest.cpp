@@ -524,3 +524,50 @@ TEST_F(SkinEditorTest, AFailedSkinMeshExportIsReported) {
 
 } // namespace
 } // namespace karst
+
+namespace karst {
+namespace {
+
+// A damaged model (a corner naming a skin vertex beyond the array, a skin buffer shorter than the skin
+// size) reaches every operation without a read or write outside the arrays.
+TEST_F(SkinEditorTest, CornersNamingNoSkinVertexAreNeverFollowed) {
+    doc.Main.Tris[1].SkinVerts[1] = 99;
+    doc.Main.Tris[0].SkinVerts[2] = -3;
+    doc.Main.Skins[2].resize(10);
+    for (auto& t : doc.Main.Tris)
+        t.Selected = t.SkinSelected = 1;
+    ed.SelectClick(SkinSelectCommand::All);
+    ed.Paint();
+    for (auto mode : {SkinElementMode::SkinVertices, SkinElementMode::SkinFaces}) {
+        mode == SkinElementMode::SkinFaces ? ed.SelectFaceButClick() : ed.SelectVertexButClick();
+        for (auto c : {SkinSelectCommand::Connected, SkinSelectCommand::Touching, SkinSelectCommand::Inverse,
+                       SkinSelectCommand::All})
+            ed.SelectClick(c);
+        Drag({{12, 12}});
+        Drag({{0, 0}, {64, 32}});
+        ed.ToolClick(SkinTool::Move);
+        Drag({{12, 12}, {14, 13}});
+        ed.ToolClick(SkinTool::Move);
+        ed.MirrorButClick();
+        ed.DetachButClick();
+        ed.WeldVerticesButClick();
+        ed.SkinCoverageClick();
+        ed.Paint();
+    }
+    ed.SelectVertexButClick();
+    Sv(0).Selected = 0;
+    ed.DeleteSelectedButClick();
+    view.mainFaces = true;
+    host.getPositionAnswers.push_back(GetPositionAnswer{ProjectionSide::Front, 180, false});
+    ed.GetPositionFromModelClick();
+    ed.SetCurrentSkin(2);
+    EXPECT_FALSE(ed.Paint().Valid); // the short buffer is not drawn
+    while (lists.Skin.Undos.Count() > 0)
+        ed.UndoClick();
+    for (const auto& t : doc.Main.Tris)
+        for (auto s : t.SkinVerts)
+            EXPECT_TRUE(s == 99 || s == -3 || (s >= 0 && s < doc.Main.Header.NumSkinVerts)) << s;
+}
+
+} // namespace
+} // namespace karst
