@@ -42,8 +42,9 @@ TTypeInForm::TTypeInForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
             g->addWidget(new QLabel(QString::fromUtf8(labels[i]), box), i, 0);
             g->addWidget(edit, i, 1);
             edits_[static_cast<std::size_t>(field)] = edit;
-            connect(edit, &QLineEdit::textEdited, this,
-                    [this, field](const QString& t) { emit EditChanged(field, t); });
+            connect(edit, &QLineEdit::textChanged, this, [this, field](const QString& t) {
+                if (!mirroring_) emit EditChanged(field, t);
+            });
         }
         return std::pair{box, g};
     };
@@ -73,6 +74,7 @@ TTypeInForm::TTypeInForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
 }
 
 void TTypeInForm::Mirror(const TypeInForm& state) {
+    mirroring_ = true;
     if (XFormGroup->title() != Q(state.GroupCaption)) XFormGroup->setTitle(Q(state.GroupCaption));
     const std::string* texts[6] = {&state.XEdit,  &state.YEdit,  &state.ZEdit,
                                    &state.OXEdit, &state.OYEdit, &state.OZEdit};
@@ -86,6 +88,7 @@ void TTypeInForm::Mirror(const TypeInForm& state) {
         SelectionCentreCheck->setChecked(state.SelectionCentreCheck);
     for (QLineEdit* e : {OXEdit, OYEdit, OZEdit})
         e->setEnabled(state.OriginEditsEnabled);
+    mirroring_ = false;
     if (state.Visible && !isVisible()) {
         show();
         raise();

@@ -1,8 +1,8 @@
 #pragma once
 // TTypeInForm, "Numeric Typerinerer": the numeric type-in of the Move, Rotate and Scale tools. A tool
 // window kept for the whole run and shown without being modal. It shows the session's type-in state
-// (Mirror) and reports what the user does: an edit's new text, a click on "Apply" or on "Use Centre
-// of Selection", and its closing. The main window hands those to the session.
+// (Mirror) and reports what the user does: an edit's new text (typed or set), a click on "Apply" or on "Use
+// Centre of Selection", and its closing. The main window hands those to the session.
 #include "editor/TransformTools.h"
 
 #include <QWidget>
@@ -48,6 +48,7 @@ class TTypeInForm : public QWidget {
 
   private:
     std::array<QLineEdit*, 6> edits_{};
+    bool mirroring_ = false; // the texts set by Mirror are the session's own
 };
 
 } // namespace karst
