@@ -60,4 +60,13 @@ std::optional<int> TChooseFrameForm::Choose(const std::vector<std::string>& fram
     return Row() - 1;
 }
 
+std::optional<std::vector<std::string>>
+TChooseFrameForm::AskParameters(const ParameterDialogRequest& request) {
+    bool ok = false;
+    const int frame = request.fields.empty() ? 0 : QString::fromStdString(request.fields[0].value).toInt(&ok);
+    const auto chosen = Choose(names_ ? names_() : std::vector<std::string>{}, ok ? frame : 0);
+    if (!chosen) return std::nullopt;
+    return std::vector<std::string>{std::to_string(*chosen)};
+}
+
 } // namespace karst

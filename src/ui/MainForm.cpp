@@ -150,12 +150,16 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
         editor_.ApplyButClick();
         ControlsChanged();
     });
-    connect(typeIn_, &TTypeInForm::SelectionCentreCheckClicked, this, [this](bool checked) {
-        editor_.TypeIn.SelectionCentreCheck = checked;
-        Run(&Editor::SelectionCentreCheckClick);
-    });
+    connect(typeIn_, &TTypeInForm::SelectionCentreCheckClicked, this,
+            [this] { Run(&Editor::SelectionCentreCheckClick); });
     connect(typeIn_, &TTypeInForm::Closed, this, [this] { editor_.TypeIn.Visible = false; });
     chooseFrame_ = new TChooseFrameForm(this);
+    chooseFrame_->SetFrameNames([this] {
+        std::vector<std::string> names;
+        for (const auto& n : editor_.Doc.Main.FrameNames)
+            names.push_back(NameToString(n));
+        return names;
+    });
 
     // The undo menu items follow their lists from the start.
     editor_.Undo.Main.Undos.SetMenuObserver([a = Action("Undo")](const std::string& caption, bool enabled) {
@@ -343,13 +347,13 @@ void TMainForm::BuildMenu() {
     display(opt, "Show &Origin", "ShowOrigin", DisplayItem::ShowOrigin);
     display(opt, "Show &Grid", "ShowGrid", DisplayItem::ShowGrid);
     command(opt, "Ground &Plane Position...", "GroundPlanePosition",
-            [this] { Redraw(GroundPlanePosition(editor_.View, CurrentHost())); });
+            [this] { RedrawAll(GroundPlanePosition(editor_.View, CurrentHost())); });
     command(opt, "&Increase Grid Size", "IncreaseGridSize", [this] {
-        Redraw(IncreaseGridSize(editor_.View, editor_.GridSizeLabel));
+        RedrawAll(IncreaseGridSize(editor_.View, editor_.GridSizeLabel));
         ControlsChanged();
     });
     command(opt, "&Decrease Grid Size", "DecreaseGridSize", [this] {
-        Redraw(DecreaseGridSize(editor_.View, editor_.GridSizeLabel));
+        RedrawAll(DecreaseGridSize(editor_.View, editor_.GridSizeLabel));
         ControlsChanged();
     });
     command(opt, "Zoom I&n", "ZoomIn", [this] { Run(&Editor::ZoomInClick); });
@@ -770,7 +774,7 @@ qreal TMainForm::DevicePixelRatio() const {
 
 void TMainForm::DevicePixelRatioChanged() {
     // A screen change can reach the client area while the window is still being built.
-    if (bottomPanel_ && timeScroll_ && DevicePixelRatio() != layoutRatio_) RecomputeLayout();
+    if (bottomPanel_ && timeScroll_ && DevicePixelRatio() != layoutRatio_) LayoutPanes();
 }
 
 void TMainForm::ClientResized() {
@@ -778,17 +782,18 @@ void TMainForm::ClientResized() {
     const int hgt = client_->height();
     sidePanel_->setGeometry(0, 0, kSidePanelWidth, hgt - kBottomPanelHeight);
     bottomPanel_->setGeometry(0, hgt - kBottomPanelHeight, w, kBottomPanelHeight);
-    RecomputeLayout();
+    LayoutPanes();
 }
 
 void TMainForm::LayoutPanes() {
     layoutRatio_ = DevicePixelRatio();
     editor_.Layout.PanelWidth = DeviceLength(kSidePanelWidth, layoutRatio_);
     editor_.Resize(Client());
+    RecomputeLayout();
 }
 
 void TMainForm::RecomputeLayout() {
-    LayoutPanes();
+    // The session has laid out and redrawn the panes; the bottom strip follows the window.
     if (!editor_.Doc.Closing) {
         const StripLayout strip =
             LayoutBottomStrip(width(), bottomPanel_->width(), editor_.Doc.Main.Header.NumFrames);
@@ -797,7 +802,6 @@ void TMainForm::RecomputeLayout() {
         gridSizeCaption_->setVisible(strip.GridSizeVisible);
         gridSizeLabel_->setVisible(strip.GridSizeVisible);
     }
-    Repaint();
 }
 
 void TMainForm::RenderSurfaces() {
@@ -806,11 +810,22 @@ void TMainForm::RenderSurfaces() {
 }
 
 void TMainForm::Repaint() {
+    // Every pane is drawn again: the session marks them and sends the repaint back (PaintNow).
+    editor_.HandleNotification(kNotifyRepaint);
+}
+
+void TMainForm::PaintNow() {
     RenderSurfaces();
     client_->update();
 }
 
 void TMainForm::Redraw(const RedrawRequest& request) {
+    if (!request.Repaint) return;
+    if (request.FrameLabelsNow) ApplyFrameLabels();
+    PaintNow();
+}
+
+void TMainForm::RedrawAll(const RedrawRequest& request) {
     if (!request.Repaint) return;
     if (request.FrameLabelsNow) ApplyFrameLabels();
     Repaint();
@@ -1008,7 +1023,10 @@ bool TMainForm::eventFilter(QObject* o, QEvent* e) {
             return true;
         }
         if (!ke->text().isEmpty() && ke->text().at(0).isLetter()) return true;
-    } else if (effectEdit && e->type() == QEvent::FocusOut) {
+    } else if (effectEdit && e->type() == QEvent::FocusOut &&
+               static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason &&
+               static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
+        // The focus leaves the edit (not merely the window): its exit handler runs.
         Run(o == effectMinEdit_ ? &Editor::EffectMinEditExit : &Editor::EffectMaxEditExit);
     }
     return QMainWindow::eventFilter(o, e);
@@ -1033,7 +1051,7 @@ void TMainForm::DisplayItemClick(DisplayItem item) {
     };
     for (const auto& [it, name] : items)
         if (QAction* a = Action(name)) a->setChecked(IsChecked(editor_.Display, it));
-    Redraw(r);
+    RedrawAll(r);
 }
 
 void TMainForm::ToolPageControlChange(int index) {
@@ -1130,11 +1148,10 @@ bool TMainForm::FormShow(const std::string& commandLineFile) {
     editor_.Readout.XLabel.Caption = editor_.Readout.YLabel.Caption = editor_.Readout.ZLabel.Caption = "0";
     editor_.Doc.Shown = true;
     UpdateRecentMenu();
-    RecomputeLayout();
+    LayoutPanes();
     if (!commandLineFile.empty()) editor_.Doc.OpenCommandLine(commandLineFile);
     // The tool clicks and refreshes at the end of start-up run whether or not there are recent files.
     Run(&Editor::FinishStartup);
-    Repaint();
     return true;
 }
 
@@ -1245,7 +1262,7 @@ void TMainForm::HandleNotification(int message) {
         setWindowTitle(Q(editor_.Doc.Caption()));
         break;
     case kNotifyRepaint:
-        Repaint();
+        PaintNow();
         break;
     case kNotifyStopPlayback:
         if (auto* b = qobject_cast<QToolButton*>(Control("PlayBut")); b && b->isChecked())

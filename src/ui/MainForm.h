@@ -114,6 +114,7 @@ class TMainForm : public QMainWindow, public EditorView {
     void OpenKarstWebPage1Click();
     void ToolPageControlChange(int index);
     void FitButClick();
+    // Every pane is drawn again and shown.
     void Repaint();
 
     // DocumentView (the session answers the core part and forwards)
@@ -184,6 +185,10 @@ class TMainForm : public QMainWindow, public EditorView {
                   bool checked = false);
     void UpdateRecentMenu();
     void RenderSurfaces();
+    // The panes the session has marked are drawn now and shown.
+    void PaintNow();
+    // A request of a command the window runs itself (the session did not mark its panes).
+    void RedrawAll(const RedrawRequest& request);
     void LayoutPanes();
     void ApplyShowReference();
     void ApplyReadout();

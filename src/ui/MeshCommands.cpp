@@ -33,9 +33,11 @@ class MeshCommandWindow : public QObject, public MeshCommandView {
     void FitAll() override { form_.FitButClick(); }
     void Repaint() override { form_.Repaint(); }
     void SetBusy(bool busy) override { form_.SetBusy(busy); }
+    // Elements were renumbered: no record and no camera projection fits them any more.
     void ClearUndoLists() override {
         form_.Undo().Main.Clear();
         form_.Undo().Skin.Clear();
+        form_.Session().InvalidateCameraPicks();
     }
 
     void RefreshFrameRanges() override {
