@@ -145,11 +145,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
         std::string* edits[6] = {&t.XEdit, &t.YEdit, &t.ZEdit, &t.OXEdit, &t.OYEdit, &t.OZEdit};
         if (field >= 0 && field < 6) *edits[field] = text.toStdString();
     });
-    connect(typeIn_, &TTypeInForm::ApplyClicked, this, [this] {
-        TellSession();
-        editor_.ApplyButClick();
-        ControlsChanged();
-    });
+    connect(typeIn_, &TTypeInForm::ApplyClicked, this,
+            [this] { Dispatch([&] { editor_.ApplyButClick(); }); });
     connect(typeIn_, &TTypeInForm::SelectionCentreCheckClicked, this,
             [this] { Run(&Editor::SelectionCentreCheckClick); });
     connect(typeIn_, &TTypeInForm::Closed, this, [this] { editor_.TypeIn.Visible = false; });
@@ -185,11 +182,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
 
     for (const auto& [tool, name] : kToolButtons)
         if (auto* b = qobject_cast<QToolButton*>(Control(name)))
-            connect(b, &QToolButton::clicked, this, [this, t = tool] {
-                TellSession();
-                editor_.ToolButtonClick(t);
-                ControlsChanged();
-            });
+            connect(b, &QToolButton::clicked, this,
+                    [this, t = tool] { Dispatch([&] { editor_.ToolButtonClick(t); }); });
 
     // FormCreate
     editor_.PointerWarpSupported = PlatformWarpsPointer();
@@ -198,10 +192,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
     editor_.Layout.SplitX = 0.5f;
     editor_.Layout.SplitY = 0.5f;
     editor_.Resize(Client());
-    TellSession();
-    editor_.FormCreate();
-    UpdateRecentMenu();
-    ControlsChanged();
+    Dispatch([&] {
+        editor_.FormCreate();
+        UpdateRecentMenu();
+    });
 
     InstallMeshCommands(*this);
 }
@@ -512,9 +506,7 @@ void TMainForm::BuildSidePanel() {
     controls_["AxisCombo"] = axisCombo_;
     connect(axisCombo_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (mirroring_ || index < 0) return;
-        TellSession();
-        editor_.AxisComboChange(index);
-        ControlsChanged();
+        Dispatch([&] { editor_.AxisComboChange(index); });
     });
     TDragPanel* face = panel(1, "FaceOnlyPanel", "Face Mod.");
     button(face, "FlipNormalsBut", "Flip Normals", false);
@@ -719,47 +711,37 @@ void TMainForm::BuildEffectPanel(TDragPanel* panel) {
         (first ? effectMinUpDown_ : effectMaxUpDown_) = upDown;
         connect(edit, &QLineEdit::textChanged, this, [this, first, edit](const QString& text) {
             if (mirroring_) return;
-            TellSession();
-            if (first)
-                editor_.EffectMinEditChange(text.toStdString());
-            else
-                editor_.EffectMaxEditChange(text.toStdString());
-            // An emptied edit shows "0" wholly selected, so the next key typed replaces it.
             const bool emptied = text.isEmpty();
-            ControlsChanged();
+            Dispatch([&] {
+                if (first)
+                    editor_.EffectMinEditChange(text.toStdString());
+                else
+                    editor_.EffectMaxEditChange(text.toStdString());
+            });
+            // An emptied edit shows "0" wholly selected, so the next key typed replaces it.
             if (emptied) edit->selectAll();
         });
-        connect(edit, &QLineEdit::editingFinished, this, [this, first] {
-            TellSession();
-            if (first)
-                editor_.EffectMinEditExit();
-            else
-                editor_.EffectMaxEditExit();
-            ControlsChanged();
-        });
+        // Its exit handler runs when the focus leaves it (eventFilter).
         connect(upDown, &TUpDown::Clicked, this, [this, first](int step) {
-            TellSession();
-            if (first)
-                editor_.EffectMinUpDownClick(step);
-            else
-                editor_.EffectMaxUpDownClick(step);
-            ControlsChanged();
+            Dispatch([&] {
+                if (first)
+                    editor_.EffectMinUpDownClick(step);
+                else
+                    editor_.EffectMaxUpDownClick(step);
+            });
         });
         connect(upDown, &TUpDown::RightReleased, this, [this, first] {
-            TellSession();
-            if (first)
-                editor_.EffectMinUpDownMouseUp(MouseButton::Right);
-            else
-                editor_.EffectMaxUpDownMouseUp(MouseButton::Right);
-            ControlsChanged();
+            Dispatch([&] {
+                if (first)
+                    editor_.EffectMinUpDownMouseUp(MouseButton::Right);
+                else
+                    editor_.EffectMaxUpDownMouseUp(MouseButton::Right);
+            });
         });
     }
     panel->AddWidget(top);
-    connect(effectCheck_, &QCheckBox::clicked, this, [this] {
-        TellSession();
-        editor_.EffectFrameRangeClick();
-        ControlsChanged();
-    });
+    connect(effectCheck_, &QCheckBox::clicked, this,
+            [this] { Dispatch([&] { editor_.EffectFrameRangeClick(); }); });
 }
 
 ClientArea TMainForm::Client() const {
@@ -815,6 +797,7 @@ void TMainForm::Repaint() {
 }
 
 void TMainForm::PaintNow() {
+    paintPending_ = false;
     RenderSurfaces();
     client_->update();
 }
@@ -822,7 +805,11 @@ void TMainForm::PaintNow() {
 void TMainForm::Redraw(const RedrawRequest& request) {
     if (!request.Repaint) return;
     if (request.FrameLabelsNow) ApplyFrameLabels();
-    PaintNow();
+    // During a handler the panes it asks for are drawn once, when it has returned.
+    if (dispatching_ > 0)
+        paintPending_ = true;
+    else
+        PaintNow();
 }
 
 void TMainForm::RedrawAll(const RedrawRequest& request) {
@@ -901,27 +888,28 @@ void TMainForm::PaneMouseUp(QMouseEvent* e) {
 }
 
 void TMainForm::PaneMouseDown(const MouseInput& in) {
-    TellSession();
-    editor_.FormMouseDown(in);
-    ControlsChanged();
+    Dispatch([&] { editor_.FormMouseDown(in); });
 }
 
 void TMainForm::PaneMouseMove(const MouseInput& in) {
-    TellSession();
-    editor_.FormMouseMove(in);
-    ControlsChanged();
+    Dispatch([&] { editor_.FormMouseMove(in); });
 }
 
 void TMainForm::PaneMouseUp(const MouseInput& in) {
-    TellSession();
-    editor_.FormMouseUp(in);
-    ControlsChanged();
+    Dispatch([&] { editor_.FormMouseUp(in); });
 }
 
 void TMainForm::Run(void (Editor::*handler)()) {
+    Dispatch([&] { (editor_.*handler)(); });
+}
+
+void TMainForm::Dispatch(const std::function<void()>& handler) {
     TellSession();
-    (editor_.*handler)();
+    ++dispatching_;
+    handler();
+    --dispatching_;
     ControlsChanged();
+    if (dispatching_ == 0 && paintPending_) PaintNow();
 }
 
 void TMainForm::Connect(QToolButton* button, void (Editor::*handler)()) {
@@ -998,10 +986,10 @@ bool TMainForm::eventFilter(QObject* o, QEvent* e) {
     if ((next || prev) && static_cast<QWidget*>(o)->isEnabled()) {
         if (e->type() == QEvent::MouseButtonPress) {
             auto* me = static_cast<QMouseEvent*>(e);
-            TellSession();
-            editor_.FrameButtonMouseDown(next ? FrameButton::Next : FrameButton::Prev, ChangedButton(me),
-                                         CurrentHost().Milliseconds());
-            ControlsChanged();
+            Dispatch([&] {
+                editor_.FrameButtonMouseDown(next ? FrameButton::Next : FrameButton::Prev, ChangedButton(me),
+                                             CurrentHost().Milliseconds());
+            });
         } else if (e->type() == QEvent::MouseButtonRelease) {
             editor_.FrameButtonMouseUp();
             ControlsChanged();
@@ -1056,9 +1044,7 @@ void TMainForm::DisplayItemClick(DisplayItem item) {
 
 void TMainForm::ToolPageControlChange(int index) {
     if (mirroring_ || index < 0 || index > 3) return;
-    TellSession();
-    editor_.ToolPageControlChange(static_cast<ToolPage>(index));
-    ControlsChanged();
+    Dispatch([&] { editor_.ToolPageControlChange(static_cast<ToolPage>(index)); });
 }
 
 void TMainForm::ApplyToolPage() {
@@ -1120,8 +1106,8 @@ void TMainForm::ControlsChanged() {
 
 void TMainForm::CursorChanged(EditorCursor cursor) {
     const int number = static_cast<int>(cursor);
-    if (client_->property("screenCursor").toInt() == number) return;
-    client_->setProperty("screenCursor", number);
+    if (shownCursor_ == number) return;
+    shownCursor_ = number;
     client_->setCursor(ScreenCursor(number));
 }
 
@@ -1187,15 +1173,11 @@ void TMainForm::keyReleaseEvent(QKeyEvent* e) {
 
 void TMainForm::FormKeyDown(const KeyInput& key) {
     if (auto* l = qobject_cast<QLabel*>(Control("KeyLabel"))) l->setText(QString::number(key.Key));
-    TellSession();
-    editor_.FormKeyDown(key);
-    ControlsChanged();
+    Dispatch([&] { editor_.FormKeyDown(key); });
 }
 
 void TMainForm::FormKeyUp(const KeyInput& key) {
-    TellSession();
-    editor_.FormKeyUp(key);
-    ControlsChanged();
+    Dispatch([&] { editor_.FormKeyUp(key); });
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* e) {

@@ -201,7 +201,9 @@ class TMainForm : public QMainWindow, public EditorView {
     // The session's view of where the window is: the active window flag, the client area's screen
     // origin and the page holding the Standard panel (the user may have moved it).
     void TellSession();
-    // A command of the window runs a session handler, then the widgets follow the session.
+    // A session handler runs with the session told where the window is; then the widgets follow the
+    // session and the panes it asked for are drawn (once, however often it asked).
+    void Dispatch(const std::function<void()>& handler);
     void Run(void (Editor::*handler)());
     void Connect(QToolButton* button, void (Editor::*handler)());
     bool MainWindowActive() const;
@@ -245,6 +247,9 @@ class TMainForm : public QMainWindow, public EditorView {
     // Set while the widgets are being brought in step with the session: their change signals are
     // the session's own changes and are not handed back to it.
     bool mirroring_ = false;
+    int dispatching_ = 0;       // session handlers under way
+    bool paintPending_ = false; // panes asked for during them
+    int shownCursor_ = 0;       // the screen-cursor number the panes show
     std::function<void()> firstPaint_;
 };
 

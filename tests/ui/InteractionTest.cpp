@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -640,6 +641,26 @@ TEST_F(InteractionTest, EffectRangePanelEditsArrowsAndChooseFrame) {
     EXPECT_EQ(form->Session().CurrentEffectRange(), std::make_pair(1, 2));
     minEdit->setText(QString());
     EXPECT_EQ(minEdit->text().toStdString(), "0");
+    // A number beyond the frames is brought back when the focus leaves the edit for the panes.
+    form->activateWindow();
+    maxEdit->setFocus();
+    Pump();
+    ASSERT_TRUE(maxEdit->hasFocus());
+    maxEdit->setText(QStringLiteral("7"));
+    const PaneRect r = PaneRectOf(form->Layout(), kPaneXY);
+    Click({r.Left + 5, r.Top + 5});
+    EXPECT_FALSE(maxEdit->hasFocus());
+    EXPECT_EQ(maxEdit->text().toStdString(), "2");
+    EXPECT_EQ(maxUpDown->Position(), 2);
+    // Enter leaves the edit as well; letters are not taken.
+    maxEdit->setFocus();
+    Pump();
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(maxEdit, &letter);
+    EXPECT_EQ(maxEdit->text().toStdString(), "2");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(maxEdit, &enter);
+    EXPECT_FALSE(maxEdit->hasFocus());
 
     // A right release on an up-down asks for a frame ("Choose a Frame").
     host.parameterAnswers = {std::vector<std::string>{"1"}};
