@@ -265,6 +265,25 @@ void Editor::ZoomOutClick() {
     RequestRedraw(ZoomOut(View));
 }
 
+void Editor::IncreaseGridSizeClick() {
+    RequestRedraw(IncreaseGridSize(View, GridSizeLabel));
+    ControlsChanged();
+}
+
+void Editor::DecreaseGridSizeClick() {
+    RequestRedraw(DecreaseGridSize(View, GridSizeLabel));
+    ControlsChanged();
+}
+
+void Editor::GroundPlanePositionClick() {
+    RequestRedraw(GroundPlanePosition(View, CurrentHost()));
+}
+
+void Editor::DisplayItemClick(DisplayItem item) {
+    RequestRedraw(ClickDisplayItem(Display, item, MainWindowActive));
+    ControlsChanged();
+}
+
 FrameTarget Editor::MakeFrameTarget() {
     return FrameTarget{Doc.Main,   Doc.ShownReference, Doc.CurrentFrame,
                        FrameLabel, NameLabel,          view_.PlaybackRunning()};

@@ -18,13 +18,19 @@
 // left), exactly as PaneAt and PointerToModel (editor/Layout.h) take them.
 //
 // Contracts common to every handler:
-//  - A handler that changes the model sets Doc.Modified and either pushes one undo record onto
-//    Undo.Main.Undos or records nothing as its rule says; no record is ever applied to elements it was
-//    not made for (the records check the model's shape).
+//  - A handler that changes positions sets Doc.Modified and pushes one undo record onto
+//    Undo.Main.Undos; selection edits push a "Select" record and, like hiding, leave the modified
+//    flag alone. No record is ever applied to elements it was not made for (the records check the
+//    model's shape).
+//  - A transform drag (move, rotate, scale) takes its affected vertices and its frame range once, at
+//    its press. Until its release, further presses are ignored, and so are frame changes, effect
+//    range changes, Undo, Redo and the type-in's Apply; a tool or tool-page switch ends it after
+//    pushing its record. Drags begun in the camera pane move nothing and record nothing.
 //  - A handler that changes what the panes show asks the view to redraw (EditorView::Redraw) with the
 //    panes concerned; the surfaces are drawn by Paint(), which the window calls when it repaints.
 //  - The user is reached through CurrentHost() (message boxes, the choose-frame dialog, pointer warps).
 //  - While the main window is closing (Doc.Closing) the tool buttons do nothing.
+#include "editor/DisplayMenu.h"
 #include "editor/Document.h"
 #include "editor/FrameButtons.h"
 #include "editor/InputEvent.h"
@@ -62,7 +68,8 @@ class TDIBitmap8;
 class EditorView : public DocumentView {
   public:
     // The panes in `request` should be drawn again (Editor::Paint) and shown. Called after the
-    // editor has merged the panes into its own redraw flags.
+    // editor has merged the panes into its own redraw flags; the view may call Paint at once
+    // (headless sessions do, so camera picks always see the latest picture).
     virtual void Redraw(const RedrawRequest& /*request*/) {}
     // The pointer's cursor over the panes changed.
     virtual void CursorChanged(EditorCursor /*cursor*/) {}
@@ -211,6 +218,8 @@ class Editor {
     // that is the same button); a drag under way pushes its record first; the type-in is prepared, the
     // tool's page becomes active, the state becomes idle (10 / 12 for Create Vertex / Build Face).
     void ToolButtonClick(ToolButton button);
+    // Clicks `button` unless it is already the current tool (scripts: "that tool current").
+    void MakeToolCurrent(ToolButton button);
     // The tool page changes (user click): a drag under way pushes its record first, the state becomes
     // idle, Create Vertex and Build Face go up, the Standard panel follows pages M, B and V.
     void ToolPageControlChange(ToolPage page);
@@ -285,6 +294,14 @@ class Editor {
     void FitSelectedButClick();
     void ZoomInClick();
     void ZoomOutClick();
+    void IncreaseGridSizeClick(); // GridSizeLabel follows
+    void DecreaseGridSizeClick();
+    void GroundPlanePositionClick(); // the host's "Grid Position" dialog
+    // A display item of the Options menu (acting only while MainWindowActive where the item says so).
+    void DisplayItemClick(DisplayItem item);
+    // Asks for the panes in `r` to be drawn at the next Paint and tells the view (nothing when
+    // r.Repaint is false).
+    void RequestRedraw(const RedrawRequest& r);
     // Frame buttons and jumps (ignored while a transform drag is under way); they commit first. Undo,
     // Redo and Apply are ignored during a transform drag too: its frames are fixed at the press.
     void StepFrame(FrameButton direction);
@@ -301,7 +318,6 @@ class Editor {
     EditorView& ViewHost() { return view_; }
 
   private:
-    void RequestRedraw(const RedrawRequest& r);
     void ControlsChanged() { view_.ControlsChanged(); }
     void SetCursor(EditorCursor c);
     void EndDragForSwitch();

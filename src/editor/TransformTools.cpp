@@ -141,9 +141,15 @@ bool ScaleStep(std::vector<TModelVertex>& target, const std::vector<std::uint8_t
     // A factor of 0 would collapse the vertices onto the centre and leave the record nothing to
     // invert: the step is skipped.
     if (g == 0.0f || !std::isfinite(g)) return false;
-    if (in.Axes.X) totals[1] = Stored(static_cast<double>(totals[1]) * g);
-    if (in.Axes.Y) totals[0] = Stored(static_cast<double>(totals[0]) * g);
-    if (in.Axes.Z) totals[2] = Stored(static_cast<double>(totals[2]) * g);
+    // The same holds for the running factors, which the record inverts: a step that would take one
+    // to 0 or beyond the float range is skipped too.
+    std::array<float, 3> next = totals;
+    if (in.Axes.X) next[1] = Stored(static_cast<double>(totals[1]) * g);
+    if (in.Axes.Y) next[0] = Stored(static_cast<double>(totals[0]) * g);
+    if (in.Axes.Z) next[2] = Stored(static_cast<double>(totals[2]) * g);
+    for (float f : next)
+        if (f == 0.0f || !std::isfinite(f) || !std::isfinite(1.0f / f)) return false;
+    totals = next;
     const Vec3& A = in.Centre;
     const std::size_t n = std::min(target.size(), affected.size());
     for (std::size_t i = 0; i < n; ++i) {

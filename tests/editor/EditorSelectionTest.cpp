@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace karst;
 using namespace karst::test;
 
@@ -136,7 +138,7 @@ TEST_F(EditorTest, FaceClicksTakeTrianglesWithACornerWithinOneUnit) {
 
 TEST_F(EditorTest, CameraPaneClicksPickFromTheLastRenderOnly) {
     Start({{0, 0, 0}, {0, 10, 0}, {10, 0, 0}});
-    e.View.CameraDistance = 80.0f;
+    view.editor = nullptr; // the camera pane is drawn only here
     e.Paint();
     const CameraPicks& picks = e.CameraPicking();
     ASSERT_TRUE(picks.Valid);
@@ -242,4 +244,28 @@ TEST_F(EditorTest, SyncSkinSelectionMirrorsTheFaceSelection) {
     EXPECT_EQ(M().Tris[0].SkinSelected, 1);
     e.SelectNoneClick();
     EXPECT_EQ(M().Tris[0].SkinSelected, 0);
+}
+
+TEST_F(EditorTest, CameraFacePicksNeedEveryCornerInFrontAtTheLastRender) {
+    // The same triangle in both windings: one of them faces the camera.
+    Start({{0, 0, 0}, {0, 20, 0}, {20, 0, 0}}, {{0, 1, 2}, {0, 2, 1}});
+    e.Paint();
+    CameraPicks picks = e.CameraPicking();
+    ASSERT_TRUE(picks.Valid);
+    float u = 0, v = 0;
+    for (const ProjectedVertex& p : picks.Projected) {
+        ASSERT_TRUE(p.inFront);
+        u += static_cast<float>(p.u) / 3;
+        v += static_cast<float>(p.v) / 3;
+    }
+    const Vec3 inside{std::trunc(u), std::trunc(v), 0.0f};
+    const auto hit = PickFacesAt(M(), 3, inside, 1.0f, picks);
+    ASSERT_EQ(hit[0] + hit[1], 1); // at most one triangle, the one facing the camera
+    picks.Projected[1].inFront = false;
+    const auto behind = PickFacesAt(M(), 3, inside, 1.0f, picks);
+    EXPECT_EQ(behind[0] + behind[1], 0);
+    // Through the session: a click in face mode picks the facing triangle.
+    e.SelectFaceButClick();
+    Click(3, 100 + static_cast<int>(inside.x), 100 + static_cast<int>(inside.y));
+    EXPECT_EQ(SelectedFaces().size(), 1u);
 }

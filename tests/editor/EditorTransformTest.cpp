@@ -552,3 +552,21 @@ TEST_F(EditorTest, IdlePointerWritesTheCoordinateReadout) {
     EXPECT_EQ(e.Readout.YLabel.Caption, "30");
     EXPECT_EQ(e.Readout.XLabel.Colour, LabelColour::WindowText);
 }
+
+TEST_F(EditorTest, ShrinkingScaleDragsKeepInvertibleFactors) {
+    Start({{4, 4, 4}});
+    SelectVerts({0});
+    e.ToolButtonClick(ToolButton::Scale);
+    Press(0, 100, 100);
+    for (int k = 1; k <= 40; ++k)
+        MoveTo(100, 100 + 39 * k); // each event: factor 0.025
+    Release(100, 100 + 39 * 40);
+    const auto* r = dynamic_cast<const ScaleUndoNode*>(e.Undo.Main.Undos.Newest());
+    ASSERT_NE(r, nullptr);
+    for (double f : {r->FactorX(), r->FactorY(), r->FactorZ()}) {
+        EXPECT_TRUE(std::isfinite(f));
+        EXPECT_GT(f, 0.0);
+    }
+    for (float c : {W(0).X, W(0).Y, W(0).Z})
+        EXPECT_TRUE(std::isfinite(c));
+}
