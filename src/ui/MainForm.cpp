@@ -105,6 +105,23 @@ constexpr std::pair<ToolButton, const char*> kToolButtons[] = {
     {ToolButton::CreateStrip, "CreateStripBut"}, {ToolButton::CreateBone, "CreateBoneBut"},
 };
 
+// The display items of the Options menu, whose check marks follow the session's display options.
+constexpr std::pair<DisplayItem, const char*> kDisplayItems[] = {
+    {DisplayItem::VertTicks, "VertTicks"},
+    {DisplayItem::ShowOrigin, "ShowOrigin"},
+    {DisplayItem::ShowGrid, "ShowGrid"},
+    {DisplayItem::Draw2DBackfaces, "Draw2DBackfaces"},
+    {DisplayItem::Draw3DBackfaces, "Draw3DBackfaces"},
+    {DisplayItem::Wireframe3D, "Wireframe3D"},
+    {DisplayItem::FlatShaded3D, "FlatShaded3D"},
+    {DisplayItem::GouradShaded3D, "GouradShaded3D"},
+    {DisplayItem::TextureMapped3D, "TextureMapped3D"},
+    {DisplayItem::TextureGourad3D, "TextureGourad3D"},
+    {DisplayItem::NoneNorm, "NoneNorm"},
+    {DisplayItem::SelectedFacesNorm, "SelectedFacesNorm"},
+    {DisplayItem::AllNorm, "AllNorm"},
+};
+
 // Whether the window system lets a program move the pointer (Wayland does not).
 bool PlatformWarpsPointer() {
     return !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
@@ -341,15 +358,9 @@ void TMainForm::BuildMenu() {
     display(opt, "Show &Origin", "ShowOrigin", DisplayItem::ShowOrigin);
     display(opt, "Show &Grid", "ShowGrid", DisplayItem::ShowGrid);
     command(opt, "Ground &Plane Position...", "GroundPlanePosition",
-            [this] { RedrawAll(GroundPlanePosition(editor_.View, CurrentHost())); });
-    command(opt, "&Increase Grid Size", "IncreaseGridSize", [this] {
-        RedrawAll(IncreaseGridSize(editor_.View, editor_.GridSizeLabel));
-        ControlsChanged();
-    });
-    command(opt, "&Decrease Grid Size", "DecreaseGridSize", [this] {
-        RedrawAll(DecreaseGridSize(editor_.View, editor_.GridSizeLabel));
-        ControlsChanged();
-    });
+            [this] { Run(&Editor::GroundPlanePositionClick); });
+    command(opt, "&Increase Grid Size", "IncreaseGridSize", [this] { Run(&Editor::IncreaseGridSizeClick); });
+    command(opt, "&Decrease Grid Size", "DecreaseGridSize", [this] { Run(&Editor::DecreaseGridSizeClick); });
     command(opt, "Zoom I&n", "ZoomIn", [this] { Run(&Editor::ZoomInClick); });
     command(opt, "Zoom Ou&t", "ZoomOut", [this] { Run(&Editor::ZoomOutClick); });
     opt->addSeparator();
@@ -812,12 +823,6 @@ void TMainForm::Redraw(const RedrawRequest& request) {
         PaintNow();
 }
 
-void TMainForm::RedrawAll(const RedrawRequest& request) {
-    if (!request.Repaint) return;
-    if (request.FrameLabelsNow) ApplyFrameLabels();
-    Repaint();
-}
-
 void TMainForm::PaintPanes(QPainter& p) {
     // A ratio change that came without its event is caught here, before stale surfaces are shown.
     if (DevicePixelRatio() != layoutRatio_) {
@@ -1021,25 +1026,7 @@ bool TMainForm::eventFilter(QObject* o, QEvent* e) {
 }
 
 void TMainForm::DisplayItemClick(DisplayItem item) {
-    const RedrawRequest r = ClickDisplayItem(editor_.Display, item, MainWindowActive());
-    const std::pair<DisplayItem, const char*> items[] = {
-        {DisplayItem::VertTicks, "VertTicks"},
-        {DisplayItem::ShowOrigin, "ShowOrigin"},
-        {DisplayItem::ShowGrid, "ShowGrid"},
-        {DisplayItem::Draw2DBackfaces, "Draw2DBackfaces"},
-        {DisplayItem::Draw3DBackfaces, "Draw3DBackfaces"},
-        {DisplayItem::Wireframe3D, "Wireframe3D"},
-        {DisplayItem::FlatShaded3D, "FlatShaded3D"},
-        {DisplayItem::GouradShaded3D, "GouradShaded3D"},
-        {DisplayItem::TextureMapped3D, "TextureMapped3D"},
-        {DisplayItem::TextureGourad3D, "TextureGourad3D"},
-        {DisplayItem::NoneNorm, "NoneNorm"},
-        {DisplayItem::SelectedFacesNorm, "SelectedFacesNorm"},
-        {DisplayItem::AllNorm, "AllNorm"},
-    };
-    for (const auto& [it, name] : items)
-        if (QAction* a = Action(name)) a->setChecked(IsChecked(editor_.Display, it));
-    RedrawAll(r);
+    Dispatch([&] { editor_.DisplayItemClick(item); });
 }
 
 void TMainForm::ToolPageControlChange(int index) {
@@ -1092,6 +1079,10 @@ void TMainForm::ControlsChanged() {
         axisCombo_->setCurrentIndex(editor_.AxisCombo.ItemIndex);
     Panel("VertexOnlyPanel")->setVisible(editor_.Panels.VertexOnlyPanelVisible);
     Panel("FaceOnlyPanel")->setVisible(editor_.Panels.FaceOnlyPanelVisible);
+    for (const auto& [item, name] : kDisplayItems)
+        if (QAction* a = Action(name); a && a->isChecked() != IsChecked(editor_.Display, item))
+            a->setChecked(IsChecked(editor_.Display, item));
+    if (QAction* a = Action("SyncSkinSelection")) a->setChecked(editor_.Doc.SyncSkinSelectionChecked);
     ApplyToolPage();
     ApplyEffectRange();
     typeIn_->Mirror(editor_.TypeIn);

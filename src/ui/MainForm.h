@@ -187,8 +187,6 @@ class TMainForm : public QMainWindow, public EditorView {
     void RenderSurfaces();
     // The panes the session has marked are drawn now and shown.
     void PaintNow();
-    // A request of a command the window runs itself (the session did not mark its panes).
-    void RedrawAll(const RedrawRequest& request);
     void LayoutPanes();
     void ApplyShowReference();
     void ApplyReadout();
