@@ -11,9 +11,6 @@ namespace karst {
 
 class TUpDown : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(int value READ Position)
-    Q_PROPERTY(int minimum READ Minimum)
-    Q_PROPERTY(int maximum READ Maximum)
   public:
     explicit TUpDown(const QString& name, QWidget* parent = nullptr);
 
