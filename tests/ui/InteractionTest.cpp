@@ -559,6 +559,33 @@ TEST_F(InteractionTest, TransformDragsInTheCameraPaneAndOnNothingSelected) {
     ExpectNear(Work(), FramePositions(0), "select with the move tool");
 }
 
+TEST_F(InteractionTest, ADragKeepsItsFramesAndItsRecordWhateverHappensMeanwhile) {
+    form->Session().SetSelection(ElementMode::Vertices, {0, 1, 0, 0});
+    UseTool("MoveBut");
+    const PaneRect r = PaneRectOf(form->Layout(), kPaneXY);
+    const Pixel from{r.Left + r.Width / 2, r.Top + r.Height / 2};
+    Press(from);
+    MoveTo({from.x + 10, from.y});
+    // A second press, a frame button and Undo do nothing while the drag is under way.
+    Press({from.x + 10, from.y}, Qt::NoModifier, Qt::RightButton);
+    QMouseEvent next(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(form->Control("NextBut"), &next);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QCoreApplication::sendEvent(form->Control("NextBut"), &up);
+    EXPECT_EQ(form->Doc().CurrentFrame, 0);
+    form->Action("Undo")->trigger();
+    EXPECT_NEAR(Model().WorkVerts[1].Y, kBase[1].y + 5.0f, 1e-4);
+    // Switching the tool ends the drag with its record.
+    Button("RotateBut")->click();
+    EXPECT_EQ(UndoCaption(), "Undo Move ");
+    Release({from.x + 10, from.y});
+    form->Action("Undo")->trigger();
+    EXPECT_NEAR(Model().WorkVerts[1].Y, kBase[1].y, 1e-4);
+    EXPECT_EQ(UndoCaption(), "Undo Select");
+}
+
 TEST_F(InteractionTest, ToolButtonsSwitchAndTheCursorFollows) {
     // Start-up: Select current, Pan Views previous, X, Y and Z down, the axis mode View.
     EXPECT_TRUE(Button("SelectBut")->isChecked());
