@@ -1,6 +1,8 @@
 #include "ui/MainForm.h"
 #include "editor/Document.h"
 #include "formats/Native.h"
+#include "md2/LiteralMd2.h"
+#include "md2/Md2TestModels.h"
 #include "platform/ScriptedHost.h"
 #include "platform/qt/QtHost.h"
 #include "render/DIBitmap8.h"
@@ -20,11 +22,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QUrl>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -186,16 +188,41 @@ TEST_F(MainFormTest, KstOpenNamesTheWindowAndAForeignNameDoesNot) {
     EXPECT_EQ(form->Doc().Main.Header.NumVerts, 4);
 }
 
+// An MD2 load replaces the model but keeps the document's name (an MD2 file is an export target,
+// not the document). The file is built in code, so the test runs wherever the window does.
 TEST_F(MainFormTest, Md2OpenKeepsTheUntitledCaption) {
+    TCompleteModel torus;
+    testmodels::MakeTorus(torus, 4, 6, 3, 0, 0);
+    const std::vector<std::uint8_t> bytes = literal::EncodeMd2(torus);
+    ASSERT_FALSE(bytes.empty());
+    const fs::path md2 = dir / "torus.md2";
+    std::ofstream(md2, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    auto form = Start();
+    host.openAnswers = {{md2.string()}};
+    form->Action("Open")->trigger();
+    Pump();
+    ASSERT_TRUE(host.messages.empty()) << host.messages.front().text;
+    ASSERT_EQ(form->Doc().Main.Header.Ident, kIdentMD2);
+    EXPECT_EQ(form->Doc().Main.Header.NumVerts, 24);
+    EXPECT_EQ(form->Doc().Main.Header.NumTris, 48);
+    EXPECT_EQ(form->Doc().Main.Header.NumFrames, 3);
+    EXPECT_EQ(form->windowTitle().toStdString(), "Karst - Untitled");
+    EXPECT_EQ(form->Doc().Name, "Untitled");
+    EXPECT_EQ(form->Doc().RecentFiles[0], md2.string());
+}
+
+// A real game model from Debian's assimp-testmodels.
+TEST_F(MainFormTest, RealMd2FileOpens) {
     const fs::path md2 = "/usr/share/assimp/models/MD2/sydney.md2";
     if (!fs::exists(md2)) GTEST_SKIP() << "assimp-testmodels not installed";
     auto form = Start();
     host.openAnswers = {{md2.string()}};
     form->Action("Open")->trigger();
     Pump();
-    if (form->Doc().Main.Header.Ident != kIdentMD2) GTEST_SKIP() << "MD2 reading not part of this build";
+    ASSERT_EQ(form->Doc().Main.Header.Ident, kIdentMD2);
+    EXPECT_GT(form->Doc().Main.Header.NumFrames, 1);
     EXPECT_EQ(form->windowTitle().toStdString(), "Karst - Untitled");
-    EXPECT_EQ(form->Doc().Name, "Untitled");
     EXPECT_EQ(form->Doc().RecentFiles[0], md2.string());
 }
 
