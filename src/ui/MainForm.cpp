@@ -45,15 +45,8 @@
 #include <cmath>
 #include <sstream>
 
-// The views are drawn by the renderer once it is part of the build; until then the panes show
-// their background.
-#if __has_include("render/PaintViews.h")
-#define KARST_UI_PAINT_VIEWS 1
 #include "editor/Fit.h"
 #include "render/PaintViews.h"
-#else
-#define KARST_UI_PAINT_VIEWS 0
-#endif
 
 namespace karst {
 
@@ -541,12 +534,12 @@ void TMainForm::BuildSidePanel() {
     auto* prev = new QToolButton(panel1);
     prev->setObjectName(QStringLiteral("PrevBut"));
     prev->setText(QStringLiteral("<"));
-    prev->setToolTip(QStringLiteral("Previos Frame (-)"));
+    prev->setToolTip(QStringLiteral("Previos Frame"));
     prev->setEnabled(false);
     auto* next = new QToolButton(panel1);
     next->setObjectName(QStringLiteral("NextBut"));
     next->setText(QStringLiteral(">"));
-    next->setToolTip(QStringLiteral("Next Frame (+)"));
+    next->setToolTip(QStringLiteral("Next Frame"));
     next->setEnabled(false);
     frameLabel_ = new QLabel(QStringLiteral("0"), panel1);
     frameLabel_->setObjectName(QStringLiteral("FrameLabel"));
@@ -621,7 +614,7 @@ void TMainForm::BuildBottomPanel() {
     auto* pan = new QToolButton(row);
     pan->setObjectName(QStringLiteral("PanViewsBut"));
     pan->setText(QStringLiteral("Pan Views"));
-    pan->setToolTip(QStringLiteral("Set Pan Views mode On/Off (P)"));
+    pan->setToolTip(QStringLiteral("Set Pan Views mode On/Off"));
     pan->setCheckable(true);
     controls_["PanViewsBut"] = pan;
     h->addWidget(pan);
@@ -677,7 +670,6 @@ void TMainForm::RecomputeLayout() {
 
 void TMainForm::RenderSurfaces() {
     if (!paletteLoaded_) return;
-#if KARST_UI_PAINT_VIEWS
     PaintViewsInput in;
     in.model = &doc_.Main;
     in.params = &view_;
@@ -701,10 +693,6 @@ void TMainForm::RenderSurfaces() {
     const std::array<TDIBitmap8*, 4> order = {surfaces_[kPaneXY].get(), surfaces_[kPaneZY].get(),
                                               surfaces_[kPaneXZ].get(), surfaces_[kPaneCamera].get()};
     PaintViews(order, in, redraw_, cameraState_);
-#else
-    for (auto& s : surfaces_)
-        s->Clear(CurrentColourScheme()[SchemeColour::Background]);
-#endif
 }
 
 void TMainForm::Repaint() {
@@ -714,10 +702,8 @@ void TMainForm::Repaint() {
 
 void TMainForm::ApplyRedraw(const RedrawRequest& r) {
     if (!r.Repaint) return;
-#if KARST_UI_PAINT_VIEWS
     for (int i = 0; i < 4; ++i)
         redraw_.redraw[static_cast<std::size_t>(i)] = r.Panes[static_cast<std::size_t>(i)];
-#endif
     if (r.FrameLabelsNow) ApplyFrameLabels();
     Repaint();
 }
@@ -851,16 +837,12 @@ int TMainForm::SelectionMode() const {
 }
 
 void TMainForm::FitButClick() {
-#if KARST_UI_PAINT_VIEWS
     karst::FitAll(view_, layout_, doc_.Main, static_cast<std::uint8_t>(SelectionMode()));
-#endif
     Repaint();
 }
 
 void TMainForm::FitSelectedButClick() {
-#if KARST_UI_PAINT_VIEWS
     karst::FitSelected(view_, layout_, doc_.Main, static_cast<std::uint8_t>(SelectionMode()));
-#endif
     Repaint();
 }
 

@@ -10,10 +10,8 @@
 #include "editor/SupportFiles.h"
 #include "editor/ViewParams.h"
 #include "render/DIBitmap8.h"
-#include "undo/UndoPair.h"
-#if __has_include("render/PaintViews.h")
 #include "render/PaintViews.h"
-#endif
+#include "undo/UndoPair.h"
 
 #include <QMainWindow>
 #include <array>
@@ -198,10 +196,8 @@ class TMainForm : public QMainWindow, public DocumentView {
     int lastX_ = 0;
     int lastY_ = 0;
     QTimer* butTimer_ = nullptr;
-#if __has_include("render/PaintViews.h")
     ViewRedrawFlags redraw_;
     CameraViewState cameraState_;
-#endif
     std::array<std::unique_ptr<TDIBitmap8>, 4> surfaces_;
     std::map<std::string, QAction*> actions_;
     std::map<std::string, QMenu*> menus_;
@@ -228,7 +224,6 @@ class TMainForm : public QMainWindow, public DocumentView {
     qreal layoutRatio_ = 1.0;
     bool paletteLoaded_ = false;
     bool closeAccepted_ = false;
-    std::string md2ExportName_;
     std::function<void()> firstPaint_;
 };
 
