@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace karst {
 
@@ -21,12 +22,52 @@ QFont ArialPixels(int px) {
     return f;
 }
 
-void CentreOnScreen(QWidget* w) {
+// Centres a window of the given outer size (frame included) on the screen.
+void CentreOnScreen(QWidget* w, QSize outer) {
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect g = s->availableGeometry();
-        w->move(g.center() - QPoint(w->width() / 2, w->height() / 2));
+        w->move(g.center() - QPoint(outer.width() / 2, outer.height() / 2));
     }
 }
+
+void CentreOnScreen(QWidget* w) {
+    CentreOnScreen(w, w->size());
+}
+
+// Gives a window an outer size, frame included. The frame is known only once the window exists on
+// the screen (and, with some window managers, only after it has been mapped), so the client size is
+// set again whenever the window shows or moves with a frame other than the one last allowed for.
+// A size the user gives the window later is kept: it changes the client, not the frame.
+class OuterSize : public QObject {
+  public:
+    OuterSize(QWidget* w, QSize outer) : QObject(w), window_(w), outer_(outer) {
+        w->resize(outer);
+        w->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == window_ && (e->type() == QEvent::Show || e->type() == QEvent::Move)) Fit();
+        return false;
+    }
+
+  private:
+    void Fit() {
+        const QWindow* handle = window_->windowHandle();
+        if (!handle) return;
+        const QMargins frame = handle->frameMargins();
+        if (fitted_ && frame == frame_) return;
+        fitted_ = true;
+        frame_ = frame;
+        window_->resize(outer_.width() - frame.left() - frame.right(),
+                        outer_.height() - frame.top() - frame.bottom());
+    }
+
+    QWidget* window_;
+    QSize outer_;
+    QMargins frame_;
+    bool fitted_ = false;
+};
 
 QPlainTextEdit* FillWithMemo(QWidget* w, const QString& name, const QString& text) {
     auto* memo = new QPlainTextEdit(w);
@@ -45,11 +86,11 @@ TModelPropForm::TModelPropForm(std::function<std::vector<std::string>()> lines, 
     : QWidget(parent, Qt::Window), lines_(std::move(lines)) {
     setObjectName(QStringLiteral("ModelPropForm"));
     setWindowTitle(QStringLiteral("Model Propertires"));
-    resize(435, 300);
+    new OuterSize(this, QSize(kWidth, kHeight));
     ModelMemo = FillWithMemo(this, QStringLiteral("ModelMemo"), QStringLiteral("ModelMemo"));
     ModelMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ModelMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    CentreOnScreen(this);
+    CentreOnScreen(this, QSize(kWidth, kHeight));
 }
 
 void TModelPropForm::showEvent(QShowEvent* e) {
@@ -68,10 +109,10 @@ void TModelPropForm::showEvent(QShowEvent* e) {
 TMemoForm::TMemoForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("MemoForm"));
     setWindowTitle(QStringLiteral("MemoForm"));
-    resize(435, 300);
+    new OuterSize(this, QSize(TModelPropForm::kWidth, TModelPropForm::kHeight));
     Memo = FillWithMemo(this, QStringLiteral("Memo"), QStringLiteral("Memo"));
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    CentreOnScreen(this);
+    CentreOnScreen(this, QSize(TModelPropForm::kWidth, TModelPropForm::kHeight));
 }
 
 QPixmap AboutPicture() {

@@ -12,9 +12,12 @@ class QLabel;
 
 namespace karst {
 
+// The properties and memo windows are 435 x 300 pixels with their frame.
 class TModelPropForm : public QWidget {
     Q_OBJECT
   public:
+    static constexpr int kWidth = 435;
+    static constexpr int kHeight = 300;
     // lines: the text to show, asked for each time the window becomes visible.
     explicit TModelPropForm(std::function<std::vector<std::string>()> lines, QWidget* parent = nullptr);
     QPlainTextEdit* ModelMemo = nullptr;

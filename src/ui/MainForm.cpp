@@ -267,7 +267,6 @@ void TMainForm::BuildMenu() {
         connect(a, &QAction::triggered, this, [this, i] { MRUItemAnyClick(i); });
         mru_[static_cast<std::size_t>(i)] = a;
     }
-    file->addSeparator();
     connect(Item(file, "E&xit", "Exit", true), &QAction::triggered, this, [this] { ExitClick(); });
 
     QMenu* edit = top("&Edit", "Edit1");
@@ -1151,16 +1150,20 @@ void TMainForm::KeywordSearchClick() {
     help_->ShowKeywordSearch();
 }
 
+// The desktop may have no mail program or browser for the address: the user is told instead of
+// nothing happening.
 void TMainForm::EMailAuthor1Click() {
     Host& host = CurrentHost();
     const std::string mail = host.ReadSetting(kMailSetting).value_or(kMailDefault);
-    host.OpenUrl("mailto:" + mail +
-                 "?subject=" + QUrl::toPercentEncoding(QString::fromUtf8(kMailSubject)).toStdString());
+    if (!host.OpenUrl("mailto:" + mail +
+                      "?subject=" + QUrl::toPercentEncoding(QString::fromUtf8(kMailSubject)).toStdString()))
+        host.MessageBox("Could not start a mail program for " + mail, "Error", MsgButtons::Ok);
 }
 
 void TMainForm::OpenKarstWebPage1Click() {
     Host& host = CurrentHost();
-    host.OpenUrl(host.ReadSetting(kWebSetting).value_or(kWebDefault));
+    const std::string page = host.ReadSetting(kWebSetting).value_or(kWebDefault);
+    if (!host.OpenUrl(page)) host.MessageBox("Could not open the web page " + page, "Error", MsgButtons::Ok);
 }
 
 } // namespace karst

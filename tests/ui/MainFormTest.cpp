@@ -21,12 +21,15 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +150,16 @@ TEST_F(MainFormTest, StartsUntitledWithTheCompleteMenu) {
     EXPECT_FALSE(form->Action("MRUBreak")->isVisible());
     EXPECT_FALSE(form->Action("MRUItem1")->isVisible());
     EXPECT_EQ(form->Menu("File1")->title().toStdString(), "&File");
+    // The recent files' break is the File menu's only separator: "E&xit" follows the last entry.
+    const QList<QAction*> file = form->Menu("File1")->actions();
+    for (QAction* a : file) {
+        if (a->isSeparator()) {
+            EXPECT_EQ(a, form->Action("MRUBreak"));
+        }
+    }
+    ASSERT_GE(file.size(), 2);
+    EXPECT_EQ(file.back(), form->Action("Exit"));
+    EXPECT_EQ(file[file.size() - 2], form->Action("MRUItem5"));
     EXPECT_EQ(form->Control("SidePanel")->width(), 100);
 }
 
@@ -343,6 +356,29 @@ TEST_F(MainFormTest, ModelPropertiesFilledWhenShown) {
     EXPECT_EQ(form->MemoForm()->Memo->toPlainText().toStdString(), "Memo");
 }
 
+// Both windows are 435 x 300 with their frame; the memo fills what the frame leaves. The offscreen
+// platform gives windows a frame, so the client is smaller than the window.
+TEST_F(MainFormTest, InformationWindowsAreTheirSizeWithTheFrame) {
+    auto form = Start();
+    form->ModelPropertiesClick();
+    form->MemoWindowClick();
+    Pump();
+    for (QWidget* w :
+         {static_cast<QWidget*>(form->ModelPropForm()), static_cast<QWidget*>(form->MemoForm())}) {
+        const QMargins frame = w->windowHandle()->frameMargins();
+        EXPECT_FALSE(frame.isNull()) << w->objectName().toStdString();
+        EXPECT_EQ(w->frameGeometry().size(), QSize(435, 300)) << w->objectName().toStdString();
+        EXPECT_EQ(w->size(), QSize(435 - frame.left() - frame.right(), 300 - frame.top() - frame.bottom()));
+    }
+    EXPECT_EQ(form->MemoForm()->Memo->size(), form->MemoForm()->size());
+    // A size the user gives the window stays when it is shown again.
+    form->MemoForm()->resize(500, 200);
+    form->MemoForm()->hide();
+    form->MemoWindowClick();
+    Pump();
+    EXPECT_EQ(form->MemoForm()->size(), QSize(500, 200));
+}
+
 TEST_F(MainFormTest, AboutBoxHasItsPictureAndVersion) {
     auto form = Start();
     TAboutForm* about = form->AboutForm();
@@ -391,6 +427,31 @@ TEST_F(MainFormTest, PanelsCollapseAndReorder) {
     EXPECT_EQ(stack->IndexOf(effect), stack->IndexOf(standard) + 1);
 }
 
+// A desktop that cannot open the address: the user is told, once per item.
+TEST_F(MainFormTest, MailAndWebItemsSayWhenTheDesktopCannotOpenThem) {
+    struct NoDesktopHost : ScriptedHost {
+        bool OpenUrl(const std::string& url) override {
+            openedUrls.push_back(url);
+            return false;
+        }
+    } noDesktop;
+    noDesktop.programDirectory = host.programDirectory;
+    HostGuard inner{noDesktop};
+    auto form = Start();
+    noDesktop.messages.clear();
+    form->Action("EMailAuthor1")->trigger();
+    form->Action("OpenKarstWebPage1")->trigger();
+    ASSERT_EQ(noDesktop.openedUrls.size(), 2u);
+    ASSERT_EQ(noDesktop.messages.size(), 2u);
+    EXPECT_EQ(noDesktop.messages[0].text,
+              "Could not start a mail program for karst-editor@users.noreply.example.org");
+    EXPECT_EQ(noDesktop.messages[1].text, "Could not open the web page https://karst-editor.example.org/");
+    for (const RecordedMessage& m : noDesktop.messages) {
+        EXPECT_EQ(m.title, "Error");
+        EXPECT_EQ(m.buttons, MsgButtons::Ok);
+    }
+}
+
 TEST_F(MainFormTest, HelpOpensOurPages) {
     fs::copy(fs::path(KARST_BIN_DIR) / "help", dir / "help");
     auto form = Start();
@@ -420,6 +481,26 @@ TEST(SurfaceImageTest, RowsTurnUprightAndColoursComeFromTheTable) {
     EXPECT_EQ(img.pixelIndex(0, 0), 7);
     EXPECT_EQ(img.pixelIndex(2, 1), 9);
     EXPECT_EQ(img.pixel(0, 0), qRgb(10, 20, 30));
+}
+
+// Message boxes show their text, title and buttons only, whatever icon the caller names.
+TEST(QtHostTest, MessageBoxesShowNoIcon) {
+    App();
+    QtHost host;
+    for (MsgIcon icon : {MsgIcon::None, MsgIcon::Error, MsgIcon::Question, MsgIcon::Information}) {
+        QMessageBox::Icon shown = QMessageBox::Warning;
+        bool iconPixmap = true;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            shown = box->icon();
+            iconPixmap = !box->iconPixmap().isNull();
+            box->button(QMessageBox::Ok)->click();
+        });
+        EXPECT_EQ(host.MessageBox("Could not write file: x", "Error", MsgButtons::Ok, icon), MsgResult::Ok);
+        EXPECT_EQ(shown, QMessageBox::NoIcon) << static_cast<int>(icon);
+        EXPECT_FALSE(iconPixmap) << static_cast<int>(icon);
+    }
 }
 
 TEST(QtFilterTest, ProgramFiltersBecomeQtFilters) {

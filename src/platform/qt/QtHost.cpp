@@ -76,23 +76,10 @@ MsgResult QtHost::MessageBox(const std::string& text, const std::string& title, 
     QMessageBox box(parent_);
     box.setWindowTitle(Q(title));
     box.setText(Q(text));
-    switch (icon) {
-    case MsgIcon::None:
-        box.setIcon(QMessageBox::NoIcon);
-        break;
-    case MsgIcon::Information:
-        box.setIcon(QMessageBox::Information);
-        break;
-    case MsgIcon::Warning:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case MsgIcon::Error:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case MsgIcon::Question:
-        box.setIcon(QMessageBox::Question);
-        break;
-    }
+    // The program's message boxes carry their text, title and buttons and no icon, whatever kind of
+    // message they bring.
+    (void)icon;
+    box.setIcon(QMessageBox::NoIcon);
     switch (buttons) {
     case MsgButtons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
