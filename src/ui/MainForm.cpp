@@ -34,6 +34,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -412,8 +413,15 @@ void TMainForm::BuildSidePanel() {
         sheet->setObjectName(QString::fromUtf8(sheets[i]));
         auto* l = new QVBoxLayout(sheet);
         l->setContentsMargins(0, 0, 0, 0);
-        auto* holder = new TPanelStack(QString::fromUtf8(holders[i]), sheet);
-        l->addWidget(holder);
+        // The panels keep their heights; when the page is too short for them it scrolls.
+        auto* scroll = new QScrollArea(sheet);
+        scroll->setObjectName(QString::fromUtf8(holders[i]) + QStringLiteral("Scroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* holder = new TPanelStack(QString::fromUtf8(holders[i]));
+        scroll->setWidget(holder);
+        l->addWidget(scroll);
         placeHolders_[static_cast<std::size_t>(i)] = holder;
         toolPages_->addTab(sheet, QString::fromUtf8(tabs[i]));
         if (*hints[i]) toolPages_->setTabToolTip(i, QString::fromUtf8(hints[i]));

@@ -1,4 +1,5 @@
 #include "ui/MainForm.h"
+#include "SidePanelCheck.h"
 #include "editor/Document.h"
 #include "formats/Native.h"
 #include "md2/LiteralMd2.h"
@@ -12,12 +13,15 @@
 #include "ui/KeyTranslate.h"
 #include "ui/SurfaceImage.h"
 #include "undo/SelectUndoNode.h"
+#include "views/ViewTestModels.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,6 +30,8 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
@@ -394,6 +400,54 @@ TEST_F(MainFormTest, AboutBoxHasItsPictureAndVersion) {
     EXPECT_EQ(about->exec(), QDialog::Accepted);
 }
 
+// The tool pages keep their panels' heights: when the side panel is too short they scroll, and
+// every control of every page can be brought into view, whole and uncovered, down to the minimum
+// window size.
+TEST_F(MainFormTest, EveryToolCanBeScrolledIntoViewAtAnySize) {
+    auto form = Start();
+    for (const QSize size : {QSize(657, 608), QSize(657, 480), QSize(450, 435)}) {
+        form->resize(size);
+        Pump();
+        ASSERT_EQ(form->size(), size);
+        for (const std::string& problem : uitest::UnreachableTools(*form))
+            ADD_FAILURE() << size.width() << " x " << size.height() << ": " << problem;
+    }
+    // At the minimum the Modify page cannot show all its panels at once: it scrolls.
+    auto* scroll = qobject_cast<QScrollArea*>(form->PlaceHolder(1)->parentWidget()->parentWidget());
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+}
+
+// Zoomed to 1e12 on a point where three edges of the model meet, every flat pane shows those
+// edges (a full row, a full column and a diagonal through the pane's centre) and nothing else: no
+// projected corner far outside the pane may draw a line of its own.
+TEST_F(MainFormTest, ExtremeZoomShowsOnlyTheModelsEdges) {
+    TCompleteModel m;
+    viewtest::CentreCrossModel(m);
+    const std::string path = (dir / "cross.kst").string();
+    ASSERT_EQ(SaveNative(m, path), 1);
+    auto form = Start();
+    host.openAnswers = {{path}};
+    form->Action("Open")->trigger();
+    Pump();
+    ASSERT_EQ(form->Doc().Main.Header.NumTris, 3);
+    ViewParams& v = form->View();
+    v.Zoom = 1e12f;
+    v.PanX = v.PanY = 5;
+    v.PanZ = -5;
+    form->Repaint();
+    Pump();
+    const std::uint8_t wire = ColourScheme{}[SchemeColour::Wireframe];
+    for (const int pane : {kPaneXY, kPaneXZ, kPaneZY}) {
+        const TDIBitmap8& s = form->PaneSurface(pane);
+        const viewtest::CentreLines n = viewtest::CountCentreLines(s, wire, 1);
+        EXPECT_EQ(n.elsewhere, 0) << "pane " << pane;
+        EXPECT_GE(n.row, s.width - 4) << "pane " << pane;
+        EXPECT_GE(n.column, s.height - 8) << "pane " << pane;
+        EXPECT_GE(n.diagonal, std::min(s.width, s.height) - 12) << "pane " << pane;
+    }
+}
+
 TEST_F(MainFormTest, StandardPanelFollowsTheToolPage) {
     auto form = Start();
     auto* pages = static_cast<QTabWidget*>(form->Control("ToolPageControl"));
@@ -501,6 +555,77 @@ TEST(QtHostTest, MessageBoxesShowNoIcon) {
         EXPECT_EQ(shown, QMessageBox::NoIcon) << static_cast<int>(icon);
         EXPECT_FALSE(iconPixmap) << static_cast<int>(icon);
     }
+}
+
+// The Qt host with the test's program directory, an in-memory settings store and message boxes
+// that are recorded, not shown: only its file dialogs are real.
+struct DialogHost : QtHost {
+    std::string programDirectory;
+    std::map<std::string, std::string> settings;
+    std::vector<std::string> messages;
+    MsgResult MessageBox(const std::string& text, const std::string&, MsgButtons, MsgIcon) override {
+        messages.push_back(text);
+        return MsgResult::Ok;
+    }
+    std::optional<std::string> ReadSetting(const std::string& name) override {
+        auto it = settings.find(name);
+        return it == settings.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+    void WriteSetting(const std::string& name, const std::string& value) override { settings[name] = value; }
+    std::string ProgramDirectory() override { return programDirectory; }
+};
+
+// Types `name` into the next file dialog and accepts it, as a user would.
+void TypeIntoNextFileDialog(const std::string& name) {
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, name] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        poll->stop();
+        poll->deleteLater();
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QString::fromStdString(name));
+        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+    });
+    poll->start();
+}
+
+// Names typed without an extension get the dialog's default extension in lower case, so the
+// header is found by #include "frames.h" and the model by the program's own readers; names typed
+// with an extension keep it as it is.
+TEST_F(MainFormTest, DefaultExtensionsAreAppendedInLowerCase) {
+    DialogHost qt;
+    qt.programDirectory = host.programDirectory;
+    HostGuard inner{qt};
+    auto form = Start();
+    qt.messages.clear();
+    struct Case {
+        const char* action;
+        const char* typed;
+        const char* written;
+    } cases[] = {
+        {"GenerateHeaderFile", "frames", "frames.h"},
+        {"SaveAs", "model", "model.kst"},
+        {"GenerateHeaderFile", "Frames.H", "Frames.H"},
+        {"SaveAs", "Explicit.KST", "Explicit.KST"},
+    };
+    for (const Case& c : cases) {
+        TypeIntoNextFileDialog((dir / c.typed).string());
+        form->Action(c.action)->trigger();
+        Pump();
+        EXPECT_TRUE(fs::exists(dir / c.written)) << c.typed;
+    }
+    EXPECT_FALSE(fs::exists(dir / "frames.H"));
+    EXPECT_FALSE(fs::exists(dir / "model.KST"));
+    EXPECT_EQ(form->Doc().Name, (dir / "Explicit.KST").string());
+    EXPECT_TRUE(qt.messages.empty()) << qt.messages.front();
+#if defined(Q_OS_WIN)
+    EXPECT_EQ(DefaultSuffix("KST").toStdString(), "KST");
+#else
+    EXPECT_EQ(DefaultSuffix("KST").toStdString(), "kst");
+#endif
 }
 
 TEST(QtFilterTest, ProgramFiltersBecomeQtFilters) {

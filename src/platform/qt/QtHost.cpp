@@ -44,12 +44,20 @@ QFileDialog* MakeDialog(QWidget* parent, const FileDialogRequest& r) {
     dlg->setOption(QFileDialog::DontUseNativeDialog, true);
     const QString filter = ToQtFilter(r.filter);
     if (!filter.isEmpty()) dlg->setNameFilter(filter);
-    if (!r.defaultExtension.empty()) dlg->setDefaultSuffix(Q(r.defaultExtension));
+    if (!r.defaultExtension.empty()) dlg->setDefaultSuffix(DefaultSuffix(r.defaultExtension));
     if (!r.initialFileName.empty()) dlg->selectFile(Q(r.initialFileName));
     return dlg;
 }
 
 } // namespace
+
+QString DefaultSuffix(const std::string& extension) {
+#if defined(Q_OS_WIN)
+    return Q(extension);
+#else
+    return Q(extension).toLower();
+#endif
+}
 
 QString ToQtFilter(const std::string& filter) {
     const QStringList parts = Q(filter).split(QLatin1Char('|'));
