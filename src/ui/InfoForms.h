@@ -48,10 +48,12 @@ class TAboutForm : public QDialog {
     void AboutImageClick();
 
   protected:
+    bool event(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 };
 
-// The about picture: a cave of layered rock under a dark sky, drawn at 332 x 200.
-QPixmap AboutPicture();
+// The about picture, a cave of layered rock under a dark sky, 332 x 200 logical pixels: drawn at
+// twice the size for a device pixel ratio above one.
+QPixmap AboutPicture(qreal devicePixelRatio);
 
 } // namespace karst

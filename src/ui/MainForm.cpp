@@ -4,6 +4,7 @@
 
 #include "ui/Cursors.h"
 #include "ui/DragPanel.h"
+#include "ui/ElidedLabel.h"
 #include "ui/HelpForm.h"
 #include "ui/InfoForms.h"
 #include "ui/KeyTranslate.h"
@@ -144,7 +145,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), doc_(*this) {
     layout_.SplitX = 0.5f;
     layout_.SplitY = 0.5f;
     doc_.FormCreate();
-    nameLabel_->setText(QStringLiteral("Frame 1"));
+    nameLabel_->SetFullText(QStringLiteral("Frame 1"));
     gridSizeLabel_->setText(Q(ShortFloat(view_.GridSize)));
     doc_.CurrentFrame = 0;
     toolPages_->setCurrentIndex(1);
@@ -552,7 +553,7 @@ void TMainForm::BuildSidePanel() {
     frameLabel_->setObjectName(QStringLiteral("FrameLabel"));
     frameLabel_->setToolTip(QStringLiteral("Current Frame"));
     frameLabel_->setAlignment(Qt::AlignCenter);
-    nameLabel_ = new QLabel(panel1);
+    nameLabel_ = new TElidedLabel(panel1);
     nameLabel_->setObjectName(QStringLiteral("NameLabel"));
     nameLabel_->setAlignment(Qt::AlignCenter);
     grid->addWidget(fit, 0, 0, 1, 3);
@@ -861,7 +862,7 @@ FrameTarget TMainForm::MakeFrameTarget() {
 
 void TMainForm::ApplyFrameLabels() {
     frameLabel_->setText(Q(frameLabelState_.Caption));
-    nameLabel_->setText(Q(nameLabelState_.Caption));
+    nameLabel_->SetFullText(Q(nameLabelState_.Caption));
     frameLabel_->repaint();
     nameLabel_->repaint();
 }
@@ -1042,8 +1043,8 @@ void TMainForm::ApplyShowReference() {
 void TMainForm::HandleNotification(int message) {
     switch (message) {
     case kNotifyFrameLabels:
-        nameLabel_->setText(doc_.Main.FrameNames.empty() ? QString()
-                                                         : Q(NameToString(doc_.Main.FrameNames[0])));
+        nameLabel_->SetFullText(doc_.Main.FrameNames.empty() ? QString()
+                                                             : Q(NameToString(doc_.Main.FrameNames[0])));
         frameLabel_->setText(QString::number(doc_.CurrentFrame));
         break;
     case kNotifyCaption:

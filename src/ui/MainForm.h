@@ -34,6 +34,7 @@ namespace karst {
 class TAboutForm;
 class TClientArea;
 class TDragPanel;
+class TElidedLabel;
 class THelpForm;
 class TMemoForm;
 class TModelPropForm;
@@ -212,7 +213,7 @@ class TMainForm : public QMainWindow, public DocumentView {
     QTabWidget* toolPages_ = nullptr;
     QScrollBar* timeScroll_ = nullptr;
     QLabel* frameLabel_ = nullptr;
-    QLabel* nameLabel_ = nullptr;
+    TElidedLabel* nameLabel_ = nullptr;
     QLabel* gridSizeLabel_ = nullptr;
     QLabel* gridSizeCaption_ = nullptr;
     TAboutForm* about_ = nullptr;

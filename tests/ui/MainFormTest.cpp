@@ -8,6 +8,7 @@
 #include "platform/qt/QtHost.h"
 #include "render/DIBitmap8.h"
 #include "ui/DragPanel.h"
+#include "ui/ElidedLabel.h"
 #include "ui/HelpForm.h"
 #include "ui/InfoForms.h"
 #include "ui/KeyTranslate.h"
@@ -392,6 +393,11 @@ TEST_F(MainFormTest, AboutBoxHasItsPictureAndVersion) {
     EXPECT_EQ(about->Label1->text().toStdString(), "v0.90");
     EXPECT_EQ(about->Label1->pos(), QPoint(144, 60));
     EXPECT_EQ(about->AboutImage->pixmap().size(), QSize(332, 200));
+    EXPECT_EQ(about->AboutImage->pixmap().devicePixelRatio(), 1.0);
+    // Its top row is the dark sky of the picture, not an empty pixmap.
+    const QImage picture = about->AboutImage->pixmap().toImage();
+    EXPECT_LT(qBlue(picture.pixel(5, 1)), 80);
+    EXPECT_EQ(qAlpha(picture.pixel(5, 1)), 255);
     QTimer::singleShot(0, about, [about] {
         QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton,
                             Qt::NoButton, Qt::NoModifier);
@@ -446,6 +452,37 @@ TEST_F(MainFormTest, ExtremeZoomShowsOnlyTheModelsEdges) {
         EXPECT_GE(n.column, s.height - 8) << "pane " << pane;
         EXPECT_GE(n.diagonal, std::min(s.width, s.height) - 12) << "pane " << pane;
     }
+}
+
+// A frame name of the full 16 characters is wider than the side panel: the label shows its
+// beginning with an ellipsis at the end and the whole name as its tooltip.
+TEST_F(MainFormTest, LongFrameNamesElideAtTheEnd) {
+    TCompleteModel m;
+    viewtest::BuildModel(m, {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, {{0, 1, 2}});
+    const std::string name = "MMMMMMMMMMMMMMMM"; // 16 wide characters
+    m.FrameNames[0] = MakeName<kFrameNameSize>(name);
+    const std::string path = (dir / "names.kst").string();
+    ASSERT_EQ(SaveNative(m, path), 1);
+    auto form = Start();
+    host.openAnswers = {{path}};
+    form->Action("Open")->trigger();
+    Pump();
+    auto* label = qobject_cast<TElidedLabel*>(form->Control("NameLabel"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text().toStdString(), name);
+    EXPECT_EQ(label->toolTip().toStdString(), name);
+    const int room = label->contentsRect().width();
+    ASSERT_GT(label->fontMetrics().horizontalAdvance(label->text()), room);
+    const QString shown = label->ShownText();
+    ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(label->text().startsWith(shown.chopped(1))) << shown.toStdString();
+    EXPECT_GT(shown.size(), 2);
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), room);
+    // The label stays inside the side panel however long its text.
+    EXPECT_LE(label->mapTo(form->Control("SidePanel"), QPoint(label->width(), 0)).x(), 100);
+    // A name that fits is shown whole.
+    label->SetFullText(QStringLiteral("run1"));
+    EXPECT_EQ(label->ShownText().toStdString(), "run1");
 }
 
 TEST_F(MainFormTest, StandardPanelFollowsTheToolPage) {
