@@ -346,8 +346,8 @@ int EncodeSteps(TCompleteModel& m, std::vector<std::uint8_t>& out, const Md2Save
             hi.Set(std::max(hi.x, v.X), std::max(hi.y, v.Y), std::max(hi.z, v.Z));
         }
         ComputeNormalIndices(m.Tris, adjacency, frame, faceNormals, normals);
-        const float third = 1.0f / 255.0f;
-        float scale[3] = {(hi.x - lo.x) * third, (hi.y - lo.y) * third, (hi.z - lo.z) * third};
+        const float byteStep = 1.0f / 255.0f; // one of the 255 steps of a packed coordinate
+        float scale[3] = {(hi.x - lo.x) * byteStep, (hi.y - lo.y) * byteStep, (hi.z - lo.z) * byteStep};
         for (float& s : scale)
             if (s == 0.0f) s = 1.0f;
         const float translate[3] = {lo.x, lo.y, lo.z};

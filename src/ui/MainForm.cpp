@@ -5,6 +5,7 @@
 #include "ui/ChooseFrameForm.h"
 #include "ui/Cursors.h"
 #include "ui/DragPanel.h"
+#include "ui/ElidedLabel.h"
 #include "ui/HelpForm.h"
 #include "ui/InfoForms.h"
 #include "ui/KeyTranslate.h"
@@ -36,6 +37,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -308,7 +310,6 @@ void TMainForm::BuildMenu() {
         connect(a, &QAction::triggered, this, [this, i] { MRUItemAnyClick(i); });
         mru_[static_cast<std::size_t>(i)] = a;
     }
-    file->addSeparator();
     connect(Item(file, "E&xit", "Exit", true), &QAction::triggered, this, [this] { ExitClick(); });
 
     QMenu* edit = top("&Edit", "Edit1");
@@ -450,8 +451,15 @@ void TMainForm::BuildSidePanel() {
         sheet->setObjectName(QString::fromUtf8(sheets[i]));
         auto* l = new QVBoxLayout(sheet);
         l->setContentsMargins(0, 0, 0, 0);
-        auto* holder = new TPanelStack(QString::fromUtf8(holders[i]), sheet);
-        l->addWidget(holder);
+        // The panels keep their heights; when the page is too short for them it scrolls.
+        auto* scroll = new QScrollArea(sheet);
+        scroll->setObjectName(QString::fromUtf8(holders[i]) + QStringLiteral("Scroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* holder = new TPanelStack(QString::fromUtf8(holders[i]));
+        scroll->setWidget(holder);
+        l->addWidget(scroll);
         placeHolders_[static_cast<std::size_t>(i)] = holder;
         toolPages_->addTab(sheet, QString::fromUtf8(tabs[i]));
         if (*hints[i]) toolPages_->setTabToolTip(i, QString::fromUtf8(hints[i]));
@@ -590,18 +598,18 @@ void TMainForm::BuildSidePanel() {
     auto* prev = new QToolButton(panel1);
     prev->setObjectName(QStringLiteral("PrevBut"));
     prev->setText(QStringLiteral("<"));
-    prev->setToolTip(QStringLiteral("Previos Frame (-)"));
+    prev->setToolTip(QStringLiteral("Previos Frame"));
     prev->setEnabled(false);
     auto* next = new QToolButton(panel1);
     next->setObjectName(QStringLiteral("NextBut"));
     next->setText(QStringLiteral(">"));
-    next->setToolTip(QStringLiteral("Next Frame (+)"));
+    next->setToolTip(QStringLiteral("Next Frame"));
     next->setEnabled(false);
     frameLabel_ = new QLabel(QStringLiteral("0"), panel1);
     frameLabel_->setObjectName(QStringLiteral("FrameLabel"));
     frameLabel_->setToolTip(QStringLiteral("Current Frame"));
     frameLabel_->setAlignment(Qt::AlignCenter);
-    nameLabel_ = new QLabel(panel1);
+    nameLabel_ = new TElidedLabel(panel1);
     nameLabel_->setObjectName(QStringLiteral("NameLabel"));
     nameLabel_->setAlignment(Qt::AlignCenter);
     grid->addWidget(fit, 0, 0, 1, 3);
@@ -674,7 +682,7 @@ void TMainForm::BuildBottomPanel() {
     auto* pan = new QToolButton(row);
     pan->setObjectName(QStringLiteral("PanViewsBut"));
     pan->setText(QStringLiteral("Pan Views"));
-    pan->setToolTip(QStringLiteral("Set Pan Views mode On/Off (P)"));
+    pan->setToolTip(QStringLiteral("Set Pan Views mode On/Off"));
     pan->setCheckable(true);
     controls_["PanViewsBut"] = pan;
     h->addWidget(pan);
@@ -971,7 +979,7 @@ void TMainForm::FitSelectedButClick() {
 
 void TMainForm::ApplyFrameLabels() {
     frameLabel_->setText(Q(editor_.FrameLabel.Caption));
-    nameLabel_->setText(Q(editor_.NameLabel.Caption));
+    nameLabel_->SetFullText(Q(editor_.NameLabel.Caption));
     frameLabel_->repaint();
     nameLabel_->repaint();
 }
@@ -1089,7 +1097,8 @@ void TMainForm::ControlsChanged() {
     ApplyReadout();
     if (frameLabel_->text() != Q(editor_.FrameLabel.Caption))
         frameLabel_->setText(Q(editor_.FrameLabel.Caption));
-    if (nameLabel_->text() != Q(editor_.NameLabel.Caption)) nameLabel_->setText(Q(editor_.NameLabel.Caption));
+    if (nameLabel_->text() != Q(editor_.NameLabel.Caption))
+        nameLabel_->SetFullText(Q(editor_.NameLabel.Caption));
     CursorChanged(editor_.Cursor);
     SyncButTimer();
     mirroring_ = false;
@@ -1337,16 +1346,20 @@ void TMainForm::KeywordSearchClick() {
     help_->ShowKeywordSearch();
 }
 
+// The desktop may have no mail program or browser for the address: the user is told instead of
+// nothing happening.
 void TMainForm::EMailAuthor1Click() {
     Host& host = CurrentHost();
     const std::string mail = host.ReadSetting(kMailSetting).value_or(kMailDefault);
-    host.OpenUrl("mailto:" + mail +
-                 "?subject=" + QUrl::toPercentEncoding(QString::fromUtf8(kMailSubject)).toStdString());
+    if (!host.OpenUrl("mailto:" + mail +
+                      "?subject=" + QUrl::toPercentEncoding(QString::fromUtf8(kMailSubject)).toStdString()))
+        host.MessageBox("Could not start a mail program for " + mail, "Error", MsgButtons::Ok);
 }
 
 void TMainForm::OpenKarstWebPage1Click() {
     Host& host = CurrentHost();
-    host.OpenUrl(host.ReadSetting(kWebSetting).value_or(kWebDefault));
+    const std::string page = host.ReadSetting(kWebSetting).value_or(kWebDefault);
+    if (!host.OpenUrl(page)) host.MessageBox("Could not open the web page " + page, "Error", MsgButtons::Ok);
 }
 
 } // namespace karst

@@ -34,6 +34,7 @@ class TAboutForm;
 class TChooseFrameForm;
 class TClientArea;
 class TDragPanel;
+class TElidedLabel;
 class THelpForm;
 class TMemoForm;
 class TModelPropForm;
@@ -222,7 +223,7 @@ class TMainForm : public QMainWindow, public EditorView {
     QTabWidget* toolPages_ = nullptr;
     QScrollBar* timeScroll_ = nullptr;
     QLabel* frameLabel_ = nullptr;
-    QLabel* nameLabel_ = nullptr;
+    TElidedLabel* nameLabel_ = nullptr;
     QLabel* gridSizeLabel_ = nullptr;
     QLabel* gridSizeCaption_ = nullptr;
     QCheckBox* effectCheck_ = nullptr;

@@ -44,12 +44,20 @@ QFileDialog* MakeDialog(QWidget* parent, const FileDialogRequest& r) {
     dlg->setOption(QFileDialog::DontUseNativeDialog, true);
     const QString filter = ToQtFilter(r.filter);
     if (!filter.isEmpty()) dlg->setNameFilter(filter);
-    if (!r.defaultExtension.empty()) dlg->setDefaultSuffix(Q(r.defaultExtension));
+    if (!r.defaultExtension.empty()) dlg->setDefaultSuffix(DefaultSuffix(r.defaultExtension));
     if (!r.initialFileName.empty()) dlg->selectFile(Q(r.initialFileName));
     return dlg;
 }
 
 } // namespace
+
+QString DefaultSuffix(const std::string& extension) {
+#if defined(Q_OS_WIN)
+    return Q(extension);
+#else
+    return Q(extension).toLower();
+#endif
+}
 
 QString ToQtFilter(const std::string& filter) {
     const QStringList parts = Q(filter).split(QLatin1Char('|'));
@@ -76,23 +84,10 @@ MsgResult QtHost::MessageBox(const std::string& text, const std::string& title, 
     QMessageBox box(parent_);
     box.setWindowTitle(Q(title));
     box.setText(Q(text));
-    switch (icon) {
-    case MsgIcon::None:
-        box.setIcon(QMessageBox::NoIcon);
-        break;
-    case MsgIcon::Information:
-        box.setIcon(QMessageBox::Information);
-        break;
-    case MsgIcon::Warning:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case MsgIcon::Error:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case MsgIcon::Question:
-        box.setIcon(QMessageBox::Question);
-        break;
-    }
+    // The program's message boxes carry their text, title and buttons and no icon, whatever kind of
+    // message they bring.
+    (void)icon;
+    box.setIcon(QMessageBox::NoIcon);
     switch (buttons) {
     case MsgButtons::Ok:
         box.setStandardButtons(QMessageBox::Ok);

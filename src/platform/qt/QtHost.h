@@ -24,6 +24,11 @@ class ParameterForm {
 // in both cases because the program's filters are upper case and Linux names are case-sensitive.
 QString ToQtFilter(const std::string& filter);
 
+// The extension a file dialog appends to a name typed without one: the program's own ("KST", "H")
+// on Windows, in lower case where file names are case-sensitive, so that a generated "frames.h" is
+// what #include "frames.h" finds. Names typed with an extension keep it as typed.
+QString DefaultSuffix(const std::string& extension);
+
 class QtHost : public Host {
   public:
     QtHost();
