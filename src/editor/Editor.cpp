@@ -17,10 +17,12 @@ namespace karst {
 // ---- The document's requests ---------------------------------------------------------------------
 
 void Editor::DocumentBridge::Send(Receiver to, int message) {
-    if (to == Receiver::Main)
+    if (to == Receiver::Main) {
         e_.HandleNotification(message);
-    else
-        e_.view_.Send(to, message);
+        return;
+    }
+    if (to == Receiver::SkinEditor) e_.SkinEdit.Notify(message);
+    e_.view_.Send(to, message);
 }
 void Editor::DocumentBridge::Post(Receiver to, int message) {
     e_.view_.Post(to, message);
@@ -79,7 +81,9 @@ void Editor::DocumentBridge::SaveConfiguration() {
 
 // ---- Construction and start-up -----------------------------------------------------------------
 
-Editor::Editor(EditorView& view, ModelFileIo io) : view_(view), bridge_(*this), Doc(bridge_, std::move(io)) {
+Editor::Editor(EditorView& view, ModelFileIo io)
+    : view_(view), bridge_(*this), skinBridge_(*this), Doc(bridge_, std::move(io)) {
+    SkinEdit.SetView(&skinBridge_);
     Layout.PanelWidth = kSidePanelWidth;
     for (auto& s : surfaces_) {
         s = std::make_unique<TDIBitmap8>();
@@ -167,6 +171,7 @@ std::array<bool, 4> Editor::Paint() {
     in.camera.ticks = cs.VertexTicks ? 1 : 0;
     in.camera.selectionMode = static_cast<std::uint8_t>(cs.SelectionMode);
     SetCameraView(in.camera, View);
+    in.camera.skin = SkinEdit.CurrentSkin();
     in.scene.reference = Doc.ShownReference;
     in.scene.feedback = Drag.Feedback();
     in.scene.colours = CurrentColourScheme();

@@ -43,6 +43,7 @@
 #include "model/Matrix3.h"
 #include "render/DisplayOptions.h"
 #include "render/ViewParams.h"
+#include "skins/SkinEditor.h"
 #include "undo/AffectedSet.h"
 #include "undo/UndoPair.h"
 
@@ -122,8 +123,30 @@ class Editor {
       private:
         Editor& e_;
     };
+    // Answers the skin editor's requests: the main window's part (camera view, main panes, counters,
+    // selection mode) here, the skin editor window's part (repaint, scroll bars, cursor) by the window
+    // attached with SetSkinWindow.
+    class SkinBridge : public SkinEditorView {
+      public:
+        explicit SkinBridge(Editor& editor) : e_(editor) {}
+        void Repaint() override;
+        void ScrollBarsChanged() override;
+        void SetCursor(SkinCursor cursor) override;
+        void RedrawCameraView(CameraRedraw when) override;
+        void RepaintPainter() override;
+        void RepaintMain() override;
+        bool MainSelectionModeIsFaces() override;
+        void RefreshSelectionCounts() override;
+        void SkinSizeChanged(int width, int height) override;
+
+        SkinEditorView* Window = nullptr;
+
+      private:
+        Editor& e_;
+    };
     EditorView& view_;
     DocumentBridge bridge_;
+    SkinBridge skinBridge_;
 
   public:
     // The bottom strip's height and the side panel's width the window starts with (device pixels at
@@ -144,6 +167,10 @@ class Editor {
     ClientArea Client;
     DisplayOptions Display;
     UndoLists Undo;
+    // The skin editor ("Model Skins") on this document and these undo lists. Notifications for
+    // Receiver::SkinEditor reach it before the view, and the camera view is textured with its
+    // current skin.
+    SkinEditor SkinEdit{Doc, Undo};
     ElementMode Mode = ElementMode::Vertices; // the "Select Mode:" button that is down
     ToolPage ActivePage = ToolPage::Modify;   // ToolPageControl
     // The page holding the Standard tool panel (Select, Move, Rotate, Scale); none while it floats.
@@ -314,6 +341,11 @@ class Editor {
     // window): the core part runs here (9031 selection sync, 9032 frame ranges, 9036 commit, 9026
     // frame labels), then the view receives the message.
     void HandleNotification(int message);
+    // A notification posted earlier (EditorView::Post) is delivered now: to the main window as
+    // HandleNotification, to the skin editor as Send would deliver it.
+    void DeliverPosted(Receiver to, int message);
+    // The skin editor window: its repaint, scroll-bar and cursor requests go to `window` (null: none).
+    void SetSkinWindow(SkinEditorView* window) { skinBridge_.Window = window; }
 
     EditorView& ViewHost() { return view_; }
 

@@ -263,7 +263,7 @@ void Editor::AfterSelectionChange() {
     if (Doc.SyncSkinSelectionChecked) {
         for (TModelTriangle& t : Doc.Main.Tris)
             t.SkinSelected = t.Selected;
-        view_.Send(Receiver::SkinEditor, kNotifyRepaint);
+        bridge_.Send(Receiver::SkinEditor, kNotifyRepaint);
     }
     RefreshSelectionCounts();
 }
