@@ -11,6 +11,7 @@
 #include "ui/KeyTranslate.h"
 #include "ui/MeshCommands.h"
 #include "ui/SaveProgressForm.h"
+#include "ui/SkinEditForm.h"
 #include "ui/SurfaceImage.h"
 #include "ui/TypeInForm.h"
 #include "ui/UpDown.h"
@@ -217,6 +218,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
     });
 
     InstallMeshCommands(*this);
+    skinEdit_ = std::make_unique<TSkinEditForm>(editor_, this);
 }
 
 TMainForm::~TMainForm() = default;
@@ -340,7 +342,10 @@ void TMainForm::BuildMenu() {
         connect(Item(edit, caption, name, true), &QAction::triggered, this, [this, h = handler] { Run(h); });
 
     QMenu* view = top("&View", "View1");
-    Item(view, "S&kins...", "Skins", false);
+    connect(Item(view, "S&kins...", "EditSkins", true), &QAction::triggered, this, [this] {
+        skinEdit_->show();
+        skinEdit_->raise();
+    });
     Item(view, "Skin &Painter...", "SkinPainter", false);
     connect(Item(view, "&Model Properties...", "ModelProperties", true), &QAction::triggered, this,
             [this] { ModelPropertiesClick(); });
@@ -1271,14 +1276,7 @@ void TMainForm::Send(Receiver to, int message) {
 void TMainForm::Post(Receiver to, int message) {
     // Delivered behind the running command: the session's part first, which then sends the message on.
     QMetaObject::invokeMethod(
-        this,
-        [this, to, message] {
-            if (to == Receiver::Main)
-                editor_.HandleNotification(message);
-            else
-                Send(to, message);
-        },
-        Qt::QueuedConnection);
+        this, [this, to, message] { editor_.DeliverPosted(to, message); }, Qt::QueuedConnection);
 }
 
 void TMainForm::SetBusy(bool busy) {

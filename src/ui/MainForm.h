@@ -40,6 +40,7 @@ class TMemoForm;
 class TModelPropForm;
 class TPanelStack;
 class TSaveProgressForm;
+class TSkinEditForm;
 class TTypeInForm;
 class TUpDown;
 
@@ -149,6 +150,7 @@ class TMainForm : public QMainWindow, public EditorView {
     TSaveProgressForm* SaveProgressForm() const { return saveProgress_; }
     TTypeInForm* TypeInWindow() const { return typeIn_; }
     TChooseFrameForm* ChooseFrameForm() const { return chooseFrame_; }
+    TSkinEditForm* SkinEditForm() const { return skinEdit_.get(); }
 
     // Pane input at the window edge (client coordinates).
     void PaneMouseDown(QMouseEvent* e);
@@ -250,6 +252,8 @@ class TMainForm : public QMainWindow, public EditorView {
     bool paintPending_ = false; // panes asked for during them
     int shownCursor_ = 0;       // the screen-cursor number the panes show
     std::function<void()> firstPaint_;
+    // Declared after the session it shows, so it is gone before the session is.
+    std::unique_ptr<TSkinEditForm> skinEdit_;
 };
 
 } // namespace karst

@@ -1,21 +1,31 @@
 #include "platform/qt/QtHost.h"
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStringList>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace karst {
 
@@ -181,6 +191,153 @@ std::optional<std::string> QtHost::GroundPlaneDialog(const std::string& position
     auto values = AskParameters(r);
     if (!values || values->empty()) return std::nullopt;
     return values->front();
+}
+
+namespace {
+
+// The skin dialogs open over the window the user works in (the skin editor), else the main window.
+QWidget* ActiveParent(QWidget* fallback) {
+    QWidget* active = QApplication::activeWindow();
+    return active ? active : fallback;
+}
+
+// "Ok" (the default button) and "Cancel" at the bottom of a dialog.
+QDialogButtonBox* OkCancel(QDialog& dlg) {
+    auto* box = new QDialogButtonBox(&dlg);
+    QPushButton* ok = box->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("OkBut"));
+    ok->setDefault(true);
+    box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("CancelBut"));
+    QObject::connect(box, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    return box;
+}
+
+QRadioButton* Radio(QWidget* parent, const char* caption, const char* name) {
+    auto* r = new QRadioButton(QString::fromUtf8(caption), parent);
+    r->setObjectName(QString::fromUtf8(name));
+    return r;
+}
+
+} // namespace
+
+std::optional<GetPositionAnswer> QtHost::GetPositionDialog() {
+    QDialog dlg(ActiveParent(parent_));
+    dlg.setObjectName(QStringLiteral("GetPositionForm"));
+    dlg.setWindowTitle(QStringLiteral("Get Position From Model..."));
+    auto* col = new QVBoxLayout(&dlg);
+    auto* group = new QGroupBox(QStringLiteral("Get Faces from the direction : "), &dlg);
+    group->setObjectName(QStringLiteral("DirectionGroup"));
+    auto* grid = new QGridLayout(group);
+    const std::pair<const char*, ProjectionSide> sides[] = {
+        {"Front", ProjectionSide::Front}, {"Back", ProjectionSide::Back}, {"Left", ProjectionSide::Left},
+        {"Right", ProjectionSide::Right}, {"Top", ProjectionSide::Top},   {"Bottom", ProjectionSide::Bottom},
+    };
+    const char* names[] = {"FrontBut", "BackBut", "LeftBut", "RightBut", "TopBut", "BottomBut"};
+    auto* choice = new QButtonGroup(&dlg);
+    int row = 0;
+    for (const auto& [caption, side] : sides) {
+        QRadioButton* r = Radio(group, caption, names[row]);
+        choice->addButton(r, static_cast<int>(side));
+        grid->addWidget(r, row / 2, row % 2);
+        ++row;
+    }
+    choice->button(static_cast<int>(ProjectionSide::Front))->setChecked(true);
+    for (const auto& [caption, name] : {std::pair{"Camera with Perspective", "CameraPerspectiveBut"},
+                                        std::pair{"Camera without Perspective", "CameraNoPerspectiveBut"}}) {
+        QRadioButton* r = Radio(group, caption, name);
+        r->setEnabled(false);
+        grid->addWidget(r, row++ / 2 + 1, 0, 1, 2);
+    }
+    col->addWidget(group);
+    auto* tolRow = new QHBoxLayout;
+    tolRow->addWidget(new QLabel(QStringLiteral("Tolerance:"), &dlg));
+    auto* tolerance = new QSpinBox(&dlg);
+    tolerance->setObjectName(QStringLiteral("ToleranceEdit"));
+    tolerance->setRange(0, 180);
+    tolerance->setValue(90);
+    tolRow->addWidget(tolerance);
+    tolRow->addWidget(new QLabel(QStringLiteral("\u00B0"), &dlg));
+    tolRow->addStretch(1);
+    col->addLayout(tolRow);
+    auto* mirror = new QCheckBox(QStringLiteral("Mirror Reverse Side"), &dlg);
+    mirror->setObjectName(QStringLiteral("MirrorReverseSide"));
+    col->addWidget(mirror);
+    col->addWidget(OkCancel(dlg));
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    GetPositionAnswer a;
+    a.side = static_cast<ProjectionSide>(std::max(0, choice->checkedId()));
+    a.toleranceDegrees = tolerance->value();
+    a.mirrorReverseSide = mirror->isChecked();
+    return a;
+}
+
+std::optional<AddNewSkinAnswer> QtHost::AddNewSkinDialog(int currentSkin, int numSkins) {
+    QDialog dlg(ActiveParent(parent_));
+    dlg.setObjectName(QStringLiteral("AddNewSkinForm"));
+    dlg.setWindowTitle(QStringLiteral("Add New Skin"));
+    auto* col = new QVBoxLayout(&dlg);
+    col->addWidget(new QLabel(QStringLiteral("Insert Skin:"), &dlg));
+    QRadioButton* before = Radio(&dlg, "Before first Skin", "BeforeFirstBut");
+    QRadioButton* last = Radio(&dlg, "After Last Skin", "AfterLastBut");
+    QRadioButton* after = Radio(&dlg, "Insert After Skin", "InsertAfterBut");
+    after->setChecked(true);
+    col->addWidget(before);
+    col->addWidget(last);
+    auto* afterRow = new QHBoxLayout;
+    afterRow->addWidget(after);
+    // The number box and its up-down in one; the range is the skins there are.
+    auto* number = new QSpinBox(&dlg);
+    number->setObjectName(QStringLiteral("SkinNumberEdit"));
+    number->setRange(0, std::max(0, numSkins - 1));
+    number->setValue(std::clamp(currentSkin, 0, std::max(0, numSkins - 1)));
+    afterRow->addWidget(number);
+    col->addLayout(afterRow);
+    // Using the number box chooses "Insert After Skin".
+    QObject::connect(number, &QSpinBox::valueChanged, after, [after] { after->setChecked(true); });
+    struct FocusChecks : QObject {
+        QRadioButton* target;
+        explicit FocusChecks(QRadioButton* t) : QObject(t), target(t) {}
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::FocusIn)
+                target->setChecked(true);
+            return QObject::eventFilter(o, e);
+        }
+    };
+    auto* checks = new FocusChecks(after);
+    number->installEventFilter(checks);
+    for (QObject* child : number->children())
+        if (child->isWidgetType()) child->installEventFilter(checks);
+    col->addWidget(OkCancel(dlg));
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    AddNewSkinAnswer a;
+    a.place = before->isChecked() ? SkinInsertPlace::BeforeFirst
+              : last->isChecked() ? SkinInsertPlace::AfterLast
+                                  : SkinInsertPlace::AfterSkin;
+    a.skinNumber = number->value();
+    return a;
+}
+
+std::optional<SkinResizeAnswer> QtHost::SkinResizeDialog(int oldWidth, int oldHeight) {
+    QDialog dlg(ActiveParent(parent_));
+    dlg.setObjectName(QStringLiteral("SkinResizeForm"));
+    dlg.setWindowTitle(QStringLiteral("Resize Skin"));
+    auto* form = new QFormLayout(&dlg);
+    auto edit = [&](const char* label, const char* name, int value, bool readOnly) {
+        auto* e = new QLineEdit(QString::number(value), &dlg);
+        e->setObjectName(QString::fromUtf8(name));
+        e->setReadOnly(readOnly);
+        form->addRow(QString::fromUtf8(label), e);
+        return e;
+    };
+    edit("Old Skin Width :", "OldWidthEdit", oldWidth, true);
+    edit("Old Skin Height :", "OldHeightEdit", oldHeight, true);
+    QLineEdit* width = edit("New Skin Width :", "NewWidthEdit", oldWidth, false);
+    QLineEdit* height = edit("New Skin Height :", "NewHeightEdit", oldHeight, false);
+    form->addRow(OkCancel(dlg));
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return SkinResizeAnswer{width->text().toStdString(), height->text().toStdString()};
 }
 
 void QtHost::WarpPointer(int screenX, int screenY) {

@@ -42,6 +42,11 @@ class QtHost : public Host {
     std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) override;
     std::optional<std::vector<std::string>> AskParameters(const ParameterDialogRequest& request) override;
     std::optional<std::string> GroundPlaneDialog(const std::string& positionText) override;
+    // The skin editor's dialogs: "Get Position From Model...", "Add New Skin", "Resize Skin" (object
+    // names GetPositionForm, AddNewSkinForm, SkinResizeForm), modal and centred over the active window.
+    std::optional<GetPositionAnswer> GetPositionDialog() override;
+    std::optional<AddNewSkinAnswer> AddNewSkinDialog(int currentSkin, int numSkins) override;
+    std::optional<SkinResizeAnswer> SkinResizeDialog(int oldWidth, int oldHeight) override;
 
     std::int64_t Milliseconds() override { return clock_.elapsed(); }
     // The pointer warp works in device pixels of the primary screen, the units of the main window's

@@ -1,0 +1,135 @@
+#pragma once
+// TSkinEditForm: the skin editor window ("Model Skins"). It shows the editor session's skin editor
+// (skins/SkinEditor.h, held by the Editor): its menus, the side panel with the "Standard" and
+// "Modify" tool panels, zoom and skin buttons, the skin view with its two scroll bars and the bottom
+// strip with the mode buttons and the unused-space read-out. Like the main window it turns Qt input
+// into plain input once, hands every event and command to the skin editor, and afterwards copies the
+// skin editor's state back into its widgets (Mirror). It holds no mapping arithmetic.
+//
+// Sizes: the view metrics handed to the skin editor, the pointer positions of its mouse handlers
+// and the blit rectangles are in device pixels (logical units times the device pixel ratio), so the
+// skin surface is stretched onto device pixels at exactly the skin zoom, as the panes are drawn 1:1.
+//
+// The window is created once with the main window and lives as long as it; closing it only hides it.
+#include "editor/Editor.h"
+#include "skins/SkinEditor.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QScrollBar;
+class QToolButton;
+
+namespace karst {
+
+class TDragPanel;
+class TSkinClientArea;
+
+class TSkinEditForm : public QMainWindow, public SkinEditorView {
+    Q_OBJECT
+  public:
+    static constexpr int kMinWidth = 230;
+    static constexpr int kMinHeight = 365;
+    static constexpr int kBottomPanelHeight = 31;
+    static constexpr int kScrollBarSize = 16;
+
+    // `mainWindow` is shown by "3D Editor". The window attaches itself to the session's skin editor.
+    TSkinEditForm(Editor& editor, QWidget* mainWindow);
+    ~TSkinEditForm() override;
+
+    SkinEditor& Skins() { return editor_.SkinEdit; }
+    const SkinEditor& Skins() const { return editor_.SkinEdit; }
+
+    // Menu items and controls by component name ("SelectImage", "MoveBut", "HorizScroll" ...), null if
+    // none.
+    QAction* Action(const std::string& name) const;
+    QWidget* Control(const std::string& name) const;
+    QMenu* Menu(const std::string& name) const;
+    TDragPanel* Panel(const std::string& name) const;
+    // The widget the skin is drawn on and whose mouse events reach the skin editor.
+    QWidget* ClientArea() const;
+
+    // The side panel's width in logical units (the "PanelWidth" preference).
+    void SetPanelWidth(int width);
+    int PanelWidth() const { return panelWidth_; }
+    // What "Skin &Painter..." runs; the item is disabled until one is given.
+    void SetSkinPainterHandler(std::function<void()> handler);
+    // The command bound to a key of category "Skin", run after the cursor has followed the key; the
+    // key bindings install it.
+    void SetKeyCommandHandler(std::function<void(const KeyInput&)> handler) {
+        keyCommand_ = std::move(handler);
+    }
+
+    // The device pixel ratio of the screen the window is on.
+    qreal DevicePixelRatio() const;
+    // The part of the skin the last paint showed.
+    const SkinBlit& LastBlit() const { return lastBlit_; }
+
+    // Input at the window edge: the skin view's mouse (client coordinates in device pixels; the
+    // screen position, when given, lets a drag wrap the pointer) and keys reaching the window.
+    void ViewMouseDown(const MouseInput& in);
+    void ViewMouseMove(const MouseInput& in, std::optional<ScreenPoint> screen);
+    void ViewMouseUp(const MouseInput& in);
+    void FormKeyDown(const KeyInput& key);
+    void FormKeyUp(const KeyInput& key);
+
+    // Copies the skin editor's state into the widgets.
+    void Mirror();
+    // The client area changed size (or screen): the controls are placed and the skin editor told.
+    void ClientResized();
+    void PaintView(QPainter& p);
+
+    // SkinEditorView: the window's part of the skin editor's requests.
+    void Repaint() override;
+    void ScrollBarsChanged() override;
+    void SetCursor(SkinCursor cursor) override;
+
+  protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+  private:
+    void BuildMenu();
+    void BuildSidePanel();
+    void BuildBottomPanel();
+    QAction* Item(QMenu* menu, const char* caption, const char* name, bool enabled, bool checkable = false,
+                  bool checked = false);
+    // A skin editor handler runs; then the widgets follow the skin editor.
+    void Dispatch(const std::function<void()>& handler);
+    void Run(void (SkinEditor::*handler)());
+    void MirrorScrollBars();
+    void ApplyKeepOnTop();
+    SkinViewMetrics Metrics() const;
+
+    Editor& editor_;
+    QWidget* mainWindow_;
+    TSkinClientArea* client_ = nullptr;
+    QWidget* sidePanel_ = nullptr;
+    QWidget* bottomPanel_ = nullptr;
+    QWidget* corner_ = nullptr;
+    QScrollBar* horiz_ = nullptr;
+    QScrollBar* vert_ = nullptr;
+    std::map<std::string, QAction*> actions_;
+    std::map<std::string, QMenu*> menus_;
+    std::map<std::string, QWidget*> controls_;
+    std::map<std::string, TDragPanel*> panels_;
+    std::function<void()> painter_;
+    std::function<void(const KeyInput&)> keyCommand_;
+    SkinBlit lastBlit_;
+    int panelWidth_ = 100;
+    int shownCursor_ = 0;
+    // Set while the widgets are brought in step with the skin editor: their change signals are its
+    // own changes and are not handed back.
+    bool mirroring_ = false;
+};
+
+} // namespace karst
