@@ -6,6 +6,7 @@
 #include "render/DIBitmap8.h"
 #include "ui/InfoForms.h"
 #include "ui/MainForm.h"
+#include "ui/SkinEditForm.h"
 #include "ui/SurfaceImage.h"
 
 #include <QApplication>
@@ -149,6 +150,26 @@ std::vector<std::string> CheckWindowAtRatioTwo() {
         check(about.devicePixelRatio() == 2.0 && about.size() == QSize(664, 400) &&
                   about.deviceIndependentSize() == QSizeF(332, 200),
               "about picture at twice the size");
+
+        // The skin editor draws the skin 1:1 in device pixels at zoom 1, right of its side panel.
+        TSkinEditForm& skins = *form.SkinEditForm();
+        skins.show();
+        QCoreApplication::processEvents();
+        std::vector<std::uint8_t>& skin = form.Doc().Main.Skins.at(0);
+        const int sw = form.Doc().Main.Header.SkinWidth;
+        for (std::size_t p = 0; p < skin.size(); ++p)
+            skin[p] = static_cast<std::uint8_t>(p % static_cast<std::size_t>(sw) +
+                                                p / static_cast<std::size_t>(sw));
+        form.Session().SkinEdit.ReloadSkinImage();
+        check(form.Session().SkinEdit.Metrics().PanelWidth == 200, "skin editor panel in device pixels");
+        const QImage skinShown = skins.ClientArea()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage skinImage = SurfaceImage(form.Session().SkinEdit.Surface());
+        int skinDiffering = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                if (skinShown.pixel(200 + x, y) != skinImage.pixel(x, y)) ++skinDiffering;
+        check(skinDiffering == 0, std::to_string(skinDiffering) + " skin pixels not shown 1:1");
+        skins.hide();
 
         // At the minimum window size every tool of every page can be scrolled into view.
         form.resize(TMainForm::kMinWidth, TMainForm::kMinHeight);
