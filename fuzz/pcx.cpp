@@ -1,6 +1,7 @@
 // PCX reader and palette extraction on arbitrary bytes. A file that reads must also survive the
 // writers, and what the PCX writer makes of it must read back to the same pixels.
-#include "render/Pcx.h"
+#include "image/Pcx.h"
+#include "image/Bmp.h"
 #include "platform/ScriptedHost.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "formats/ImportAppend.h"
 
-#include "formats/FileAccess.h"
+#include "platform/FileAccess.h"
 
 #include <algorithm>
 

@@ -3,9 +3,9 @@
 #include "formats/Md2Bytes.h"
 #include "formats/Md2Commands.h"
 #include "formats/Md2Normals.h"
+#include "image/DIBitmap8.h"
+#include "image/Pcx.h"
 #include "platform/Host.h"
-#include "render/DIBitmap8.h"
-#include "render/Pcx.h"
 
 #include <algorithm>
 #if defined(__SSE2__)

@@ -1,7 +1,7 @@
 #include "formats/Native.h"
 
 #include "formats/ByteIO.h"
-#include "formats/FileAccess.h"
+#include "platform/FileAccess.h"
 
 #include <functional>
 #include <utility>

@@ -13,9 +13,9 @@
 // centre + offsets with centre (width >> 1, height >> 1); filled faces one pixel further right.
 #include "editor/DisplayOptions.h"
 #include "editor/ViewParams.h"
+#include "image/DIBitmap8.h"
 #include "model/Model.h"
 #include "render/ColourScheme.h"
-#include "render/DIBitmap8.h"
 #include "render/InteractionFeedback.h"
 
 #include <climits>

@@ -10,9 +10,9 @@
 // Stored face normals point into the model, so a face is seen from the front when the facing row
 // dotted with its normal is negative; back faces are left out unless `backfaces` is set.
 #include "editor/ViewParams.h"
+#include "image/DIBitmap8.h"
 #include "model/Model.h"
 #include "render/ColourScheme.h"
-#include "render/DIBitmap8.h"
 #include "render/InteractionFeedback.h"
 
 #include <cstdint>

@@ -4,9 +4,9 @@
 // screen (XY at (PanelWidth, 0), ZY at (PanelWidth, TopHeight), XZ at (PanelWidth + LeftWidth,
 // TopHeight), camera at (PanelWidth + LeftWidth, 0)).
 #include "editor/ViewParams.h"
+#include "image/DIBitmap8.h"
 #include "model/Model.h"
 #include "render/CameraView.h"
-#include "render/DIBitmap8.h"
 #include "render/FlatView.h"
 
 #include <array>

@@ -13,9 +13,9 @@
 
 #include "editor/Layout.h"
 #include "editor/ModelProperties.h"
+#include "image/Palette.h"
 #include "platform/Host.h"
 #include "render/ColourScheme.h"
-#include "render/Palette.h"
 #include "undo/MainUndoCommand.h"
 #include "undo/UndoContext.h"
 

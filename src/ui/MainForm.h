@@ -9,7 +9,7 @@
 #include "editor/Navigation.h"
 #include "editor/SupportFiles.h"
 #include "editor/ViewParams.h"
-#include "render/DIBitmap8.h"
+#include "image/DIBitmap8.h"
 #include "undo/UndoPair.h"
 #if __has_include("render/PaintViews.h")
 #include "render/PaintViews.h"

@@ -1,8 +1,8 @@
 #include "formats/Md2.h"
 #include "LiteralMd2.h"
 #include "Md2TestModels.h"
+#include "image/Pcx.h"
 #include "platform/ScriptedHost.h"
-#include "render/Pcx.h"
 
 #include <gtest/gtest.h>
 

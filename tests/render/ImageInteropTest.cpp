@@ -1,7 +1,7 @@
 // Image files against ImageMagick, an independent PCX/BMP implementation, and the karst-tool
 // commands that read and write palettes, tables and images.
-#include "render/Palette.h"
-#include "render/Pcx.h"
+#include "image/Palette.h"
+#include "image/Pcx.h"
 
 #include "PlainTables.h"
 #include "platform/ScriptedHost.h"

@@ -1,8 +1,8 @@
-#include "render/Palette.h"
+#include "image/Palette.h"
 
 #include "PlainTables.h"
+#include "image/DIBitmap8.h"
 #include "render/ColourScheme.h"
-#include "render/DIBitmap8.h"
 
 #include "platform/ScriptedHost.h"
 

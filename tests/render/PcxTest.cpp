@@ -1,4 +1,5 @@
-#include "render/Pcx.h"
+#include "image/Pcx.h"
+#include "image/Bmp.h"
 
 #include "platform/ScriptedHost.h"
 

@@ -1,8 +1,8 @@
 // The panes on a screen with a device pixel ratio above one: surfaces, layout and pointer positions in
 // device pixels, widgets in logical units.
 #include "editor/Layout.h"
+#include "image/DIBitmap8.h"
 #include "platform/ScriptedHost.h"
-#include "render/DIBitmap8.h"
 #include "ui/MainForm.h"
 #include "ui/SurfaceImage.h"
 

@@ -1,9 +1,9 @@
 #include "ui/MainForm.h"
 #include "editor/Document.h"
 #include "formats/Native.h"
+#include "image/DIBitmap8.h"
 #include "platform/ScriptedHost.h"
 #include "platform/qt/QtHost.h"
-#include "render/DIBitmap8.h"
 #include "ui/DragPanel.h"
 #include "ui/HelpForm.h"
 #include "ui/InfoForms.h"
@@ -20,11 +20,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QUrl>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
 #include "app/tool/ToolCommands.h"
 #include "app/tool/ToolOptions.h"
 #include "formats/ModelFile.h"
+#include "image/Bmp.h"
+#include "image/Palette.h"
+#include "image/Pcx.h"
 #include "platform/Host.h"
-#include "render/Palette.h"
-#include "render/Pcx.h"
 
 #include <algorithm>
 #include <cctype>

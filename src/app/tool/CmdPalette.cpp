@@ -1,7 +1,7 @@
 #include "app/tool/ToolCommands.h"
 #include "app/tool/ToolOptions.h"
-#include "render/Palette.h"
-#include "render/Pcx.h"
+#include "image/Palette.h"
+#include "image/Pcx.h"
 
 #include <fstream>
 #include <iostream>

@@ -3,14 +3,13 @@
 #include "editor/Fit.h"
 #include "editor/ViewParams.h"
 #include "formats/ModelFile.h"
+#include "image/Bmp.h"
+#include "image/Palette.h"
+#include "image/Png.h"
 #include "platform/Host.h"
 #include "render/CameraView.h"
 #include "render/ColourScheme.h"
 #include "render/FlatView.h"
-#include "render/Palette.h"
-#include "render/Pcx.h"
-
-#include <png.h>
 
 #include <algorithm>
 #include <cctype>
@@ -44,38 +43,6 @@ std::optional<long> ParseInt(const std::string& text, long lo, long hi) {
     const long v = std::strtol(text.c_str(), &end, 10);
     if (end != text.c_str() + text.size() || errno == ERANGE || v < lo || v > hi) return std::nullopt;
     return v;
-}
-
-// Writes the picture as an 8-bit paletted PNG with the surface's colour table, top row first.
-bool WritePng(const TDIBitmap8& s, const std::string& fileName) {
-    if (!s.HasPixels() || s.width <= 0 || s.height <= 0) return false;
-    std::FILE* f = std::fopen(fileName.c_str(), "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    volatile bool ok = false; // survives a longjmp from libpng
-    if (png && info && !setjmp(png_jmpbuf(png))) {
-        png_init_io(png, f);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(s.width), static_cast<png_uint_32>(s.height), 8,
-                     PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
-        png_color colours[256];
-        const std::uint8_t* table = s.colourTable();
-        for (int i = 0; i < 256; ++i) {
-            colours[i].red = table[4 * i + 2];
-            colours[i].green = table[4 * i + 1];
-            colours[i].blue = table[4 * i + 0];
-        }
-        png_set_PLTE(png, info, colours, 256);
-        png_write_info(png, info);
-        for (int y = 0; y < s.height; ++y)
-            png_write_row(png, &s.pixels[static_cast<std::size_t>(s.rows - 1 - y) * s.stride]);
-        png_write_end(png, info);
-        ok = true;
-    }
-    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-    if (std::fclose(f) != 0) ok = false;
-    return ok;
 }
 
 struct RenderRequest {
@@ -283,7 +250,7 @@ int RunRender(const std::vector<std::string>& args) {
         DrawFlatView(surface, req.view, *model, view, flat, InteractionFeedback{}, colours);
     }
 
-    const bool written = ext == ".png" ? WritePng(surface, outFile) : WriteBmp(surface, outFile) != 0;
+    const bool written = ext == ".png" ? WritePng(surface, outFile) != 0 : WriteBmp(surface, outFile) != 0;
     if (!written) {
         std::cerr << "karst-tool render: cannot write '" << outFile << "'\n";
         return kExitFailure;

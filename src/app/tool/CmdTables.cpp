@@ -1,6 +1,6 @@
 #include "app/tool/ToolCommands.h"
 #include "app/tool/ToolOptions.h"
-#include "render/Palette.h"
+#include "image/Palette.h"
 
 #include <filesystem>
 #include <iostream>

@@ -1,4 +1,4 @@
-#include "render/Pcx.h"
+#include "image/Pcx.h"
 
 #include "platform/Host.h"
 
@@ -16,14 +16,10 @@ namespace karst {
 //   64 reserved  65 colour planes  66 bytes per line (not used when reading)  68..127 filler
 // Body: run-length coded rows, top row first; a byte >= 0xC0 repeats the next byte (b & 0x3F) times.
 // The writer appends 0x0C and 768 palette bytes (red, green, blue).
-//
-// BMP as written: 14-byte file header ("BM", file size, 0, 0, pixel offset 1078), the surface's
-// 40-byte info header and 1024-byte colour table, then its pixel memory bottom row first.
 
 namespace {
 
 constexpr std::size_t kPcxHeaderSize = 128;
-constexpr std::size_t kBmpPixelOffset = 14 + TDIBitmap8::kHeaderSize;
 
 int Read16s(const std::uint8_t* p) {
     return static_cast<std::int16_t>(p[0] | (p[1] << 8));
@@ -32,11 +28,6 @@ int Read16s(const std::uint8_t* p) {
 void Put16(std::vector<std::uint8_t>& out, std::size_t at, unsigned v) {
     out[at] = static_cast<std::uint8_t>(v & 0xFF);
     out[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
-}
-
-void Put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out[at + i] = static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF);
 }
 
 // The image size of a header that passes the format checks, or false.
@@ -213,25 +204,8 @@ std::vector<std::uint8_t> EncodePcx(const TDIBitmap8& surface) {
     return out;
 }
 
-std::vector<std::uint8_t> EncodeBmp(const TDIBitmap8& surface) {
-    if (!surface.HasPixels()) return {};
-    const std::size_t pixelBytes = surface.pixels.size();
-    std::vector<std::uint8_t> out(kBmpPixelOffset + pixelBytes, 0);
-    out[0] = 'B';
-    out[1] = 'M';
-    Put32(out, 2, static_cast<std::uint32_t>(pixelBytes + kBmpPixelOffset));
-    Put32(out, 10, static_cast<std::uint32_t>(kBmpPixelOffset));
-    std::copy(surface.header.begin(), surface.header.end(), out.begin() + 14);
-    std::copy(surface.pixels.begin(), surface.pixels.end(), out.begin() + kBmpPixelOffset);
-    return out;
-}
-
 int WritePcx(const TDIBitmap8& surface, const std::string& fileName) {
     return WriteBytes(fileName, EncodePcx(surface)) ? 1 : 0;
-}
-
-int WriteBmp(const TDIBitmap8& surface, const std::string& fileName) {
-    return WriteBytes(fileName, EncodeBmp(surface)) ? 1 : 0;
 }
 
 } // namespace karst

@@ -1,7 +1,7 @@
-#include "render/Palette.h"
+#include "image/Palette.h"
 
+#include "image/DIBitmap8.h"
 #include "platform/Host.h"
-#include "render/DIBitmap8.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
-// PCX (read and write) and BMP (write) image files on a TDIBitmap8. Pixel values are indices into
+// PCX image files (read and write) on a TDIBitmap8. Pixel values are indices into
 // the program palette; palettes stored in files are never read.
-#include "render/DIBitmap8.h"
+#include "image/DIBitmap8.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,11 +29,9 @@ constexpr int kPcxMaxSide = 16384;
 bool ReadPcxPaletteFromMemory(const std::uint8_t* data, std::size_t size,
                               std::array<std::uint8_t, 768>& palette);
 // The surface in drawing order; writes the right way up. 1 when written, 0 when not creatable.
-// A surface without pixels, or (PCX) too large for the 16-bit header fields, is not written (0).
+// A surface without pixels, or one too large for the 16-bit header fields, is not written (0).
 int WritePcx(const TDIBitmap8& surface, const std::string& fileName);
-int WriteBmp(const TDIBitmap8& surface, const std::string& fileName);
-// The bytes the writers put in a file (empty when the surface cannot be written).
+// The bytes the writer puts in a file (empty when the surface cannot be written).
 std::vector<std::uint8_t> EncodePcx(const TDIBitmap8& surface);
-std::vector<std::uint8_t> EncodeBmp(const TDIBitmap8& surface);
 
 } // namespace karst

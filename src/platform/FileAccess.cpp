@@ -1,4 +1,4 @@
-#include "formats/FileAccess.h"
+#include "platform/FileAccess.h"
 
 #include <atomic>
 #include <cerrno>
