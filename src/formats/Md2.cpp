@@ -1,10 +1,11 @@
 #include "formats/Md2.h"
 
-#include "formats/Md2Bytes.h"
+#include "formats/ByteIO.h"
 #include "formats/Md2Commands.h"
 #include "formats/Md2Normals.h"
 #include "image/DIBitmap8.h"
 #include "image/Pcx.h"
+#include "platform/FileAccess.h"
 #include "platform/Host.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include <cctype>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 namespace karst {
@@ -28,6 +28,8 @@ constexpr std::size_t kFrameHeaderBytes = 40;
 // from allocating gigabytes (32 skins of 1024 x 2048 still fit).
 constexpr std::int32_t kMaxSkinSide = 4096;
 constexpr std::uint64_t kMaxSkinBytes = std::uint64_t{64} << 20;
+// No model file the format can describe comes near this size.
+constexpr std::uint64_t kMaxFileBytes = std::uint64_t{1} << 30;
 
 void Error(const std::string& text) {
     CurrentHost().MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
@@ -85,10 +87,29 @@ int LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
                       const std::string& basePath) {
     auto tmp = std::make_unique<TCompleteModel>();
     TModelHeader& h = tmp->Header;
-    Md2ByteReader r(data, size);
+    ByteReader r(data, size);
+    // Once the length has been checked against the counts no read can fail; `whole` stays true
+    // unless one did all the same.
+    bool whole = true;
+    auto i16 = [&] {
+        std::int16_t v = 0;
+        whole = r.ReadI16(v) && whole;
+        return v;
+    };
+    auto u8 = [&] {
+        std::uint8_t v = 0;
+        whole = r.ReadU8(v) && whole;
+        return v;
+    };
+    auto f32 = [&] {
+        float v = 0.0f;
+        whole = r.ReadF32(v) && whole;
+        return v;
+    };
+    auto bytes = [&](void* dest, std::size_t count) { whole = r.ReadBytes(dest, count) && whole; };
     if (size >= kHeaderBytes)
         for (int i = 0; i < TModelHeader::kFieldCount; ++i)
-            h.Field(i) = r.I32();
+            r.ReadI32(h.Field(i));
     if (h.Ident != kIdentMD2 || h.Version != kMd2Version) {
         Error("Error, not an MD2 File");
         return 0;
@@ -122,12 +143,12 @@ int LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
 
     tmp->Allocate(false);
     for (int i = 0; i < h.NumSkins; ++i)
-        r.Bytes(tmp->SkinNames[static_cast<std::size_t>(i)].data(), kSkinNameSize);
+        bytes(tmp->SkinNames[static_cast<std::size_t>(i)].data(), kSkinNameSize);
 
     const auto width = static_cast<float>(h.SkinWidth), height = static_cast<float>(h.SkinHeight);
     for (auto& sv : tmp->SkinVerts) {
-        sv.S = r.I16();
-        sv.T = r.I16();
+        sv.S = i16();
+        sv.T = i16();
         // Coordinates outside the skin are reset to 0, not clamped to the edge.
         if (sv.S < 0 || sv.S > width) sv.S = 0;
         if (sv.T < 0 || sv.T > height) sv.T = 0;
@@ -135,9 +156,9 @@ int LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
     }
     for (auto& t : tmp->Tris) {
         for (auto& v : t.Verts)
-            v = r.I16();
+            v = i16();
         for (auto& s : t.SkinVerts)
-            s = r.I16();
+            s = i16();
         t.Selected = 0;
         t.SkinSelected = 0;
         t.Visible = 1;
@@ -153,20 +174,20 @@ int LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
     for (int f = 0; f < h.NumFrames; ++f) {
         float scale[3], translate[3];
         for (float& s : scale)
-            s = r.F32();
+            s = f32();
         for (float& t : translate)
-            t = r.F32();
-        r.Bytes(tmp->FrameNames[static_cast<std::size_t>(f)].data(), kFrameNameSize);
+            t = f32();
+        bytes(tmp->FrameNames[static_cast<std::size_t>(f)].data(), kFrameNameSize);
         for (auto& v : tmp->Frames[static_cast<std::size_t>(f)]) {
-            v.X = static_cast<float>(r.U8()) * scale[0] + translate[0];
-            v.Y = static_cast<float>(r.U8()) * scale[1] + translate[1];
-            v.Z = static_cast<float>(r.U8()) * scale[2] + translate[2];
-            r.U8(); // the stored normal index is recomputed by the writers
+            v.X = static_cast<float>(u8()) * scale[0] + translate[0];
+            v.Y = static_cast<float>(u8()) * scale[1] + translate[1];
+            v.Z = static_cast<float>(u8()) * scale[2] + translate[2];
+            u8(); // the stored normal index is recomputed by the writers
             v.Selected = 0;
             v.Visible = 1;
         }
     }
-    if (r.Failed()) { // cannot happen after the size check; kept as the last line of defence
+    if (!whole) { // cannot happen after the size check; kept as the last line of defence
         Error("The MD2 File is damaged: it ends before its last section.");
         return 0;
     }
@@ -180,7 +201,8 @@ int LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
 
 int LoadMD2(TCompleteModel& target, const std::string& fileName, const std::string& basePath) {
     std::vector<std::uint8_t> bytes;
-    if (!Md2ReadFileBytes(fileName, bytes)) bytes.clear(); // an unreadable file reads as a zero header
+    InputFile file(fileName);
+    if (!file.ReadAll(bytes, kMaxFileBytes)) bytes.clear(); // an unreadable file reads as a zero header
     return LoadMD2FromMemory(target, bytes.data(), bytes.size(), basePath);
 }
 
@@ -311,31 +333,31 @@ int EncodeSteps(TCompleteModel& m, std::vector<std::uint8_t>& out, const Md2Save
     for (auto& name : m.SkinNames)
         NormaliseSkinName(name);
 
-    Md2ByteWriter w;
-    w.bytes.reserve(static_cast<std::size_t>(std::max(h.OfsEnd, 0)));
+    ByteWriter w;
+    w.Reserve(static_cast<std::size_t>(std::max(h.OfsEnd, 0)));
     for (int i = 0; i < TModelHeader::kFieldCount; ++i)
-        w.I32(h.Field(i));
+        w.PutI32(h.Field(i));
     for (int i = 0; i < h.NumSkins; ++i)
-        w.Bytes(m.SkinNames[static_cast<std::size_t>(i)].data(), kSkinNameSize);
+        w.PutBytes(m.SkinNames[static_cast<std::size_t>(i)].data(), kSkinNameSize);
 
     const auto width = static_cast<float>(h.SkinWidth), height = static_cast<float>(h.SkinHeight);
     for (auto& sv : m.SkinVerts) {
         if (sv.S < 0 || sv.S > width) sv.S = 0;
         if (sv.T < 0 || sv.T > height) sv.T = 0;
-        w.I16(TruncateToI16(sv.S));
-        w.I16(TruncateToI16(sv.T));
+        w.PutI16(TruncateToI16(sv.S));
+        w.PutI16(TruncateToI16(sv.T));
     }
     for (const auto& t : m.Tris) {
         for (auto v : t.Verts)
-            w.I16(v);
+            w.PutI16(v);
         for (auto s : t.SkinVerts)
-            w.I16(s);
+            w.PutI16(s);
     }
 
     VertexTriangleAdjacency adjacency;
     adjacency.Build(m.Tris, h.NumVerts);
     NormalScratch faceNormals;
-    std::vector<std::uint8_t> normals;
+    std::vector<std::uint8_t> normals, block;
     for (int f = 0; f < h.NumFrames; ++f) {
         const auto& frame = m.Frames[static_cast<std::size_t>(f)];
         if (options.progress)
@@ -352,18 +374,17 @@ int EncodeSteps(TCompleteModel& m, std::vector<std::uint8_t>& out, const Md2Save
             if (s == 0.0f) s = 1.0f;
         const float translate[3] = {lo.x, lo.y, lo.z};
         for (float s : scale)
-            w.F32(s);
+            w.PutF32(s);
         for (float t : translate)
-            w.F32(t);
-        w.Bytes(m.FrameNames[static_cast<std::size_t>(f)].data(), kFrameNameSize);
-        const std::size_t at = w.bytes.size();
-        w.bytes.resize(at + 4 * frame.size());
-        std::uint8_t* block = w.bytes.data() + at;
-        CompressFrame(frame, normals, translate, scale, block);
+            w.PutF32(t);
+        w.PutBytes(m.FrameNames[static_cast<std::size_t>(f)].data(), kFrameNameSize);
+        block.resize(4 * frame.size());
+        CompressFrame(frame, normals, translate, scale, block.data());
+        w.PutBytes(block.data(), block.size());
     }
     for (auto word : commands.words)
-        w.I32(word);
-    out = std::move(w.bytes);
+        w.PutI32(word);
+    out = w.Take();
     return 1;
 }
 
@@ -374,16 +395,16 @@ int EncodeMD2(TCompleteModel& model, std::vector<std::uint8_t>& out, const Md2Sa
 }
 
 int SaveMD2(TCompleteModel& model, const std::string& fileName, const Md2SaveOptions& options) {
-    std::ofstream file;
+    // The file is written beside the target and renamed over it only when complete, so a failed
+    // export leaves an existing file as it was.
+    std::optional<AtomicFileWriter> file;
     std::vector<std::uint8_t> bytes;
     const int ok = EncodeSteps(model, bytes, options, [&] {
-        file.open(fileName, std::ios::binary | std::ios::trunc);
-        return file.is_open();
+        file.emplace(fileName);
+        return file->IsOpen();
     });
     if (!ok) return 0;
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    return file.fail() ? 0 : 1;
+    return file->Write(bytes) && file->Commit() ? 1 : 0;
 }
 
 std::optional<std::string> SkinNameUnderBasePath(const std::string& chosenPath, const std::string& basePath) {

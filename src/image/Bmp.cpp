@@ -1,7 +1,8 @@
 #include "image/Bmp.h"
 
+#include "platform/FileAccess.h"
+
 #include <algorithm>
-#include <fstream>
 
 namespace karst {
 
@@ -31,12 +32,7 @@ std::vector<std::uint8_t> EncodeBmp(const TDIBitmap8& surface) {
 
 int WriteBmp(const TDIBitmap8& surface, const std::string& fileName) {
     const std::vector<std::uint8_t> bytes = EncodeBmp(surface);
-    if (bytes.empty()) return 0;
-    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-    if (!out) return 0;
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return out ? 1 : 0;
+    return !bytes.empty() && WriteFileAtomically(fileName, bytes) ? 1 : 0;
 }
 
 } // namespace karst

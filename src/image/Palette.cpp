@@ -1,12 +1,11 @@
 #include "image/Palette.h"
 
 #include "image/DIBitmap8.h"
+#include "platform/FileAccess.h"
 #include "platform/Host.h"
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace karst {
@@ -146,24 +145,18 @@ void ReadTableFromMemory(const std::uint8_t* data, std::size_t dataSize, std::ui
 }
 
 TableFileStatus ReadTableFile(const std::string& path, std::uint8_t* table, std::size_t size) {
-    // A directory opens as a stream here but can never be read: it is no table file.
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return TableFileStatus::Missing;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return TableFileStatus::Missing;
-    std::vector<char> buffer(size);
-    in.read(buffer.data(), static_cast<std::streamsize>(size));
-    const auto got = static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0));
-    ReadTableFromMemory(reinterpret_cast<const std::uint8_t*>(buffer.data()), got, table, size);
+    // Only regular files: a directory can never be read, a device or a pipe would be read without end.
+    InputFile in(path);
+    if (!in.IsOpen()) return TableFileStatus::Missing;
+    const auto got = static_cast<std::size_t>(std::min<std::uint64_t>(in.Size(), size));
+    std::vector<std::uint8_t> buffer(got);
+    if (!in.Read(0, buffer.data(), got)) return TableFileStatus::Missing;
+    ReadTableFromMemory(buffer.data(), got, table, size);
     return got == size ? TableFileStatus::Ok : TableFileStatus::Short;
 }
 
 bool WriteTableFile(const std::string& path, const std::uint8_t* table, std::size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(table), static_cast<std::streamsize>(size));
-    out.close();
-    return static_cast<bool>(out);
+    return WriteFileAtomically(path, table, size);
 }
 
 std::uint16_t EncodePaintColour(const std::uint8_t* palette768, int red, int green, int blue) {

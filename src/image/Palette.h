@@ -47,8 +47,8 @@ void ComputeLightTableColours(const std::uint8_t* palette768, int first, int cou
 // entries 0x8000..0x80FF their own low byte.
 void ComputePaintTable(const std::uint8_t* palette768, std::uint8_t* table0x8100);
 
-// Table files: readers fill `size` bytes of `table` (see TableFileStatus), writers create or
-// truncate the file and return false when it cannot be written.
+// Table files: readers fill `size` bytes of `table` (see TableFileStatus), writers replace the file
+// atomically and return false when it cannot be written (an existing file is then kept as it was).
 void ReadTableFromMemory(const std::uint8_t* data, std::size_t dataSize, std::uint8_t* table,
                          std::size_t size);
 TableFileStatus ReadTableFile(const std::string& path, std::uint8_t* table, std::size_t size);

@@ -1,10 +1,9 @@
 #include "image/Pcx.h"
 
+#include "platform/FileAccess.h"
 #include "platform/Host.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <new>
 
@@ -41,15 +40,6 @@ bool HeaderSize(const std::uint8_t* data, std::size_t size, int& width, int& hei
 int Refuse(const char* message) {
     CurrentHost().MessageBox(message, "Error", MsgButtons::Ok);
     return 0;
-}
-
-bool WriteBytes(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
-    if (bytes.empty()) return false;
-    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
 }
 
 } // namespace
@@ -120,32 +110,26 @@ bool ReadPcxPaletteFromMemory(const std::uint8_t* data, std::size_t size,
 
 int ReadPcx(TDIBitmap8& surface, const std::string& fileName) {
     // Only regular files: a device or pipe named as a skin would otherwise be read without end.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(fileName, ec)) return 0;
-    const std::uintmax_t fileSize = std::filesystem::file_size(fileName, ec);
-    if (ec) return 0;
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) return 0;
+    InputFile in(fileName);
+    if (!in.IsOpen()) return 0;
+    const std::uint64_t fileSize = in.Size();
 
     // Read no more than the image can use: no encoder spends more than 2 bytes on a pixel, and the
     // trailing palette is not needed. A header that fails the checks is passed on as it is so that
     // the memory reader shows the message.
     std::vector<std::uint8_t> bytes(
-        static_cast<std::size_t>(std::min<std::uintmax_t>(fileSize, kPcxHeaderSize)));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!in) return 0;
+        static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, kPcxHeaderSize)));
+    if (!in.Read(0, bytes.data(), bytes.size())) return 0;
     int width = 0, height = 0;
     if (HeaderSize(bytes.data(), bytes.size(), width, height)) {
-        const std::uintmax_t wanted = std::min<std::uintmax_t>(
-            fileSize, kPcxHeaderSize + 2 * static_cast<std::uintmax_t>(width) * height + 769);
+        const std::uint64_t wanted = std::min<std::uint64_t>(
+            fileSize, kPcxHeaderSize + 2 * static_cast<std::uint64_t>(width) * height + 769);
         try {
             bytes.resize(static_cast<std::size_t>(wanted));
         } catch (const std::bad_alloc&) {
             return Refuse("Not enough memory for the PCX image");
         }
-        in.read(reinterpret_cast<char*>(bytes.data() + kPcxHeaderSize),
-                static_cast<std::streamsize>(bytes.size() - kPcxHeaderSize));
-        bytes.resize(kPcxHeaderSize + static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+        if (!in.Read(kPcxHeaderSize, bytes.data() + kPcxHeaderSize, bytes.size() - kPcxHeaderSize)) return 0;
     }
     return ReadPcxFromMemory(surface, bytes.data(), bytes.size());
 }
@@ -205,7 +189,8 @@ std::vector<std::uint8_t> EncodePcx(const TDIBitmap8& surface) {
 }
 
 int WritePcx(const TDIBitmap8& surface, const std::string& fileName) {
-    return WriteBytes(fileName, EncodePcx(surface)) ? 1 : 0;
+    const std::vector<std::uint8_t> bytes = EncodePcx(surface);
+    return !bytes.empty() && WriteFileAtomically(fileName, bytes) ? 1 : 0;
 }
 
 } // namespace karst

@@ -55,9 +55,7 @@ std::vector<std::uint8_t> EncodePng(const TDIBitmap8& surface) {
 
 int WritePng(const TDIBitmap8& surface, const std::string& fileName) {
     const std::vector<std::uint8_t> bytes = EncodePng(surface);
-    if (bytes.empty()) return 0;
-    AtomicFileWriter file(fileName);
-    return file.IsOpen() && file.Write(bytes) && file.Commit() ? 1 : 0;
+    return !bytes.empty() && WriteFileAtomically(fileName, bytes) ? 1 : 0;
 }
 
 } // namespace karst

@@ -10,10 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <signal.h>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -393,36 +392,24 @@ TEST_F(NativeFileTest, ModelThatBreaksItsCountsIsNotWritten) {
     }
 }
 
-TEST_F(NativeFileTest, FailedSaveLeavesTheOldFileIntact) {
+// A write that fails half-way is one row of the table in FailedWriteTest.cpp, with every other writer.
+TEST_F(NativeFileTest, TargetsThatCannotBeWrittenAreRefused) {
     TCompleteModel m;
     MakeStartupModel(m);
-    // The target is a directory, or its directory does not exist.
+    // The target is a directory, a pipe, or its directory does not exist.
     fs::create_directory(Path("taken.kst"));
     EXPECT_EQ(SaveNative(m, Path("taken.kst")), 0);
     EXPECT_TRUE(fs::is_directory(Path("taken.kst")));
+    ASSERT_EQ(::mkfifo(Path("pipe.kst").c_str(), 0600), 0);
+    EXPECT_EQ(SaveNative(m, Path("pipe.kst")), 0);
+    EXPECT_TRUE(fs::is_fifo(Path("pipe.kst"))) << "a pipe is not replaced by a regular file";
     EXPECT_EQ(SaveNative(m, Path("no/such/dir/x.kst")), 0);
-
-    // A write that fails half-way (here: the file-size limit, which binds root as well).
-    const Bytes before = {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e'};
-    WriteFile(Path("old.kst"), before);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        ::_exit(SaveNative(m, Path("old.kst")) == 0 ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save must report the failed write";
-    EXPECT_EQ(ReadFile(Path("old.kst")), before);
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(dir_))
         left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"old.kst", "taken.kst"})) << "no temporary file is left behind";
+    EXPECT_EQ(left, (std::vector<std::string>{"pipe.kst", "taken.kst"}))
+        << "no temporary file is left behind";
 }
 
 TEST_F(NativeFileTest, SaveReplacesAndKeepsPermissionsAndLinks) {
