@@ -6,7 +6,6 @@
 #include "image/DIBitmap8.h"
 #include "image/Pcx.h"
 #include "platform/FileAccess.h"
-#include "platform/Host.h"
 
 #include <algorithm>
 #if defined(__SSE2__)
@@ -31,10 +30,6 @@ constexpr std::uint64_t kMaxSkinBytes = std::uint64_t{64} << 20;
 // No model file the format can describe comes near this size.
 constexpr std::uint64_t kMaxFileBytes = std::uint64_t{1} << 30;
 
-void Error(const std::string& text) {
-    CurrentHost().MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
-}
-
 // Skin names are paths under the base directory. One that leaves it (absolute, or with a ".."
 // component) is not opened: a downloaded model must not make the editor read arbitrary files.
 bool StaysUnderBase(const std::string& name) {
@@ -56,21 +51,22 @@ bool ReadableImage(TDIBitmap8& image, const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return false;
     try {
-        return ReadPcx(image, path) == 1;
+        // The image reader's own refusal is not shown: the notice below says what happened.
+        return ReadPcx(image, path).Ok();
     } catch (const std::exception&) {
         return false; // an unreadable file is a skin that cannot be loaded
     }
 }
 
-void LoadSkin(TCompleteModel& m, int skin, const std::string& basePath) {
+void LoadSkin(TCompleteModel& m, int skin, const std::string& basePath, IoResult& result) {
     std::string name = NameToString(m.SkinNames[static_cast<std::size_t>(skin)]);
     std::replace(name.begin(), name.end(), '\\', '/'); // names written on Windows use backslashes
     const std::string path = basePath + name;
     auto surface = std::make_unique<TDIBitmap8>(); // holds a 64 KB lighting table: not for the stack
     TDIBitmap8& image = *surface;
     if (!StaysUnderBase(name) || !ReadableImage(image, path)) {
-        CurrentHost().MessageBox("Could not load the PCX file: " + path + ".  Using blank skin.", "Message",
-                                 MsgButtons::Ok, MsgIcon::Information);
+        result.Note({"Could not load the PCX file: " + path + ".  Using blank skin.", "Message",
+                     MsgIcon::Information});
         return;
     }
     const int w = m.Header.SkinWidth, h = m.Header.SkinHeight;
@@ -83,8 +79,8 @@ void LoadSkin(TCompleteModel& m, int skin, const std::string& basePath) {
 
 } // namespace
 
-int LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size,
-                      const std::string& basePath) {
+IoResult LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size,
+                           const std::string& basePath) {
     auto tmp = std::make_unique<TCompleteModel>();
     TModelHeader& h = tmp->Header;
     ByteReader r(data, size);
@@ -111,16 +107,13 @@ int LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
         for (int i = 0; i < TModelHeader::kFieldCount; ++i)
             r.ReadI32(h.Field(i));
     if (h.Ident != kIdentMD2 || h.Version != kMd2Version) {
-        Error("Error, not an MD2 File");
-        return 0;
+        return IoResult::Failure("Error, not an MD2 File");
     }
     if (h.NumSkins > kMaxSkins) {
-        Error("Too Many Skins to load. File Open aborted.");
-        return 0;
+        return IoResult::Failure("Too Many Skins to load. File Open aborted.");
     }
     if (h.NumFrames > kMaxFrames) {
-        Error("Too Many Frames to load. File Open aborted.");
-        return 0;
+        return IoResult::Failure("Too Many Frames to load. File Open aborted.");
     }
     if (h.NumSkins < 0 || h.NumFrames < 0 || h.NumVerts < 0 || h.NumVerts > kMaxVerts || h.NumSkinVerts < 0 ||
         h.NumSkinVerts > kMaxSkinVerts || h.NumTris < 0 || h.SkinWidth < 0 || h.SkinWidth > kMaxSkinSide ||
@@ -128,8 +121,7 @@ int LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
         static_cast<std::uint64_t>(h.NumSkins) * static_cast<std::uint64_t>(h.SkinWidth) *
                 static_cast<std::uint64_t>(h.SkinHeight) >
             kMaxSkinBytes) {
-        Error("The MD2 File is damaged: a count in its header is out of range.");
-        return 0;
+        return IoResult::Failure("The MD2 File is damaged: a count in its header is out of range.");
     }
     const std::uint64_t frameBytes = kFrameHeaderBytes + 4ull * static_cast<std::uint64_t>(h.NumVerts);
     const std::uint64_t needed = kHeaderBytes + 64ull * static_cast<std::uint64_t>(h.NumSkins) +
@@ -137,8 +129,7 @@ int LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
                                  12ull * static_cast<std::uint64_t>(h.NumTris) +
                                  frameBytes * static_cast<std::uint64_t>(h.NumFrames);
     if (needed > size) {
-        Error("The MD2 File is damaged: it ends before its last section.");
-        return 0;
+        return IoResult::Failure("The MD2 File is damaged: it ends before its last section.");
     }
 
     tmp->Allocate(false);
@@ -165,9 +156,8 @@ int LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
         for (int k = 0; k < 3; ++k) {
             const auto v = t.Verts[static_cast<std::size_t>(k)], s = t.SkinVerts[static_cast<std::size_t>(k)];
             if (v < 0 || v >= h.NumVerts || s < 0 || s >= h.NumSkinVerts) {
-                Error(
+                return IoResult::Failure(
                     "The MD2 File is damaged: a face refers to a vertex or skin vertex that does not exist.");
-                return 0;
             }
         }
     }
@@ -188,18 +178,18 @@ int LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
         }
     }
     if (!whole) { // cannot happen after the size check; kept as the last line of defence
-        Error("The MD2 File is damaged: it ends before its last section.");
-        return 0;
+        return IoResult::Failure("The MD2 File is damaged: it ends before its last section.");
     }
-    // The images are loaded once the file has proved sound, so a damaged file shows one message.
+    // The images are loaded once the file has proved sound, so a damaged file says one thing.
+    IoResult result;
     for (int i = 0; i < h.NumSkins; ++i)
-        LoadSkin(*tmp, i, basePath);
+        LoadSkin(*tmp, i, basePath, result);
     target.Clear();
     target.Assign(*tmp);
-    return 1;
+    return result;
 }
 
-int LoadMD2(TCompleteModel& target, const std::string& fileName, const std::string& basePath) {
+IoResult LoadMD2(TCompleteModel& target, const std::string& fileName, const std::string& basePath) {
     std::vector<std::uint8_t> bytes;
     InputFile file(fileName);
     if (!file.ReadAll(bytes, kMaxFileBytes)) bytes.clear(); // an unreadable file reads as a zero header
@@ -276,50 +266,44 @@ void CompressFrame(const std::vector<TModelVertex>& frame, const std::vector<std
     }
 }
 
-int EncodeSteps(TCompleteModel& m, std::vector<std::uint8_t>& out, const Md2SaveOptions& options,
-                const std::function<bool()>& createFile) {
+// The checks of CheckMD2 without its notice; the command list for the writer when they pass.
+IoResult Refusal(const TCompleteModel& m, Md2CommandList& commands) {
+    const TModelHeader& h = m.Header;
+    if (!CountsMatch(m))
+        return IoResult::Failure("Warning: The model's counts do not match its data. File Save aborted.");
+    if (const CommandListStatus status = BuildCommandList(m, commands); status != CommandListStatus::Ok)
+        return IoResult::Failure(CommandListMessage(status));
+    if (h.NumSkins >= kMaxSkins + 1)
+        return IoResult::Failure("Warning: Too Many Skins to Save. File Save aborted.");
+    if (h.NumFrames >= kMaxFrames + 1)
+        return IoResult::Failure("Warning: Too Many Frames to Save. File Save aborted.");
+    return IoResult::Success();
+}
+
+IoResult EncodeSteps(TCompleteModel& m, std::vector<std::uint8_t>& out, const Md2SaveOptions& options,
+                     const std::function<bool()>& createFile) {
     TModelHeader& h = m.Header;
-    if (!CountsMatch(m)) {
-        Error("Warning: The model's counts do not match its data. File Save aborted.");
-        return 0;
-    }
     Md2CommandList commands;
-    if (const CommandListStatus status = BuildCommandList(m, commands); status != CommandListStatus::Ok) {
-        Error(CommandListMessage(status));
-        return 0;
-    }
+    if (IoResult refused = Refusal(m, commands); !refused.Ok()) return refused;
     h.NumGlCmds = static_cast<std::int32_t>(commands.words.size());
 
-    if (h.NumSkins >= kMaxSkins + 1) {
-        Error("Warning: Too Many Skins to Save. File Save aborted.");
-        return 0;
-    }
-    if (h.NumFrames >= kMaxFrames + 1) {
-        Error("Warning: Too Many Frames to Save. File Save aborted.");
-        return 0;
-    }
-    if (h.NumFrames > 512) Error("Warning: Too Many Frames for Quake 2 to Handle.");
-
-    if (options.skinName) {
+    if (options.skinNames) {
+        if (options.skinNames->size() != static_cast<std::size_t>(h.NumSkins))
+            return IoResult::Failure("Warning: The model's counts do not match its data. File Save aborted.");
         for (int i = 0; i < h.NumSkins; ++i) {
-            const std::optional<std::string> name = options.skinName(i);
-            if (!name) return 0;
-            if (name->size() > kSkinNameSize - 1) {
-                Error("The skin name is longer than 63 characters: " + *name);
-                return 0;
-            }
-            m.SkinNames[static_cast<std::size_t>(i)] = MakeName<kSkinNameSize>(*name);
+            const std::string& name = (*options.skinNames)[static_cast<std::size_t>(i)];
+            if (name.size() > kSkinNameSize - 1)
+                return IoResult::Failure("The skin name is longer than 63 characters: " + name);
+            m.SkinNames[static_cast<std::size_t>(i)] = MakeName<kSkinNameSize>(name);
         }
     }
     // A kept name that fills all 64 bytes would reach the game without a terminator.
     for (int i = 0; i < h.NumSkins; ++i) {
         const SkinName& name = m.SkinNames[static_cast<std::size_t>(i)];
-        if (std::find(name.begin(), name.end(), '\0') == name.end()) {
-            Error("The skin name is longer than 63 characters: " + NameToString(name));
-            return 0;
-        }
+        if (std::find(name.begin(), name.end(), '\0') == name.end())
+            return IoResult::Failure("The skin name is longer than 63 characters: " + NameToString(name));
     }
-    if (!createFile()) return 0;
+    if (!createFile()) return IoResult::Failure();
 
     h.FrameSize = static_cast<std::int32_t>(kFrameHeaderBytes) + 4 * h.NumVerts;
     h.OfsSkins = static_cast<std::int32_t>(kHeaderBytes);
@@ -385,26 +369,34 @@ int EncodeSteps(TCompleteModel& m, std::vector<std::uint8_t>& out, const Md2Save
     for (auto word : commands.words)
         w.PutI32(word);
     out = w.Take();
-    return 1;
+    return IoResult::Success();
 }
 
 } // namespace
 
-int EncodeMD2(TCompleteModel& model, std::vector<std::uint8_t>& out, const Md2SaveOptions& options) {
+IoResult CheckMD2(const TCompleteModel& model) {
+    Md2CommandList commands;
+    IoResult result = Refusal(model, commands);
+    if (result.Ok() && model.Header.NumFrames > 512)
+        result.Note({"Warning: Too Many Frames for Quake 2 to Handle."});
+    return result;
+}
+
+IoResult EncodeMD2(TCompleteModel& model, std::vector<std::uint8_t>& out, const Md2SaveOptions& options) {
     return EncodeSteps(model, out, options, [] { return true; });
 }
 
-int SaveMD2(TCompleteModel& model, const std::string& fileName, const Md2SaveOptions& options) {
+IoResult SaveMD2(TCompleteModel& model, const std::string& fileName, const Md2SaveOptions& options) {
     // The file is written beside the target and renamed over it only when complete, so a failed
     // export leaves an existing file as it was.
     std::optional<AtomicFileWriter> file;
     std::vector<std::uint8_t> bytes;
-    const int ok = EncodeSteps(model, bytes, options, [&] {
+    IoResult result = EncodeSteps(model, bytes, options, [&] {
         file.emplace(fileName);
         return file->IsOpen();
     });
-    if (!ok) return 0;
-    return file->Write(bytes) && file->Commit() ? 1 : 0;
+    if (!result.Ok()) return result;
+    return file->Write(bytes) && file->Commit() ? IoResult::Success() : IoResult::Failure();
 }
 
 std::optional<std::string> SkinNameUnderBasePath(const std::string& chosenPath, const std::string& basePath) {
@@ -419,23 +411,6 @@ std::optional<std::string> SkinNameUnderBasePath(const std::string& chosenPath, 
         rest.erase(0, 1);
     if (rest.empty() || rest.size() > kSkinNameSize - 1 || !StaysUnderBase(rest)) return std::nullopt;
     return rest;
-}
-
-SkinNameProvider MakeSkinDialogProvider(const std::string& basePath) {
-    return [basePath](int) -> std::optional<std::string> {
-        FileDialogRequest request;
-        request.defaultExtension = "PCX";
-        request.filter = "PCX Files (*.PCX)|*.PCX";
-        request.initialDirectory = basePath;
-        request.mustExist = true;
-        const std::vector<std::string> chosen = CurrentHost().OpenFileDialog(request);
-        if (chosen.empty()) return std::nullopt;
-        std::optional<std::string> name = SkinNameUnderBasePath(chosen.front(), basePath);
-        if (!name)
-            Error("The skin file must lie under the base path " + basePath +
-                  " with a name of at most 63 characters: " + chosen.front());
-        return name;
-    };
 }
 
 } // namespace karst

@@ -3,7 +3,6 @@
 #include "formats/ByteIO.h"
 #include "formats/Md2Normals.h"
 #include "platform/FileAccess.h"
-#include "platform/Host.h"
 
 #include <algorithm>
 #include <array>
@@ -21,15 +20,11 @@ constexpr std::int32_t kMaxSkinSide = 4096;
 // No model file the format can describe comes near this size.
 constexpr std::uint64_t kMaxFileBytes = std::uint64_t{1} << 30;
 
-void Error(const std::string& text) {
-    CurrentHost().MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
-}
-
 const char* const kTruncated = "The MDL File is damaged: it ends before its last section.";
 
 } // namespace
 
-int LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size) {
+IoResult LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size) {
     ByteReader r(data, size);
     // A read past the end reads nothing and leaves `whole` false; the sections check the length
     // they need before reading, so that stays the last line of defence.
@@ -73,21 +68,17 @@ int LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
         skip(12); // sync type, flags, size
     }
     if (ident != kIdentMDL || version != kMdlVersion) {
-        Error("Error, not an MDL File");
-        return 0;
+        return IoResult::Failure("Error, not an MDL File");
     }
     if (numSkins > kMaxSkins) {
-        Error("Too Many Skins to load. File Open aborted.");
-        return 0;
+        return IoResult::Failure("Too Many Skins to load. File Open aborted.");
     }
     if (numFrames > kMaxFrames) {
-        Error("Too Many Frames to load. File Open aborted.");
-        return 0;
+        return IoResult::Failure("Too Many Frames to load. File Open aborted.");
     }
     if (numSkins < 0 || numFrames < 0 || numVerts < 0 || numVerts > kMaxVerts || numTris < 0 || width < 0 ||
         width > kMaxSkinSide || height < 0 || height > kMaxSkinSide) {
-        Error("The MDL File is damaged: a count in its header is out of range.");
-        return 0;
+        return IoResult::Failure("The MDL File is damaged: a count in its header is out of range.");
     }
     const std::uint64_t skinBytes = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
     const std::uint64_t frameBytes = kFrameHeadBytes + 4ull * static_cast<std::uint64_t>(numVerts);
@@ -97,8 +88,7 @@ int LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
                                 16ull * static_cast<std::uint64_t>(numTris) +
                                 static_cast<std::uint64_t>(numFrames) * (4 + frameBytes);
     if (least > size) {
-        Error(kTruncated);
-        return 0;
+        return IoResult::Failure(kTruncated);
     }
 
     auto tmp = std::make_unique<TCompleteModel>();
@@ -122,25 +112,22 @@ int LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
         if (type == 0) {
             // Groups earlier in the file may already have filled the slots.
             if (tmp->Skins.size() + 1 > static_cast<std::size_t>(kMaxSkins)) {
-                Error("Too Many Skins to load. File Open aborted.");
-                return 0;
+                return IoResult::Failure("Too Many Skins to load. File Open aborted.");
             }
-            if (!has(skinBytes)) return Error(kTruncated), 0;
+            if (!has(skinBytes)) return IoResult::Failure(kTruncated);
             readImage();
         } else if (type == 1) {
             const std::int32_t n = i32();
             if (static_cast<std::int64_t>(tmp->Skins.size()) + n > kMaxSkins) {
-                Error("Too Many Skins to load. File Open aborted.");
-                return 0;
+                return IoResult::Failure("Too Many Skins to load. File Open aborted.");
             }
-            if (n <= 0) return Error("The MDL File is damaged: a skin group holds no skins."), 0;
+            if (n <= 0) return IoResult::Failure("The MDL File is damaged: a skin group holds no skins.");
             skip(4 * static_cast<std::uint64_t>(n));
-            if (!has(skinBytes * static_cast<std::uint64_t>(n))) return Error(kTruncated), 0;
+            if (!has(skinBytes * static_cast<std::uint64_t>(n))) return IoResult::Failure(kTruncated);
             for (int i = 0; i < n; ++i)
                 readImage();
         } else {
-            Error("The MDL File is damaged: a skin entry has an unknown type.");
-            return 0;
+            return IoResult::Failure("The MDL File is damaged: a skin entry has an unknown type.");
         }
     }
     h.NumSkins = static_cast<std::int32_t>(tmp->Skins.size());
@@ -163,8 +150,8 @@ int LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
         for (auto& v : t.Verts) {
             const std::int32_t index = i32();
             if (index < 0 || index >= numVerts) {
-                Error("The MDL File is damaged: a face refers to a vertex that does not exist.");
-                return 0;
+                return IoResult::Failure(
+                    "The MDL File is damaged: a face refers to a vertex that does not exist.");
             }
             v = static_cast<std::int16_t>(index);
         }
@@ -193,18 +180,17 @@ int LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
         std::int32_t n = 1;
         if (type != 0) {
             n = i32();
-            if (n <= 0) return Error("The MDL File is damaged: a frame group holds no frames."), 0;
+            if (n <= 0) return IoResult::Failure("The MDL File is damaged: a frame group holds no frames.");
             skip(8 + 4 * static_cast<std::uint64_t>(n)); // group bounding box, intervals
         }
         if (static_cast<std::int64_t>(tmp->Frames.size()) + n > kMaxFrames) {
-            Error("Too Many Frames to load. File Open aborted.");
-            return 0;
+            return IoResult::Failure("Too Many Frames to load. File Open aborted.");
         }
-        if (!has(frameBytes * static_cast<std::uint64_t>(n))) return Error(kTruncated), 0;
+        if (!has(frameBytes * static_cast<std::uint64_t>(n))) return IoResult::Failure(kTruncated);
         for (int i = 0; i < n; ++i)
             readFrame();
     }
-    if (!whole) return Error(kTruncated), 0;
+    if (!whole) return IoResult::Failure(kTruncated);
     h.NumFrames = static_cast<std::int32_t>(tmp->Frames.size());
     for (auto& frame : tmp->Frames)
         for (auto& v : frame) {
@@ -217,8 +203,7 @@ int LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
     // triangles use.
     const auto seamCount = static_cast<std::int64_t>(std::count(onSeam.begin(), onSeam.end(), 1));
     if (numVerts + seamCount > kMaxSkinVerts) {
-        Error("The MDL File has more skin coordinates than a model can hold.");
-        return 0;
+        return IoResult::Failure("The MDL File has more skin coordinates than a model can hold.");
     }
     std::vector<std::int32_t> twin(static_cast<std::size_t>(numVerts), -1);
     tmp->SkinVerts = records;
@@ -243,10 +228,10 @@ int LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
     }
     target.Clear();
     target.Assign(*tmp);
-    return 1;
+    return IoResult::Success();
 }
 
-int LoadMDL(TCompleteModel& target, const std::string& fileName) {
+IoResult LoadMDL(TCompleteModel& target, const std::string& fileName) {
     std::vector<std::uint8_t> bytes;
     InputFile file(fileName);
     if (!file.ReadAll(bytes, kMaxFileBytes)) bytes.clear(); // an unreadable file reads as a zero header
@@ -254,11 +239,6 @@ int LoadMDL(TCompleteModel& target, const std::string& fileName) {
 }
 
 namespace {
-
-bool Confirm(bool missing, const char* text, const char* title) {
-    return !missing ||
-           CurrentHost().MessageBox(text, title, MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
-}
 
 bool CountsMatch(const TCompleteModel& m) {
     const TModelHeader& h = m.Header;
@@ -280,17 +260,23 @@ bool CountsMatch(const TCompleteModel& m) {
 
 } // namespace
 
-bool EncodeMDL(const TCompleteModel& m, std::vector<std::uint8_t>& out, const SaveProgress& progress) {
+std::vector<UserMessage> MdlSaveQuestions(const TCompleteModel& m) {
     const TModelHeader& h = m.Header;
-    if (!Confirm(h.NumFrames == 0, "The Current Model has no Frames. Continue saving?", "No Frames") ||
-        !Confirm(h.NumSkins == 0, "The Current Model has no Skins. Continue saving?", "No Skins") ||
-        !Confirm(h.NumVerts == 0, "The Current Model has no Vertices. Continue saving?", "No Vertices") ||
-        !Confirm(h.NumTris == 0, "The Current Model has no Faces defined. Continue saving?", "No Faces"))
-        return false;
-    if (!CountsMatch(m)) {
-        Error("Warning: The model's counts do not match its data. File Save aborted.");
-        return false;
-    }
+    std::vector<UserMessage> questions;
+    auto ask = [&](bool missing, const char* text, const char* title) {
+        if (missing) questions.push_back({text, title, MsgIcon::Question});
+    };
+    ask(h.NumFrames == 0, "The Current Model has no Frames. Continue saving?", "No Frames");
+    ask(h.NumSkins == 0, "The Current Model has no Skins. Continue saving?", "No Skins");
+    ask(h.NumVerts == 0, "The Current Model has no Vertices. Continue saving?", "No Vertices");
+    ask(h.NumTris == 0, "The Current Model has no Faces defined. Continue saving?", "No Faces");
+    return questions;
+}
+
+IoResult EncodeMDL(const TCompleteModel& m, std::vector<std::uint8_t>& out, const SaveProgress& progress) {
+    const TModelHeader& h = m.Header;
+    if (!CountsMatch(m))
+        return IoResult::Failure("Warning: The model's counts do not match its data. File Save aborted.");
 
     VertexTriangleAdjacency adjacency;
     adjacency.Build(m.Tris, h.NumVerts);
@@ -375,14 +361,14 @@ bool EncodeMDL(const TCompleteModel& m, std::vector<std::uint8_t>& out, const Sa
             w.PutBytes(p.data(), 4);
     }
     out = w.Take();
-    return true;
+    return IoResult::Success();
 }
 
-bool SaveMDL(const TCompleteModel& model, const std::string& fileName, const SaveProgress& progress) {
+IoResult SaveMDL(const TCompleteModel& model, const std::string& fileName, const SaveProgress& progress) {
     std::vector<std::uint8_t> bytes;
-    if (!EncodeMDL(model, bytes, progress)) return false;
+    if (IoResult refused = EncodeMDL(model, bytes, progress); !refused.Ok()) return refused;
     // Written beside the target and renamed over it when complete: a failed write keeps the old file.
-    return WriteFileAtomically(fileName, bytes);
+    return WriteFileAtomically(fileName, bytes) ? IoResult::Success() : IoResult::Failure();
 }
 
 } // namespace karst

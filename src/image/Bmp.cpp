@@ -30,9 +30,9 @@ std::vector<std::uint8_t> EncodeBmp(const TDIBitmap8& surface) {
     return out;
 }
 
-int WriteBmp(const TDIBitmap8& surface, const std::string& fileName) {
+IoResult WriteBmp(const TDIBitmap8& surface, const std::string& fileName) {
     const std::vector<std::uint8_t> bytes = EncodeBmp(surface);
-    return !bytes.empty() && WriteFileAtomically(fileName, bytes) ? 1 : 0;
+    return !bytes.empty() && WriteFileAtomically(fileName, bytes) ? IoResult::Success() : IoResult::Failure();
 }
 
 } // namespace karst

@@ -98,7 +98,7 @@ TableFileStatus ReadPaletteFile(const std::string& path, PaletteBytes& palette) 
     return ReadTableFile(path, palette.data(), palette.size());
 }
 
-bool WritePaletteFile(const std::string& path, const PaletteBytes& palette) {
+IoResult WritePaletteFile(const std::string& path, const PaletteBytes& palette) {
     return WriteTableFile(path, palette.data(), palette.size());
 }
 
@@ -155,8 +155,8 @@ TableFileStatus ReadTableFile(const std::string& path, std::uint8_t* table, std:
     return got == size ? TableFileStatus::Ok : TableFileStatus::Short;
 }
 
-bool WriteTableFile(const std::string& path, const std::uint8_t* table, std::size_t size) {
-    return WriteFileAtomically(path, table, size);
+IoResult WriteTableFile(const std::string& path, const std::uint8_t* table, std::size_t size) {
+    return WriteFileAtomically(path, table, size) ? IoResult::Success() : IoResult::Failure();
 }
 
 std::uint16_t EncodePaintColour(const std::uint8_t* palette768, int red, int green, int blue) {
@@ -178,33 +178,34 @@ Rgb DecodePaintColour(const std::uint8_t* palette768, std::uint16_t code) {
             static_cast<std::uint8_t>(((code >> 5) & 31) * 8), static_cast<std::uint8_t>((code & 31) * 8)};
 }
 
-bool LoadProgramPalette(const std::string& directory, const std::string& fileName) {
+bool LoadProgramPalette(Host& host, const std::string& directory, const std::string& fileName,
+                        PaletteBytes& palette) {
     const std::string path = directory + fileName;
-    if (ReadPaletteFile(path, ProgramPalette()) == TableFileStatus::Missing) {
-        CurrentHost().MessageBox("Could not load " + Quoted(path) + " - Exiting", "Error", MsgButtons::Ok);
+    if (ReadPaletteFile(path, palette) == TableFileStatus::Missing) {
+        host.MessageBox("Could not load " + Quoted(path) + " - Exiting", "Error", MsgButtons::Ok);
         return false;
     }
     return true;
 }
 
-void LoadLightingTable(TDIBitmap8& surface, const std::string& directory, const std::string& fileName) {
+void LoadLightingTable(Host& host, TDIBitmap8& surface, const PaletteBytes& palette,
+                       const std::string& directory, const std::string& fileName) {
     const std::string path = directory + fileName;
     if (ReadLightTableFile(path, surface.lightTable.data()) != TableFileStatus::Missing) return;
-    CurrentHost().MessageBox("Could not find " + Quoted(fileName) + ". file Will be created", "Error",
-                             MsgButtons::Ok);
-    ComputeLightTable(ProgramPalette().data(), surface.lightTable.data());
-    if (!WriteLightTableFile(path, surface.lightTable.data()))
-        CurrentHost().MessageBox("Could not write Brightness file", "Error", MsgButtons::Ok);
+    host.MessageBox("Could not find " + Quoted(fileName) + ". file Will be created", "Error", MsgButtons::Ok);
+    ComputeLightTable(palette.data(), surface.lightTable.data());
+    if (!WriteLightTableFile(path, surface.lightTable.data()).Ok())
+        host.MessageBox("Could not write Brightness file", "Error", MsgButtons::Ok);
 }
 
-void LoadPaintingTable(PaintTable& table, const std::string& directory, const std::string& fileName) {
+void LoadPaintingTable(Host& host, PaintTable& table, const PaletteBytes& palette,
+                       const std::string& directory, const std::string& fileName) {
     const std::string path = directory + fileName;
     if (ReadPaintTableFile(path, table) != TableFileStatus::Missing) return;
-    CurrentHost().MessageBox("Could not find " + Quoted(fileName) + ". file Will be created", "Error",
-                             MsgButtons::Ok);
-    ComputePaintTable(ProgramPalette().data(), table.data());
-    if (!WritePaintTableFile(path, table))
-        CurrentHost().MessageBox("Could not write Painting file", "Error", MsgButtons::Ok);
+    host.MessageBox("Could not find " + Quoted(fileName) + ". file Will be created", "Error", MsgButtons::Ok);
+    ComputePaintTable(palette.data(), table.data());
+    if (!WritePaintTableFile(path, table).Ok())
+        host.MessageBox("Could not write Painting file", "Error", MsgButtons::Ok);
 }
 
 } // namespace karst

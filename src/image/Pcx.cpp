@@ -1,7 +1,6 @@
 #include "image/Pcx.h"
 
 #include "platform/FileAccess.h"
-#include "platform/Host.h"
 
 #include <algorithm>
 #include <iterator>
@@ -37,14 +36,13 @@ bool HeaderSize(const std::uint8_t* data, std::size_t size, int& width, int& hei
     return width > 0 && height > 0 && width <= kPcxMaxSide && height <= kPcxMaxSide;
 }
 
-int Refuse(const char* message) {
-    CurrentHost().MessageBox(message, "Error", MsgButtons::Ok);
-    return 0;
+IoResult Refuse(const char* message) {
+    return IoResult::Failure(UserMessage{message, "Error", MsgIcon::None});
 }
 
 } // namespace
 
-int ReadPcxFromMemory(TDIBitmap8& surface, const std::uint8_t* data, std::size_t size) {
+IoResult ReadPcxFromMemory(TDIBitmap8& surface, const std::uint8_t* data, std::size_t size) {
     // A file too short for a header cannot be a PCX file.
     if (data == nullptr || size < kPcxHeaderSize || data[0] != 10) return Refuse("Not a PCX file");
     if (data[1] != 5) return Refuse("Must be PCX version 3.0");
@@ -95,23 +93,23 @@ int ReadPcxFromMemory(TDIBitmap8& surface, const std::uint8_t* data, std::size_t
         std::copy_n(image.data() + static_cast<std::size_t>(r) * width, width,
                     surface.pixels.data() + static_cast<std::size_t>(r) * surface.stride);
     }
-    return 1;
+    return IoResult::Success();
 }
 
-bool ReadPcxPaletteFromMemory(const std::uint8_t* data, std::size_t size,
-                              std::array<std::uint8_t, 768>& palette) {
+IoResult ReadPcxPaletteFromMemory(const std::uint8_t* data, std::size_t size,
+                                  std::array<std::uint8_t, 768>& palette) {
     if (data == nullptr || size < kPcxHeaderSize || data[0] != 10) return Refuse("Not a PCX file");
     if (data[3] != 8) return Refuse("Must be an 8-bit PCX file");
     if (size < kPcxHeaderSize + 769 || data[size - 769] != 0x0C)
         return Refuse("The PCX file has no 256-colour palette");
     std::copy(data + size - 768, data + size, palette.begin());
-    return true;
+    return IoResult::Success();
 }
 
-int ReadPcx(TDIBitmap8& surface, const std::string& fileName) {
+IoResult ReadPcx(TDIBitmap8& surface, const std::string& fileName) {
     // Only regular files: a device or pipe named as a skin would otherwise be read without end.
     InputFile in(fileName);
-    if (!in.IsOpen()) return 0;
+    if (!in.IsOpen()) return IoResult::Failure();
     const std::uint64_t fileSize = in.Size();
 
     // Read no more than the image can use: no encoder spends more than 2 bytes on a pixel, and the
@@ -119,7 +117,7 @@ int ReadPcx(TDIBitmap8& surface, const std::string& fileName) {
     // the memory reader shows the message.
     std::vector<std::uint8_t> bytes(
         static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, kPcxHeaderSize)));
-    if (!in.Read(0, bytes.data(), bytes.size())) return 0;
+    if (!in.Read(0, bytes.data(), bytes.size())) return IoResult::Failure();
     int width = 0, height = 0;
     if (HeaderSize(bytes.data(), bytes.size(), width, height)) {
         const std::uint64_t wanted = std::min<std::uint64_t>(
@@ -129,7 +127,8 @@ int ReadPcx(TDIBitmap8& surface, const std::string& fileName) {
         } catch (const std::bad_alloc&) {
             return Refuse("Not enough memory for the PCX image");
         }
-        if (!in.Read(kPcxHeaderSize, bytes.data() + kPcxHeaderSize, bytes.size() - kPcxHeaderSize)) return 0;
+        if (!in.Read(kPcxHeaderSize, bytes.data() + kPcxHeaderSize, bytes.size() - kPcxHeaderSize))
+            return IoResult::Failure();
     }
     return ReadPcxFromMemory(surface, bytes.data(), bytes.size());
 }
@@ -188,9 +187,9 @@ std::vector<std::uint8_t> EncodePcx(const TDIBitmap8& surface) {
     return out;
 }
 
-int WritePcx(const TDIBitmap8& surface, const std::string& fileName) {
+IoResult WritePcx(const TDIBitmap8& surface, const std::string& fileName) {
     const std::vector<std::uint8_t> bytes = EncodePcx(surface);
-    return !bytes.empty() && WriteFileAtomically(fileName, bytes) ? 1 : 0;
+    return !bytes.empty() && WriteFileAtomically(fileName, bytes) ? IoResult::Success() : IoResult::Failure();
 }
 
 } // namespace karst

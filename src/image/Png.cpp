@@ -53,9 +53,9 @@ std::vector<std::uint8_t> EncodePng(const TDIBitmap8& surface) {
     return out;
 }
 
-int WritePng(const TDIBitmap8& surface, const std::string& fileName) {
+IoResult WritePng(const TDIBitmap8& surface, const std::string& fileName) {
     const std::vector<std::uint8_t> bytes = EncodePng(surface);
-    return !bytes.empty() && WriteFileAtomically(fileName, bytes) ? 1 : 0;
+    return !bytes.empty() && WriteFileAtomically(fileName, bytes) ? IoResult::Success() : IoResult::Failure();
 }
 
 } // namespace karst

@@ -121,7 +121,7 @@ constexpr const char* kMailSubject = "Karst: ";
 
 } // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), doc_(*this) {
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), doc_(*this, CurrentHost()) {
     setObjectName(QStringLiteral("MainForm"));
     for (auto& s : surfaces_)
         s = std::make_unique<TDIBitmap8>();
@@ -950,14 +950,14 @@ bool TMainForm::FormShow(const std::string& commandLineFile) {
     Host& host = CurrentHost();
     files_ = ReadSupportFileNames(host);
     const std::string dir = host.ProgramDirectory();
-    if (!LoadProgramPalette(dir, files_.PalFile)) {
+    if (!LoadProgramPalette(host, dir, files_.PalFile, ProgramPalette())) {
         close(); // the close sequence runs; the caller ends the program with exit code 1
         return false;
     }
     for (auto& s : surfaces_)
         s->SetPalette(ProgramPalette().data(), false);
     paletteLoaded_ = true;
-    LoadLightingTable(*surfaces_[kPaneCamera], dir, files_.LightFile);
+    LoadLightingTable(host, *surfaces_[kPaneCamera], ProgramPalette(), dir, files_.LightFile);
     Send(Receiver::SkinPainter, kNotifyLoadPaintTable);
     readout_.XLabel.Caption = readout_.YLabel.Caption = readout_.ZLabel.Caption = "0";
     ApplyReadout();

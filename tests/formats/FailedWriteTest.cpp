@@ -94,20 +94,15 @@ std::unique_ptr<TDIBitmap8> MakeSurface() {
     return s;
 }
 
-// A library writer reports through its status; the messages it shows are recorded.
-Report Library(const std::function<bool(ScriptedHost&)>& write) {
-    ScriptedHost host;
-    HostGuard guard(host);
-    Report r;
-    r.failed = !write(host);
-    r.told = Messages(host);
-    return r;
+// A reader or writer reports through its result: the status and the texts it holds.
+Report Library(const std::function<IoResult()>& write) {
+    const IoResult result = write();
+    return Report{!result.Ok(), result.Text()};
 }
 
 // A window command reports through message boxes only.
 Report Command(const std::function<void(ScriptedHost&)>& run) {
     ScriptedHost host;
-    HostGuard guard(host);
     run(host);
     Report r;
     r.told = Messages(host);
@@ -120,8 +115,8 @@ class NoView : public DocumentView {};
 // The document of the window with the small model loaded and its base path in the test directory.
 struct DocumentSetup {
     NoView view;
-    Document doc{view};
-    explicit DocumentSetup(const fs::path& dir) {
+    Document doc;
+    DocumentSetup(const fs::path& dir, Host& host) : doc(view, host) {
         doc.FormCreate();
         MakeSmallModel(doc.Main);
         doc.Main.SetWorkFrame(0, -1);
@@ -159,7 +154,7 @@ Report Tool(const fs::path& dir, const std::vector<std::string>& args) {
     ::close(pipeEnds[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    r.failed = WIFEXITED(status) && WEXITSTATUS(status) == 1;
+    r.failed = WIFEXITED(status) && WEXITSTATUS(status);
     return r;
 }
 
@@ -186,25 +181,25 @@ const WriterCase kCases[] = {
     // The writers themselves.
     {"Native", "old.kst",
      [](const fs::path& d) {
-         return Library([&](ScriptedHost&) {
+         return Library([&] {
              TCompleteModel m;
              MakeSmallModel(m);
-             return SaveNative(m, In(d, "old.kst")) == 1;
+             return SaveNative(m, In(d, "old.kst"));
          });
      },
      Nothing},
     {"Md2", "old.md2",
      [](const fs::path& d) {
-         return Library([&](ScriptedHost&) {
+         return Library([&] {
              TCompleteModel m;
              MakeSmallModel(m);
-             return SaveMD2(m, In(d, "old.md2")) == 1;
+             return SaveMD2(m, In(d, "old.md2"));
          });
      },
      Nothing},
     {"Mdl", "old.mdl",
      [](const fs::path& d) {
-         return Library([&](ScriptedHost&) {
+         return Library([&] {
              TCompleteModel m;
              MakeSmallModel(m);
              return SaveMDL(m, In(d, "old.mdl"));
@@ -213,25 +208,25 @@ const WriterCase kCases[] = {
      Nothing},
     {"AscFrame", "old.asc",
      [](const fs::path& d) {
-         return Library([&](ScriptedHost&) {
+         return Library([&] {
              TCompleteModel m;
              MakeSmallModel(m);
-             return ExportASCFrame(m, In(d, "old.asc"), 1) == 1;
+             return ExportASCFrame(m, In(d, "old.asc"), 1);
          });
      },
      Nothing},
     {"AscSkinMesh", "old.asc",
      [](const fs::path& d) {
-         return Library([&](ScriptedHost&) {
+         return Library([&] {
              TCompleteModel m;
              MakeSmallModel(m);
-             return ExportSkinMesh(m, In(d, "old.asc")) == 1;
+             return ExportSkinMesh(m, In(d, "old.asc"));
          });
      },
      Nothing},
     {"ThreeDsFrame", "old.3ds",
      [](const fs::path& d) {
-         return Library([&](ScriptedHost&) {
+         return Library([&] {
              TCompleteModel m;
              MakeSmallModel(m);
              return Export3DSFrame(m, In(d, "old.3ds"), 0);
@@ -240,31 +235,25 @@ const WriterCase kCases[] = {
      Nothing},
     {"Header", "old.h",
      [](const fs::path& d) {
-         return Library([&](ScriptedHost&) {
+         return Library([&] {
              TCompleteModel m;
              MakeSmallModel(m);
              return WriteHeaderFile(m, In(d, "old.h"));
          });
      },
-     Nothing},
+     [](const fs::path& d) { return "Could not open file: " + In(d, "old.h") + "\n"; }},
     {"Pcx", "old.pcx",
-     [](const fs::path& d) {
-         return Library([&](ScriptedHost&) { return WritePcx(*MakeSurface(), In(d, "old.pcx")) == 1; });
-     },
+     [](const fs::path& d) { return Library([&] { return WritePcx(*MakeSurface(), In(d, "old.pcx")); }); },
      Nothing},
     {"Bmp", "old.bmp",
-     [](const fs::path& d) {
-         return Library([&](ScriptedHost&) { return WriteBmp(*MakeSurface(), In(d, "old.bmp")) == 1; });
-     },
+     [](const fs::path& d) { return Library([&] { return WriteBmp(*MakeSurface(), In(d, "old.bmp")); }); },
      Nothing},
     {"Png", "old.png",
-     [](const fs::path& d) {
-         return Library([&](ScriptedHost&) { return WritePng(*MakeSurface(), In(d, "old.png")) == 1; });
-     },
+     [](const fs::path& d) { return Library([&] { return WritePng(*MakeSurface(), In(d, "old.png")); }); },
      Nothing},
     {"Palette", "old.pal",
      [](const fs::path& d) {
-         return Library([&](ScriptedHost&) {
+         return Library([&] {
              PaletteBytes palette{};
              palette.fill(9);
              return WritePaletteFile(In(d, "old.pal"), palette);
@@ -273,7 +262,7 @@ const WriterCase kCases[] = {
      Nothing},
     {"LightTable", "old.lig",
      [](const fs::path& d) {
-         return Library([&](ScriptedHost&) {
+         return Library([&] {
              const std::vector<std::uint8_t> table(kLightTableBytes, 3);
              return WriteLightTableFile(In(d, "old.lig"), table.data());
          });
@@ -281,7 +270,7 @@ const WriterCase kCases[] = {
      Nothing},
     {"PaintTable", "old.pai",
      [](const fs::path& d) {
-         return Library([&](ScriptedHost&) {
+         return Library([&] {
              PaintTable table{};
              return WritePaintTableFile(In(d, "old.pai"), table);
          });
@@ -291,7 +280,7 @@ const WriterCase kCases[] = {
     // The load and save dispatch of the window and karst-tool.
     {"SaveModelFileMd2", "old.md2",
      [](const fs::path& d) {
-         return Library([&](ScriptedHost&) {
+         return Library([&] {
              TCompleteModel m;
              MakeSmallModel(m);
              return SaveModelFile(In(d, "old.md2"), m, ModelIoOptions{});
@@ -300,7 +289,7 @@ const WriterCase kCases[] = {
      [](const fs::path& d) { return "Error Saving file: " + In(d, "old.md2") + "\n"; }},
     {"SaveModelFileAsc", "old.asc",
      [](const fs::path& d) {
-         return Library([&](ScriptedHost&) {
+         return Library([&] {
              TCompleteModel m;
              MakeSmallModel(m);
              return SaveModelFile(In(d, "old.asc"), m, ModelIoOptions{});
@@ -314,9 +303,9 @@ const WriterCase kCases[] = {
     // Start-up: a missing table is computed and written; a failed write leaves no file behind.
     {"StartupLightTable", "",
      [](const fs::path& d) {
-         return Command([&](ScriptedHost&) {
+         return Command([&](ScriptedHost& host) {
              auto surface = std::make_unique<TDIBitmap8>();
-             LoadLightingTable(*surface, d.string() + "/", "QUAKE2.LIG");
+             LoadLightingTable(host, *surface, PaletteBytes{}, d.string() + "/", "QUAKE2.LIG");
          });
      },
      [](const fs::path&) {
@@ -325,9 +314,9 @@ const WriterCase kCases[] = {
      }},
     {"StartupPaintTable", "",
      [](const fs::path& d) {
-         return Command([&](ScriptedHost&) {
+         return Command([&](ScriptedHost& host) {
              PaintTable table{};
-             LoadPaintingTable(table, d.string() + "/", "QUAKE2.PAI");
+             LoadPaintingTable(host, table, PaletteBytes{}, d.string() + "/", "QUAKE2.PAI");
          });
      },
      [](const fs::path&) {
@@ -339,7 +328,7 @@ const WriterCase kCases[] = {
     {"DocumentSaveAs", "old.kst",
      [](const fs::path& d) {
          return Command([&](ScriptedHost& host) {
-             DocumentSetup s(d);
+             DocumentSetup s(d, host);
              host.saveAnswers = {In(d, "old.kst")};
              s.doc.SaveAsClick();
          });
@@ -348,7 +337,7 @@ const WriterCase kCases[] = {
     {"DocumentExportMd2", "old.md2",
      [](const fs::path& d) {
          return Command([&](ScriptedHost& host) {
-             DocumentSetup s(d);
+             DocumentSetup s(d, host);
              host.saveAnswers = {In(d, "old.md2")};
              host.openAnswers = {{In(d, "skin.pcx")}};
              s.doc.ExporttoMD2Click();
@@ -358,7 +347,7 @@ const WriterCase kCases[] = {
     {"DocumentExportMdl", "old.mdl",
      [](const fs::path& d) {
          return Command([&](ScriptedHost& host) {
-             DocumentSetup s(d);
+             DocumentSetup s(d, host);
              host.saveAnswers = {In(d, "old.mdl")};
              s.doc.ExporttoMDLClick();
          });
@@ -367,7 +356,7 @@ const WriterCase kCases[] = {
     {"ExportFrameToAsc", "old.asc",
      [](const fs::path& d) {
          return Command([&](ScriptedHost& host) {
-             DocumentSetup s(d);
+             DocumentSetup s(d, host);
              host.saveAnswers = {In(d, "old.asc")};
              ExportFrameClick(s.doc, host, FrameFileFormat::Asc);
          });
@@ -376,7 +365,7 @@ const WriterCase kCases[] = {
     {"ExportFrameTo3ds", "old.3ds",
      [](const fs::path& d) {
          return Command([&](ScriptedHost& host) {
-             DocumentSetup s(d);
+             DocumentSetup s(d, host);
              host.saveAnswers = {In(d, "old.3ds")};
              ExportFrameClick(s.doc, host, FrameFileFormat::ThreeDs);
          });
@@ -385,7 +374,7 @@ const WriterCase kCases[] = {
     {"ExportModelToAsc", "old0.ASC",
      [](const fs::path& d) {
          return Command([&](ScriptedHost& host) {
-             DocumentSetup s(d);
+             DocumentSetup s(d, host);
              AscNamingView view;
              host.saveAnswers = {In(d, "old.asc")};
              ExportModelClick(s.doc, view, host, FrameFileFormat::Asc);
@@ -395,7 +384,7 @@ const WriterCase kCases[] = {
     {"ExportModelTo3ds", "old0.3DS",
      [](const fs::path& d) {
          return Command([&](ScriptedHost& host) {
-             DocumentSetup s(d);
+             DocumentSetup s(d, host);
              AscNamingView view;
              host.saveAnswers = {In(d, "old.3ds")};
              ExportModelClick(s.doc, view, host, FrameFileFormat::ThreeDs);
@@ -405,7 +394,7 @@ const WriterCase kCases[] = {
     {"GenerateHeader", "old.h",
      [](const fs::path& d) {
          return Command([&](ScriptedHost& host) {
-             DocumentSetup s(d);
+             DocumentSetup s(d, host);
              host.saveAnswers = {In(d, "old.h")};
              GenerateHeaderFileClick(s.doc, host);
          });
@@ -485,12 +474,12 @@ class FailedWriteTest : public ::testing::TestWithParam<WriterCase> {
         // What the tool rows read: a model, a palette and a PCX image (with its palette).
         TCompleteModel m;
         MakeSmallModel(m);
-        ASSERT_EQ(SaveNative(m, In(dir_, "in.kst")), 1);
+        ASSERT_TRUE(SaveNative(m, In(dir_, "in.kst")).Ok());
         PaletteBytes palette{};
         for (std::size_t i = 0; i < palette.size(); ++i)
             palette[i] = static_cast<std::uint8_t>(255 - i % 256);
-        ASSERT_TRUE(WritePaletteFile(In(dir_, "in.pal"), palette));
-        ASSERT_EQ(WritePcx(*MakeSurface(), In(dir_, "in.pcx")), 1);
+        ASSERT_TRUE(WritePaletteFile(In(dir_, "in.pal"), palette).Ok());
+        ASSERT_TRUE(WritePcx(*MakeSurface(), In(dir_, "in.pcx")).Ok());
     }
     void TearDown() override {
         std::error_code ec;

@@ -212,8 +212,8 @@ void ExpectSentinel(const TCompleteModel& m) {
 TEST_F(NativeFileTest, RoundTripKeepsEverythingStored) {
     TCompleteModel original, loaded;
     MakeRichModel(original);
-    ASSERT_EQ(SaveNative(original, Path("rich.kst")), 1);
-    ASSERT_EQ(LoadNative(loaded, Path("rich.kst")), 1);
+    ASSERT_TRUE(SaveNative(original, Path("rich.kst")).Ok());
+    ASSERT_TRUE(LoadNative(loaded, Path("rich.kst")).Ok());
     ExpectSameStoredModel(original, loaded);
     EXPECT_FALSE(loaded.Empty);
     EXPECT_EQ(NameToString(loaded.FrameNames[1]), "abcdefghijklmnop");
@@ -232,16 +232,16 @@ TEST_F(NativeFileTest, RoundTripKeepsEverythingStored) {
 TEST_F(NativeFileTest, LoadKeepsTheTargetsBones) {
     TCompleteModel model, target;
     MakeRichModel(model);
-    ASSERT_EQ(SaveNative(model, Path("rich.kst")), 1);
+    ASSERT_TRUE(SaveNative(model, Path("rich.kst")).Ok());
     TBone* bone = target.Bones.CreateBone(1, 2, 3);
-    ASSERT_EQ(LoadNative(target, Path("rich.kst")), 1);
+    ASSERT_TRUE(LoadNative(target, Path("rich.kst")).Ok());
     EXPECT_EQ(target.Bones.First(), bone);
 }
 
 TEST_F(NativeFileTest, StartupModelFileSize) {
     TCompleteModel m;
     MakeStartupModel(m);
-    ASSERT_EQ(SaveNative(m, Path("startup.kst")), 1);
+    ASSERT_TRUE(SaveNative(m, Path("startup.kst")).Ok());
     EXPECT_EQ(fs::file_size(Path("startup.kst")), 65699u);
     const Bytes b = ReadFile(Path("startup.kst"));
     ASSERT_EQ(b.size(), 65699u);
@@ -289,10 +289,10 @@ TEST_P(NativeRefusalTest, RefusedAndTargetUntouched) {
     GetParam().damage(bytes);
     TCompleteModel target;
     MakeSentinel(target);
-    EXPECT_EQ(LoadNativeFromMemory(target, bytes.data(), bytes.size()), 0);
+    EXPECT_FALSE(LoadNativeFromMemory(target, bytes.data(), bytes.size()).Ok());
     ExpectSentinel(target);
     WriteFile(Path("bad.kst"), bytes);
-    EXPECT_NO_THROW(EXPECT_EQ(LoadNative(target, Path("bad.kst")), 0));
+    EXPECT_NO_THROW(EXPECT_FALSE(LoadNative(target, Path("bad.kst")).Ok()));
     ExpectSentinel(target);
 }
 
@@ -342,14 +342,14 @@ TEST_F(NativeFileTest, TruncatedFilesAreRefusedAtEveryCut) {
     TCompleteModel target;
     MakeSentinel(target);
     for (std::size_t cut = 0; cut < full.size(); ++cut) {
-        ASSERT_EQ(LoadNativeFromMemory(target, full.data(), cut), 0) << "cut at " << cut;
+        ASSERT_FALSE(LoadNativeFromMemory(target, full.data(), cut).Ok()) << "cut at " << cut;
         ExpectSentinel(target);
     }
     // Through real files at the section boundaries and between them.
     for (std::size_t cut : {std::size_t{2}, std::size_t{3}, std::size_t{70}, std::size_t{71}, std::size_t{95},
                             kRichTrisOffset - 1, kRichTrisOffset + 39, full.size() - 36, full.size() - 1}) {
         WriteFile(Path("cut.kst"), Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut)));
-        EXPECT_EQ(LoadNative(target, Path("cut.kst")), 0) << "cut at " << cut;
+        EXPECT_FALSE(LoadNative(target, Path("cut.kst")).Ok()) << "cut at " << cut;
         ExpectSentinel(target);
     }
 }
@@ -357,9 +357,9 @@ TEST_F(NativeFileTest, TruncatedFilesAreRefusedAtEveryCut) {
 TEST_F(NativeFileTest, UnreadablePathsAreRefused) {
     TCompleteModel target;
     MakeSentinel(target);
-    EXPECT_EQ(LoadNative(target, Path("missing.kst")), 0);
+    EXPECT_FALSE(LoadNative(target, Path("missing.kst")).Ok());
     fs::create_directory(Path("dir.kst"));
-    EXPECT_EQ(LoadNative(target, Path("dir.kst")), 0);
+    EXPECT_FALSE(LoadNative(target, Path("dir.kst")).Ok());
     ExpectSentinel(target);
 }
 
@@ -386,7 +386,7 @@ TEST_F(NativeFileTest, ModelThatBreaksItsCountsIsNotWritten) {
         MakeRichModel(m);
         c.spoil(m);
         WriteFile(Path("keep.kst"), before);
-        EXPECT_EQ(SaveNative(m, Path("keep.kst")), 0) << c.what;
+        EXPECT_FALSE(SaveNative(m, Path("keep.kst")).Ok()) << c.what;
         EXPECT_FALSE(NativeBytes(m)) << c.what;
         EXPECT_EQ(ReadFile(Path("keep.kst")), before) << c.what;
     }
@@ -398,12 +398,12 @@ TEST_F(NativeFileTest, TargetsThatCannotBeWrittenAreRefused) {
     MakeStartupModel(m);
     // The target is a directory, a pipe, or its directory does not exist.
     fs::create_directory(Path("taken.kst"));
-    EXPECT_EQ(SaveNative(m, Path("taken.kst")), 0);
+    EXPECT_FALSE(SaveNative(m, Path("taken.kst")).Ok());
     EXPECT_TRUE(fs::is_directory(Path("taken.kst")));
     ASSERT_EQ(::mkfifo(Path("pipe.kst").c_str(), 0600), 0);
-    EXPECT_EQ(SaveNative(m, Path("pipe.kst")), 0);
+    EXPECT_FALSE(SaveNative(m, Path("pipe.kst")).Ok());
     EXPECT_TRUE(fs::is_fifo(Path("pipe.kst"))) << "a pipe is not replaced by a regular file";
-    EXPECT_EQ(SaveNative(m, Path("no/such/dir/x.kst")), 0);
+    EXPECT_FALSE(SaveNative(m, Path("no/such/dir/x.kst")).Ok());
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(dir_))
         left.push_back(e.path().filename().string());
@@ -418,7 +418,7 @@ TEST_F(NativeFileTest, SaveReplacesAndKeepsPermissionsAndLinks) {
     WriteFile(Path("real.kst"), {'x'});
     fs::permissions(Path("real.kst"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     fs::create_symlink("real.kst", Path("link.kst"));
-    ASSERT_EQ(SaveNative(m, Path("link.kst")), 1);
+    ASSERT_TRUE(SaveNative(m, Path("link.kst")).Ok());
     EXPECT_TRUE(fs::is_symlink(Path("link.kst")));
     EXPECT_EQ(ReadFile(Path("real.kst")), *NativeBytes(m));
     EXPECT_EQ(fs::status(Path("real.kst")).permissions() & fs::perms::all,
@@ -554,7 +554,7 @@ TEST_F(NativeFileTest, IndependentlyWrittenFileLoadsPrintsAndConvertsUnchanged) 
     WriteFile(Path("a.kst"), built.file);
 
     TCompleteModel m;
-    ASSERT_EQ(LoadNative(m, Path("a.kst")), 1);
+    ASSERT_TRUE(LoadNative(m, Path("a.kst")).Ok());
     EXPECT_EQ(m.Header.Ident, kIdentMD2);
     EXPECT_EQ(m.Header.OfsEnd, 999);
     EXPECT_EQ(m.Header.NumGlCmds, 9);
@@ -602,6 +602,6 @@ TEST_F(NativeFileTest, ReadOnlyTargetIsNotReplaced) {
     const Bytes before = {'k', 'e', 'e', 'p'};
     WriteFile(Path("ro.kst"), before);
     fs::permissions(Path("ro.kst"), fs::perms::owner_read);
-    EXPECT_EQ(SaveNative(m, Path("ro.kst")), 0);
+    EXPECT_FALSE(SaveNative(m, Path("ro.kst")).Ok());
     EXPECT_EQ(ReadFile(Path("ro.kst")), before);
 }

@@ -33,7 +33,7 @@ class ToolTest : public ::testing::Test {
         fs::create_directories(dir_);
         TCompleteModel m;
         MakeStartupModel(m);
-        ASSERT_EQ(SaveNative(m, Path("good.kst")), 1);
+        ASSERT_TRUE(SaveNative(m, Path("good.kst")).Ok());
     }
     void TearDown() override {
         std::error_code ec;

@@ -96,7 +96,7 @@ class MainFormTest : public ::testing::Test {
         }
         if (verts >= 3) m.Tris[0].Verts = {0, 1, 2};
         const std::string path = (dir / name).string();
-        EXPECT_EQ(SaveNative(m, path), 1);
+        EXPECT_TRUE(SaveNative(m, path).Ok());
         return path;
     }
 
@@ -609,7 +609,7 @@ TEST_F(MainFormTest, EveryCameraRenderingModeDrawsItsOwnImage) {
         t2.SkinVerts = {0, 2, 3};
     }
     const std::string path = (dir / "box.kst").string();
-    ASSERT_EQ(SaveNative(m, path), 1);
+    ASSERT_TRUE(SaveNative(m, path).Ok());
 
     auto form = Start();
     host.openAnswers = {{path}};

@@ -1,4 +1,5 @@
 #include "app/tool/ToolCommands.h"
+#include "app/tool/ToolHost.h"
 #include "app/tool/ToolOptions.h"
 #include "editor/Fit.h"
 #include "editor/ViewParams.h"
@@ -57,7 +58,7 @@ int Usage(const std::string& message) {
     return kExitUsage;
 }
 
-int RunRender(const std::vector<std::string>& args) {
+int RunRender(const std::vector<std::string>& args, Host& host) {
     const ArgsRule rule{
         "render",
         {{"--view", true},       {"--mode", true},          {"--size", true},     {"--frame", true},
@@ -193,8 +194,7 @@ int RunRender(const std::vector<std::string>& args) {
         if (!skin) return Usage("--skin wants a skin number");
     }
 
-    const std::string paletteFile =
-        parsed->ValueOr("--palette", CurrentHost().ProgramDirectory() + "QUAKE2.PAL");
+    const std::string paletteFile = parsed->ValueOr("--palette", host.ProgramDirectory() + "QUAKE2.PAL");
     PaletteBytes palette{};
     if (ReadPaletteFile(paletteFile, palette) == TableFileStatus::Missing) {
         std::cerr << "karst-tool render: cannot open the palette '" << paletteFile << "'\n";
@@ -205,7 +205,7 @@ int RunRender(const std::vector<std::string>& args) {
     MakeStartupModel(*model);
     ModelIoOptions io;
     io.basePath = parsed->ValueOr("--base-path", "");
-    if (!LoadModelFile(modelFile, *model, io)) {
+    if (!Reported(host, LoadModelFile(modelFile, *model, io))) {
         std::cerr << "karst-tool render: cannot read '" << modelFile << "'\n";
         return kExitFailure;
     }
@@ -250,8 +250,8 @@ int RunRender(const std::vector<std::string>& args) {
         DrawFlatView(surface, req.view, *model, view, flat, InteractionFeedback{}, colours);
     }
 
-    const bool written = ext == ".png" ? WritePng(surface, outFile) != 0 : WriteBmp(surface, outFile) != 0;
-    if (!written) {
+    const IoResult written = ext == ".png" ? WritePng(surface, outFile) : WriteBmp(surface, outFile);
+    if (!Reported(host, written)) {
         std::cerr << "karst-tool render: cannot write '" << outFile << "'\n";
         return kExitFailure;
     }
