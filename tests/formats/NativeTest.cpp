@@ -9,7 +9,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <iterator>
+#include <pwd.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -154,12 +156,85 @@ void ExpectSameStoredModel(const TCompleteModel& a, const TCompleteModel& b) {
     }
 }
 
+// Writes a native file byte by byte from the record layout, sharing no code with the writer.
+struct KstBuilder {
+    Bytes b;
+    void U8(std::uint8_t v) { b.push_back(v); }
+    void U32(std::uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            b.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+    }
+    void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
+    void I16(std::int16_t v) {
+        const auto u = static_cast<std::uint16_t>(v);
+        b.push_back(static_cast<std::uint8_t>(u & 0xFF));
+        b.push_back(static_cast<std::uint8_t>(u >> 8));
+    }
+    void F32(float f) {
+        std::uint32_t u;
+        std::memcpy(&u, &f, 4);
+        U32(u);
+    }
+    void Text(const std::string& s, std::size_t width) {
+        for (std::size_t i = 0; i < width; ++i)
+            b.push_back(i < s.size() ? static_cast<std::uint8_t>(s[i]) : 0);
+    }
+    void Zeros(std::size_t n) { b.insert(b.end(), n, 0); }
+};
+
+// The file of a model laid out record by record from the layout, sharing no code with the writer.
+Bytes LaidOut(const TCompleteModel& m) {
+    KstBuilder k;
+    k.Text("KST", 3);
+    for (int i = 0; i < TModelHeader::kFieldCount; ++i)
+        k.I32(m.Header.Field(i));
+    for (const auto& skin : m.Skins)
+        for (std::uint8_t p : skin)
+            k.U8(p);
+    for (std::size_t i = 0; i < m.Skins.size(); ++i)
+        for (char c : m.SkinNames[i])
+            k.U8(static_cast<std::uint8_t>(c));
+    for (const auto& sv : m.SkinVerts) {
+        k.F32(sv.S);
+        k.F32(sv.T);
+        k.U8(sv.Selected);
+        k.Zeros(3);
+    }
+    for (const auto& t : m.Tris) {
+        for (auto v : t.Verts)
+            k.I16(v);
+        for (auto v : t.SkinVerts)
+            k.I16(v);
+        for (float f : {t.Centre.x, t.Centre.y, t.Centre.z, t.Normal.x, t.Normal.y, t.Normal.z})
+            k.F32(f);
+        k.U8(t.Selected);
+        k.U8(t.Visible);
+        k.U8(t.SkinSelected);
+        k.Zeros(1);
+    }
+    for (const auto& name : m.FrameNames)
+        for (char c : name)
+            k.U8(static_cast<std::uint8_t>(c));
+    for (const auto& frame : m.Frames)
+        for (const auto& v : frame) {
+            k.F32(v.X);
+            k.F32(v.Y);
+            k.F32(v.Z);
+            k.U8(v.Selected);
+            k.U8(v.Visible);
+            k.Zeros(2);
+            k.F32(v.Reserved1);
+            for (auto word : v.Reserved2)
+                k.U32(word);
+        }
+    return k.b;
+}
+
+// The rich model's file, as the layout gives it: the damaged files below are built from it.
 Bytes RichBytes() {
     TCompleteModel m;
     MakeRichModel(m);
-    auto bytes = NativeBytes(m);
-    EXPECT_TRUE(bytes);
-    return bytes.value_or(Bytes{});
+    return LaidOut(m);
 }
 
 void PutI32(Bytes& b, std::size_t offset, std::int32_t v) {
@@ -226,7 +301,8 @@ TEST_F(NativeFileTest, RoundTripKeepsEverythingStored) {
         EXPECT_EQ(v.Selected, 0);
         EXPECT_EQ(v.Visible, 1);
     }
-    EXPECT_EQ(ReadFile(Path("rich.kst")), *NativeBytes(original));
+    EXPECT_EQ(ReadFile(Path("rich.kst")), LaidOut(original));
+    EXPECT_EQ(NativeBytes(original), LaidOut(original));
 }
 
 TEST_F(NativeFileTest, LoadKeepsTheTargetsBones) {
@@ -420,38 +496,12 @@ TEST_F(NativeFileTest, SaveReplacesAndKeepsPermissionsAndLinks) {
     fs::create_symlink("real.kst", Path("link.kst"));
     ASSERT_TRUE(SaveNative(m, Path("link.kst")).Ok());
     EXPECT_TRUE(fs::is_symlink(Path("link.kst")));
-    EXPECT_EQ(ReadFile(Path("real.kst")), *NativeBytes(m));
+    EXPECT_EQ(ReadFile(Path("real.kst")), LaidOut(m));
     EXPECT_EQ(fs::status(Path("real.kst")).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 namespace {
-
-// Writes a native file byte by byte from the record layout, sharing no code with the writer.
-struct KstBuilder {
-    Bytes b;
-    void U8(std::uint8_t v) { b.push_back(v); }
-    void U32(std::uint32_t v) {
-        for (int k = 0; k < 4; ++k)
-            b.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
-    }
-    void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
-    void I16(std::int16_t v) {
-        const auto u = static_cast<std::uint16_t>(v);
-        b.push_back(static_cast<std::uint8_t>(u & 0xFF));
-        b.push_back(static_cast<std::uint8_t>(u >> 8));
-    }
-    void F32(float f) {
-        std::uint32_t u;
-        std::memcpy(&u, &f, 4);
-        U32(u);
-    }
-    void Text(const std::string& s, std::size_t width) {
-        for (std::size_t i = 0; i < width; ++i)
-            b.push_back(i < s.size() ? static_cast<std::uint8_t>(s[i]) : 0);
-    }
-    void Zeros(std::size_t n) { b.insert(b.end(), n, 0); }
-};
 
 struct IndependentModel {
     Bytes file;
@@ -595,13 +645,37 @@ TEST_F(NativeFileTest, IndependentlyWrittenFileLoadsPrintsAndConvertsUnchanged) 
         << "first difference at byte " << (diff.first - converted.begin());
 }
 
+// Root may write any file, so as root the save runs in a child process that has become "nobody"
+// (uid and gid 65534 when the system has no such user); the directory belongs to that user, so only
+// the file's own read-only mode stands in the way (replacing it by rename would get past it).
 TEST_F(NativeFileTest, ReadOnlyTargetIsNotReplaced) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
-    TCompleteModel m;
-    MakeStartupModel(m);
     const Bytes before = {'k', 'e', 'e', 'p'};
     WriteFile(Path("ro.kst"), before);
-    fs::permissions(Path("ro.kst"), fs::perms::owner_read);
-    EXPECT_FALSE(SaveNative(m, Path("ro.kst")).Ok());
+    fs::permissions(Path("ro.kst"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const bool asRoot = ::geteuid() == 0;
+    uid_t uid = 65534;
+    gid_t gid = 65534;
+    if (const passwd* nobody = ::getpwnam("nobody")) uid = nobody->pw_uid, gid = nobody->pw_gid;
+    if (asRoot) {
+        ASSERT_EQ(::chown(dir_.c_str(), uid, gid), 0);
+        ASSERT_EQ(::chown(Path("ro.kst").c_str(), uid, gid), 0);
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (asRoot && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)) ::_exit(10);
+        if (::geteuid() == 0) ::_exit(11); // still root: the test would prove nothing
+        TCompleteModel m;
+        MakeStartupModel(m);
+        // The same user may write beside it: the refusal is the read-only file's.
+        if (!SaveNative(m, Path("beside.kst")).Ok()) ::_exit(12);
+        ::_exit(SaveNative(m, Path("ro.kst")).Ok() ? 13 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: could not become nobody, 11: still root, 12: the directory "
+                                         "was not writable, 13: the read-only file was replaced";
     EXPECT_EQ(ReadFile(Path("ro.kst")), before);
+    EXPECT_TRUE(fs::exists(Path("beside.kst")));
 }
