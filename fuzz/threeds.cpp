@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const std::string written = Export3DSFrameBytes(m, static_cast<int>(m.Frames.size()) - 1);
         MeshGeometry again;
-        if (Parse3DS(written, again) != "" || again.Verts.size() != m.WorkVerts.size() ||
+        if (!Parse3DS(written, again).Ok() || again.Verts.size() != m.WorkVerts.size() ||
             again.Tris.size() != m.Tris.size())
             std::abort();
     }

@@ -31,9 +31,9 @@ inline constexpr const char* kLwoTooManyPoints =
 // What the LWO reader collected: points (unselected, visible) and triangles (indices into them).
 using TLoadVertFace = MeshGeometry;
 
-// Parses the IFF structure. Empty text on success, else kLwoNotLwob, kLwoDamaged, kLwoBadIndex or
+// Parses the IFF structure. A failure holds kLwoNotLwob, kLwoDamaged, kLwoBadIndex or
 // kLwoTooManyPoints.
-std::string ParseLWO(std::string_view bytes, TLoadVertFace& out);
+IoResult ParseLWO(std::string_view bytes, TLoadVertFace& out);
 
 // AppendGeometry: points appended to every frame and, unselected and visible, after the existing
 // working vertices (whose flags are kept); triangles appended unselected. AppendFrame: the counts

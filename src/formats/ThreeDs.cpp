@@ -176,23 +176,22 @@ class ChunkWriter {
 
 } // namespace
 
-std::string Parse3DS(std::string_view bytes, MeshGeometry& out) {
-    if (bytes.size() < 2) return k3dsNotA3ds;
+IoResult Parse3DS(std::string_view bytes, MeshGeometry& out) {
+    if (bytes.size() < 2) return IoResult::Failure(k3dsNotA3ds);
     const std::uint16_t first = U16(bytes, 0);
-    if (first != kMain && first != kEditor) return k3dsNotA3ds;
-    return ChunkParser(bytes).Parse(out);
+    if (first != kMain && first != kEditor) return IoResult::Failure(k3dsNotA3ds);
+    std::string refused = ChunkParser(bytes).Parse(out);
+    return refused.empty() ? IoResult::Success() : IoResult::Failure(std::move(refused));
 }
 
 IoResult Import3DSBytes(TCompleteModel& m, std::string_view bytes, const FrameName& frameName,
                         ImportMode mode, int currentFrame) {
     MeshGeometry g;
-    std::string r = Parse3DS(bytes, g);
-    if (!r.empty()) return IoResult::Failure(r);
+    if (IoResult parsed = Parse3DS(bytes, g); !parsed.Ok()) return parsed;
     if (mode == ImportMode::AppendFrame &&
         (g.Verts.size() != m.WorkVerts.size() || g.Tris.size() != m.Tris.size()))
         return IoResult::Failure(k3dsCountMismatch);
-    r = CheckAppend(m, g, mode);
-    if (!r.empty()) return IoResult::Failure(r);
+    if (std::string r = CheckAppend(m, g, mode); !r.empty()) return IoResult::Failure(r);
     if (mode == ImportMode::AppendGeometry)
         AppendGeometry(m, g, WorkVertsRule::CopyCurrentFrame, currentFrame);
     else

@@ -26,7 +26,7 @@
 
 namespace karst {
 
-// Result texts of the reader (the empty text is success).
+// The texts of the reader's refusals.
 inline constexpr const char* k3dsNotA3ds = "Not a 3DS file.";
 inline constexpr const char* k3dsUnexpectedEnd = "Unexpected End of file.";
 inline constexpr const char* k3dsTooManyVerts = "file exceed maximum number of vertices";
@@ -41,9 +41,9 @@ inline constexpr const char* k3dsBadNumber = "Damaged 3DS file: a vertex positio
 constexpr int k3dsMaxVerts = 2048;
 constexpr int k3dsMaxFaces = 4096;
 
-// Parses the chunk tree into geometry (triangles already reversed and offset). Empty text on
-// success, else one of the texts above.
-std::string Parse3DS(std::string_view bytes, MeshGeometry& out);
+// Parses the chunk tree into geometry (triangles already reversed and offset). A failure holds one
+// of the texts above.
+IoResult Parse3DS(std::string_view bytes, MeshGeometry& out);
 
 // Appends the file's geometry or adds it as a frame named frameName, exactly as the ASC reader
 // does. On failure the result holds a text for a message box, and m is unchanged.

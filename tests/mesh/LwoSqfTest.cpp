@@ -163,7 +163,7 @@ TEST(LwoReaderTest, SplitsQuadsSkipsOtherPolygonsAndRefusesDamage) {
         withDetail.replace(4, 4, form.b);
     }
     TLoadVertFace g;
-    ASSERT_EQ(ParseLWO(withDetail, g), "");
+    ASSERT_TRUE(ParseLWO(withDetail, g).Ok());
     ASSERT_EQ(g.Verts.size(), 6u);
     EXPECT_EQ(g.Verts[5].Pos(), Vec3(2, 1, 1));
     ASSERT_EQ(g.Tris.size(), 4u);
@@ -196,7 +196,7 @@ TEST(LwoReaderTest, SplitsQuadsSkipsOtherPolygonsAndRefusesDamage) {
             form.be32(static_cast<std::uint32_t>(bytes.size() - 8));
             bytes.replace(4, 4, form.b);
         }
-        EXPECT_EQ(ParseLWO(bytes, out), c.result) << c.what;
+        EXPECT_EQ(Refusal(ParseLWO(bytes, out)), c.result.empty() ? "accepted" : c.result) << c.what;
     }
 }
 
@@ -323,12 +323,12 @@ TEST(LwoRealFilesTest, LwobFilesMatchAnIndependentReading) {
         const std::string file = entry.path().string();
         const std::string bytes = ReadFile(file);
         TLoadVertFace g;
-        const std::string r = ParseLWO(bytes, g);
+        const std::string r = Refusal(ParseLWO(bytes, g));
         if (bytes.substr(8, 4) != "LWOB") {
             EXPECT_EQ(r, kLwoNotLwob) << file;
             continue;
         }
-        ASSERT_EQ(r, "") << file;
+        ASSERT_EQ(r, "accepted") << file;
         const LwobPolygons theirs = ReadLwobIndependently(file);
         EXPECT_EQ(g.Verts.size(), theirs.points) << file;
         size_t t = 0;

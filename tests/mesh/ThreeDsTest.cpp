@@ -125,7 +125,7 @@ TEST(ThreeDsReaderTest, ParsesAndRefusesAsTheTableSays) {
     };
     for (const auto& c : cases) {
         MeshGeometry g;
-        EXPECT_EQ(Parse3DS(c.bytes, g), c.result) << c.what;
+        EXPECT_EQ(Refusal(Parse3DS(c.bytes, g)), c.result.empty() ? "accepted" : c.result) << c.what;
         EXPECT_EQ(g.Verts.size(), c.verts) << c.what;
         EXPECT_EQ(g.Tris.size(), c.tris) << c.what;
     }
@@ -133,7 +133,7 @@ TEST(ThreeDsReaderTest, ParsesAndRefusesAsTheTableSays) {
 
 TEST(ThreeDsReaderTest, FacesAreReversedAndOffsetPerObject) {
     MeshGeometry g;
-    ASSERT_EQ(Parse3DS(TwoObjects(), g), "");
+    ASSERT_TRUE(Parse3DS(TwoObjects(), g).Ok());
     ASSERT_EQ(g.Tris.size(), 3u);
     EXPECT_EQ(g.Tris[0].Verts, (std::array<int16_t, 3>{2, 1, 0}));
     EXPECT_EQ(g.Tris[1].Verts, (std::array<int16_t, 3>{7, 6, 5}));
@@ -340,7 +340,7 @@ TEST(ThreeDsRealFilesTest, TrianglesMatchAssimp) {
         if (ext != ".3ds") continue;
         const std::string file = entry.path().string();
         MeshGeometry g;
-        ASSERT_EQ(Parse3DS(ReadFile(file), g), "") << file;
+        ASSERT_TRUE(Parse3DS(ReadFile(file), g).Ok()) << file;
         ASSERT_TRUE(IndicesInside(g)) << file;
         size_t assimpVerts = 0;
         const std::vector<Corners> theirs = AssimpTriangles(file, assimpVerts);
@@ -434,7 +434,7 @@ TEST(ThreeDsRealFilesTest, RealFilesSurviveExportToThreeDsAndAsc) {
         original.Tris = m.Tris;
 
         MeshGeometry again;
-        ASSERT_EQ(Parse3DS(Export3DSFrameBytes(m, 0), again), "") << file;
+        ASSERT_TRUE(Parse3DS(Export3DSFrameBytes(m, 0), again).Ok()) << file;
         EXPECT_EQ(again.Verts.size(), original.Verts.size()) << file;
         // The writer reverses the stored winding and the reader reverses it back.
         for (size_t t = 0; t < original.Tris.size(); ++t)
