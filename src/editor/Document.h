@@ -154,8 +154,6 @@ class Document {
     static FileDialogRequest MdlExportRequest(const std::string& basePath);
     static FileDialogRequest SkinFileRequest(const std::string& basePath, int skin);
 
-    Host& UserHost() const { return host_; }
-
   private:
     bool WriteNative(const std::string& name);
     void RefreshAfterLoad(bool resetPlayRange);

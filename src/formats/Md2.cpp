@@ -46,13 +46,16 @@ bool StaysUnderBase(const std::string& name) {
 }
 
 // Only regular files are handed to the image reader; a name that denotes a directory (".", or an
-// empty name under a base path) or a device is a skin that cannot be loaded.
-bool ReadableImage(TDIBitmap8& image, const std::string& path) {
+// empty name under a base path) or a device is a skin that cannot be loaded. The image reader's own
+// refusal of a damaged header ("Not a PCX file" ...) comes before the notice of the blank skin.
+bool ReadableImage(TDIBitmap8& image, const std::string& path, IoResult& result) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return false;
     try {
-        // The image reader's own refusal is not shown: the notice below says what happened.
-        return ReadPcx(image, path).Ok();
+        const IoResult read = ReadPcx(image, path);
+        for (const UserMessage& message : read.Messages())
+            result.Note(message);
+        return read.Ok();
     } catch (const std::exception&) {
         return false; // an unreadable file is a skin that cannot be loaded
     }
@@ -64,7 +67,7 @@ void LoadSkin(TCompleteModel& m, int skin, const std::string& basePath, IoResult
     const std::string path = basePath + name;
     auto surface = std::make_unique<TDIBitmap8>(); // holds a 64 KB lighting table: not for the stack
     TDIBitmap8& image = *surface;
-    if (!StaysUnderBase(name) || !ReadableImage(image, path)) {
+    if (!StaysUnderBase(name) || !ReadableImage(image, path, result)) {
         result.Note({"Could not load the PCX file: " + path + ".  Using blank skin.", "Message",
                      MsgIcon::Information});
         return;

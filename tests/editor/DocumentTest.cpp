@@ -453,3 +453,18 @@ TEST_F(DocumentTest, RecentItemOpensTheClickedFileEvenWhenTheSavePromptShiftsThe
     // The saved document became the reference model.
     EXPECT_EQ(doc.Reference.Header.NumVerts, 0);
 }
+
+TEST(HostGuardTest, NestedGuardsPutThePreviousHostBack) {
+    Host& standIn = CurrentHost();
+    ScriptedHost outer, inner;
+    {
+        HostGuard a(outer);
+        EXPECT_EQ(&CurrentHost(), &outer);
+        {
+            HostGuard b(inner);
+            EXPECT_EQ(&CurrentHost(), &inner);
+        }
+        EXPECT_EQ(&CurrentHost(), &outer) << "the inner guard restores the outer host, not the stand-in";
+    }
+    EXPECT_EQ(&CurrentHost(), &standIn);
+}

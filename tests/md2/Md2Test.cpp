@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #ifdef KARST_HAVE_ASSIMP
@@ -182,13 +183,19 @@ TEST(Md2Reader, SkinsAreLoadedFromTheBasePathWhenTheirSizeMatches) {
     writeSkin("skins/s0.pcx", 256, 128);
     writeSkin("skins/s1.pcx", 128, 128);                        // another size: stays blank, silently
     std::filesystem::create_directories(base + "skins/s2.pcx"); // a directory is no image
+    std::ofstream(base + "skins/s3.pcx", std::ios::binary) << std::string(200, 'x'); // no PCX header
     TCompleteModel m;
-    const Loaded l = Load(m, SmallMd2(3, 1), base);
+    const Loaded l = Load(m, SmallMd2(4, 1), base);
     ASSERT_EQ(l.result, 1);
-    ASSERT_EQ(l.messages.size(), 1u); // only the third skin
+    ASSERT_EQ(l.messages.size(), 3u); // the third skin; the fourth with the image reader's refusal first
     EXPECT_EQ(l.messages[0].text,
               "Could not load the PCX file: " + base + "skins/s2.pcx.  Using blank skin.");
-    ASSERT_EQ(m.Skins.size(), 3u);
+    EXPECT_EQ(l.messages[0].title, "Message");
+    EXPECT_EQ(l.messages[1].text, "Not a PCX file");
+    EXPECT_EQ(l.messages[1].title, "Error");
+    EXPECT_EQ(l.messages[2].text,
+              "Could not load the PCX file: " + base + "skins/s3.pcx.  Using blank skin.");
+    ASSERT_EQ(m.Skins.size(), 4u);
     for (int y : {0, 1, 77, 127})
         for (int x : {0, 5, 255})
             EXPECT_EQ(m.Skins[0][static_cast<std::size_t>(y * 256 + x)], (x * 7 + y * 3) % 256)
