@@ -5,7 +5,7 @@
 // A result holds a status and the message boxes the user is to see, in order. Readers and writers
 // never show anything themselves: they return the texts (their own refusal, a notice such as a skin
 // that could not be loaded) and the caller that talks to the user shows them once, with ShowMessages,
-// after adding its own words where the Parts give them ("Error Loading file: " + name). A writer that
+// after adding its own words where the program has them ("Error Loading file: " + name). A writer that
 // has nothing of its own to say about a failure (a file that could not be created) returns a
 // failure without messages, and its caller reports it ("Could not write file: " + name).
 //
