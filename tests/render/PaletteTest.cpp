@@ -12,6 +12,7 @@
 #include <fstream>
 #include <random>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace karst;
@@ -204,6 +205,21 @@ TEST(PaletteFileTest, MissingTablesAreComputedWrittenAndReadBackIdentically) {
     EXPECT_EQ(host.messages[3].text, "Could not write Brightness file");
     EXPECT_EQ(host.messages[5].text, "Could not write Painting file");
     EXPECT_TRUE(again.lightTable == camera.lightTable) << "the computed table is used anyway";
+}
+
+// A pipe would be read without end and replaced by a regular file when written: it is neither.
+TEST(PaletteFileTest, APipeInPlaceOfATableFileIsNeitherReadNorReplaced) {
+    TempDir dir;
+    ScriptedHost host;
+    ASSERT_EQ(::mkfifo((dir / "QUAKE2.LIG").c_str(), 0600), 0);
+    const PaletteBytes palette = RandomPalette(3);
+    TDIBitmap8 camera;
+    LoadLightingTable(host, camera, palette, dir.dir(), "QUAKE2.LIG");
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[0].text, "Could not find \"QUAKE2.LIG\". file Will be created");
+    EXPECT_EQ(host.messages[1].text, "Could not write Brightness file");
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "QUAKE2.LIG"));
+    EXPECT_TRUE(Bytes(camera.lightTable.begin(), camera.lightTable.end()) == PlainLightTable(palette));
 }
 
 TEST(PaletteFileTest, ADirectoryInPlaceOfATableFileCountsAsMissing) {
