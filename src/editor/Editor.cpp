@@ -82,7 +82,7 @@ void Editor::DocumentBridge::SaveConfiguration() {
 // ---- Construction and start-up -----------------------------------------------------------------
 
 Editor::Editor(EditorView& view, ModelFileIo io)
-    : view_(view), bridge_(*this), skinBridge_(*this), Doc(bridge_, std::move(io)) {
+    : view_(view), bridge_(*this), skinBridge_(*this), Doc(bridge_, CurrentHost(), std::move(io)) {
     SkinEdit.SetView(&skinBridge_);
     Layout.PanelWidth = kSidePanelWidth;
     for (auto& s : surfaces_) {

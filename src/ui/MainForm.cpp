@@ -18,8 +18,11 @@
 
 #include "editor/Layout.h"
 #include "editor/ModelProperties.h"
+#include "image/Palette.h"
 #include "platform/Host.h"
-#include "render/Palette.h"
+#include "render/ColourScheme.h"
+#include "undo/MainUndoCommand.h"
+#include "undo/UndoContext.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -1127,14 +1130,14 @@ bool TMainForm::FormShow(const std::string& commandLineFile) {
     Host& host = CurrentHost();
     files_ = ReadSupportFileNames(host);
     const std::string dir = host.ProgramDirectory();
-    if (!LoadProgramPalette(dir, files_.PalFile)) {
+    if (!LoadProgramPalette(host, dir, files_.PalFile, ProgramPalette())) {
         close(); // the close sequence runs; the caller ends the program with exit code 1
         return false;
     }
     for (int i = 0; i < 4; ++i)
         editor_.Surface(i).SetPalette(ProgramPalette().data(), false);
     paletteLoaded_ = true;
-    LoadLightingTable(editor_.Surface(kPaneCamera), dir, files_.LightFile);
+    LoadLightingTable(host, editor_.Surface(kPaneCamera), ProgramPalette(), dir, files_.LightFile);
     Send(Receiver::SkinPainter, kNotifyLoadPaintTable);
     editor_.Readout.XLabel.Caption = editor_.Readout.YLabel.Caption = editor_.Readout.ZLabel.Caption = "0";
     editor_.Doc.Shown = true;

@@ -5,7 +5,7 @@
 #include "ui/KeyTranslate.h"
 #include "ui/SurfaceImage.h"
 
-#include "render/Palette.h"
+#include "image/Palette.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -114,7 +114,7 @@ class SkinEditFormTest : public ::testing::Test {
         TCompleteModel m;
         QuadModel(m, skinCount, solid);
         const std::string path = (dir / "skins.kst").string();
-        ASSERT_EQ(SaveNative(m, path), 1);
+        ASSERT_TRUE(SaveNative(m, path).Ok());
         form->Doc().Modified = 0;
         host.openAnswers = {{path}};
         form->Action("Open")->trigger();

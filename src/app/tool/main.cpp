@@ -49,7 +49,6 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
     ToolHost host;
-    karst::SetCurrentHost(&host);
     for (const auto& c : Commands()) {
         if (c.name != args[0]) continue;
         std::vector<std::string> rest(args.begin() + 1, args.end());
@@ -58,9 +57,7 @@ int main(int argc, char** argv) {
                 std::cout << c.usage << ExitStatusHelp();
                 return kExitOk;
             }
-        const int status = c.run(rest);
-        karst::SetCurrentHost(nullptr);
-        return status;
+        return c.run(rest, host);
     }
     std::cerr << "karst-tool: unknown command '" << args[0] << "' (see karst-tool --help)\n";
     return kExitUsage;
