@@ -18,13 +18,19 @@
 // left), exactly as PaneAt and PointerToModel (editor/Layout.h) take them.
 //
 // Contracts common to every handler:
-//  - A handler that changes the model sets Doc.Modified and either pushes one undo record onto
-//    Undo.Main.Undos or records nothing as its rule says; no record is ever applied to elements it was
-//    not made for (the records check the model's shape).
+//  - A handler that changes positions sets Doc.Modified and pushes one undo record onto
+//    Undo.Main.Undos; selection edits push a "Select" record and, like hiding, leave the modified
+//    flag alone. No record is ever applied to elements it was not made for (the records check the
+//    model's shape).
+//  - A transform drag (move, rotate, scale) takes its affected vertices and its frame range once, at
+//    its press. Until its release, further presses are ignored, and so are frame changes, effect
+//    range changes, Undo, Redo and the type-in's Apply; a tool or tool-page switch ends it after
+//    pushing its record. Drags begun in the camera pane move nothing and record nothing.
 //  - A handler that changes what the panes show asks the view to redraw (EditorView::Redraw) with the
 //    panes concerned; the surfaces are drawn by Paint(), which the window calls when it repaints.
 //  - The user is reached through CurrentHost() (message boxes, the choose-frame dialog, pointer warps).
 //  - While the main window is closing (Doc.Closing) the tool buttons do nothing.
+#include "editor/DisplayMenu.h"
 #include "editor/Document.h"
 #include "editor/FrameButtons.h"
 #include "editor/InputEvent.h"
@@ -53,9 +59,12 @@ namespace karst {
 class TDIBitmap8;
 
 // What the editor asks of the window around it, beyond the document's requests (DocumentView, which
-// it extends: the editor answers FitAll, RefreshFrameRanges, ClearUndoLists and the core part of the
-// notifications itself and then forwards each call here). Every request has a harmless default so the
-// editor runs without a window.
+// it extends). The document's requests reach the editor first: it answers FitAll, RefreshFrameRanges,
+// ClearUndoLists, RecomputeLayout and the core part of the main window's notifications itself, then
+// forwards each call here, so an override only mirrors the result into widgets (it must not fit, clear
+// or lay out again). Send(Receiver::Main, m) arrives after Editor::HandleNotification(m) has run; a
+// Post(Receiver::Main, m) is to be delivered later by calling Editor::HandleNotification(m). Every
+// request has a harmless default so the editor runs without a window.
 class EditorView : public DocumentView {
   public:
     // The panes in `request` should be drawn again (Editor::Paint) and shown. Called after the
@@ -157,7 +166,9 @@ class Editor {
     FrameButtons FrameButtonState;
     EditorCursor Cursor = EditorCursor::Norm;
     // Pointer wrap at the screen edges during drags: the window tells where the client area's origin
-    // lies on the screen (device pixels, like the input) and whether the platform can warp the pointer.
+    // lies on the screen and whether the platform can warp the pointer (false where it cannot, for
+    // example under Wayland). The wrap takes Host::ScreenSize and calls Host::WarpPointer in the units
+    // of the input (the window converts when its screen units differ).
     bool PointerWarpSupported = true;
     int ClientScreenX = 0;
     int ClientScreenY = 0;
@@ -176,7 +187,8 @@ class Editor {
     // Every pane becomes w x h pixels (headless sessions): the client area is sized to hold them at
     // split 0.5 / 0.5. Nothing is refitted.
     void SetPaneSizes(int w, int h);
-    // Client coordinates of pixel (x, y) of a pane ((0, 0) its top-left).
+    // Client coordinates of pixel (x, y) of a pane ((0, 0) its top-left). PaneAt's bounds are
+    // exclusive, so the first row and column of a flat pane belong to the camera pane, as in the window.
     std::pair<int, int> PaneToClient(int pane, int x, int y) const;
     // Draws the panes whose redraw flags are set (the camera pane also records the picking data) and
     // sets every flag again; answers which panes (by pane index) were drawn.
@@ -208,8 +220,9 @@ class Editor {
     // The tool page changes (user click): a drag under way pushes its record first, the state becomes
     // idle, Create Vertex and Build Face go up, the Standard panel follows pages M, B and V.
     void ToolPageControlChange(ToolPage page);
-    // The "Cycle Tools" command: Select, Move, Rotate, Scale in turn.
-    void CycleTools();
+    // The "Cycle Tools" command: the tool after the one that is down among Select, Move, Rotate,
+    // Scale, Pan Views (then Select again) is clicked. False, doing nothing, when none of them is down.
+    bool CycleTools();
 
     // ---- Selection mode, axis buttons, Object -----------------------------------------------------
     void SelectVertexButClick();
@@ -250,7 +263,9 @@ class Editor {
     // A click on the arrows of an up-down (+1 up, -1 down), then RefreshFrameRanges.
     void EffectMinUpDownClick(int step);
     void EffectMaxUpDownClick(int step);
-    // A right release on an up-down opens "Choose a Frame"; on OK its position becomes that frame.
+    // A right release on an up-down opens "Choose a Frame" (Host::AskParameters with the dialog name
+    // "ChooseFrameForm" and one field "No." holding a frame number, the up-down's position at first);
+    // on OK with a frame number of the model its position becomes that frame, then RefreshFrameRanges.
     void EffectMinUpDownMouseUp(MouseButton button);
     void EffectMaxUpDownMouseUp(MouseButton button);
     // Script form: the range on from first to last (kept within the frames), or off.
@@ -276,7 +291,16 @@ class Editor {
     void FitSelectedButClick();
     void ZoomInClick();
     void ZoomOutClick();
-    // Frame buttons and jumps (ignored while a transform drag is under way); they commit first.
+    void IncreaseGridSizeClick(); // GridSizeLabel follows
+    void DecreaseGridSizeClick();
+    void GroundPlanePositionClick(); // the host's "Grid Position" dialog
+    // A display item of the Options menu (acting only while MainWindowActive where the item says so).
+    void DisplayItemClick(DisplayItem item);
+    // Asks for the panes in `r` to be drawn at the next Paint and tells the view (nothing when
+    // r.Repaint is false).
+    void RequestRedraw(const RedrawRequest& r);
+    // Frame buttons and jumps (ignored while a transform drag is under way); they commit first. Undo,
+    // Redo and Apply are ignored during a transform drag too: its frames are fixed at the press.
     void StepFrame(FrameButton direction);
     void JumpToFrame(int frame);
     void FrameButtonMouseDown(FrameButton button, MouseButton mouse, std::int64_t nowMs);
@@ -291,19 +315,20 @@ class Editor {
     EditorView& ViewHost() { return view_; }
 
   private:
-    void RequestRedraw(const RedrawRequest& r);
     void ControlsChanged() { view_.ControlsChanged(); }
     void SetCursor(EditorCursor c);
     void EndDragForSwitch();
     void PushTransformRecord();
     void PushSelectRecord(ElementMode mode, std::vector<std::uint8_t> before);
+    void RunSelectionCommand(void (*rule)(TCompleteModel&, ElementMode));
     void MoveStep(const MouseInput& in);
     FrameTarget MakeFrameTarget();
     void WrapPointer(int& x, int& y);
     bool TransformDragUnderWay() const { return IsTransformState(Drag.State); }
 
     std::array<std::unique_ptr<TDIBitmap8>, 4> surfaces_;
-    std::array<bool, 4> redraw_{true, true, true, true};
+    std::array<bool, 4> pending_{true, true, true, true}; // panes to draw at the next Paint, by pane index
+    CameraViewState cameraState_;
     CameraPicks cameraPicks_;
 };
 

@@ -129,9 +129,10 @@ struct TransformStepInput {
 // One step of a drag on one vertex array (the working vertices or one frame array) over the vertices
 // marked in `affected`; advances `totals`. Move adds the pointer motion mapped through ViewAxes;
 // rotate turns by 2 dy / H radians about A in the pane's plane; scale multiplies by
-// g = 5 dy / H + 1 (g < 0: -1 / g) about A on the restricted axes. A step whose scale factor is 0 is
-// skipped (nothing moves, the totals stay). Drags in the camera pane do nothing. Returns whether the
-// step was taken.
+// g = 5 dy / H + 1 (g < 0: -1 / g) about A on the restricted axes. A scale step whose factor is 0,
+// or that would take a running factor to 0 or out of the float range, is skipped (nothing moves, the
+// totals stay), so the record's inverse factors are always finite. Drags in the camera pane do nothing.
+// Returns whether the step was taken.
 bool TransformStep(std::vector<TModelVertex>& target, const std::vector<std::uint8_t>& affected,
                    const TransformStepInput& in, std::array<float, 3>& totals);
 

@@ -8,8 +8,8 @@
 #include "editor/InputEvent.h"
 #include "editor/Navigation.h"
 #include "editor/SupportFiles.h"
-#include "render/ViewParams.h"
 #include "render/DIBitmap8.h"
+#include "render/ViewParams.h"
 #include "undo/UndoPair.h"
 #if __has_include("render/PaintViews.h")
 #include "render/PaintViews.h"

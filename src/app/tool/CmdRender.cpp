@@ -1,7 +1,6 @@
 #include "app/tool/ToolCommands.h"
 #include "app/tool/ToolOptions.h"
 #include "editor/Fit.h"
-#include "render/ViewParams.h"
 #include "formats/ModelFile.h"
 #include "platform/Host.h"
 #include "render/CameraView.h"
@@ -9,6 +8,7 @@
 #include "render/FlatView.h"
 #include "render/Palette.h"
 #include "render/Pcx.h"
+#include "render/ViewParams.h"
 
 #include <png.h>
 
