@@ -174,6 +174,14 @@ StepResult Refuse(std::string message) {
     return r;
 }
 
+// The editor ignores frame changes, effect range changes, Undo, Redo and Apply while a move, rotate or
+// scale drag is under way (its frames are fixed at its press); a script asking for one is told so.
+bool DragUnderWay(const EditSession& s, StepResult& r) {
+    if (!IsTransformState(s.Ed().Drag.State)) return false;
+    r = Refuse("The editor ignores this while a move, rotate or scale drag is under way (release first).");
+    return true;
+}
+
 std::string Plural(long long n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -230,7 +238,7 @@ StepResult CheckFrame(const EditSession& s, long long frame) {
 }
 
 StepResult RunFrame(EditSession& s, const std::vector<ArgValue>& a) {
-    if (StepResult r = CheckFrame(s, a[0].Int); r.Refused) return r;
+    if (StepResult r = CheckFrame(s, a[0].Int); r.Refused || DragUnderWay(s, r)) return r;
     s.Ed().JumpToFrame(static_cast<int>(a[0].Int));
     return Done();
 }
@@ -356,6 +364,7 @@ StepResult RunUnhide(EditSession& s, const std::vector<ArgValue>&) {
 }
 
 StepResult RunRange(EditSession& s, const std::vector<ArgValue>& a) {
+    if (StepResult r; DragUnderWay(s, r)) return r;
     if (a[0].Choice == "off") {
         s.Ed().EffectRangeOff();
         return Done();
@@ -366,11 +375,9 @@ StepResult RunRange(EditSession& s, const std::vector<ArgValue>& a) {
     return Done();
 }
 
-// The check box "Use Centre of Selection" becomes `checked`, as a click on it does.
+// The check box "Use Centre of Selection" becomes `checked`: a click when it is not.
 void SetCentreCheck(Editor& e, bool checked) {
-    if (e.TypeIn.SelectionCentreCheck == checked) return;
-    e.TypeIn.SelectionCentreCheck = checked;
-    e.SelectionCentreCheckClick();
+    if (e.TypeIn.SelectionCentreCheck != checked) e.SelectionCentreCheckClick();
 }
 
 StepResult RunOrigin(EditSession& s, const std::vector<ArgValue>& a) {
@@ -391,6 +398,7 @@ StepResult TypeIn(EditSession& s, const ArgValue& values, ToolButton tool) {
     Editor& e = s.Ed();
     if (e.Tools.Current != tool) e.ToolButtonClick(tool);
     if (e.Tools.Current != tool) return Refuse("The tool could not be chosen.");
+    if (StepResult r; DragUnderWay(s, r)) return r;
     if (!e.TypeIn.Visible) e.NumericTypeInClick();
     e.TypeIn.XEdit = values.Parts[0];
     e.TypeIn.YEdit = values.Parts[1];
@@ -410,11 +418,13 @@ StepResult RunScale(EditSession& s, const std::vector<ArgValue>& a) {
 }
 
 StepResult RunUndo(EditSession& s, const std::vector<ArgValue>&) {
+    if (StepResult r; DragUnderWay(s, r)) return r;
     s.Ed().UndoClick();
     return Done();
 }
 
 StepResult RunRedo(EditSession& s, const std::vector<ArgValue>&) {
+    if (StepResult r; DragUnderWay(s, r)) return r;
     s.Ed().RedoClick();
     return Done();
 }
@@ -669,6 +679,14 @@ bool ParseArg(const ArgSpec& spec, const std::string& text, ArgValue& value, std
 
 namespace {
 
+// Names the steps a word begins when it is the first of two-word names ("print").
+std::string UnknownStep(const std::string& word) {
+    std::string known;
+    for (const auto& st : EditSteps())
+        if (st.Name.rfind(word + " ", 0) == 0) known += (known.empty() ? "" : ", ") + st.Synopsis();
+    return "unknown step '" + word + "'" + (known.empty() ? "" : " (" + known + ")");
+}
+
 std::string CountError(const EditStepDef& def, std::size_t given) {
     return "'" + def.Name + "' takes " + Plural(def.ArgCount(), "argument", "arguments") + " (" +
            def.Synopsis() + "), not " + std::to_string(given);
@@ -694,7 +712,7 @@ bool ParseEditStep(const std::vector<std::string>& words, EditStep& step, std::s
     std::size_t nameWords = 0;
     const EditStepDef* def = MatchEditStep(words, 0, nameWords);
     if (!def) {
-        error = "unknown step '" + (words.empty() ? std::string() : words[0]) + "'";
+        error = UnknownStep(words.empty() ? std::string() : words[0]);
         return false;
     }
     if (words.size() - nameWords != def->Args.size()) {
@@ -712,7 +730,7 @@ bool ParseEditStepWords(const std::vector<std::string>& words, int firstNumber, 
         std::size_t nameWords = 0;
         const EditStepDef* def = MatchEditStep(words, i, nameWords);
         if (!def) {
-            error = where + ": unknown step '" + words[i] + "'";
+            error = where + ": " + UnknownStep(words[i]);
             return false;
         }
         const std::size_t first = i + nameWords;
