@@ -5,6 +5,9 @@
 // power-of-two zoom, type-in values on a fine binary grid, scale factors that are powers of two, no
 // rotation), undoing every record brings every frame back to its bytes before the steps.
 //
+// With KARST_FUZZ_TRACE set, every step is printed on stderr as a script line (with what it came to),
+// so a failing input can be replayed with `karst-tool edit`.
+//
 // Byte layout: byte 0 bit 0 chooses the exact mode (the values drawn are the exact ones); then per
 // step one byte picks the step (below 96: a pointer step, so drags happen often) and one byte per
 // argument draws its value.
@@ -241,6 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<float> before = Positions(e);
     const int verts = e.Doc.Main.Header.NumVerts, frames = e.Doc.Main.Header.NumFrames;
     bool exact = true;
+    static const bool trace = std::getenv("KARST_FUZZ_TRACE") != nullptr;
 
     auto run = [&](const std::vector<std::string>& words) {
         EditStep step;
@@ -251,7 +255,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const bool moveExact = MovesExactly(e, step);
         const std::vector<float> was = Positions(e);
-        RunEditStep(session, step);
+        const StepResult r = RunEditStep(session, step);
+        if (trace) std::fprintf(stderr, "%s%s\n", step.Text().c_str(), r.Refused ? "   # refused" : "");
         CheckSession(e);
         if (e.Doc.Main.Header.NumVerts != verts || e.Doc.Main.Header.NumFrames != frames) exact = false;
         const std::vector<float> now = Positions(e);
@@ -277,6 +282,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A drag still under way ends, pushing its record.
     if (session.Pointer().LeftHeld || session.Pointer().RightHeld) run({"release"});
 
+    if (trace) std::fprintf(stderr, "# %s\n", exact ? "exact: every record is undone" : "not exact");
     if (!exact) return 0;
     for (int guard = 0; guard < 4 * kMaxSteps && e.Undo.Main.Undos.Count() > 0; ++guard)
         run({"undo"});
