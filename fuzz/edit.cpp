@@ -238,7 +238,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         TCompleteModel model;
         BuildModel(model);
-        session.Start(model);
+        // Small panes keep every repaint cheap.
+        session.Start(model, 48, 36);
     }
     Editor& e = session.Ed();
     const std::vector<float> before = Positions(e);
@@ -263,7 +264,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!SameBytes(was, now) && (!moveExact || !AllOnGrid(now))) exact = false;
     };
 
-    run({"pane", "48", "36"});
     if (exactMode) run({"zoom", "1"});
     const auto& steps = EditSteps();
     static const char* kPointerSteps[] = {"press", "pointer", "pointer", "release"};

@@ -64,11 +64,11 @@ void EditSession::Redraw(const RedrawRequest& request) {
     if (request.Repaint) repaintAsked_ = true;
 }
 
-void EditSession::Start(const TCompleteModel& model) {
+void EditSession::Start(const TCompleteModel& model, int paneWidth, int paneHeight) {
     Begin();
     Editor& e = *editor_;
     e.FormCreate();
-    e.SetPaneSizes(kSessionPaneWidth, kSessionPaneHeight);
+    e.SetPaneSizes(paneWidth, paneHeight);
     e.FinishStartup();
     // The load: the model replaces the start-up model at its frame 0 with nothing selected, and the
     // editor refreshes as after opening a file.

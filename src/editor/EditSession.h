@@ -44,9 +44,10 @@ class EditSession : public EditorView {
 
     // The editor as it is after loading `model` at start-up: frame 0 current, vertex mode, Select the
     // current tool and Pan Views the previous one, X, Y and Z down, axis mode View, no effect range,
-    // every pane kSessionPaneWidth x kSessionPaneHeight, the flat views after Fit All, the camera at
-    // its start values, empty undo lists, the modified flag clear, the panes painted.
-    void Start(const TCompleteModel& model);
+    // every pane kSessionPaneWidth x kSessionPaneHeight (or the size given), the flat views after Fit
+    // All, the camera at its start values, empty undo lists, the modified flag clear, the panes painted.
+    void Start(const TCompleteModel& model, int paneWidth = kSessionPaneWidth,
+               int paneHeight = kSessionPaneHeight);
 
     // Work done on the editor between Begin and End runs with the session's host installed; End
     // delivers the posted notifications, repaints when a repaint was asked for and answers the
