@@ -210,11 +210,14 @@ bool MovesExactly(const Editor& e, const EditStep& step) {
             if (!OnGrid(d)) return false;
         return true;
     }
+    // Rotations and scales work about the origin: x - origin must be exact too (a rotation by 0 about
+    // a far origin loses x to cancellation).
+    if ((name == "rotate" || name == "scale") &&
+        (e.TypeIn.SelectionCentreCheck || !TextOnGrid(e.TypeIn.OXEdit) || !TextOnGrid(e.TypeIn.OYEdit) ||
+         !TextOnGrid(e.TypeIn.OZEdit)))
+        return false;
     if (name == "rotate") return values.size() == 3 && values[0] == 0 && values[1] == 0 && values[2] == 0;
     if (name == "scale") {
-        if (e.TypeIn.SelectionCentreCheck || !TextOnGrid(e.TypeIn.OXEdit) || !TextOnGrid(e.TypeIn.OYEdit) ||
-            !TextOnGrid(e.TypeIn.OZEdit))
-            return false;
         for (double d : values)
             if (d != 25 && d != 50 && d != 100 && d != 200 && d != 400) return false;
         return true;
