@@ -68,7 +68,8 @@ class TDIBitmap8;
 class EditorView : public DocumentView {
   public:
     // The panes in `request` should be drawn again (Editor::Paint) and shown. Called after the
-    // editor has merged the panes into its own redraw flags.
+    // editor has merged the panes into its own redraw flags; the view may call Paint at once
+    // (headless sessions do, so camera picks always see the latest picture).
     virtual void Redraw(const RedrawRequest& /*request*/) {}
     // The pointer's cursor over the panes changed.
     virtual void CursorChanged(EditorCursor /*cursor*/) {}
@@ -217,6 +218,8 @@ class Editor {
     // that is the same button); a drag under way pushes its record first; the type-in is prepared, the
     // tool's page becomes active, the state becomes idle (10 / 12 for Create Vertex / Build Face).
     void ToolButtonClick(ToolButton button);
+    // Clicks `button` unless it is already the current tool (scripts: "that tool current").
+    void MakeToolCurrent(ToolButton button);
     // The tool page changes (user click): a drag under way pushes its record first, the state becomes
     // idle, Create Vertex and Build Face go up, the Standard panel follows pages M, B and V.
     void ToolPageControlChange(ToolPage page);

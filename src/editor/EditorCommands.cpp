@@ -109,6 +109,10 @@ void Editor::ToolPageControlChange(ToolPage page) {
     ControlsChanged();
 }
 
+void Editor::MakeToolCurrent(ToolButton button) {
+    if (Tools.Current != button) ToolButtonClick(button);
+}
+
 bool Editor::CycleTools() {
     constexpr ToolButton kCycle[] = {ToolButton::Select, ToolButton::Move, ToolButton::Rotate,
                                      ToolButton::Scale, ToolButton::PanViews};

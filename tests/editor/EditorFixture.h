@@ -14,10 +14,15 @@
 
 namespace karst::test {
 
+// Paints at every redraw request, as a headless session does.
 struct RecordingView : EditorView {
+    Editor* editor = nullptr;
     int redraws = 0;
     std::vector<EditorCursor> cursors;
-    void Redraw(const RedrawRequest&) override { ++redraws; }
+    void Redraw(const RedrawRequest&) override {
+        ++redraws;
+        if (editor) editor->Paint();
+    }
     void CursorChanged(EditorCursor c) override { cursors.push_back(c); }
 };
 
@@ -74,6 +79,7 @@ class EditorTest : public testing::Test {
     // A session as after loading a model: start-up done, panes 200 x 200, views centred on the origin.
     void Start(std::initializer_list<Vec3> verts, std::initializer_list<std::array<int, 3>> tris = {},
                int frames = 1, int current = 0) {
+        view.editor = &e;
         e.FormCreate();
         e.SetPaneSizes(200, 200);
         BuildModel(e.Doc.Main, verts, tris, frames, current);

@@ -138,7 +138,7 @@ TEST_F(EditorTest, FaceClicksTakeTrianglesWithACornerWithinOneUnit) {
 
 TEST_F(EditorTest, CameraPaneClicksPickFromTheLastRenderOnly) {
     Start({{0, 0, 0}, {0, 10, 0}, {10, 0, 0}});
-    e.View.CameraDistance = 80.0f;
+    view.editor = nullptr; // the camera pane is drawn only here
     e.Paint();
     const CameraPicks& picks = e.CameraPicking();
     ASSERT_TRUE(picks.Valid);
