@@ -396,7 +396,7 @@ StepResult RunOrigin(EditSession& s, const std::vector<ArgValue>& a) {
 // That tool current, the values typed into the type-in, Apply.
 StepResult TypeIn(EditSession& s, const ArgValue& values, ToolButton tool) {
     Editor& e = s.Ed();
-    if (e.Tools.Current != tool) e.ToolButtonClick(tool);
+    e.MakeToolCurrent(tool);
     if (e.Tools.Current != tool) return Refuse("The tool could not be chosen.");
     if (StepResult r; DragUnderWay(s, r)) return r;
     if (!e.TypeIn.Visible) e.NumericTypeInClick();

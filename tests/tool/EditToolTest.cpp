@@ -349,3 +349,16 @@ TEST(EditStepForms, ArgumentsParseByTheirKind) {
     EXPECT_EQ(CompactIndexList({0, 0}), "-");
     EXPECT_EQ(CompactIndexList({}), "-");
 }
+
+TEST_F(EditToolTest, DragEventsThatWouldOverflowAreSkipped) {
+    // Each event scales by about 50000 about the centre; the tenth would pass the largest float.
+    std::string steps = "select all tool scale pane 400 10 press xy 200,5 left -";
+    for (int i = 1; i <= 10; ++i)
+        steps += " pointer 200,-" + std::to_string(i * 100000);
+    const ToolResult r = Tool("edit cube.kst - " + steps + " print frame 0 release undo print frame 0");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("inf"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("nan"), std::string::npos) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "6 3.12565623e+38 3.12565623e+38 3.12565623e+38")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "6 8 8 8")) << "the record of the steps taken undoes them\n" << r.out;
+}
