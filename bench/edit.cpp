@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 using namespace karst;
@@ -141,10 +142,14 @@ void BM_MoveDragEvent(benchmark::State& state) {
     s.Press(kPaneXY, x, y, MouseButton::Left, false, false, false);
     if (e.Drag.State != InteractionState::Move) state.SkipWithError("the press did not start a move drag");
     const bool paint = state.range(0) != 0;
+    // The window's move event goes to the editor itself (the session's pointer adds its own guard).
+    MouseInput move;
+    move.Left = true;
     int step = 0;
     for (auto _ : state) {
-        s.PointerTo(x + (step++ % 2 == 0 ? 1 : 0), y);
-        if (paint) s.Repaint();
+        std::tie(move.X, move.Y) = e.PaneToClient(kPaneXY, x + (step++ % 2 == 0 ? 1 : 0), y);
+        e.FormMouseMove(move);
+        if (paint) e.Paint();
         benchmark::ClobberMemory();
     }
     s.Release();
