@@ -121,6 +121,10 @@ TEST_F(EditToolTest, EveryStepRunsAsTheEditorDoes) {
         {"tool pan press xy 200,150 left - pointer 215,150 release tool select press xy 335,270 left - "
          "release print selection",
          "verts: 2,6\n"},
+        // At start Pan Views is the previous tool: clicking the current Select goes to it.
+        {"tool select press xy 200,150 left - pointer 215,150 release tool select press xy 335,270 left - "
+         "release print selection",
+         "verts: 2,6\n"},
         // The Edit menu, the modes and hiding.
         {"select all print counts", "vertices 8 faces 12 frames 3 selected-vertices 8 selected-faces 0\n"},
         {"select all select none print selection", "verts: -\n"},
