@@ -258,6 +258,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
         const bool moveExact = MovesExactly(e, step);
+        // A rotate or scale drag's record turns about its press point; ending one whose press point is
+        // off the grid leaves a record whose undo is not exact, even when nothing moved.
+        const InteractionState dragState = e.Drag.State;
+        const bool offGridRecord =
+            (dragState == InteractionState::Rotate || dragState == InteractionState::Scale) &&
+            !(OnGrid(e.Drag.A.x) && OnGrid(e.Drag.A.y) && OnGrid(e.Drag.A.z));
         const std::vector<float> was = Positions(e);
         const StepResult r = RunEditStep(session, step);
         if (trace) std::fprintf(stderr, "%s%s\n", step.Text().c_str(), r.Refused ? "   # refused" : "");
@@ -265,6 +271,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (e.Doc.Main.Header.NumVerts != verts || e.Doc.Main.Header.NumFrames != frames) exact = false;
         const std::vector<float> now = Positions(e);
         if (!SameBytes(was, now) && (!moveExact || !AllOnGrid(now))) exact = false;
+        if (offGridRecord && e.Drag.State != dragState) exact = false;
     };
 
     if (exactMode) run({"zoom", "1"});

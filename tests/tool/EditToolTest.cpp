@@ -206,6 +206,10 @@ TEST_F(EditToolTest, RefusedStepsAndUsageErrors) {
         {"select-verts 0 tool move press xy 200,150 left - frame 1", 1,
          "step 4 (frame 1) refused: The editor ignores"},
         {"select-verts 0 tool move press xy 200,150 left - undo", 1, "step 4 (undo) refused"},
+        // A redo record outlives new edits; applied to the moved vertex it would overflow.
+        {"select-verts 0 origin 0,0,0 scale 1e37,100,100 undo move 1e38,0,0 redo", 1,
+         "step 6 (redo) refused: \"Redo Scale\" would move vertices beyond the coordinates a model can "
+         "hold."},
         // Usage: nothing is loaded or run.
         {"frobnicate", 2, "step 1: unknown step 'frobnicate'"},
         {"print", 2, "unknown step 'print' (print selection, print counts, print frame N)"},
