@@ -89,6 +89,7 @@ void EditSession::Start(const TCompleteModel& model, int paneWidth, int paneHeig
     e.RefreshFrameRanges();
     e.HandleNotification(kNotifyFrameLabels);
     e.HandleNotification(kNotifySelectionSync);
+    e.DeliverPosted(Receiver::SkinEditor, kNotifySkinRebuild);
     e.FitButClick();
     repaintAsked_ = true;
     End();

@@ -45,7 +45,8 @@ class EditSession : public EditorView {
     // The editor as it is after loading `model` at start-up: frame 0 current, vertex mode, Select the
     // current tool and Pan Views the previous one, X, Y and Z down, axis mode View, no effect range,
     // every pane kSessionPaneWidth x kSessionPaneHeight (or the size given), the flat views after Fit
-    // All, the camera at its start values, empty undo lists, the modified flag clear, the panes painted.
+    // All, the camera at its start values, empty undo lists, the modified flag clear, the panes painted;
+    // the skin editor shows skin 0 at zoom 1, scrolled to its top-left, in vertex mode with Select.
     void Start(const TCompleteModel& model, int paneWidth = kSessionPaneWidth,
                int paneHeight = kSessionPaneHeight);
 
@@ -76,6 +77,9 @@ class EditSession : public EditorView {
     const Editor& Ed() const { return *editor_; }
     ScriptedHost& DialogHost() { return host_; }
     const ScriptedPointer& Pointer() const { return pointer_; }
+    // The scripted pointer of the skin editor's view (the skin-press steps); X, Y are pixels of the
+    // view, Pane is unused.
+    ScriptedPointer SkinPointer;
     std::ostream& Out() { return out_; }
     // How many times the panes were painted; for tests.
     int PaintCount() const { return paints_; }

@@ -1,9 +1,12 @@
 #include "editor/EditSteps.h"
 
+#include "editor/EditSkinSteps.h"
+
 #include "undo/BaseUndoNode.h"
 #include "undo/UndoContext.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cfloat>
 #include <charconv>
@@ -79,6 +82,12 @@ std::string FormText(const ArgSpec& spec) {
         return "'-' or indices and ranges A-B joined by commas";
     case ArgKind::Span:
         return "a frame range A-B";
+    case ArgKind::File: {
+        std::string list;
+        for (std::size_t i = 0; i < spec.Extensions.size(); ++i)
+            list += (i == 0 ? "" : i + 1 == spec.Extensions.size() ? " or " : ", ") + spec.Extensions[i];
+        return "a file name ending in " + list;
+    }
     }
     return "?";
 }
@@ -159,6 +168,15 @@ bool ParseKind(const ArgSpec& spec, const std::string& text, ArgValue& v) {
         if (text.find('-') == std::string::npos || !ParseRange(text, a, b)) return false;
         v.Ranges.emplace_back(a, b);
         return true;
+    }
+    case ArgKind::File: {
+        std::string lower = text;
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (const auto& ext : spec.Extensions)
+            if (lower.size() > ext.size() && lower.compare(lower.size() - ext.size(), ext.size(), ext) == 0)
+                return true;
+        return false;
     }
     }
     return false;
@@ -627,6 +645,7 @@ std::vector<EditStepDef> MakeSteps() {
                  {IntArg("N", 0, kMaxIndex)},
                  "one line per vertex of frame N: index, x, y, z",
                  RunPrintFrame});
+    AppendSkinSteps(t);
     return t;
 }
 

@@ -34,6 +34,7 @@ enum class ArgKind : std::uint8_t {
     Axes,     // "-" or a set of the letters x, y, z
     Indices,  // "-" or a comma-joined list of indices N and ranges A-B (A <= B)
     Span,     // A-B, whole numbers from 0 with A <= B
+    File,     // a file name ending in one of Extensions (in any case)
 };
 
 struct ArgSpec {
@@ -42,7 +43,8 @@ struct ArgSpec {
     std::vector<std::string> Choices; // words accepted besides (or, for Choice, instead of) the kind
     long long Min = 0;                // Int bounds
     long long Max = 0;
-    int Count = 0; // Numbers
+    int Count = 0;                       // Numbers
+    std::vector<std::string> Extensions; // File: ".pcx" ... in lower case
 };
 
 // One argument as parsed.

@@ -273,6 +273,25 @@ void SkinEditor::SelectClick(SkinSelectCommand command) {
     view_->Repaint();
 }
 
+void SkinEditor::SetSelection(SkinElementMode mode, const std::vector<std::uint8_t>& flags) {
+    if (Dragging()) return;
+    TCompleteModel& m = doc_.Main;
+    const std::vector<std::uint8_t> before = SkinSelectionFlags(m, mode);
+    auto flag = [&](std::size_t i) {
+        return static_cast<std::uint8_t>(i < flags.size() && flags[i] ? 1 : 0);
+    };
+    if (mode == SkinElementMode::SkinVertices)
+        for (std::size_t i = 0; i < m.SkinVerts.size(); ++i)
+            m.SkinVerts[i].Selected = flag(i);
+    else
+        for (std::size_t i = 0; i < m.Tris.size(); ++i)
+            m.Tris[i].SkinSelected = flag(i);
+    const std::vector<std::uint8_t> after = SkinSelectionFlags(m, mode);
+    PushSkinRecord(std::make_unique<SkinSelectUndoNode>("Select", m, mode, after, before));
+    SyncSkinToModelSelection();
+    view_->Repaint();
+}
+
 void SkinEditor::RunUndo(UndoList& list) {
     if (Dragging()) return;
     const BaseUndoNode* newest = list.Newest();

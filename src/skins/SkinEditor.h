@@ -181,6 +181,10 @@ class SkinEditor {
     void RedoClick();
     // Select All, None, Inverse, Connected, Touching: always record "Select", then sync and repaint.
     void SelectClick(SkinSelectCommand command);
+    // The skin selection of `mode` (skin-vertex Selected, or triangle SkinSelected) becomes exactly
+    // `flags`, one byte per element (elements beyond it are cleared), as one selection: one "Select"
+    // record, then the sync and a repaint (scripts). The mode buttons are left as they are.
+    void SetSelection(SkinElementMode mode, const std::vector<std::uint8_t>& flags);
     // With sync checked the main face selection becomes the skin face selection; then the counters.
     void SyncSkinToModelSelection();
     void GetPositionFromModelClick();

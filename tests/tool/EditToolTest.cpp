@@ -1,6 +1,7 @@
 // karst-tool edit: every step of the table run through the program on a cube, the help, the exit
 // statuses of refused steps and usage errors, scripts and OUT "-"; and the argument forms of the
 // step table itself.
+#include "editor/EditSkinSteps.h"
 #include "editor/EditSteps.h"
 #include "formats/Native.h"
 
@@ -177,8 +178,9 @@ TEST_F(EditToolTest, EveryStepRunsAsTheEditorDoes) {
             at = end + 1;
         }
     }
-    // Every step of the table is among the cases.
+    // Every step of the table is among the cases (the skin editor's in EditSkinToolTest).
     for (const auto& step : EditSteps()) {
+        if (IsSkinStep(step.Name)) continue;
         bool found = false;
         for (const auto& c : cases)
             found =
@@ -212,7 +214,7 @@ TEST_F(EditToolTest, RefusedStepsAndUsageErrors) {
          "hold."},
         // Usage: nothing is loaded or run.
         {"frobnicate", 2, "step 1: unknown step 'frobnicate'"},
-        {"print", 2, "unknown step 'print' (print selection, print counts, print frame N)"},
+        {"print", 2, "unknown step 'print' (print selection, print counts, print frame N, "},
         {"select all pane 10", 2, "step 2: 'pane' takes 2 arguments (pane W H), not 1"},
         {"pane 0 10", 2, "'0' is not a whole number from 1 to 4096"},
         {"zoom 0", 2, "'0' is not a decimal number above 0"},
