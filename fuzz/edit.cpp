@@ -8,19 +8,28 @@
 // With KARST_FUZZ_TRACE set, every step is printed on stderr as a script line (with what it came to),
 // so a failing input can be replayed with `karst-tool edit`.
 //
+// File arguments name small files of a directory of the fuzzer's own, written afresh before every
+// input (an export may overwrite them): "in.pcx" (8 x 4), "odd.pcx" (5 x 3), "in.asc" (the skin mesh
+// of the start); other names are missing or lie in a missing directory.
+//
 // Byte layout: byte 0 bit 0 chooses the exact mode (the values drawn are the exact ones); then per
-// step one byte picks the step (below 96: a pointer step, so drags happen often) and one byte per
-// argument draws its value.
+// step one byte picks the step (below 96: a pointer step of the panes, below 128: one of the skin
+// view, so drags happen often) and one byte per argument draws its value.
 #include "MeshInvariants.h"
 #include "editor/EditSteps.h"
+#include "formats/Asc.h"
+#include "image/DIBitmap8.h"
+#include "image/Pcx.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace karst;
@@ -41,13 +50,24 @@ struct ByteSource {
 };
 
 // A cube of eight vertices and twelve triangles beside a lone triangle, in three frames that differ,
-// every coordinate a whole number.
+// every coordinate a whole number; two 32 x 16 skins, and one skin vertex per vertex, the cube's
+// spread over the skin and the lone triangle's apart.
 void BuildModel(TCompleteModel& m) {
     MakeStartupModel(m);
     m.Header.NumVerts = 11;
     m.Header.NumTris = 13;
     m.Header.NumFrames = 3;
+    m.Header.NumSkins = 2;
+    m.Header.SkinWidth = 32;
+    m.Header.SkinHeight = 16;
+    m.Header.NumSkinVerts = 11;
     m.Allocate(true);
+    for (std::size_t k = 0; k < m.Skins.size(); ++k)
+        for (std::size_t p = 0; p < m.Skins[k].size(); ++p)
+            m.Skins[k][p] = static_cast<std::uint8_t>(p * (k + 1));
+    for (int i = 0; i < 11; ++i)
+        m.SkinVerts[static_cast<std::size_t>(i)] = {static_cast<float>(2 + 3 * (i % 8)),
+                                                    static_cast<float>(i < 8 ? 2 + 4 * (i / 4) : 12), 0};
     static const int kCube[8][3] = {{-4, -4, -4}, {4, -4, -4}, {4, 4, -4}, {-4, 4, -4},
                                     {-4, -4, 4},  {4, -4, 4},  {4, 4, 4},  {-4, 4, 4}};
     static const int kTri[3][3] = {{10, 0, 0}, {14, 0, 0}, {10, 6, 2}};
@@ -67,8 +87,35 @@ void BuildModel(TCompleteModel& m) {
     for (int t = 0; t < 13; ++t)
         for (int k = 0; k < 3; ++k)
             m.Tris[static_cast<std::size_t>(t)].Verts[static_cast<std::size_t>(k)] =
-                static_cast<std::int16_t>(kFaces[t][k]);
+                m.Tris[static_cast<std::size_t>(t)].SkinVerts[static_cast<std::size_t>(k)] =
+                    static_cast<std::int16_t>(kFaces[t][k]);
     m.SetWorkFrame(0, -1);
+}
+
+const std::string& FileDir() {
+    static const std::string dir = [] {
+        const std::filesystem::path p =
+            std::filesystem::temp_directory_path() / ("karst-fuzz-edit-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(p);
+        return p.string() + "/";
+    }();
+    return dir;
+}
+
+void WriteImage(const std::string& name, int w, int h) {
+    TDIBitmap8 image;
+    image.SetSize(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.At(x, y) = static_cast<std::uint8_t>(7 * y + x);
+    if (!WritePcx(image, FileDir() + name).Ok()) std::abort();
+}
+
+// The files an input may import, as they are before it runs.
+void WriteFiles(const TCompleteModel& start) {
+    WriteImage("in.pcx", 8, 4);
+    WriteImage("odd.pcx", 5, 3);
+    if (!ExportSkinMesh(start, FileDir() + "in.asc").Ok()) std::abort();
 }
 
 std::string G9(double d) {
@@ -149,6 +196,12 @@ std::string Sample(const ArgSpec& spec, ByteSource& b, bool exact) {
         const int a = k % 4;
         return std::to_string(a) + "-" + std::to_string(a + b.Next() % 4);
     }
+    case ArgKind::File: {
+        static const char* kNames[] = {"in", "odd", "in", "out", "missing", "nodir/out"};
+        const std::string ext =
+            spec.Extensions.empty() ? std::string(".x") : spec.Extensions[b.Next() % spec.Extensions.size()];
+        return FileDir() + kNames[k % 6] + ext;
+    }
     }
     std::abort();
 }
@@ -165,6 +218,18 @@ void CheckSession(const Editor& e) {
         for (const auto& v : f)
             if (!finite(v)) std::abort();
     if (m.Header.NumFrames > 0 && (e.Doc.CurrentFrame < 0 || e.Doc.CurrentFrame >= m.Header.NumFrames))
+        std::abort();
+    // The skins: as many as the header says, each of the skin size; every skin vertex finite.
+    if (m.Skins.size() != static_cast<std::size_t>(m.Header.NumSkins) || m.Header.NumSkins > kMaxSkins)
+        std::abort();
+    for (const auto& skin : m.Skins)
+        if (skin.size() !=
+            static_cast<std::size_t>(m.Header.SkinWidth) * static_cast<std::size_t>(m.Header.SkinHeight))
+            std::abort();
+    for (const auto& sv : m.SkinVerts)
+        if (!std::isfinite(sv.S) || !std::isfinite(sv.T)) std::abort();
+    if (e.SkinEdit.CurrentSkin() < 0 ||
+        (m.Header.NumSkins > 0 && e.SkinEdit.CurrentSkin() >= m.Header.NumSkins))
         std::abort();
 }
 
@@ -241,6 +306,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         TCompleteModel model;
         BuildModel(model);
+        WriteFiles(model);
         // Small panes keep every repaint cheap.
         session.Start(model, 48, 36);
     }
@@ -277,10 +343,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (exactMode) run({"zoom", "1"});
     const auto& steps = EditSteps();
     static const char* kPointerSteps[] = {"press", "pointer", "pointer", "release"};
+    static const char* kSkinPointerSteps[] = {"skin-press", "skin-pointer", "skin-pointer", "skin-release"};
     for (int i = 0; i < kMaxSteps && !b.Empty(); ++i) {
         const std::uint8_t pick = b.Next();
-        const EditStepDef* def =
-            pick < 96 ? FindEditStep(kPointerSteps[pick % 4]) : &steps[pick % steps.size()];
+        const EditStepDef* def = pick < 96    ? FindEditStep(kPointerSteps[pick % 4])
+                                 : pick < 128 ? FindEditStep(kSkinPointerSteps[pick % 4])
+                                              : &steps[pick % steps.size()];
         std::vector<std::string> words;
         std::istringstream name(def->Name);
         for (std::string w; name >> w;)
@@ -291,6 +359,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // A drag still under way ends, pushing its record.
     if (session.Pointer().LeftHeld || session.Pointer().RightHeld) run({"release"});
+    if (session.SkinPointer.LeftHeld || session.SkinPointer.RightHeld) run({"skin-release"});
 
     if (trace) std::fprintf(stderr, "# %s\n", exact ? "exact: every record is undone" : "not exact");
     if (!exact) return 0;

@@ -104,6 +104,7 @@ void EditSession::CommitWork() {
 void EditSession::SetPalette(const std::uint8_t* palette768) {
     for (int pane = 0; pane < 4; ++pane)
         editor_->Surface(pane).SetPalette(palette768, pane == kPaneCamera);
+    editor_->SkinEdit.SetPalette(palette768);
 }
 
 MouseInput EditSession::PointerInput(MouseButton changed) const {

@@ -63,7 +63,8 @@ class EditSession : public EditorView {
     void AskRepaint() { repaintAsked_ = true; }
     // The working vertices go into the current frame (before the model is written).
     void CommitWork();
-    // Colour tables of the four surfaces (the camera's with its lighting table).
+    // Colour tables of the four surfaces (the camera's with its lighting table) and of the skin
+    // editor's surface, which its exports write.
     void SetPalette(const std::uint8_t* palette768);
 
     // Sends the scripted pointer's events: a press at pixel (x, y) of a pane, a move to (x, y) of the

@@ -694,9 +694,10 @@ const EditStepDef* MatchEditStep(const std::vector<std::string>& words, std::siz
     return one;
 }
 
-std::string EditStepsHelp() {
+std::string EditStepsHelp(bool (*only)(std::string_view name)) {
     std::string text;
     for (const auto& s : EditSteps()) {
+        if (only && !only(s.Name)) continue;
         std::string syn = s.Synopsis();
         if (syn.size() < 34)
             syn.resize(34, ' ');

@@ -85,8 +85,9 @@ const EditStepDef* FindEditStep(std::string_view name);
 // nameWords answers how many words the name took.
 const EditStepDef* MatchEditStep(const std::vector<std::string>& words, std::size_t at,
                                  std::size_t& nameWords);
-// The help: one line per step, its synopsis padded to a column and its help line.
-std::string EditStepsHelp();
+// The help: one line per step, its synopsis padded to a column and its help line; with `only`, the
+// steps it accepts.
+std::string EditStepsHelp(bool (*only)(std::string_view name) = nullptr);
 
 // A step ready to run.
 struct EditStep {

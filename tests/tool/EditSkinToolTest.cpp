@@ -225,6 +225,18 @@ TEST_F(EditSkinToolTest, ExportsWriteTheShownPictureAndReportFailures) {
     EXPECT_EQ(pcx.width, 64);
     EXPECT_EQ(pcx.height, 32);
 
+    // The picture carries the palette given: BMP colour table entry i is (blue, green, red, 0).
+    std::string palette(768, '\0');
+    for (int i = 0; i < 768; ++i)
+        palette[static_cast<std::size_t>(i)] = static_cast<char>((i * 7) % 256);
+    std::ofstream(dir_ / "game.pal", std::ios::binary) << palette;
+    ASSERT_EQ(Tool("edit quad.kst - --palette game.pal skin-export pal.bmp").status, 0);
+    const std::string bmp = ReadText(dir_ / "pal.bmp");
+    ASSERT_GT(bmp.size(), 54u + 1024u);
+    for (int i : {1, 77, 255})
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(bmp[54 + 4 * i + c], palette[static_cast<std::size_t>(3 * i + 2 - c)]) << i << " " << c;
+
     const ToolResult bad = Tool("edit quad.kst - skin-export missing/shown.png");
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("Could not write file: missing/shown.png"), std::string::npos) << bad.err;
@@ -295,4 +307,32 @@ TEST(EditSkinStepsTest, EverySkinStepIsRunByACaseOfThisFile) {
         EXPECT_TRUE(found) << "no case runs '" << step.Name << "'";
     }
     EXPECT_GT(skinSteps, 0);
+}
+
+TEST_F(EditSkinToolTest, SkinCommandRunsTheSkinStepsAlone) {
+    const ToolResult r = Tool("skin quad.kst out.kst mode face select-faces 0-1 get-position front 180 off "
+                              "skin-add last print skin-verts");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "0 10 10 1\n1 100 10 1\n2 10 100 1\n3 100 100 1\n");
+    TCompleteModel out;
+    Written(out, "out.kst");
+    EXPECT_EQ(out.Skins.size(), 3u);
+
+    const ToolResult other = Tool("skin quad.kst - select all");
+    EXPECT_EQ(other.status, 2);
+    EXPECT_NE(other.err.find("karst-tool skin: step 1: 'select' is a step of karst-tool edit only"),
+              std::string::npos)
+        << other.err;
+    const ToolResult refused = Tool("skin quad.kst - skin 7");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("karst-tool skin: step 1 (skin 7) refused: There is no skin 7"),
+              std::string::npos)
+        << refused.err;
+
+    const ToolResult help = Tool("skin --help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("  skin-press X,Y left|right KEYS"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("  select-faces LIST"), std::string::npos);
+    EXPECT_EQ(help.out.find("print counts"), std::string::npos);
+    EXPECT_EQ(help.out.find("  move X,Y,Z"), std::string::npos);
 }

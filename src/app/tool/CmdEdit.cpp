@@ -1,13 +1,15 @@
 // karst-tool edit: the editor's commands in a batch. The steps are parsed completely before the model
 // is loaded, so a usage error never leaves work half done; they then run in one headless editor
 // session (editor/EditSession.h, editor/EditSteps.h) and the result is written as convert writes.
+// karst-tool skin runs the same way with the skin editor's steps only.
 #include "app/tool/ToolCommands.h"
 #include "app/tool/ToolHost.h"
+#include "editor/EditSkinSteps.h"
 #include "editor/EditSteps.h"
-#include "platform/FileAccess.h"
 #include "formats/ModelFile.h"
-#include "platform/Host.h"
 #include "image/Palette.h"
+#include "platform/FileAccess.h"
+#include "platform/Host.h"
 
 #include <iostream>
 #include <optional>
@@ -17,8 +19,14 @@ namespace {
 
 constexpr std::uint64_t kMaxScriptBytes = 16 * 1024 * 1024;
 
-int Usage(const std::string& message) {
-    std::cerr << "karst-tool edit: " << message << " (see karst-tool edit --help)\n";
+// The command running the steps, and the steps it takes (null: every step).
+struct StepsCommand {
+    const char* name;
+    bool (*allowed)(std::string_view step);
+};
+
+int Usage(const StepsCommand& c, const std::string& message) {
+    std::cerr << "karst-tool " << c.name << ": " << message << " (see karst-tool " << c.name << " --help)\n";
     return kExitUsage;
 }
 
@@ -30,7 +38,7 @@ struct EditArgs {
 
 // Options may stand anywhere; every other argument is IN, OUT or a step's word. Step arguments never
 // start with "--", so "-", "-5,3" and the like stay arguments.
-std::optional<EditArgs> ScanArgs(const std::vector<std::string>& args) {
+std::optional<EditArgs> ScanArgs(const StepsCommand& c, const std::vector<std::string>& args) {
     EditArgs r;
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -46,7 +54,7 @@ std::optional<EditArgs> ScanArgs(const std::vector<std::string>& args) {
                                            : name == "--script"  ? &r.script
                                                                  : nullptr;
         if (!slot) {
-            Usage("unknown option '" + name + "'");
+            Usage(c, "unknown option '" + name + "'");
             return std::nullopt;
         }
         if (eq != std::string::npos)
@@ -54,12 +62,12 @@ std::optional<EditArgs> ScanArgs(const std::vector<std::string>& args) {
         else if (i + 1 < args.size())
             *slot = args[++i];
         else {
-            Usage("option '" + name + "' needs a value");
+            Usage(c, "option '" + name + "' needs a value");
             return std::nullopt;
         }
     }
     if (positional.size() < 2) {
-        Usage("missing argument: IN and OUT come first");
+        Usage(c, "missing argument: IN and OUT come first");
         return std::nullopt;
     }
     r.in = positional[0];
@@ -68,11 +76,11 @@ std::optional<EditArgs> ScanArgs(const std::vector<std::string>& args) {
     return r;
 }
 
-bool ReadScript(const std::string& name, std::string& text) {
+bool ReadScript(const StepsCommand& c, const std::string& name, std::string& text) {
     InputFile file(name);
     std::vector<std::uint8_t> bytes;
     if (!file.IsOpen() || !file.ReadAll(bytes, kMaxScriptBytes)) {
-        std::cerr << "karst-tool edit: cannot read the script '" << name << "'"
+        std::cerr << "karst-tool " << c.name << ": cannot read the script '" << name << "'"
                   << (file.IsOpen() ? " (larger than 16 MiB)" : "") << "\n";
         return false;
     }
@@ -80,31 +88,37 @@ bool ReadScript(const std::string& name, std::string& text) {
     return true;
 }
 
-int RunEdit(const std::vector<std::string>& args, Host& host) {
-    const auto parsed = ScanArgs(args);
+int RunSteps(const StepsCommand& c, const std::vector<std::string>& args, Host& host) {
+    const auto parsed = ScanArgs(c, args);
     if (!parsed) return kExitUsage;
     const EditArgs& a = *parsed;
     if (ModelFileKindOf(a.in) == ModelFileKind::Unknown)
-        return Usage("'" + a.in + "' has no model file extension (.kst, .md2, .mdl, .asc, .3ds, .lwo, .sqf)");
+        return Usage(c,
+                     "'" + a.in + "' has no model file extension (.kst, .md2, .mdl, .asc, .3ds, .lwo, .sqf)");
     if (a.out != "-" && ModelFileKindOf(a.out) == ModelFileKind::Unknown)
-        return Usage("'" + a.out +
-                     "' has no model file extension (.kst, .md2, .mdl, .asc, .3ds, .lwo, .sqf)");
+        return Usage(c, "'" + a.out +
+                            "' has no model file extension (.kst, .md2, .mdl, .asc, .3ds, .lwo, .sqf)");
 
     std::vector<EditStep> steps;
     std::string error;
     if (a.script) {
         std::string text;
-        if (!ReadScript(*a.script, text)) return kExitFailure;
-        if (!ParseEditScript(text, *a.script, 1, steps, error)) return Usage(error);
+        if (!ReadScript(c, *a.script, text)) return kExitFailure;
+        if (!ParseEditScript(text, *a.script, 1, steps, error)) return Usage(c, error);
     }
-    if (!ParseEditStepWords(a.words, static_cast<int>(steps.size()) + 1, steps, error)) return Usage(error);
+    if (!ParseEditStepWords(a.words, static_cast<int>(steps.size()) + 1, steps, error))
+        return Usage(c, error);
+    if (c.allowed)
+        for (const EditStep& step : steps)
+            if (!c.allowed(step.Def->Name))
+                return Usage(c, step.Where + ": '" + step.Def->Name + "' is a step of karst-tool edit only");
 
     // The palette colours the panes only; nothing the steps print depends on it, so a missing default
     // palette is no reason to stop, while a palette named on the command line must be there.
     PaletteBytes palette{};
     const std::string paletteFile = a.palette.value_or(host.ProgramDirectory() + "QUAKE2.PAL");
     if (ReadPaletteFile(paletteFile, palette) == TableFileStatus::Missing && a.palette) {
-        std::cerr << "karst-tool edit: cannot open the palette '" << paletteFile << "'\n";
+        std::cerr << "karst-tool " << c.name << ": cannot open the palette '" << paletteFile << "'\n";
         return kExitFailure;
     }
 
@@ -121,11 +135,11 @@ int RunEdit(const std::vector<std::string>& args, Host& host) {
         const StepResult r = RunEditStep(session, step);
         for (const auto& m : r.Shown)
             if (m.title != "Error")
-                std::cerr << "karst-tool edit: " << step.Where << ": "
+                std::cerr << "karst-tool " << c.name << ": " << step.Where << ": "
                           << (m.title.empty() ? "" : m.title + ": ") << m.text << "\n";
         if (r.Refused) {
             std::cout.flush();
-            std::cerr << "karst-tool edit: " << step.Where << " (" << step.Text()
+            std::cerr << "karst-tool " << c.name << ": " << step.Where << " (" << step.Text()
                       << ") refused: " << r.Message << "\n";
             return kExitFailure;
         }
@@ -162,11 +176,51 @@ std::string EditUsage() {
            "form is a usage error (status 2) and nothing is loaded.\n";
 }
 
+// The steps karst-tool skin takes: the skin editor's, and the main editor's choice of mode, faces
+// and frame that Get Position from Model works from.
+bool SkinCommandStep(std::string_view name) {
+    return IsSkinStep(name) || name == "mode" || name == "select-faces" || name == "frame";
+}
+
+std::string SkinUsage() {
+    return "Usage: karst-tool skin IN OUT [--base-path DIR] [--palette FILE] [--script FILE] [STEP "
+           "ARG...]...\n\n"
+           "The skin editor in a batch: as karst-tool edit, with the skin editor's steps and the three\n"
+           "main-editor steps Get Position from Model depends on (mode, select-faces, frame). IN is\n"
+           "loaded, the steps run in order on the session's skin editor, and the model is written to\n"
+           "OUT by its extension (OUT '-': nothing is written).\n\n"
+           "The skin editor starts as the window opens: skin 0, zoom 1 with the view at the skin's\n"
+           "top-left, vertex mode, the Select tool current and Move the previous one, X and Y down. Pixels\n"
+           "of skin-press and skin-pointer count from the view's top-left, so at zoom Z pixel (X, Y) is\n"
+           "the skin point (X / Z, Y / Z). Dialogs are answered by the steps' arguments; Delete Current\n"
+           "Skin answers Yes, Skin Image answers Ok to the size question.\n\n"
+           "Options:\n"
+           "  --base-path DIR  the game's base directory, where MD2 skin names are looked up and written\n"
+           "  --palette FILE   768-byte palette of the exported pictures (default QUAKE2.PAL beside\n"
+           "                   karst-tool)\n"
+           "  --script FILE    run the steps of FILE before those of the command line\n"
+           "  --help           show this text\n\n"
+           "Steps:\n" +
+           EditStepsHelp(SkinCommandStep) +
+           "\nA step the skin editor refuses (its message goes to stderr with the step's number) stops the\n"
+           "run with status 1 and OUT is not written; an unknown step, a step of karst-tool edit only or an\n"
+           "argument of the wrong number or form is a usage error (status 2) and nothing is loaded.\n";
+}
+
 } // namespace
 
 ToolCommand EditCommand() {
     return {"edit", "run editor steps (select, move, rotate, scale, undo ...) on a model and save it",
-            EditUsage(), RunEdit};
+            EditUsage(), [](const std::vector<std::string>& args, Host& host) {
+                return RunSteps(StepsCommand{"edit", nullptr}, args, host);
+            }};
+}
+
+ToolCommand SkinCommand() {
+    return {"skin", "run skin editor steps (skins, skin mapping, Get Position ...) on a model and save it",
+            SkinUsage(), [](const std::vector<std::string>& args, Host& host) {
+                return RunSteps(StepsCommand{"skin", SkinCommandStep}, args, host);
+            }};
 }
 
 } // namespace karst::tool

@@ -41,5 +41,6 @@ ToolCommand ImportCommand();
 ToolCommand HeaderCommand();
 ToolCommand BboxCommand();
 ToolCommand EditCommand();
+ToolCommand SkinCommand();
 
 } // namespace karst::tool
