@@ -92,15 +92,22 @@ void BuildModel(TCompleteModel& m) {
     m.SetWorkFrame(0, -1);
 }
 
+// The fuzzer's directory of files: written before every input and removed after it.
 const std::string& FileDir() {
-    static const std::string dir = [] {
-        const std::filesystem::path p =
-            std::filesystem::temp_directory_path() / ("karst-fuzz-edit-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
-        return p.string() + "/";
-    }();
+    static const std::string dir =
+        (std::filesystem::temp_directory_path() / ("karst-fuzz-edit-" + std::to_string(::getpid())))
+            .string() +
+        "/";
     return dir;
 }
+
+struct FilesOfOneInput {
+    FilesOfOneInput() { std::filesystem::create_directories(FileDir()); }
+    ~FilesOfOneInput() {
+        std::error_code ec;
+        std::filesystem::remove_all(FileDir(), ec);
+    }
+};
 
 void WriteImage(const std::string& name, int w, int h) {
     TDIBitmap8 image;
@@ -303,6 +310,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool exactMode = (b.Next() & 1) != 0;
     std::ostringstream out;
     EditSession session(out);
+    const FilesOfOneInput files;
     {
         TCompleteModel model;
         BuildModel(model);
