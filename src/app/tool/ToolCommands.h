@@ -40,5 +40,6 @@ ToolCommand RenderCommand();
 ToolCommand ImportCommand();
 ToolCommand HeaderCommand();
 ToolCommand BboxCommand();
+ToolCommand EditCommand();
 
 } // namespace karst::tool
