@@ -1,6 +1,6 @@
 #include "editor/EditSession.h"
 
-#include "render/DIBitmap8.h"
+#include "image/DIBitmap8.h"
 
 #include <algorithm>
 #include <cmath>

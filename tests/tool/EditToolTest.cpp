@@ -64,7 +64,7 @@ class EditToolTest : public ::testing::Test {
         fs::create_directories(dir_);
         TCompleteModel m;
         MakeCube(m);
-        ASSERT_EQ(SaveNative(m, Path("cube.kst")), 1);
+        ASSERT_TRUE(SaveNative(m, Path("cube.kst")).Ok());
     }
     void TearDown() override {
         std::error_code ec;

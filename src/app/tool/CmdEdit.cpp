@@ -2,11 +2,12 @@
 // is loaded, so a usage error never leaves work half done; they then run in one headless editor
 // session (editor/EditSession.h, editor/EditSteps.h) and the result is written as convert writes.
 #include "app/tool/ToolCommands.h"
+#include "app/tool/ToolHost.h"
 #include "editor/EditSteps.h"
-#include "formats/FileAccess.h"
 #include "formats/ModelFile.h"
+#include "image/Palette.h"
+#include "platform/FileAccess.h"
 #include "platform/Host.h"
-#include "render/Palette.h"
 
 #include <iostream>
 #include <optional>
@@ -79,7 +80,7 @@ bool ReadScript(const std::string& name, std::string& text) {
     return true;
 }
 
-int RunEdit(const std::vector<std::string>& args) {
+int RunEdit(const std::vector<std::string>& args, Host& host) {
     const auto parsed = ScanArgs(args);
     if (!parsed) return kExitUsage;
     const EditArgs& a = *parsed;
@@ -101,7 +102,7 @@ int RunEdit(const std::vector<std::string>& args) {
     // The palette colours the panes only; nothing the steps print depends on it, so a missing default
     // palette is no reason to stop, while a palette named on the command line must be there.
     PaletteBytes palette{};
-    const std::string paletteFile = a.palette.value_or(CurrentHost().ProgramDirectory() + "QUAKE2.PAL");
+    const std::string paletteFile = a.palette.value_or(host.ProgramDirectory() + "QUAKE2.PAL");
     if (ReadPaletteFile(paletteFile, palette) == TableFileStatus::Missing && a.palette) {
         std::cerr << "karst-tool edit: cannot open the palette '" << paletteFile << "'\n";
         return kExitFailure;
@@ -109,8 +110,9 @@ int RunEdit(const std::vector<std::string>& args) {
 
     ModelIoOptions io;
     io.basePath = a.basePath.value_or("");
+    AskThrough(host, io);
     TCompleteModel model;
-    if (!LoadModelFile(a.in, model, io)) return kExitFailure;
+    if (!Reported(host, LoadModelFile(a.in, model, io))) return kExitFailure;
 
     EditSession session(std::cout);
     session.SetPalette(palette.data());
@@ -131,7 +133,7 @@ int RunEdit(const std::vector<std::string>& args) {
     }
     session.CommitWork();
     std::cout.flush();
-    if (a.out != "-" && !SaveModelFile(a.out, session.Ed().Doc.Main, io)) return kExitFailure;
+    if (a.out != "-" && !Reported(host, SaveModelFile(a.out, session.Ed().Doc.Main, io))) return kExitFailure;
     return kExitOk;
 }
 
