@@ -16,9 +16,9 @@ std::string ExitStatusHelp() {
 } // namespace karst::tool
 
 static std::vector<ToolCommand> Commands() {
-    std::vector<ToolCommand> all = {InfoCommand(),   ConvertCommand(), PaletteCommand(),
-                                    TablesCommand(), ImageCommand(),   RenderCommand(),
-                                    ImportCommand(), HeaderCommand(),  BboxCommand()};
+    std::vector<ToolCommand> all = {InfoCommand(),  ConvertCommand(), PaletteCommand(), TablesCommand(),
+                                    ImageCommand(), RenderCommand(),  ImportCommand(),  HeaderCommand(),
+                                    BboxCommand(),  CheckCommand()};
     std::vector<ToolCommand> available;
     for (auto& c : all)
         if (c.run) available.push_back(std::move(c));
