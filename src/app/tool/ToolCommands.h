@@ -35,5 +35,6 @@ ToolCommand ImportCommand();
 ToolCommand HeaderCommand();
 ToolCommand BboxCommand();
 ToolCommand CheckCommand();
+ToolCommand PakCommand();
 
 } // namespace karst::tool

@@ -18,7 +18,7 @@ std::string ExitStatusHelp() {
 static std::vector<ToolCommand> Commands() {
     std::vector<ToolCommand> all = {InfoCommand(),  ConvertCommand(), PaletteCommand(), TablesCommand(),
                                     ImageCommand(), RenderCommand(),  ImportCommand(),  HeaderCommand(),
-                                    BboxCommand(),  CheckCommand()};
+                                    BboxCommand(),  CheckCommand(),   PakCommand()};
     std::vector<ToolCommand> available;
     for (auto& c : all)
         if (c.run) available.push_back(std::move(c));
