@@ -1,0 +1,97 @@
+#include "image/SkinImageFile.h"
+
+#include "formats/ModelFile.h"
+#include "model/Model.h"
+#include "render/Palette.h"
+
+#include <climits>
+#include <unordered_map>
+
+// stb_image is compiled here, for PNG and TGA only; its header is on the system include path so
+// that its own code is not held to our warnings.
+#define STBI_ONLY_PNG
+#define STBI_ONLY_TGA
+#define STBI_NO_STDIO
+#define STBI_NO_HDR
+#define STBI_NO_LINEAR
+#define STBI_MAX_DIMENSIONS 16384
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+namespace karst {
+
+static_assert(STBI_MAX_DIMENSIONS == kMaxSkinDimension);
+
+bool IsPngOrTgaName(const std::string& name) {
+    const std::string ext = LowerExtension(name);
+    return ext == ".png" || ext == ".tga";
+}
+
+bool DecodeRgbImage(const std::uint8_t* data, std::size_t size, RgbImage& out, std::string& error) {
+    if (size == 0 || size > static_cast<std::size_t>(INT_MAX)) {
+        error = "The image file is empty or too large.";
+        return false;
+    }
+    const int length = static_cast<int>(size);
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(data, length, &w, &h, &channels)) {
+        error =
+            std::string("The image file is no PNG or TGA image it can read (") + stbi_failure_reason() + ").";
+        return false;
+    }
+    if (w <= 0 || h <= 0 || w > kMaxSkinDimension || h > kMaxSkinDimension ||
+        std::int64_t{w} * h > kMaxSkinImagePixels) {
+        error = "The image is " + std::to_string(w) + " x " + std::to_string(h) +
+                " pixels, larger than a skin can be.";
+        return false;
+    }
+    stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 3);
+    if (!pixels) {
+        error = std::string("The image file is damaged (") + stbi_failure_reason() + ").";
+        return false;
+    }
+    RgbImage image;
+    image.width = w;
+    image.height = h;
+    image.rgb.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+    stbi_image_free(pixels);
+    out = std::move(image);
+    return true;
+}
+
+IndexedImage QuantiseToPalette(const RgbImage& image, const std::uint8_t* palette768,
+                               const std::uint8_t* paintTable) {
+    std::unordered_map<std::uint32_t, std::uint8_t> exact;
+    for (int j = 0; j < 256; ++j) {
+        const std::uint32_t key = static_cast<std::uint32_t>(palette768[3 * j]) << 16 |
+                                  static_cast<std::uint32_t>(palette768[3 * j + 1]) << 8 |
+                                  palette768[3 * j + 2];
+        exact.emplace(key, static_cast<std::uint8_t>(j)); // the lowest index of a colour stays
+    }
+    IndexedImage out;
+    out.width = image.width;
+    out.height = image.height;
+    const std::size_t count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+    out.pixels.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t r = image.rgb[3 * i], g = image.rgb[3 * i + 1], b = image.rgb[3 * i + 2];
+        const auto it =
+            exact.find(static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | b);
+        out.pixels[i] =
+            it != exact.end() ? it->second : paintTable[(r >> 3) << 10 | (g >> 3) << 5 | (b >> 3)];
+    }
+    return out;
+}
+
+bool DecodeSkinImage(const std::uint8_t* data, std::size_t size, const std::uint8_t* palette768,
+                     IndexedImage& out, std::string& error) {
+    RgbImage rgb;
+    if (!DecodeRgbImage(data, size, rgb, error)) return false;
+    std::vector<std::uint8_t> table(kPaintTableBytes);
+    ComputePaintTable(palette768, table.data());
+    out = QuantiseToPalette(rgb, palette768, table.data());
+    return true;
+}
+
+} // namespace karst
