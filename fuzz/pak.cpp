@@ -2,6 +2,7 @@
 // file, with names that stay inside the archive, and every entry must read.
 #include "formats/Pak.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -15,7 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     for (const auto& e : pak.Entries()) {
-        if (e.name.empty() || e.name.find("..") == 0 || e.name[0] == '/') std::abort();
+        if (e.name.empty() || e.name[0] == '/' || e.name[0] == '\\') std::abort();
+        std::string parts = "/" + e.name + "/";
+        std::replace(parts.begin(), parts.end(), '\\', '/');
+        if (parts.find("/../") != std::string::npos) std::abort();
         if (std::uint64_t{e.offset} + e.size > size) std::abort();
         std::vector<std::uint8_t> bytes;
         if (!pak.Read(e, bytes, size)) std::abort();
