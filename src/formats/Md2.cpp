@@ -1,10 +1,13 @@
 #include "formats/Md2.h"
 
+#include "formats/GameFiles.h"
 #include "formats/Md2Bytes.h"
 #include "formats/Md2Commands.h"
 #include "formats/Md2Normals.h"
+#include "image/SkinImageFile.h"
 #include "platform/Host.h"
 #include "render/DIBitmap8.h"
+#include "render/Palette.h"
 #include "render/Pcx.h"
 
 #include <algorithm>
@@ -48,41 +51,103 @@ bool StaysUnderBase(const std::string& name) {
     return true;
 }
 
-// Only regular files are handed to the image reader; a name that denotes a directory (".", or an
-// empty name under a base path) or a device is a skin that cannot be loaded.
-bool ReadableImage(TDIBitmap8& image, const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    try {
-        return ReadPcx(image, path) == 1;
-    } catch (const std::exception&) {
-        return false; // an unreadable file is a skin that cannot be loaded
-    }
+// Skin files are read whole; no skin image the formats can describe comes near this size.
+constexpr std::uint64_t kMaxSkinFileBytes = std::uint64_t{64} << 20;
+
+void Message(const std::string& text) {
+    CurrentHost().MessageBox(text, "Message", MsgButtons::Ok, MsgIcon::Information);
 }
 
-void LoadSkin(TCompleteModel& m, int skin, const std::string& basePath) {
+void BlankSkinMessage(const std::string& path) {
+    Message("Could not load the PCX file: " + path + ".  Using blank skin.");
+}
+
+std::string WithExtension(const std::string& name, const std::string& ext) {
+    const std::size_t slash = name.find_last_of('/');
+    const std::size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name + ext;
+    return name.substr(0, dot) + ext;
+}
+
+// A skin image as palette indices, top row first, from a PCX, PNG or TGA file (by its name).
+// False after the message the failure calls for.
+bool DecodeSkinFile(const GameFiles::Found& file, IndexedImage& out) {
+    if (IsPngOrTgaName(file.where)) {
+        std::string error;
+        if (DecodeSkinImage(file.bytes.data(), file.bytes.size(), ProgramPalette().data(), out, error))
+            return true;
+        Message("Could not load the skin image " + file.where + ": " + error + "  Using blank skin.");
+        return false;
+    }
+    auto surface = std::make_unique<TDIBitmap8>(); // holds a 64 KB lighting table: not for the stack
+    bool read = false;
+    try {
+        read = ReadPcxFromMemory(*surface, file.bytes.data(), file.bytes.size()) == 1;
+    } catch (const std::exception&) {
+        read = false; // an image that cannot be held is a skin that cannot be loaded
+    }
+    if (!read) {
+        BlankSkinMessage(file.where);
+        return false;
+    }
+    out.width = surface->width;
+    out.height = surface->height;
+    out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+    for (int r = 0; r < out.height; ++r)
+        std::copy_n(surface->pixels.begin() + static_cast<std::ptrdiff_t>(r) * surface->stride, out.width,
+                    out.pixels.begin() + static_cast<std::ptrdiff_t>(r) * out.width);
+    return true;
+}
+
+// The stored name first (loose, then in the game's archives), then the same name as PNG and TGA,
+// then the file name alone (as stored, PNG, TGA) in the model's own directory. Only the stored name
+// itself is taken without a word; any other file is named in a message.
+void LoadSkin(TCompleteModel& m, int skin, GameFiles& files) {
     std::string name = NameToString(m.SkinNames[static_cast<std::size_t>(skin)]);
     std::replace(name.begin(), name.end(), '\\', '/'); // names written on Windows use backslashes
-    const std::string path = basePath + name;
-    auto surface = std::make_unique<TDIBitmap8>(); // holds a 64 KB lighting table: not for the stack
-    TDIBitmap8& image = *surface;
-    if (!StaysUnderBase(name) || !ReadableImage(image, path)) {
-        CurrentHost().MessageBox("Could not load the PCX file: " + path + ".  Using blank skin.", "Message",
-                                 MsgButtons::Ok, MsgIcon::Information);
+    const std::string path = files.LoosePath(name);
+    if (!StaysUnderBase(name)) return BlankSkinMessage(path);
+    std::optional<GameFiles::Found> found = name.empty() ? std::nullopt : files.Find(name, kMaxSkinFileBytes);
+    const bool stored = found.has_value();
+    for (const char* ext : {".png", ".tga"})
+        if (!found && !name.empty() && !IsPngOrTgaName(name))
+            found = files.Find(WithExtension(name, ext), kMaxSkinFileBytes);
+    if (!found && !name.empty()) {
+        const std::size_t slash = name.find_last_of('/');
+        const std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
+        for (const std::string& candidate : {file, WithExtension(file, ".png"), WithExtension(file, ".tga")})
+            if (!found && !candidate.empty()) found = files.FindBesideModel(candidate, kMaxSkinFileBytes);
+    }
+    if (!found) return BlankSkinMessage(path);
+    IndexedImage image;
+    if (!DecodeSkinFile(*found, image)) return;
+    const int w = m.Header.SkinWidth, h = m.Header.SkinHeight;
+    const bool quantised = IsPngOrTgaName(found->where);
+    if (image.width != w || image.height != h) {
+        // Another size: the skin stays blank, silently for the stored file as ever.
+        if (!stored)
+            Message("The skin image " + found->where + " is " + std::to_string(image.width) + " x " +
+                    std::to_string(image.height) + " pixels, not the model's " + std::to_string(w) + " x " +
+                    std::to_string(h) + ".  Using blank skin.");
         return;
     }
-    const int w = m.Header.SkinWidth, h = m.Header.SkinHeight;
-    if (image.width != w || image.height != h) return; // another size: the skin stays blank
-    auto& dest = m.Skins[static_cast<std::size_t>(skin)];
-    for (int r = 0; r < h; ++r)
-        std::copy_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(r) * image.stride, w,
-                    dest.begin() + static_cast<std::ptrdiff_t>(r) * w);
+    m.Skins[static_cast<std::size_t>(skin)] = std::move(image.pixels);
+    if (!stored)
+        Message("The skin " + name + " was not found; " + found->where + " was used instead" +
+                (quantised ? ", quantised to the program palette." : "."));
+    else if (quantised)
+        Message("The skin " + found->where + " was quantised to the program palette.");
 }
 
 } // namespace
 
 int LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size,
                       const std::string& basePath) {
+    return LoadMD2FromMemory(target, data, size, basePath, std::string());
+}
+
+int LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size,
+                      const std::string& basePath, const std::string& modelPath) {
     auto tmp = std::make_unique<TCompleteModel>();
     TModelHeader& h = tmp->Header;
     Md2ByteReader r(data, size);
@@ -110,20 +175,59 @@ int LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
         Error("The MD2 File is damaged: a count in its header is out of range.");
         return 0;
     }
+    // Each section lies where the header says; in a packed file (the writer's layout) that is one
+    // after the other from offset 68. A frame takes the header's frame size, as in the game.
     const std::uint64_t frameBytes = kFrameHeaderBytes + 4ull * static_cast<std::uint64_t>(h.NumVerts);
-    const std::uint64_t needed = kHeaderBytes + 64ull * static_cast<std::uint64_t>(h.NumSkins) +
-                                 4ull * static_cast<std::uint64_t>(h.NumSkinVerts) +
-                                 12ull * static_cast<std::uint64_t>(h.NumTris) +
-                                 frameBytes * static_cast<std::uint64_t>(h.NumFrames);
-    if (needed > size) {
-        Error("The MD2 File is damaged: it ends before its last section.");
+    if (h.NumFrames > 0 && (h.FrameSize < 0 || static_cast<std::uint64_t>(h.FrameSize) < frameBytes)) {
+        Error("The MD2 File is damaged: the frame size in its header is smaller than a frame.");
         return 0;
     }
+    struct Section {
+        const char* name;
+        std::int32_t offset;
+        std::uint64_t size;
+    };
+    const Section sections[] = {
+        {"skin names", h.OfsSkins, 64ull * static_cast<std::uint64_t>(h.NumSkins)},
+        {"skin vertices", h.OfsSkinVerts, 4ull * static_cast<std::uint64_t>(h.NumSkinVerts)},
+        {"faces", h.OfsTris, 12ull * static_cast<std::uint64_t>(h.NumTris)},
+        {"frames", h.OfsFrames,
+         static_cast<std::uint64_t>(std::max(h.FrameSize, 0)) * static_cast<std::uint64_t>(h.NumFrames)},
+    };
+    for (const Section& a : sections) {
+        if (a.size == 0) continue; // an empty section occupies nothing, wherever it is said to be
+        if (a.offset < static_cast<std::int32_t>(kHeaderBytes) ||
+            static_cast<std::uint64_t>(a.offset) > size) {
+            Error(std::string("The MD2 File is damaged: its ") + a.name + " start outside the file.");
+            return 0;
+        }
+        if (static_cast<std::uint64_t>(a.offset) + a.size > size) {
+            Error("The MD2 File is damaged: it ends before its last section.");
+            return 0;
+        }
+    }
+    for (std::size_t i = 0; i < std::size(sections); ++i)
+        for (std::size_t j = i + 1; j < std::size(sections); ++j) {
+            const Section &a = sections[i], &b = sections[j];
+            if (a.size == 0 || b.size == 0) continue;
+            const auto a0 = static_cast<std::uint64_t>(a.offset), b0 = static_cast<std::uint64_t>(b.offset);
+            if (a0 < b0 + b.size && b0 < a0 + a.size) {
+                Error(std::string("The MD2 File is damaged: its ") + a.name + " and its " + b.name +
+                      " overlap.");
+                return 0;
+            }
+        }
+    auto at = [&](const Section& sec) {
+        return Md2ByteReader(data + (sec.size == 0 ? 0 : sec.offset), static_cast<std::size_t>(sec.size));
+    };
 
     tmp->Allocate(false);
+    r = at(sections[0]);
     for (int i = 0; i < h.NumSkins; ++i)
         r.Bytes(tmp->SkinNames[static_cast<std::size_t>(i)].data(), kSkinNameSize);
+    bool failed = r.Failed();
 
+    r = at(sections[1]);
     const auto width = static_cast<float>(h.SkinWidth), height = static_cast<float>(h.SkinHeight);
     for (auto& sv : tmp->SkinVerts) {
         sv.S = r.I16();
@@ -133,6 +237,8 @@ int LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
         if (sv.T < 0 || sv.T > height) sv.T = 0;
         sv.Selected = 0;
     }
+    failed = failed || r.Failed();
+    r = at(sections[2]);
     for (auto& t : tmp->Tris) {
         for (auto& v : t.Verts)
             v = r.I16();
@@ -150,7 +256,10 @@ int LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
             }
         }
     }
+    failed = failed || r.Failed();
     for (int f = 0; f < h.NumFrames; ++f) {
+        r = Md2ByteReader(data + sections[3].offset + static_cast<std::ptrdiff_t>(f) * h.FrameSize,
+                          static_cast<std::size_t>(frameBytes));
         float scale[3], translate[3];
         for (float& s : scale)
             s = r.F32();
@@ -165,14 +274,16 @@ int LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
             v.Selected = 0;
             v.Visible = 1;
         }
+        failed = failed || r.Failed();
     }
-    if (r.Failed()) { // cannot happen after the size check; kept as the last line of defence
+    if (failed) { // cannot happen after the size checks; kept as the last line of defence
         Error("The MD2 File is damaged: it ends before its last section.");
         return 0;
     }
     // The images are loaded once the file has proved sound, so a damaged file shows one message.
+    GameFiles files(basePath, modelPath);
     for (int i = 0; i < h.NumSkins; ++i)
-        LoadSkin(*tmp, i, basePath);
+        LoadSkin(*tmp, i, files);
     target.Clear();
     target.Assign(*tmp);
     return 1;
@@ -181,7 +292,7 @@ int LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
 int LoadMD2(TCompleteModel& target, const std::string& fileName, const std::string& basePath) {
     std::vector<std::uint8_t> bytes;
     if (!Md2ReadFileBytes(fileName, bytes)) bytes.clear(); // an unreadable file reads as a zero header
-    return LoadMD2FromMemory(target, bytes.data(), bytes.size(), basePath);
+    return LoadMD2FromMemory(target, bytes.data(), bytes.size(), basePath, fileName);
 }
 
 namespace {

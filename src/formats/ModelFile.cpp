@@ -3,8 +3,10 @@
 #include "formats/FrameNamesExport.h"
 #include "formats/ImportAppendCommands.h"
 #include "formats/Md2.h"
+#include "formats/Md2Bytes.h"
 #include "formats/Mdl.h"
 #include "formats/Native.h"
+#include "formats/Pak.h"
 #include "platform/Host.h"
 
 #include <algorithm>
@@ -42,11 +44,33 @@ ModelFileKind ModelFileKindOf(const std::string& path) {
     return ModelFileKind::Unknown;
 }
 
+namespace {
+
+// A model inside a pak archive: the archive entry's bytes through the readers' memory forms.
+bool LoadArchiveEntry(const std::string& path, TCompleteModel& temp, const ModelIoOptions& options) {
+    const ModelFileKind kind = ModelFileKindOf(path);
+    if (kind != ModelFileKind::Kst && kind != ModelFileKind::Md2 && kind != ModelFileKind::Mdl) {
+        Report("Only KST, MD2 and MDL models can be opened inside a pak archive: " + path);
+        return false;
+    }
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!ReadFileOrArchiveEntry(path, bytes, kMd2MaxFileBytes, error)) {
+        Report(error);
+        return false;
+    }
+    if (kind == ModelFileKind::Kst) return LoadNativeFromMemory(temp, bytes.data(), bytes.size()) == 1;
+    if (kind == ModelFileKind::Mdl) return LoadMDLFromMemory(temp, bytes.data(), bytes.size()) == 1;
+    return LoadMD2FromMemory(temp, bytes.data(), bytes.size(), options.basePath, path) == 1;
+}
+
+} // namespace
+
 bool LoadModelFile(const std::string& path, TCompleteModel& target, const ModelIoOptions& options) {
     TCompleteModel temp;
     bool ok = false;
     // Load dispatch: one case per readable format.
-    switch (ModelFileKindOf(path)) {
+    switch (SplitArchivePath(path) ? ModelFileKind::Unknown : ModelFileKindOf(path)) {
     case ModelFileKind::Kst:
         ok = LoadNative(temp, path) == 1;
         break;
@@ -67,6 +91,7 @@ bool LoadModelFile(const std::string& path, TCompleteModel& target, const ModelI
         break;
     }
     case ModelFileKind::Unknown:
+        if (SplitArchivePath(path)) ok = LoadArchiveEntry(path, temp, options);
         break;
     }
     if (!ok) {
@@ -83,6 +108,12 @@ bool LoadModelFile(const std::string& path, TCompleteModel& target, const ModelI
 
 bool SaveModelFile(const std::string& path, const TCompleteModel& model, const ModelIoOptions& options) {
     (void)options;
+    // Archives are read only: ARCHIVE.pak:ENTRY names no file that could be written.
+    if (SplitArchivePath(path)) {
+        Report("Models are not written into pak archives: " + path);
+        Report("Error Saving file: " + path);
+        return false;
+    }
     bool ok = false;
     // Save dispatch: one case per writable format.
     switch (ModelFileKindOf(path)) {

@@ -151,6 +151,13 @@ TEST(Pak, FilesAndEntriesReadThroughOneName) {
     std::stringstream listed;
     listed << in.rdbuf();
     EXPECT_EQ(listed.str(), "        10  pics/colormap.pcx\n");
+    // ... and copies one out.
+    EXPECT_EQ(run("'" + pakPath + "' PICS/colormap.pcx '" + (dir / "palette.lmp").string() + "'"), 0);
+    std::vector<std::uint8_t> copied;
+    ASSERT_TRUE(ReadFileOrArchiveEntry((dir / "palette.lmp").string(), copied, 100, error));
+    EXPECT_EQ(copied, Bytes("0123456789"));
+    EXPECT_EQ(run("'" + pakPath + "' pics/missing.pcx '" + (dir / "x").string() + "'"), 1);
+    EXPECT_EQ(run("'" + pakPath + "' pics/colormap.pcx"), 2);
     EXPECT_EQ(run("'" + (dir / "loose.txt").string() + "'"), 1);
     EXPECT_EQ(run(""), 2);
     fs::remove_all(dir);

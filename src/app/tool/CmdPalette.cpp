@@ -1,11 +1,10 @@
 #include "app/tool/ToolCommands.h"
 #include "app/tool/ToolOptions.h"
+#include "formats/Pak.h"
 #include "render/Palette.h"
 #include "render/Pcx.h"
 
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
 namespace karst::tool {
 
@@ -16,13 +15,12 @@ static int RunPalette(const std::vector<std::string>& args) {
     const std::string& image = parsed->positional[0];
     const std::string& out = parsed->positional[1];
 
-    std::ifstream in(image, std::ios::binary);
-    if (!in) {
-        std::cerr << "karst-tool palette: cannot open '" << image << "'\n";
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!ReadFileOrArchiveEntry(image, bytes, std::uint64_t{64} << 20, error)) {
+        std::cerr << "karst-tool palette: cannot open '" << image << "': " << error << "\n";
         return kExitFailure;
     }
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
     PaletteBytes palette{};
     if (!ReadPcxPaletteFromMemory(bytes.data(), bytes.size(), palette)) {
         std::cerr << "karst-tool palette: no palette taken from '" << image << "'\n";
@@ -40,8 +38,8 @@ ToolCommand PaletteCommand() {
             "Usage: karst-tool palette IMAGE.PCX OUT.PAL\n\n"
             "Writes the palette that an 8-bit PCX file carries after its image data (the byte 0x0C\n"
             "followed by 256 x red, green, blue) to OUT.PAL as 768 bytes, the layout of QUAKE2.PAL.\n"
-            "A game's pics/colormap.pcx gives the game's palette. Files without such a palette are\n"
-            "refused.\n\n"
+            "A game's pics/colormap.pcx gives the game's palette; name it inside the game's archive as\n"
+            "baseq2/pak0.pak:pics/colormap.pcx. Files without such a palette are refused.\n\n"
             "Options:\n"
             "  --help  show this text\n",
             RunPalette};

@@ -234,6 +234,7 @@ int RunRender(const std::vector<std::string>& args) {
         return kExitFailure;
     }
 
+    ProgramPalette() = palette; // PNG and TGA skins are quantised to the palette the picture uses
     auto model = std::make_unique<TCompleteModel>();
     MakeStartupModel(*model);
     ModelIoOptions io;

@@ -1,5 +1,6 @@
 #include "app/tool/ToolCommands.h"
 #include "app/tool/ToolHost.h"
+#include "render/Palette.h"
 
 #include <cstdio>
 #include <iostream>
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
     }
     ToolHost host;
     karst::SetCurrentHost(&host);
+    // The program palette, as the editor reads it at start-up: PNG and TGA skins are quantised to it.
+    karst::ReadPaletteFile(host.ProgramDirectory() + "QUAKE2.PAL", karst::ProgramPalette());
     for (const auto& c : Commands()) {
         if (c.name != args[0]) continue;
         std::vector<std::string> rest(args.begin() + 1, args.end());
