@@ -12,6 +12,7 @@
 #include "ui/SurfaceImage.h"
 
 #include "editor/Layout.h"
+#include "editor/ModelCheck.h"
 #include "editor/ModelProperties.h"
 #include "platform/Host.h"
 #include "render/ColourScheme.h"
@@ -256,11 +257,15 @@ void TMainForm::BuildMenu() {
     Item(imp, "Frame Names from &Text...", "FrameNamesfromText", false);
     QMenu* exp = sub(file, "&Export", "Export1");
     connect(Item(exp, "&Export to MD2...", "ExporttoMD2", true), &QAction::triggered, this, [this] {
+        if (!ConfirmExportWithinLimits(doc_.Main, EngineGame::Quake2, doc_.CurrentFrame, CurrentHost()))
+            return;
         doc_.ExporttoMD2Click();
         Repaint();
     });
-    connect(Item(exp, "Export to MDL...", "ExporttoMDL", true), &QAction::triggered, this,
-            [this] { doc_.ExporttoMDLClick(); });
+    connect(Item(exp, "Export to MDL...", "ExporttoMDL", true), &QAction::triggered, this, [this] {
+        if (ConfirmExportWithinLimits(doc_.Main, EngineGame::Quake, doc_.CurrentFrame, CurrentHost()))
+            doc_.ExporttoMDLClick();
+    });
     Item(exp, "Export Frame to ASC...", "ExportFrametoASC", false);
     Item(exp, "Export Model to ASC...", "ExportModeltoASC", false);
     Item(exp, "Export Frame to 3DS...", "ExportFrameto3DS", false);
@@ -378,6 +383,11 @@ void TMainForm::BuildMenu() {
     Item(tools, "&Output Bounding Box", "OutputBoundingBox", false);
     connect(Item(tools, "&Memo Window", "MemoWindow", true), &QAction::triggered, this,
             [this] { MemoWindowClick(); });
+    connect(Item(tools, "Check Model...", "CheckModel", true), &QAction::triggered, this, [this] {
+        for (const auto& line : CheckModelLines(doc_.Main, doc_.CurrentFrame))
+            memo_->Memo->appendPlainText(QString::fromStdString(line));
+        MemoWindowClick();
+    });
     Item(tools, "&Numeric Type In...", "NumericTypeIn", false);
     Item(tools, "Save Camera Animation...", "SaveCameraAnimation", false);
 

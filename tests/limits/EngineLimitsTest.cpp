@@ -1,4 +1,5 @@
 #include "formats/EngineLimits.h"
+#include "editor/ModelCheck.h"
 #include "formats/Md2.h"
 #include "formats/Native.h"
 #include "md2/Md2TestModels.h"
@@ -292,6 +293,45 @@ TEST_F(CheckToolTest, ErrorsGiveExitOneAndTheGameFollowsTheExtension) {
     EXPECT_EQ(Run("check m.kst --game doom"), 2);
     EXPECT_EQ(Run("check"), 2);
     EXPECT_EQ(Run("check m.txt"), 2);
+}
+
+} // namespace
+} // namespace karst
+
+namespace karst {
+namespace {
+
+TEST(ModelCheck, TheWindowListsBothGamesAndAsksOnlyOnErrors) {
+    TCompleteModel m;
+    MakeTetrahedron(m);
+    Resize(m, 4, 4, 300, 1); // too many frames for Quake only
+    m.SkinVerts[0].S = 90;   // a warning for both
+    EXPECT_EQ(
+        CheckModelLines(m, 0),
+        (std::vector<std::string>{"Quake 2 (MD2 export):",
+                                  "warning: 1 skin vertex lies outside the 64 x 64 skin (the first is skin "
+                                  "vertex 0 at 90.00, 0.00); "
+                                  "they are stored as 0",
+                                  "0 errors, 1 warning", "Quake (MDL export):",
+                                  "error: the model has 300 frames; Quake loads at most 256 (MAXALIASFRAMES)",
+                                  "warning: 1 skin vertex lies outside the 64 x 64 skin (the first is skin "
+                                  "vertex 0 at 90.00, 0.00); "
+                                  "they are stored as 0",
+                                  "1 error, 1 warning"}));
+    ScriptedHost host;
+    EXPECT_TRUE(ConfirmExportWithinLimits(m, EngineGame::Quake2, 0, host)); // warnings ask nothing
+    EXPECT_TRUE(host.messages.empty());
+    for (MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
+        host.answers = {answer};
+        host.messages.clear();
+        EXPECT_EQ(ConfirmExportWithinLimits(m, EngineGame::Quake, 0, host), answer == MsgResult::Yes);
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text,
+                  "Quake will not load this model:\n\nthe model has 300 frames; Quake loads "
+                  "at most 256 (MAXALIASFRAMES)\n\nExport anyway?");
+        EXPECT_EQ(host.messages[0].title, "Check Model");
+        EXPECT_EQ(host.messages[0].buttons, MsgButtons::YesNo);
+    }
 }
 
 } // namespace
