@@ -16,7 +16,6 @@
 #endif
 #include <cctype>
 #include <exception>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 
