@@ -10,8 +10,8 @@
 // visible triangle, bones mode (2) none. Fit Selected takes only the selected ones (selected and
 // visible vertices, corners of selected and visible triangles) and falls back to Fit All when there
 // are none. The camera parameters are not touched. The caller repaints.
-#include "editor/ViewParams.h"
 #include "model/Model.h"
+#include "render/ViewParams.h"
 
 #include <cstdint>
 

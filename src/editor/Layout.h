@@ -10,8 +10,8 @@
 //  - A press for which StartsSplitDrag is true enters the split state; that press and every move while
 //    the state lasts call SplitDragTo, then the window lays out its surfaces as after a resize.
 #include "editor/InputEvent.h"
-#include "editor/ViewParams.h"
 #include "model/Vec3.h"
+#include "render/ViewParams.h"
 
 namespace karst {
 

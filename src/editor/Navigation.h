@@ -13,8 +13,8 @@
 #include "editor/InputEvent.h"
 #include "editor/Layout.h"
 #include "editor/NavigationRedraw.h"
-#include "editor/ViewParams.h"
 #include "platform/Host.h"
+#include "render/ViewParams.h"
 
 #include <cstdint>
 #include <string>

@@ -43,6 +43,30 @@ struct ParameterDialogRequest {
     std::string cancelText = "Cancel";
 };
 
+// The skin editor's "Get Position From Model..." dialog (TGetPositionForm): the direction the faces
+// are seen from, the tolerance in degrees (0 ... 180) and "Mirror Reverse Side".
+enum class ProjectionSide : std::uint8_t { Front, Back, Left, Right, Top, Bottom };
+struct GetPositionAnswer {
+    ProjectionSide side = ProjectionSide::Front;
+    int toleranceDegrees = 90;
+    bool mirrorReverseSide = false;
+};
+
+// The "Add New Skin" dialog (TAddNewSkinForm): where the new skin goes. skinNumber is the number box
+// of "Insert After Skin" (shown holding the current skin, its up-down ranging 0 ... skins - 1).
+enum class SkinInsertPlace : std::uint8_t { BeforeFirst, AfterLast, AfterSkin };
+struct AddNewSkinAnswer {
+    SkinInsertPlace place = SkinInsertPlace::AfterSkin;
+    int skinNumber = 0;
+};
+
+// The "Resize Skin" dialog (TSkinResizeForm): the texts of "New Skin Width :" and "New Skin Height :"
+// as typed; the caller converts and checks them.
+struct SkinResizeAnswer {
+    std::string width;
+    std::string height;
+};
+
 class Host {
   public:
     virtual ~Host() = default;
@@ -56,6 +80,15 @@ class Host {
     // The "Grid Position" dialog: its edit starts with positionText; the edit's text on "Ok", nothing
     // on "Cancel". The caller converts the text.
     virtual std::optional<std::string> GroundPlaneDialog(const std::string& /*positionText*/) {
+        return std::nullopt;
+    }
+
+    // The skin editor's modal dialogs; nothing on Cancel.
+    virtual std::optional<GetPositionAnswer> GetPositionDialog() { return std::nullopt; }
+    virtual std::optional<AddNewSkinAnswer> AddNewSkinDialog(int /*currentSkin*/, int /*numSkins*/) {
+        return std::nullopt;
+    }
+    virtual std::optional<SkinResizeAnswer> SkinResizeDialog(int /*oldWidth*/, int /*oldHeight*/) {
         return std::nullopt;
     }
 

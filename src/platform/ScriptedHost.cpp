@@ -54,6 +54,29 @@ std::optional<std::string> ScriptedHost::GroundPlaneDialog(const std::string& po
     return r;
 }
 
+namespace {
+template <class T> std::optional<T> PopAnswer(std::deque<std::optional<T>>& queue) {
+    if (queue.empty()) return std::nullopt;
+    auto r = queue.front();
+    queue.pop_front();
+    return r;
+}
+} // namespace
+
+std::optional<GetPositionAnswer> ScriptedHost::GetPositionDialog() {
+    return PopAnswer(getPositionAnswers);
+}
+
+std::optional<AddNewSkinAnswer> ScriptedHost::AddNewSkinDialog(int currentSkin, int numSkins) {
+    addSkinShown.emplace_back(currentSkin, numSkins);
+    return PopAnswer(addSkinAnswers);
+}
+
+std::optional<SkinResizeAnswer> ScriptedHost::SkinResizeDialog(int oldWidth, int oldHeight) {
+    resizeShown.emplace_back(oldWidth, oldHeight);
+    return PopAnswer(resizeAnswers);
+}
+
 std::optional<std::string> ScriptedHost::ReadSetting(const std::string& name) {
     auto it = settings.find(name);
     if (it == settings.end()) return std::nullopt;

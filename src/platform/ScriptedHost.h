@@ -32,12 +32,22 @@ class ScriptedHost : public Host {
     std::vector<ParameterDialogRequest> parameterRequests;
     std::deque<std::optional<std::string>> groundPlaneAnswers; // empty queue: "Cancel"
     std::vector<std::string> groundPlaneShown;                 // the edit's starting text, per call
+    // The skin editor's dialogs: an empty queue answers "Cancel". The Add and Resize dialogs record
+    // what they were shown with (current skin and skin count; old width and height).
+    std::deque<std::optional<GetPositionAnswer>> getPositionAnswers;
+    std::deque<std::optional<AddNewSkinAnswer>> addSkinAnswers;
+    std::vector<std::pair<int, int>> addSkinShown;
+    std::deque<std::optional<SkinResizeAnswer>> resizeAnswers;
+    std::vector<std::pair<int, int>> resizeShown;
 
     MsgResult MessageBox(const std::string& text, const std::string& title, MsgButtons buttons,
                          MsgIcon icon = MsgIcon::None) override;
     std::vector<std::string> OpenFileDialog(const FileDialogRequest& request) override;
     std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) override;
     std::optional<std::string> GroundPlaneDialog(const std::string& positionText) override;
+    std::optional<GetPositionAnswer> GetPositionDialog() override;
+    std::optional<AddNewSkinAnswer> AddNewSkinDialog(int currentSkin, int numSkins) override;
+    std::optional<SkinResizeAnswer> SkinResizeDialog(int oldWidth, int oldHeight) override;
     std::int64_t Milliseconds() override { return clock; }
     void WarpPointer(int x, int y) override { warps.emplace_back(x, y); }
     bool OpenUrl(const std::string& url) override {

@@ -11,12 +11,12 @@
 // A point is in front only when depth > 1 (the near plane); its pixel offsets from the view centre
 // are (trunc(scale u / depth), trunc(scale v / depth)). Lines, ticks and overlays are drawn at
 // centre + offsets with centre (width >> 1, height >> 1); filled faces one pixel further right.
-#include "editor/DisplayOptions.h"
-#include "editor/ViewParams.h"
 #include "model/Model.h"
 #include "render/ColourScheme.h"
 #include "render/DIBitmap8.h"
+#include "render/DisplayOptions.h"
 #include "render/InteractionFeedback.h"
+#include "render/ViewParams.h"
 
 #include <climits>
 #include <cstdint>

@@ -9,11 +9,11 @@
 //   ZY: rows (0, z, 0), (0, 0, -z), facing (z, 0, 0);  O = (hw - z PanY, hh - z PanZ)
 // Stored face normals point into the model, so a face is seen from the front when the facing row
 // dotted with its normal is negative; back faces are left out unless `backfaces` is set.
-#include "editor/ViewParams.h"
 #include "model/Model.h"
 #include "render/ColourScheme.h"
 #include "render/DIBitmap8.h"
 #include "render/InteractionFeedback.h"
+#include "render/ViewParams.h"
 
 #include <cstdint>
 

@@ -3,11 +3,11 @@
 // each redrawn only when its redraw flag is set. The window then copies the drawn surfaces to the
 // screen (XY at (PanelWidth, 0), ZY at (PanelWidth, TopHeight), XZ at (PanelWidth + LeftWidth,
 // TopHeight), camera at (PanelWidth + LeftWidth, 0)).
-#include "editor/ViewParams.h"
 #include "model/Model.h"
 #include "render/CameraView.h"
 #include "render/DIBitmap8.h"
 #include "render/FlatView.h"
+#include "render/ViewParams.h"
 
 #include <array>
 

@@ -2,14 +2,14 @@
 // TMainForm: the editor's main window. It builds the menu, the side panel with the tool pages, the
 // bottom strip and the four panes; it turns Qt input into plain input once, hands every command to
 // the document and the editor core, and shows the core's surfaces. It holds no model arithmetic.
-#include "editor/DisplayOptions.h"
+#include "editor/DisplayMenu.h"
 #include "editor/Document.h"
 #include "editor/FrameButtons.h"
 #include "editor/InputEvent.h"
 #include "editor/Navigation.h"
 #include "editor/SupportFiles.h"
-#include "editor/ViewParams.h"
 #include "render/DIBitmap8.h"
+#include "render/ViewParams.h"
 #include "undo/UndoPair.h"
 #if __has_include("render/PaintViews.h")
 #include "render/PaintViews.h"

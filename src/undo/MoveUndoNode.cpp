@@ -6,6 +6,11 @@ MoveUndoNode::MoveUndoNode(std::string name, const TCompleteModel& model, int fi
                            double dY, double dZ, ElementMode mode)
     : VertexTransformUndoNode(std::move(name), model, first, last, mode), dX_(dX), dY_(dY), dZ_(dZ) {}
 
+MoveUndoNode::MoveUndoNode(std::string name, const TCompleteModel& model, int first, int last, double dX,
+                           double dY, double dZ, std::vector<std::uint8_t> affected)
+    : VertexTransformUndoNode(std::move(name), model, first, last, std::move(affected)), dX_(dX), dY_(dY),
+      dZ_(dZ) {}
+
 bool MoveUndoNode::Apply(const UndoContext& ctx) {
     if (!AllFinite({dX_, dY_, dZ_})) return false;
     return ForEachAffected(ctx.Model, [this](TModelVertex& v) {

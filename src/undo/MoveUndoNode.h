@@ -8,6 +8,8 @@ class MoveUndoNode : public VertexTransformUndoNode {
   public:
     MoveUndoNode(std::string name, const TCompleteModel& model, int first, int last, double dX, double dY,
                  double dZ, ElementMode mode);
+    MoveUndoNode(std::string name, const TCompleteModel& model, int first, int last, double dX, double dY,
+                 double dZ, std::vector<std::uint8_t> affected);
 
     bool Apply(const UndoContext& ctx) override;
     std::unique_ptr<BaseUndoNode> Clone() const override;

@@ -10,6 +10,12 @@ RotateUndoNode::RotateUndoNode(std::string name, const TCompleteModel& model, in
     : VertexTransformUndoNode(std::move(name), model, first, last, mode), angleXY_(angleXY),
       angleXZ_(angleXZ), angleZY_(angleZY), cX_(centreX), cY_(centreY), cZ_(centreZ) {}
 
+RotateUndoNode::RotateUndoNode(std::string name, const TCompleteModel& model, int first, int last,
+                               double centreX, double centreY, double centreZ, double angleXY, double angleXZ,
+                               double angleZY, std::vector<std::uint8_t> affected)
+    : VertexTransformUndoNode(std::move(name), model, first, last, std::move(affected)), angleXY_(angleXY),
+      angleXZ_(angleXZ), angleZY_(angleZY), cX_(centreX), cY_(centreY), cZ_(centreZ) {}
+
 bool RotateUndoNode::Apply(const UndoContext& ctx) {
     if (!AllFinite({angleXY_, angleXZ_, angleZY_, cX_, cY_, cZ_})) return false;
     const double ca = std::cos(angleXY_), sa = std::sin(angleXY_);

@@ -16,6 +16,9 @@ class RotateUndoNode : public VertexTransformUndoNode {
     RotateUndoNode(std::string name, const TCompleteModel& model, int first, int last, double centreX,
                    double centreY, double centreZ, double angleXY, double angleXZ, double angleZY,
                    ElementMode mode);
+    RotateUndoNode(std::string name, const TCompleteModel& model, int first, int last, double centreX,
+                   double centreY, double centreZ, double angleXY, double angleXZ, double angleZY,
+                   std::vector<std::uint8_t> affected);
 
     bool Apply(const UndoContext& ctx) override;
     std::unique_ptr<BaseUndoNode> Clone() const override;

@@ -8,6 +8,12 @@ ScaleUndoNode::ScaleUndoNode(std::string name, const TCompleteModel& model, int 
     : VertexTransformUndoNode(std::move(name), model, first, last, mode), fX_(factorX), fY_(factorY),
       fZ_(factorZ), cX_(centreX), cY_(centreY), cZ_(centreZ) {}
 
+ScaleUndoNode::ScaleUndoNode(std::string name, const TCompleteModel& model, int first, int last,
+                             double centreX, double centreY, double centreZ, double factorX, double factorY,
+                             double factorZ, std::vector<std::uint8_t> affected)
+    : VertexTransformUndoNode(std::move(name), model, first, last, std::move(affected)), fX_(factorX),
+      fY_(factorY), fZ_(factorZ), cX_(centreX), cY_(centreY), cZ_(centreZ) {}
+
 bool ScaleUndoNode::Apply(const UndoContext& ctx) {
     if (!AllFinite({fX_, fY_, fZ_, cX_, cY_, cZ_})) return false;
     return ForEachAffected(ctx.Model, [this](TModelVertex& v) {

@@ -10,6 +10,9 @@ class ScaleUndoNode : public VertexTransformUndoNode {
     ScaleUndoNode(std::string name, const TCompleteModel& model, int first, int last, double centreX,
                   double centreY, double centreZ, double factorX, double factorY, double factorZ,
                   ElementMode mode);
+    ScaleUndoNode(std::string name, const TCompleteModel& model, int first, int last, double centreX,
+                  double centreY, double centreZ, double factorX, double factorY, double factorZ,
+                  std::vector<std::uint8_t> affected);
 
     bool Apply(const UndoContext& ctx) override;
     std::unique_ptr<BaseUndoNode> Clone() const override;

@@ -21,7 +21,8 @@ class SkinTransformUndoNode : public BaseUndoNode {
   protected:
     SkinTransformUndoNode(std::string name, const TCompleteModel& model, SkinElementMode mode);
     SkinTransformUndoNode(const SkinTransformUndoNode&) = default;
-    ShapePart DependsOn() const override { return ShapePart::SkinVerts; }
+    // Deltas and pivots are in skin pixels, so a resized skin makes them meaningless too.
+    ShapePart DependsOn() const override { return ShapePart::SkinVerts | ShapePart::Skins; }
 
     // Calls f on every affected skin vertex; answers no (calling nothing) when the model does not fit.
     template <class F> bool ForEachAffected(TCompleteModel& model, F&& f) const {

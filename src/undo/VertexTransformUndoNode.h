@@ -28,6 +28,10 @@ class VertexTransformUndoNode : public BaseUndoNode {
   protected:
     VertexTransformUndoNode(std::string name, const TCompleteModel& model, int first, int last,
                             ElementMode mode);
+    // With the affected set given (one byte per vertex; a shorter set counts the rest as unaffected):
+    // a drag takes its set once at the press and records exactly the vertices it moved.
+    VertexTransformUndoNode(std::string name, const TCompleteModel& model, int first, int last,
+                            std::vector<std::uint8_t> affected);
     VertexTransformUndoNode(const VertexTransformUndoNode&) = default;
     ShapePart DependsOn() const override { return ShapePart::Verts | ShapePart::Frames; }
 

@@ -1,4 +1,4 @@
-#include "editor/DisplayOptions.h"
+#include "editor/DisplayMenu.h"
 
 #include <gtest/gtest.h>
 

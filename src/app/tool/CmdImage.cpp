@@ -1,5 +1,6 @@
 #include "app/tool/ToolCommands.h"
 #include "app/tool/ToolOptions.h"
+#include "config/SupportPaths.h"
 #include "formats/ModelFile.h"
 #include "platform/Host.h"
 #include "render/Palette.h"
@@ -23,8 +24,9 @@ static int RunImage(const std::vector<std::string>& args) {
         return kExitUsage;
     }
 
-    const std::string paletteFile =
-        parsed->ValueOr("--palette", CurrentHost().ProgramDirectory() + "QUAKE2.PAL");
+    const std::string paletteFile = parsed->ValueOr(
+        "--palette",
+        SupportFileReadPath(StandardSupportDirectories(CurrentHost().ProgramDirectory()), "QUAKE2.PAL"));
     PaletteBytes palette{};
     if (ReadPaletteFile(paletteFile, palette) == TableFileStatus::Missing) {
         std::cerr << "karst-tool image: cannot open the palette '" << paletteFile << "'\n";
@@ -58,11 +60,13 @@ ToolCommand ImageCommand() {
             "Usage: karst-tool image IN.PCX OUT [--palette FILE]\n\n"
             "Reads IN.PCX as the editor reads skins (pixel values are palette indices; the palette in\n"
             "the file is not used) and writes OUT the way the editor exports images: as PCX or BMP by\n"
-            "OUT's extension, with the program palette (QUAKE2.PAL beside karst-tool) or FILE as the\n"
+            "OUT's extension, with the program palette (QUAKE2.PAL, see below) or FILE as the\n"
             "colour table. A BMP is written with rows padded to a multiple of 4 pixels.\n\n"
             "Options:\n"
             "  --palette FILE  768-byte palette to write into OUT instead of QUAKE2.PAL\n"
-            "  --help          show this text\n",
+            "  --help          show this text\n\n"
+            "QUAKE2.PAL is taken from ~/.config/Karst/, beside karst-tool or from the installed\n"
+            "share/karst/, the first that has it.\n",
             RunImage};
 }
 

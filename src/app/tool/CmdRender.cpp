@@ -1,7 +1,7 @@
 #include "app/tool/ToolCommands.h"
 #include "app/tool/ToolOptions.h"
+#include "config/SupportPaths.h"
 #include "editor/Fit.h"
-#include "editor/ViewParams.h"
 #include "formats/ModelFile.h"
 #include "platform/Host.h"
 #include "render/CameraView.h"
@@ -9,6 +9,7 @@
 #include "render/FlatView.h"
 #include "render/Palette.h"
 #include "render/Pcx.h"
+#include "render/ViewParams.h"
 
 #include <png.h>
 
@@ -226,8 +227,9 @@ int RunRender(const std::vector<std::string>& args) {
         if (!skin) return Usage("--skin wants a skin number");
     }
 
-    const std::string paletteFile =
-        parsed->ValueOr("--palette", CurrentHost().ProgramDirectory() + "QUAKE2.PAL");
+    const std::string paletteFile = parsed->ValueOr(
+        "--palette",
+        SupportFileReadPath(StandardSupportDirectories(CurrentHost().ProgramDirectory()), "QUAKE2.PAL"));
     PaletteBytes palette{};
     if (ReadPaletteFile(paletteFile, palette) == TableFileStatus::Missing) {
         std::cerr << "karst-tool render: cannot open the palette '" << paletteFile << "'\n";
@@ -317,7 +319,7 @@ ToolCommand RenderCommand() {
             "  --no-backfaces    leave them out (the editor's default in the camera view)\n"
             "  --normals N       face normals: none (default), selected or all\n"
             "  --lights N        number of lights of the shaded modes, 1 to 3 (default 3)\n"
-            "  --palette FILE    768-byte palette (default QUAKE2.PAL beside karst-tool)\n"
+            "  --palette FILE    768-byte palette (default QUAKE2.PAL as the editor finds it)\n"
             "  --base-path DIR   game base directory that MD2 skin names are relative to\n"
             "View parameters:\n"
             "  --zoom Z          pixels per unit of the flat views\n"

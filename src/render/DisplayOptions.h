@@ -1,15 +1,8 @@
 #pragma once
-// The display settings of the Options menu as the check marks of its items, and the camera-view
-// settings filled from them before every camera render.
-//
-// How the window uses it:
-//  - The window owns one DisplayOptions. A click on a display menu item calls ClickDisplayItem with
-//    whether the main window is the active window, copies IsChecked of every item back into the menu
-//    and applies the returned RedrawRequest. Shortcuts reach the same call.
-//  - Before every camera-pane render the window calls FillCameraViewSettings and hands the numbers to
-//    the camera view.
-#include "editor/NavigationRedraw.h"
-#include "editor/ViewParams.h"
+// The display settings the views read (the check marks of the Options menu's display items), and the
+// camera-view settings filled from them before every camera render. The menu items that change them
+// are the editor's (editor/DisplayMenu.h).
+#include "render/ViewParams.h"
 
 #include <cstdint>
 
@@ -29,31 +22,6 @@ struct DisplayOptions {
     Rendering3D Rendering = Rendering3D::Wireframe;
     NormalsDisplay Normals = NormalsDisplay::NoneChecked;
 };
-
-// The display menu items, named after them.
-enum class DisplayItem : std::uint8_t {
-    VertTicks,
-    ShowOrigin,
-    ShowGrid,
-    Draw2DBackfaces,
-    Draw3DBackfaces,
-    Wireframe3D,
-    FlatShaded3D,
-    GouradShaded3D,
-    TextureMapped3D,
-    TextureGourad3D,
-    NoneNorm,
-    SelectedFacesNorm,
-    AllNorm,
-};
-
-bool IsChecked(const DisplayOptions& options, DisplayItem item);
-
-// Vertex ticks, the five rendering items and "selected faces" normals act only while the main window
-// is active; the others act at any time. A toggle flips its mark, a radio item checks itself and
-// unchecks its group. A rendering item redraws only the camera pane; every other item redraws all.
-// An item that does not act returns RedrawRequest::None().
-RedrawRequest ClickDisplayItem(DisplayOptions& options, DisplayItem item, bool mainWindowActive);
 
 // The numbers one camera render is driven by.
 struct CameraViewSettings {

@@ -1,4 +1,4 @@
-#include "editor/DisplayOptions.h"
+#include "editor/DisplayMenu.h"
 
 namespace karst {
 
@@ -92,48 +92,6 @@ RedrawRequest ClickDisplayItem(DisplayOptions& o, DisplayItem item, bool mainWin
         break;
     }
     return IsRendering(item) ? RedrawRequest::CameraOnly() : RedrawRequest::AllPanes();
-}
-
-CameraViewSettings FillCameraViewSettings(const DisplayOptions& o, const ViewParams& v, int selectionMode) {
-    CameraViewSettings s;
-    switch (o.Rendering) {
-    case Rendering3D::Wireframe:
-        s.Lighting = 0;
-        s.Fill = 1;
-        break;
-    case Rendering3D::FlatShaded:
-        s.Lighting = 1;
-        s.Fill = 0;
-        break;
-    case Rendering3D::GouradShaded:
-        s.Lighting = 2;
-        s.Fill = 0;
-        break;
-    case Rendering3D::TextureMapped:
-        s.Lighting = 0;
-        s.Fill = 2;
-        break;
-    case Rendering3D::TextureGourad:
-        s.Lighting = 2;
-        s.Fill = 2;
-        break;
-    }
-    s.Normals = o.Normals == NormalsDisplay::All ? 2 : o.Normals == NormalsDisplay::SelectedFaces ? 1 : 0;
-    s.ShowGrid = o.ShowGrid;
-    s.CullBackFaces = !o.Draw3DBackfaces;
-    s.ShowOrigin = o.ShowOrigin;
-    s.VertexTicks = o.VertTicks;
-    s.SelectionMode = selectionMode;
-    s.PanX = v.PanX;
-    s.PanY = v.PanY;
-    s.PanZ = v.PanZ;
-    s.CameraYaw = v.CameraYaw;
-    s.CameraPitch = v.CameraPitch;
-    s.CameraDistance = v.CameraDistance;
-    s.CameraScale = v.CameraScale;
-    s.GridSize = v.GridSize;
-    s.GroundHeight = v.GroundHeight;
-    return s;
 }
 
 } // namespace karst

@@ -1,0 +1,327 @@
+// The editor session: construction, the document's requests, layout, painting, frames, undo and the
+// notifications. The mouse handlers live in EditorMouse.cpp, the commands in EditorCommands.cpp.
+#include "editor/Editor.h"
+
+#include "editor/Fit.h"
+#include "editor/NavigationText.h"
+#include "render/CameraView.h"
+#include "render/ColourScheme.h"
+#include "render/PaintViews.h"
+#include "undo/MainUndoCommand.h"
+#include "undo/UndoContext.h"
+
+#include <algorithm>
+
+namespace karst {
+
+// ---- The document's requests ---------------------------------------------------------------------
+
+void Editor::DocumentBridge::Send(Receiver to, int message) {
+    if (to == Receiver::Main)
+        e_.HandleNotification(message);
+    else
+        e_.view_.Send(to, message);
+}
+void Editor::DocumentBridge::Post(Receiver to, int message) {
+    e_.view_.Post(to, message);
+}
+void Editor::DocumentBridge::SetBusy(bool busy) {
+    e_.view_.SetBusy(busy);
+}
+bool Editor::DocumentBridge::PlaybackRunning() {
+    return e_.view_.PlaybackRunning();
+}
+void Editor::DocumentBridge::StopPlayback() {
+    e_.view_.StopPlayback();
+}
+void Editor::DocumentBridge::RefreshFrameRanges() {
+    e_.RefreshFrameRanges();
+}
+void Editor::DocumentBridge::RecomputeLayout() {
+    e_.Resize(e_.Client);
+    e_.view_.RecomputeLayout();
+}
+void Editor::DocumentBridge::EnableFrameButtons() {
+    e_.view_.EnableFrameButtons();
+}
+void Editor::DocumentBridge::FitAll() {
+    e_.FitButClick();
+    e_.view_.FitAll();
+}
+void Editor::DocumentBridge::RecentFilesChanged() {
+    e_.view_.RecentFilesChanged();
+}
+void Editor::DocumentBridge::SetMd2ExportName(const std::string& name) {
+    e_.view_.SetMd2ExportName(name);
+}
+void Editor::DocumentBridge::SkinSizeChanged(int width, int height) {
+    e_.view_.SkinSizeChanged(width, height);
+}
+void Editor::DocumentBridge::ClearUndoLists() {
+    // A load or File > New renumbers every element: no record and no camera projection still fits.
+    e_.Undo.Main.Clear();
+    e_.Undo.Skin.Clear();
+    e_.InvalidateCameraPicks();
+    e_.view_.ClearUndoLists();
+}
+void Editor::DocumentBridge::WriteKeyBindings() {
+    e_.view_.WriteKeyBindings();
+}
+void Editor::DocumentBridge::ShowSaveProgress(bool shown) {
+    e_.view_.ShowSaveProgress(shown);
+}
+void Editor::DocumentBridge::SaveProgressStep(int done, int total, const std::string& frameName) {
+    e_.view_.SaveProgressStep(done, total, frameName);
+}
+void Editor::DocumentBridge::SaveConfiguration() {
+    e_.view_.SaveConfiguration();
+}
+
+// ---- Construction and start-up -----------------------------------------------------------------
+
+Editor::Editor(EditorView& view, ModelFileIo io) : view_(view), bridge_(*this), Doc(bridge_, std::move(io)) {
+    Layout.PanelWidth = kSidePanelWidth;
+    for (auto& s : surfaces_) {
+        s = std::make_unique<TDIBitmap8>();
+        s->SetSize(1, 1);
+    }
+}
+
+Editor::~Editor() = default;
+
+void Editor::FormCreate() {
+    Layout.SplitX = 0.5f;
+    Layout.SplitY = 0.5f;
+    Doc.FormCreate();
+    Doc.CurrentFrame = 0;
+    FrameLabel.Caption = FrameNumberCaption(0);
+    NameLabel.Caption = FrameNameCaption(Doc.Main, 0);
+    GridSizeLabel.Caption = GridSizeCaption(View);
+    ActivePage = ToolPage::Modify;
+    ToolPageControlChange(ToolPage::Modify);
+    FitButClick();
+    SelectVertexButClick();
+}
+
+void Editor::FinishStartup() {
+    ToolButtonClick(ToolButton::Select);
+    ToolButtonClick(ToolButton::PanViews);
+    ToolButtonClick(ToolButton::Select);
+    RefreshFrameRanges();
+    RequestRedraw(RedrawRequest::AllPanes());
+}
+
+// ---- Layout and painting -----------------------------------------------------------------------
+
+void Editor::Resize(const ClientArea& client) {
+    Client = client;
+    Relayout(Layout, Client);
+    for (int i = 0; i < 4; ++i) {
+        const PaneRect r = PaneRectOf(Layout, i);
+        TDIBitmap8& s = *surfaces_[static_cast<std::size_t>(i)];
+        const int w = std::max(1, r.Width), h = std::max(1, r.Height);
+        if (s.width != w || s.height != h) s.SetSize(w, h);
+    }
+    RequestRedraw(RedrawRequest::AllPanes());
+}
+
+void Editor::SetPaneSizes(int w, int h) {
+    w = std::max(1, w);
+    h = std::max(1, h);
+    Layout.SplitX = 0.5f;
+    Layout.SplitY = 0.5f;
+    Resize({Layout.PanelWidth + 2 * w, 2 * h + kBottomPanelHeight, kBottomPanelHeight});
+}
+
+std::pair<int, int> Editor::PaneToClient(int pane, int x, int y) const {
+    const PaneRect r = PaneRectOf(Layout, std::clamp(pane, 0, 3));
+    return {r.Left + x, r.Top + y};
+}
+
+TDIBitmap8& Editor::Surface(int pane) {
+    return *surfaces_[static_cast<std::size_t>(std::clamp(pane, 0, 3))];
+}
+
+const TDIBitmap8& Editor::Surface(int pane) const {
+    return *surfaces_[static_cast<std::size_t>(std::clamp(pane, 0, 3))];
+}
+
+std::array<bool, 4> Editor::Paint() {
+    PaintViewsInput in;
+    in.model = &Doc.Main;
+    in.params = &View;
+    const auto mode = static_cast<int>(Mode);
+    const CameraViewSettings cs = FillCameraViewSettings(Display, View, mode);
+    in.flat.ticks = Display.VertTicks;
+    in.flat.origin = Display.ShowOrigin;
+    in.flat.backfaces = Display.Draw2DBackfaces;
+    in.flat.normals = static_cast<std::uint8_t>(cs.Normals);
+    in.flat.selectionMode = static_cast<std::uint8_t>(mode);
+    in.flat.bonesPage = ActivePage == ToolPage::Bones;
+    in.camera.shading = static_cast<std::uint8_t>(cs.Lighting);
+    in.camera.fill = static_cast<std::uint8_t>(cs.Fill);
+    in.camera.normals = static_cast<std::uint8_t>(cs.Normals);
+    in.camera.grid = cs.ShowGrid ? 1 : 0;
+    in.camera.cullBackFaces = cs.CullBackFaces ? 1 : 0;
+    in.camera.origin = cs.ShowOrigin ? 1 : 0;
+    in.camera.ticks = cs.VertexTicks ? 1 : 0;
+    in.camera.selectionMode = static_cast<std::uint8_t>(cs.SelectionMode);
+    SetCameraView(in.camera, View);
+    in.scene.reference = Doc.ShownReference;
+    in.scene.feedback = Drag.Feedback();
+    in.scene.colours = CurrentColourScheme();
+
+    ViewRedrawFlags flags;
+    flags.redraw = pending_;
+    pending_ = {false, false, false, false};
+    const std::array<TDIBitmap8*, 4> order = {surfaces_[kPaneXY].get(), surfaces_[kPaneZY].get(),
+                                              surfaces_[kPaneXZ].get(), surfaces_[kPaneCamera].get()};
+    const std::array<bool, 4> drawn = PaintViews(order, in, flags, cameraState_);
+    if (drawn[kSurfaceCamera]) {
+        cameraPicks_.Valid = true;
+        cameraPicks_.Projected = cameraState_.projected;
+        cameraPicks_.NumVerts = Doc.Main.Header.NumVerts;
+        cameraPicks_.NumTris = Doc.Main.Header.NumTris;
+        cameraPicks_.Options = in.camera;
+    }
+    return {drawn[kSurfaceXY], drawn[kSurfaceXZ], drawn[kSurfaceZY], drawn[kSurfaceCamera]};
+}
+
+void Editor::RequestRedraw(const RedrawRequest& r) {
+    if (!r.Repaint) return;
+    for (std::size_t i = 0; i < 4; ++i)
+        pending_[i] = pending_[i] || r.Panes[i];
+    view_.Redraw(r);
+}
+
+void Editor::SetCursor(EditorCursor c) {
+    if (c == Cursor) return;
+    Cursor = c;
+    view_.CursorChanged(c);
+}
+
+// ---- Notifications -------------------------------------------------------------------------------
+
+void Editor::HandleNotification(int message) {
+    switch (message) {
+    case kNotifySelectionSync:
+        AfterSelectionChange();
+        break;
+    case kNotifyFrameRanges:
+        RefreshFrameRanges();
+        AfterSelectionChange();
+        break;
+    case kNotifyCommitWork:
+        if (Doc.CurrentFrame >= 0 && Doc.CurrentFrame < Doc.Main.Header.NumFrames)
+            Doc.Main.CommitWorkVerts(Doc.CurrentFrame);
+        break;
+    case kNotifyFrameLabels:
+        NameLabel.Caption = FrameNameCaption(Doc.Main, 0);
+        FrameLabel.Caption = FrameNumberCaption(Doc.CurrentFrame);
+        ControlsChanged();
+        break;
+    case kNotifyRepaint:
+        pending_ = {true, true, true, true};
+        break;
+    default:
+        break;
+    }
+    view_.Send(Receiver::Main, message);
+}
+
+// ---- Undo, view, frames ------------------------------------------------------------------------
+
+void Editor::UndoClick() {
+    if (TransformDragUnderWay()) return;
+    const UndoContext ctx{Doc.Main, Doc.ShownReference, Doc.CurrentFrame};
+    RunMainUndoCommand(Undo.Main.Undos, ctx);
+    AfterSelectionChange();
+    RequestRedraw(RedrawRequest::AllPanes());
+}
+
+void Editor::RedoClick() {
+    if (TransformDragUnderWay()) return;
+    const UndoContext ctx{Doc.Main, Doc.ShownReference, Doc.CurrentFrame};
+    RunMainUndoCommand(Undo.Main.Redos, ctx);
+    AfterSelectionChange();
+    RequestRedraw(RedrawRequest::AllPanes());
+}
+
+void Editor::FitButClick() {
+    FitAll(View, Layout, Doc.Main, static_cast<std::uint8_t>(Mode));
+    RequestRedraw(RedrawRequest::AllPanes());
+}
+
+void Editor::FitSelectedButClick() {
+    FitSelected(View, Layout, Doc.Main, static_cast<std::uint8_t>(Mode));
+    RequestRedraw(RedrawRequest::AllPanes());
+}
+
+void Editor::ZoomInClick() {
+    RequestRedraw(ZoomIn(View));
+}
+
+void Editor::ZoomOutClick() {
+    RequestRedraw(ZoomOut(View));
+}
+
+void Editor::IncreaseGridSizeClick() {
+    RequestRedraw(IncreaseGridSize(View, GridSizeLabel));
+    ControlsChanged();
+}
+
+void Editor::DecreaseGridSizeClick() {
+    RequestRedraw(DecreaseGridSize(View, GridSizeLabel));
+    ControlsChanged();
+}
+
+void Editor::GroundPlanePositionClick() {
+    RequestRedraw(GroundPlanePosition(View, CurrentHost()));
+}
+
+void Editor::DisplayItemClick(DisplayItem item) {
+    RequestRedraw(ClickDisplayItem(Display, item, MainWindowActive));
+    ControlsChanged();
+}
+
+FrameTarget Editor::MakeFrameTarget() {
+    return FrameTarget{Doc.Main,   Doc.ShownReference, Doc.CurrentFrame,
+                       FrameLabel, NameLabel,          view_.PlaybackRunning()};
+}
+
+void Editor::StepFrame(FrameButton direction) {
+    // The frames of a transform drag are fixed at its press; a frame change would make its record
+    // undo the wrong frames.
+    if (TransformDragUnderWay()) return;
+    FrameTarget t = MakeFrameTarget();
+    RequestRedraw(karst::StepFrame(t, direction));
+    ControlsChanged();
+}
+
+void Editor::JumpToFrame(int frame) {
+    if (TransformDragUnderWay()) return;
+    FrameTarget t = MakeFrameTarget();
+    RequestRedraw(karst::JumpToFrame(t, frame));
+    ControlsChanged();
+}
+
+void Editor::FrameButtonMouseDown(FrameButton button, MouseButton mouse, std::int64_t nowMs) {
+    if (TransformDragUnderWay()) return;
+    FrameTarget t = MakeFrameTarget();
+    RequestRedraw(FrameButtonState.MouseDown(button, mouse, nowMs, t));
+    ControlsChanged();
+}
+
+void Editor::FrameButtonMouseUp() {
+    FrameButtonState.MouseUp();
+}
+
+void Editor::FrameButtonTick(std::int64_t nowMs) {
+    if (TransformDragUnderWay()) return;
+    FrameTarget t = MakeFrameTarget();
+    const RedrawRequest r = FrameButtonState.Tick(nowMs, t);
+    RequestRedraw(r);
+    if (r.Repaint) ControlsChanged();
+}
+
+} // namespace karst

@@ -1,0 +1,338 @@
+#pragma once
+// Editor: the main editor session, without any toolkit. It holds everything the main window's
+// behaviour depends on: the document (models, name, modified flag, current frame), the view
+// parameters and pane layout, the display options, the undo lists, the selection mode, the tools and
+// axis buttons, the axis mode, the effect range, the interaction state machine, the type-in values,
+// the labels of the bottom strip and the four pane surfaces with the camera picking data.
+//
+// Who drives it:
+//  - TMainForm holds one Editor. It turns Qt input into MouseInput / KeyInput (editor/InputEvent.h)
+//    and calls the handlers below, runs its timers into the timed handlers, and after each call copies
+//    the public state (tool buttons, mode buttons, labels, check marks, panels, type-in texts) back
+//    into its widgets. It paints by calling Paint() and drawing Surface(pane).
+//  - `karst-tool edit` and the tests hold one with a scripted host and an EditorView that records or
+//    ignores the requests; they address panes with PaneToClient.
+//
+// Coordinates: every MouseInput given to the pane handlers is in client coordinates of the main
+// window's client area (device pixels, (0, 0) at its top left, the side panel PanelWidth wide on the
+// left), exactly as PaneAt and PointerToModel (editor/Layout.h) take them.
+//
+// Contracts common to every handler:
+//  - A handler that changes positions sets Doc.Modified and pushes one undo record onto
+//    Undo.Main.Undos; selection edits push a "Select" record and, like hiding, leave the modified
+//    flag alone. No record is ever applied to elements it was not made for (the records check the
+//    model's shape).
+//  - A transform drag (move, rotate, scale) takes its affected vertices and its frame range once, at
+//    its press. Until its release, further presses are ignored, and so are frame changes, effect
+//    range changes, Undo, Redo and the type-in's Apply; a tool or tool-page switch ends it after
+//    pushing its record. Drags begun in the camera pane move nothing and record nothing.
+//  - A handler that changes what the panes show asks the view to redraw (EditorView::Redraw) with the
+//    panes concerned; the surfaces are drawn by Paint(), which the window calls when it repaints.
+//  - The user is reached through CurrentHost() (message boxes, the choose-frame dialog, pointer warps).
+//  - While the main window is closing (Doc.Closing) the tool buttons do nothing.
+#include "editor/DisplayMenu.h"
+#include "editor/Document.h"
+#include "editor/FrameButtons.h"
+#include "editor/InputEvent.h"
+#include "editor/Interaction.h"
+#include "editor/Layout.h"
+#include "editor/Navigation.h"
+#include "editor/NavigationRedraw.h"
+#include "editor/Selection.h"
+#include "editor/TransformTools.h"
+#include "model/Matrix3.h"
+#include "render/DisplayOptions.h"
+#include "render/ViewParams.h"
+#include "undo/AffectedSet.h"
+#include "undo/UndoPair.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace karst {
+
+class TDIBitmap8;
+
+// What the editor asks of the window around it, beyond the document's requests (DocumentView, which
+// it extends). The document's requests reach the editor first: it answers FitAll, RefreshFrameRanges,
+// ClearUndoLists, RecomputeLayout and the core part of the main window's notifications itself, then
+// forwards each call here, so an override only mirrors the result into widgets (it must not fit, clear
+// or lay out again). Send(Receiver::Main, m) arrives after Editor::HandleNotification(m) has run; a
+// Post(Receiver::Main, m) is to be delivered later by calling Editor::HandleNotification(m). Every
+// request has a harmless default so the editor runs without a window.
+class EditorView : public DocumentView {
+  public:
+    // The panes in `request` should be drawn again (Editor::Paint) and shown. Called after the
+    // editor has merged the panes into its own redraw flags; the view may call Paint at once
+    // (headless sessions do, so camera picks always see the latest picture).
+    virtual void Redraw(const RedrawRequest& /*request*/) {}
+    // The pointer's cursor over the panes changed.
+    virtual void CursorChanged(EditorCursor /*cursor*/) {}
+    // The keyboard focus leaves the window's edit boxes (a press in the panes, the effect range box).
+    virtual void ReleaseEditFocus() {}
+    // Component state changed (tools, axis buttons, mode buttons, panels, effect range, type-in,
+    // labels, undo captions): the window copies it into its widgets.
+    virtual void ControlsChanged() {}
+};
+
+// The panels the mode buttons show and hide.
+struct ModePanels {
+    bool VertexOnlyPanelVisible = true; // "Vertex Mod."
+    bool FaceOnlyPanelVisible = false;  // "Face Mod."
+    // Set once bones mode has placed the "Effect Range" panel at this y of its page.
+    std::optional<int> EffectPanelTop;
+};
+
+// The three selection counters of the bottom strip.
+struct SelectionLabels {
+    LabelState SelectedLabel{"0"};
+    LabelState VisibleLabel{"0"};
+    LabelState TotalLabel{"0"};
+};
+
+class Editor {
+    // Answers the document's requests: the editor's part first, then the view. Declared before the
+    // document, which holds it from its construction.
+    class DocumentBridge : public DocumentView {
+      public:
+        explicit DocumentBridge(Editor& editor) : e_(editor) {}
+        void Send(Receiver to, int message) override;
+        void Post(Receiver to, int message) override;
+        void SetBusy(bool busy) override;
+        bool PlaybackRunning() override;
+        void StopPlayback() override;
+        void RefreshFrameRanges() override;
+        void RecomputeLayout() override;
+        void EnableFrameButtons() override;
+        void FitAll() override;
+        void RecentFilesChanged() override;
+        void SetMd2ExportName(const std::string& name) override;
+        void SkinSizeChanged(int width, int height) override;
+        void ClearUndoLists() override;
+        void WriteKeyBindings() override;
+        void ShowSaveProgress(bool shown) override;
+        void SaveProgressStep(int done, int total, const std::string& frameName) override;
+        void SaveConfiguration() override;
+
+      private:
+        Editor& e_;
+    };
+    EditorView& view_;
+    DocumentBridge bridge_;
+
+  public:
+    // The bottom strip's height and the side panel's width the window starts with (device pixels at
+    // ratio 1); headless sessions use them too.
+    static constexpr int kBottomPanelHeight = 42;
+    static constexpr int kSidePanelWidth = 100;
+    static constexpr int kEffectPanelBonesTop = 206;
+
+    explicit Editor(EditorView& view, ModelFileIo io = DefaultModelFileIo());
+    ~Editor();
+    Editor(const Editor&) = delete;
+    Editor& operator=(const Editor&) = delete;
+
+    // ---- State (read freely; change through the handlers) -------------------------------------------
+    Document Doc;
+    ViewParams View;
+    PaneLayout Layout;
+    ClientArea Client;
+    DisplayOptions Display;
+    UndoLists Undo;
+    ElementMode Mode = ElementMode::Vertices; // the "Select Mode:" button that is down
+    ToolPage ActivePage = ToolPage::Modify;   // ToolPageControl
+    // The page holding the Standard tool panel (Select, Move, Rotate, Scale); none while it floats.
+    // The window sets it when the user moves the panel; ToolPageControlChange moves it to pages M/B/V.
+    std::optional<ToolPage> StandardPanelPage = ToolPage::Modify;
+    ToolState Tools;
+    AxisButtons Axes;
+    AxisComboState AxisCombo;
+    AxisMode Axis = AxisMode::View;
+    Matrix3 ViewAxesMatrix = Matrix3::Identity(); // the matrix the last move step applied
+    bool ObjectBut = false;                       // "O": picks grow to whole connected pieces
+    EffectRangeControls Effect;
+    TypeInForm TypeIn;
+    Interaction Drag;
+    ModePanels Panels;
+    CoordinateReadout Readout;
+    SelectionLabels Counts;
+    LabelState FrameLabel{"0"};
+    LabelState NameLabel;
+    LabelState GridSizeLabel{"16"};
+    FrameButtons FrameButtonState;
+    EditorCursor Cursor = EditorCursor::Norm;
+    // Pointer wrap at the screen edges during drags: the window tells where the client area's origin
+    // lies on the screen and whether the platform can warp the pointer (false where it cannot, for
+    // example under Wayland). The wrap takes Host::ScreenSize and calls Host::WarpPointer in the units
+    // of the input (the window converts when its screen units differ).
+    bool PointerWarpSupported = true;
+    int ClientScreenX = 0;
+    int ClientScreenY = 0;
+    // The main window is the active window (selection commands and some display items act only then).
+    bool MainWindowActive = true;
+
+    // ---- Start-up, layout, painting ----------------------------------------------------------------
+    // The window's create handler: start-up model and fresh document, frame labels, the Modify page,
+    // vertex mode (its panels), Fit All.
+    void FormCreate();
+    // The end of start-up: Select, Pan Views, Select are clicked (Select current, Pan Views previous),
+    // the frame ranges are refreshed and the window repaints.
+    void FinishStartup();
+    // The client area changed (window resize): pane sizes, surfaces, redraw.
+    void Resize(const ClientArea& client);
+    // Every pane becomes w x h pixels (headless sessions): the client area is sized to hold them at
+    // split 0.5 / 0.5. Nothing is refitted.
+    void SetPaneSizes(int w, int h);
+    // Client coordinates of pixel (x, y) of a pane ((0, 0) its top-left). PaneAt's bounds are
+    // exclusive, so the first row and column of a flat pane belong to the camera pane, as in the window.
+    std::pair<int, int> PaneToClient(int pane, int x, int y) const;
+    // Draws the panes whose redraw flags are set (the camera pane also records the picking data) and
+    // sets every flag again; answers which panes (by pane index) were drawn.
+    std::array<bool, 4> Paint();
+    // The four pane surfaces, by pane index (0 XY, 1 XZ, 2 ZY, 3 camera). The window sets their
+    // palette and lighting table once loaded.
+    TDIBitmap8& Surface(int pane);
+    const TDIBitmap8& Surface(int pane) const;
+    // The projections of the last camera render (picks in the camera pane).
+    const CameraPicks& CameraPicking() const { return cameraPicks_; }
+    // Forget the last camera render's projections (elements were renumbered).
+    void InvalidateCameraPicks() { cameraPicks_.Valid = false; }
+
+    // ---- Mouse and keys in the panes ----------------------------------------------------------------
+    void FormMouseDown(const MouseInput& in);
+    void FormMouseMove(const MouseInput& in);
+    void FormMouseUp(const MouseInput& in);
+    // Any key reaching the window: the cursor is chosen again (Alt shows the minus cursor).
+    void FormKeyDown(const KeyInput& key);
+    void FormKeyUp(const KeyInput& key);
+    // The cursor the tools and keys ask for (without changing Cursor).
+    EditorCursor ChooseCursor(bool alt) const;
+
+    // ---- Tools ------------------------------------------------------------------------------------
+    // Makes a tool current: clicking the current tool switches back to the previous one (nothing when
+    // that is the same button); a drag under way pushes its record first; the type-in is prepared, the
+    // tool's page becomes active, the state becomes idle (10 / 12 for Create Vertex / Build Face).
+    void ToolButtonClick(ToolButton button);
+    // Clicks `button` unless it is already the current tool (scripts: "that tool current").
+    void MakeToolCurrent(ToolButton button);
+    // The tool page changes (user click): a drag under way pushes its record first, the state becomes
+    // idle, Create Vertex and Build Face go up, the Standard panel follows pages M, B and V.
+    void ToolPageControlChange(ToolPage page);
+    // The "Cycle Tools" command: the tool after the one that is down among Select, Move, Rotate,
+    // Scale, Pan Views (then Select again) is clicked. False, doing nothing, when none of them is down.
+    bool CycleTools();
+
+    // ---- Selection mode, axis buttons, Object -----------------------------------------------------
+    void SelectVertexButClick();
+    void SelectFaceButClick();
+    void SelectBonesButClick();
+    // Right presses on the mode buttons convert selections (no record, no sync).
+    void SelectVertexButRightPress();
+    void SelectFaceButRightPress();
+    void XButClick();
+    void YButClick();
+    void ZButClick();
+    void AxisComboChange(int index);
+    void ObjectButClick();
+
+    // ---- Selection commands and visibility (each pushes one "Select" record; hiding records nothing)
+    void SelectAllClick();
+    void SelectNoneClick();
+    void SelectInverseClick();
+    void SelectConnectedClick();
+    void SelectTouchingClick();
+    // The selection of `mode` becomes exactly `flags` (one byte per element), as one selection with
+    // one "Select" record (scripts). Acts whether or not the window is active.
+    void SetSelection(ElementMode mode, const std::vector<std::uint8_t>& flags);
+    void HideSelectedButClick();
+    void HideUnselectedButClick();
+    void UnhideAllButClick();
+    void SyncSkinSelectionClick();
+    // Skin-selection sync (when checked) and the counters; every selection change ends with it.
+    void AfterSelectionChange();
+    void RefreshSelectionCounts();
+
+    // ---- Effect range (ignored while a transform drag is under way) --------------------------------
+    void EffectFrameRangeClick(); // the check box was clicked: its state flips
+    void EffectMinEditChange(const std::string& text);
+    void EffectMaxEditChange(const std::string& text);
+    void EffectMinEditExit();
+    void EffectMaxEditExit();
+    // A click on the arrows of an up-down (+1 up, -1 down), then RefreshFrameRanges.
+    void EffectMinUpDownClick(int step);
+    void EffectMaxUpDownClick(int step);
+    // A right release on an up-down opens "Choose a Frame" (Host::AskParameters with the dialog name
+    // "ChooseFrameForm" and one field "No." holding a frame number, the up-down's position at first);
+    // on OK with a frame number of the model its position becomes that frame, then RefreshFrameRanges.
+    void EffectMinUpDownMouseUp(MouseButton button);
+    void EffectMaxUpDownMouseUp(MouseButton button);
+    // Script form: the range on from first to last (kept within the frames), or off.
+    void SetEffectRange(int first, int last);
+    void EffectRangeOff();
+    // (first, last) the transforms act on now.
+    std::pair<int, int> CurrentEffectRange() const;
+    void RefreshFrameRanges();
+
+    // ---- Numeric type-in ---------------------------------------------------------------------------
+    void NumericTypeInClick(); // Tools > "Numeric Type In...": the window shows it
+    void SelectionCentreCheckClick();
+    // Apply: commits, fills the origin from the selection centre when checked, transforms the
+    // affected vertices over the effect range, pushes the inverse record and sets the modified flag.
+    // Refuses (message box titled "Error", nothing changes, answers false) text that is not a number,
+    // a scale of 0 %, and values whose result would not be finite.
+    bool ApplyButClick();
+
+    // ---- Undo, view, frames ------------------------------------------------------------------------
+    void UndoClick();
+    void RedoClick();
+    void FitButClick();
+    void FitSelectedButClick();
+    void ZoomInClick();
+    void ZoomOutClick();
+    void IncreaseGridSizeClick(); // GridSizeLabel follows
+    void DecreaseGridSizeClick();
+    void GroundPlanePositionClick(); // the host's "Grid Position" dialog
+    // A display item of the Options menu (acting only while MainWindowActive where the item says so).
+    void DisplayItemClick(DisplayItem item);
+    // Asks for the panes in `r` to be drawn at the next Paint and tells the view (nothing when
+    // r.Repaint is false).
+    void RequestRedraw(const RedrawRequest& r);
+    // Frame buttons and jumps (ignored while a transform drag is under way); they commit first. Undo,
+    // Redo and Apply are ignored during a transform drag too: its frames are fixed at the press.
+    void StepFrame(FrameButton direction);
+    void JumpToFrame(int frame);
+    void FrameButtonMouseDown(FrameButton button, MouseButton mouse, std::int64_t nowMs);
+    void FrameButtonMouseUp();
+    void FrameButtonTick(std::int64_t nowMs);
+
+    // The main window's numbered notifications (sent at once, or posted and delivered later by the
+    // window): the core part runs here (9031 selection sync, 9032 frame ranges, 9036 commit, 9026
+    // frame labels), then the view receives the message.
+    void HandleNotification(int message);
+
+    EditorView& ViewHost() { return view_; }
+
+  private:
+    void ControlsChanged() { view_.ControlsChanged(); }
+    void SetCursor(EditorCursor c);
+    void EndDragForSwitch();
+    void PushTransformRecord();
+    void PushSelectRecord(ElementMode mode, std::vector<std::uint8_t> before);
+    void RunSelectionCommand(void (*rule)(TCompleteModel&, ElementMode));
+    void MoveStep(const MouseInput& in);
+    FrameTarget MakeFrameTarget();
+    void WrapPointer(int& x, int& y);
+    bool TransformDragUnderWay() const { return IsTransformState(Drag.State); }
+
+    std::array<std::unique_ptr<TDIBitmap8>, 4> surfaces_;
+    std::array<bool, 4> pending_{true, true, true, true}; // panes to draw at the next Paint, by pane index
+    CameraViewState cameraState_;
+    CameraPicks cameraPicks_;
+};
+
+} // namespace karst

@@ -1,0 +1,552 @@
+// The editor session's commands: tools, selection mode and axis buttons, the selection and visibility
+// commands, the effect range and the numeric type-in.
+#include "editor/Editor.h"
+
+#include "editor/NavigationText.h"
+#include "platform/Host.h"
+#include "undo/MoveUndoNode.h"
+#include "undo/RotateUndoNode.h"
+#include "undo/ScaleUndoNode.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+
+namespace karst {
+
+namespace {
+
+std::optional<ToolPage> FixedPageOf(ToolButton b) {
+    switch (b) {
+    case ToolButton::CreateVertex:
+    case ToolButton::BuildFace:
+    case ToolButton::CreateFan:
+    case ToolButton::CreateStrip:
+        return ToolPage::Create;
+    case ToolButton::CreateBone:
+    case ToolButton::AssignBone:
+    case ToolButton::DetachBones:
+    case ToolButton::AssignVert:
+        return ToolPage::Bones;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool OnStandardPanel(ToolButton b) {
+    return b == ToolButton::Select || b == ToolButton::Move || b == ToolButton::Rotate ||
+           b == ToolButton::Scale;
+}
+
+// An integer typed into an edit (optional blanks and sign), or nothing.
+std::optional<int> ParseIntText(const std::string& text) {
+    std::size_t b = text.find_first_not_of(' ');
+    std::size_t e = text.find_last_not_of(' ');
+    if (b == std::string::npos) return std::nullopt;
+    std::string_view s(text.data() + b, e - b + 1);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    int value = 0;
+    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec != std::errc() || ptr != s.data() + s.size()) return std::nullopt;
+    return value;
+}
+
+std::string InvalidIntegerMessage(const std::string& text) {
+    return "'" + text + "' is not a valid integer value";
+}
+
+void ShowError(const std::string& text) {
+    CurrentHost().MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
+}
+
+} // namespace
+
+// ---- Tools -------------------------------------------------------------------------------------
+
+void Editor::EndDragForSwitch() {
+    // A drag cut short by a tool or page switch keeps what it did: its record goes first.
+    if (IsTransformState(Drag.State)) PushTransformRecord();
+    Drag.Affected.clear();
+    Drag.State = InteractionState::Idle;
+}
+
+void Editor::ToolButtonClick(ToolButton button) {
+    if (Doc.Closing || button == ToolButton::None) return;
+    if (button == Tools.Current && Tools.Previous != ToolButton::None) {
+        // Clicking the tool that is down switches back to the one before it; when that is the same
+        // button there is nothing to switch to.
+        if (Tools.Previous != button) ToolButtonClick(Tools.Previous);
+        return;
+    }
+    EndDragForSwitch();
+    Tools.Previous = Tools.Current;
+    Tools.Current = button;
+    PrepareTypeIn(TypeIn, button);
+    std::optional<ToolPage> page = FixedPageOf(button);
+    if (!page && OnStandardPanel(button)) page = StandardPanelPage;
+    if (page) ActivePage = *page;
+    // The create tools wait for their presses in their own states.
+    if (button == ToolButton::CreateVertex)
+        Drag.State = InteractionState::PlaceVertex;
+    else if (button == ToolButton::BuildFace)
+        Drag.State = InteractionState::FaceCorner1;
+    SetReadoutColour(Readout, Drag.State == InteractionState::Idle);
+    SetCursor(ChooseCursor(false));
+    RequestRedraw(RedrawRequest::AllPanes());
+    ControlsChanged();
+}
+
+void Editor::ToolPageControlChange(ToolPage page) {
+    EndDragForSwitch();
+    if (Tools.Current == ToolButton::CreateVertex || Tools.Current == ToolButton::BuildFace)
+        Tools.Current = ToolButton::None;
+    if (page != ToolPage::Create && StandardPanelPage) StandardPanelPage = page;
+    ActivePage = page;
+    SetReadoutColour(Readout, true);
+    SetCursor(ChooseCursor(false));
+    RequestRedraw(RedrawRequest::AllPanes());
+    ControlsChanged();
+}
+
+void Editor::MakeToolCurrent(ToolButton button) {
+    if (Tools.Current != button) ToolButtonClick(button);
+}
+
+bool Editor::CycleTools() {
+    constexpr ToolButton kCycle[] = {ToolButton::Select, ToolButton::Move, ToolButton::Rotate,
+                                     ToolButton::Scale, ToolButton::PanViews};
+    for (std::size_t i = 0; i < std::size(kCycle); ++i)
+        if (Tools.Current == kCycle[i]) {
+            ToolButtonClick(kCycle[(i + 1) % std::size(kCycle)]);
+            return true;
+        }
+    return false;
+}
+
+// ---- Mode buttons, axis buttons, Object --------------------------------------------------------
+
+void Editor::SelectVertexButClick() {
+    Mode = ElementMode::Vertices;
+    Panels.VertexOnlyPanelVisible = true;
+    Panels.FaceOnlyPanelVisible = false;
+    RefreshSelectionCounts();
+    RequestRedraw(RedrawRequest::AllPanes());
+    ControlsChanged();
+}
+
+void Editor::SelectFaceButClick() {
+    Mode = ElementMode::Faces;
+    Panels.FaceOnlyPanelVisible = true;
+    Panels.VertexOnlyPanelVisible = false;
+    RefreshSelectionCounts();
+    RequestRedraw(RedrawRequest::AllPanes());
+    ControlsChanged();
+}
+
+void Editor::SelectBonesButClick() {
+    Mode = ElementMode::Bones;
+    Panels.FaceOnlyPanelVisible = false;
+    Panels.EffectPanelTop = kEffectPanelBonesTop;
+    RefreshSelectionCounts();
+    RequestRedraw(RedrawRequest::AllPanes());
+    ControlsChanged();
+}
+
+void Editor::SelectVertexButRightPress() {
+    if (Mode != ElementMode::Faces) return;
+    SelectFacesOfSelectedVertices(Doc.Main);
+    RefreshSelectionCounts();
+    RequestRedraw(RedrawRequest::AllPanes());
+    ControlsChanged();
+}
+
+void Editor::SelectFaceButRightPress() {
+    if (Mode != ElementMode::Vertices) return;
+    SelectEveryTriangleCorner(Doc.Main);
+    RefreshSelectionCounts();
+    RequestRedraw(RedrawRequest::AllPanes());
+    ControlsChanged();
+}
+
+void Editor::XButClick() {
+    Axes.X = !Axes.X;
+    RequestRedraw(RedrawRequest::AllPanes());
+    ControlsChanged();
+}
+
+void Editor::YButClick() {
+    Axes.Y = !Axes.Y;
+    RequestRedraw(RedrawRequest::AllPanes());
+    ControlsChanged();
+}
+
+void Editor::ZButClick() {
+    Axes.Z = !Axes.Z;
+    RequestRedraw(RedrawRequest::AllPanes());
+    ControlsChanged();
+}
+
+void Editor::AxisComboChange(int index) {
+    Axis = karst::AxisComboChange(AxisCombo, index);
+    ControlsChanged();
+}
+
+void Editor::ObjectButClick() {
+    ObjectBut = !ObjectBut;
+    ControlsChanged();
+}
+
+// ---- Selection commands ------------------------------------------------------------------------
+
+void Editor::SetSelection(ElementMode mode, const std::vector<std::uint8_t>& flags) {
+    std::vector<std::uint8_t> before = SelectionFlags(Doc.Main, mode);
+    SetSelectionFlags(Doc.Main, mode, flags);
+    PushSelectRecord(mode, std::move(before));
+    AfterSelectionChange();
+    RequestRedraw(RedrawRequest::AllPanes());
+}
+
+void Editor::RunSelectionCommand(void (*rule)(TCompleteModel&, ElementMode)) {
+    if (!MainWindowActive) return;
+    std::vector<std::uint8_t> before = SelectionFlags(Doc.Main, Mode);
+    rule(Doc.Main, Mode);
+    PushSelectRecord(Mode, std::move(before));
+    AfterSelectionChange();
+    RequestRedraw(RedrawRequest::AllPanes());
+}
+
+void Editor::SelectAllClick() {
+    RunSelectionCommand(SelectAllElements);
+}
+void Editor::SelectNoneClick() {
+    RunSelectionCommand(SelectNoElements);
+}
+void Editor::SelectInverseClick() {
+    RunSelectionCommand(SelectInverseElements);
+}
+void Editor::SelectConnectedClick() {
+    RunSelectionCommand(SelectConnectedElements);
+}
+void Editor::SelectTouchingClick() {
+    RunSelectionCommand(SelectTouchingElements);
+}
+
+void Editor::HideSelectedButClick() {
+    if (Mode == ElementMode::Bones) return;
+    HideSelectedElements(Doc.Main, Mode);
+    RefreshSelectionCounts();
+    RequestRedraw(RedrawRequest::AllPanes());
+}
+
+void Editor::HideUnselectedButClick() {
+    if (Mode == ElementMode::Bones) return;
+    HideUnselectedElements(Doc.Main, Mode);
+    RefreshSelectionCounts();
+    RequestRedraw(RedrawRequest::AllPanes());
+}
+
+void Editor::UnhideAllButClick() {
+    if (Mode == ElementMode::Bones) return;
+    UnhideAllElements(Doc.Main, Mode);
+    RefreshSelectionCounts();
+    RequestRedraw(RedrawRequest::AllPanes());
+}
+
+void Editor::SyncSkinSelectionClick() {
+    Doc.SyncSkinSelectionClick(); // the document sends the selection sync, which lands in
+                                  // AfterSelectionChange
+    ControlsChanged();
+}
+
+void Editor::AfterSelectionChange() {
+    if (Doc.SyncSkinSelectionChecked) {
+        for (TModelTriangle& t : Doc.Main.Tris)
+            t.SkinSelected = t.Selected;
+        view_.Send(Receiver::SkinEditor, kNotifyRepaint);
+    }
+    RefreshSelectionCounts();
+}
+
+void Editor::RefreshSelectionCounts() {
+    const SelectionCounts c = CountSelection(Doc.Main, Mode);
+    Counts.SelectedLabel.Caption = c.Selected;
+    Counts.VisibleLabel.Caption = c.Visible;
+    Counts.TotalLabel.Caption = c.Total;
+    ControlsChanged();
+}
+
+// ---- Effect range ------------------------------------------------------------------------------
+
+std::pair<int, int> Editor::CurrentEffectRange() const {
+    return EffectRange(Effect, Doc.CurrentFrame);
+}
+
+void Editor::RefreshFrameRanges() {
+    RefreshEffectRange(Effect, Doc.Main.Header.NumFrames);
+    view_.RefreshFrameRanges();
+    ControlsChanged();
+}
+
+void Editor::EffectFrameRangeClick() {
+    if (TransformDragUnderWay()) return;
+    Effect.Checked = !Effect.Checked;
+    view_.ReleaseEditFocus();
+    ControlsChanged();
+}
+
+void Editor::EffectMinEditChange(const std::string& text) {
+    if (TransformDragUnderWay()) return;
+    Effect.MinText = text.empty() ? "0" : text;
+    if (const auto v = ParseIntText(Effect.MinText)) Effect.MinUpDown.SetPosition(*v);
+    ControlsChanged();
+}
+
+void Editor::EffectMaxEditChange(const std::string& text) {
+    if (TransformDragUnderWay()) return;
+    Effect.MaxText = text.empty() ? "0" : text;
+    if (const auto v = ParseIntText(Effect.MaxText)) Effect.MaxUpDown.SetPosition(*v);
+    ControlsChanged();
+}
+
+void Editor::EffectMinEditExit() {
+    if (TransformDragUnderWay()) return;
+    const auto mn = ParseIntText(Effect.MinText);
+    if (!mn) {
+        ShowError(InvalidIntegerMessage(Effect.MinText));
+        return;
+    }
+    if (*mn < 0) Effect.MinText = "0";
+    const auto mx = ParseIntText(Effect.MaxText);
+    if (mx && *mx < *ParseIntText(Effect.MinText)) Effect.MinText = Effect.MaxText;
+    Effect.MinUpDown.SetPosition(*ParseIntText(Effect.MinText));
+    // The up-downs' limits follow, so the next arrow click starts from the range as typed.
+    RefreshEffectRange(Effect, Doc.Main.Header.NumFrames);
+    ControlsChanged();
+}
+
+void Editor::EffectMaxEditExit() {
+    if (TransformDragUnderWay()) return;
+    const auto mx = ParseIntText(Effect.MaxText);
+    if (!mx) {
+        ShowError(InvalidIntegerMessage(Effect.MaxText));
+        return;
+    }
+    if (*mx >= Doc.Main.Header.NumFrames)
+        Effect.MaxText = std::to_string(std::max(0, Doc.Main.Header.NumFrames - 1));
+    const auto mn = ParseIntText(Effect.MinText);
+    if (mn && *ParseIntText(Effect.MaxText) < *mn) Effect.MaxText = Effect.MinText;
+    Effect.MaxUpDown.SetPosition(*ParseIntText(Effect.MaxText));
+    RefreshEffectRange(Effect, Doc.Main.Header.NumFrames);
+    ControlsChanged();
+}
+
+void Editor::EffectMinUpDownClick(int step) {
+    if (TransformDragUnderWay()) return;
+    Effect.MinUpDown.SetPosition(Effect.MinUpDown.Position + step);
+    RefreshFrameRanges();
+}
+
+void Editor::EffectMaxUpDownClick(int step) {
+    if (TransformDragUnderWay()) return;
+    Effect.MaxUpDown.SetPosition(Effect.MaxUpDown.Position + step);
+    RefreshFrameRanges();
+}
+
+namespace {
+
+// "Choose a Frame": the host's parameter dialog "ChooseFrameForm" with one field "No.", the frame
+// number; nothing on Cancel or when the answer is not a frame.
+std::optional<int> ChooseFrame(const TCompleteModel& m, int preselected) {
+    ParameterDialogRequest r;
+    r.name = "ChooseFrameForm";
+    r.caption = "Choose a Frame";
+    r.fields = {{"No.", std::to_string(preselected)}};
+    r.okText = "Ok";
+    const auto answer = CurrentHost().AskParameters(r);
+    if (!answer || answer->empty()) return std::nullopt;
+    const auto v = ParseIntText(answer->front());
+    if (!v || *v < 0 || *v >= m.Header.NumFrames) return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+void Editor::EffectMinUpDownMouseUp(MouseButton button) {
+    if (button != MouseButton::Right || TransformDragUnderWay()) return;
+    if (const auto f = ChooseFrame(Doc.Main, Effect.MinUpDown.Position)) {
+        Effect.MinUpDown.SetLimits(0, std::max(0, Doc.Main.Header.NumFrames - 1));
+        Effect.MinUpDown.SetPosition(*f);
+        RefreshFrameRanges();
+    }
+}
+
+void Editor::EffectMaxUpDownMouseUp(MouseButton button) {
+    if (button != MouseButton::Right || TransformDragUnderWay()) return;
+    if (const auto f = ChooseFrame(Doc.Main, Effect.MaxUpDown.Position)) {
+        Effect.MaxUpDown.SetPosition(*f);
+        RefreshFrameRanges();
+    }
+}
+
+void Editor::SetEffectRange(int first, int last) {
+    if (TransformDragUnderWay()) return;
+    const int lastFrame = std::max(0, Doc.Main.Header.NumFrames - 1);
+    first = std::clamp(first, 0, lastFrame);
+    last = std::clamp(last, first, lastFrame);
+    Effect.Checked = true;
+    Effect.MinUpDown.SetLimits(0, lastFrame);
+    Effect.MinUpDown.SetPosition(first);
+    Effect.MaxUpDown.SetLimits(first, lastFrame);
+    Effect.MaxUpDown.SetPosition(last);
+    RefreshFrameRanges();
+}
+
+void Editor::EffectRangeOff() {
+    if (TransformDragUnderWay()) return;
+    Effect.Checked = false;
+    ControlsChanged();
+}
+
+// ---- Numeric type-in ---------------------------------------------------------------------------
+
+void Editor::NumericTypeInClick() {
+    TypeIn.Visible = true;
+    ControlsChanged();
+}
+
+void Editor::SelectionCentreCheckClick() {
+    TypeIn.SelectionCentreCheck = !TypeIn.SelectionCentreCheck;
+    TypeIn.OriginEditsEnabled = !TypeIn.SelectionCentreCheck;
+    ControlsChanged();
+}
+
+namespace {
+
+// Bounds of the affected vertices over the frames first ... last, per axis.
+struct AffectedBounds {
+    bool any = false;
+    double min[3]{}, max[3]{};
+};
+
+AffectedBounds BoundsOf(const TCompleteModel& m, const std::vector<std::uint8_t>& affected, int first,
+                        int last) {
+    AffectedBounds b;
+    const int lo = std::max(first, 0);
+    const int hi = std::min(last, static_cast<int>(m.Frames.size()) - 1);
+    for (int f = lo; f <= hi; ++f) {
+        const auto& verts = m.Frames[static_cast<std::size_t>(f)];
+        const std::size_t n = std::min(verts.size(), affected.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!affected[i]) continue;
+            const double p[3] = {verts[i].X, verts[i].Y, verts[i].Z};
+            for (int k = 0; k < 3; ++k) {
+                if (!b.any || p[k] < b.min[k]) b.min[k] = p[k];
+                if (!b.any || p[k] > b.max[k]) b.max[k] = p[k];
+            }
+            b.any = true;
+        }
+    }
+    return b;
+}
+
+bool FitsFloat(double v) {
+    return std::isfinite(v) && std::fabs(v) <= static_cast<double>(FLT_MAX);
+}
+
+} // namespace
+
+bool Editor::ApplyButClick() {
+    const ToolButton tool = Tools.Current;
+    if (tool != ToolButton::Move && tool != ToolButton::Rotate && tool != ToolButton::Scale) return false;
+    if (TransformDragUnderWay()) return false;
+    TCompleteModel& m = Doc.Main;
+    const int current = Doc.CurrentFrame;
+    if (current >= 0 && current < m.Header.NumFrames) m.CommitWorkVerts(current);
+    if (TypeIn.SelectionCentreCheck && tool != ToolButton::Move) {
+        const Vec3 c = SelectionCentroid(m, Mode);
+        TypeIn.OXEdit = FormatFloatShortest(c.x);
+        TypeIn.OYEdit = FormatFloatShortest(c.y);
+        TypeIn.OZEdit = FormatFloatShortest(c.z);
+        ControlsChanged();
+    }
+    std::array<double, 3> value{}, origin{};
+    const std::array<const std::string*, 3> valueTexts = {&TypeIn.XEdit, &TypeIn.YEdit, &TypeIn.ZEdit};
+    const std::array<const std::string*, 3> originTexts = {&TypeIn.OXEdit, &TypeIn.OYEdit, &TypeIn.OZEdit};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const auto v = ParseFloatText(*valueTexts[k]);
+        if (!v) {
+            ShowError(InvalidFloatMessage(*valueTexts[k]));
+            return false;
+        }
+        value[k] = *v;
+    }
+    if (tool != ToolButton::Move)
+        for (std::size_t k = 0; k < 3; ++k) {
+            const auto v = ParseFloatText(*originTexts[k]);
+            if (!v) {
+                ShowError(InvalidFloatMessage(*originTexts[k]));
+                return false;
+            }
+            origin[k] = *v;
+        }
+
+    const auto [first, last] = CurrentEffectRange();
+    const std::vector<std::uint8_t> affected = AffectedVertices(m, Mode);
+    const AffectedBounds bounds = BoundsOf(m, affected, first, last);
+
+    // The result must stay within the coordinates a vertex can hold; the check is made on the
+    // bounds of the vertices moved, before anything changes.
+    bool finite = true;
+    std::unique_ptr<VertexTransformUndoNode> record;
+    if (tool == ToolButton::Move) {
+        for (int k = 0; k < 3 && bounds.any; ++k)
+            finite = finite && FitsFloat(bounds.min[k] + value[k]) && FitsFloat(bounds.max[k] + value[k]);
+        record =
+            std::make_unique<MoveUndoNode>("Move ", m, first, last, value[0], value[1], value[2], affected);
+    } else if (tool == ToolButton::Rotate) {
+        constexpr double kDegrees = 57.29577951308232;
+        double radius = 0.0;
+        for (int k = 0; k < 3 && bounds.any; ++k)
+            radius += std::max(std::fabs(bounds.min[k] - origin[k]), std::fabs(bounds.max[k] - origin[k]));
+        for (int k = 0; k < 3 && bounds.any; ++k)
+            finite = finite && FitsFloat(std::fabs(origin[k]) + radius);
+        record = std::make_unique<RotateUndoNode>("Rotate ", m, first, last, origin[0], origin[1], origin[2],
+                                                  value[0] / kDegrees, value[1] / kDegrees,
+                                                  value[2] / kDegrees, affected);
+    } else {
+        std::array<double, 3> factor{};
+        for (std::size_t k = 0; k < 3; ++k) {
+            factor[k] = value[k] * 0.01;
+            if (factor[k] == 0.0) {
+                ShowError("A scale of 0 % cannot be applied or undone.");
+                return false;
+            }
+            finite = finite && FitsFloat(1.0 / factor[k]);
+        }
+        for (int k = 0; k < 3 && bounds.any; ++k) {
+            const double spread =
+                std::max(std::fabs(bounds.min[k] - origin[k]), std::fabs(bounds.max[k] - origin[k]));
+            finite = finite && FitsFloat(std::fabs(origin[k]) + spread * std::fabs(factor[k]));
+        }
+        record = std::make_unique<ScaleUndoNode>("Scale", m, first, last, origin[0], origin[1], origin[2],
+                                                 factor[0], factor[1], factor[2], affected);
+    }
+    if (!finite) {
+        ShowError("The transform would move vertices beyond the coordinates a model can hold.");
+        return false;
+    }
+
+    const UndoContext ctx{m, Doc.ShownReference, current};
+    record->Apply(ctx);
+    record->Invert();
+    Undo.Main.Undos.Push(std::move(record), m);
+    if (current >= 0 && current < m.Header.NumFrames) m.SetWorkFrame(current, -1);
+    UpdateFaceNormals(m, Doc.ShownReference, current);
+    Doc.Modified = 1;
+    RequestRedraw(RedrawRequest::AllPanes());
+    ControlsChanged();
+    return true;
+}
+
+} // namespace karst

@@ -1,0 +1,254 @@
+#pragma once
+// The skin editor (the state and behaviour of TSkinEditForm, "Model Skins") without its window: the
+// current skin, the skin zoom, the drag totals, the tools and axis buttons, the skin selection mode and
+// interaction state, the display options, the skin surface it draws, and every handler of its buttons
+// and menus: selection, the three drags, Get Position from Model, the Modify panel, the skin commands
+// and the image and skin-mesh files.
+//
+// It edits the document's main model in place (skin vertices, triangles' skin corners and
+// SkinSelected, skins, skin size) and records on the skin undo list; commands that add, remove or
+// reshape skins empty the skin and paint lists instead, since their records would address skins that
+// moved or changed size. Every command that changes the model sets the document's modified flag.
+// Commands that change the selection, the mode or the mapping do nothing while a drag is under way
+// (state not Idle), so the drag's record always describes the vertices it moved.
+//
+// How the session and the window use it:
+//  - The session (Editor) owns one SkinEditor beside the Document and the UndoLists it is given, and
+//    forwards the notifications for the skin editor (9025, 9028) to Notify.
+//  - The window implements SkinEditorView, reports its sizes with FormResize, forwards its mouse
+//    events, scroll bars, buttons and menu items to the handlers below, and after each call mirrors the
+//    public state (tool and axis buttons, mode buttons and their enabled states, check marks, labels,
+//    scroll bars) into its widgets. Its paint handler calls Paint and stretches the returned source
+//    rectangle of Surface() onto the window. The skin undo list's menu items are wired by the window
+//    through UndoLists::Skin (SetMenuObserver).
+//  - The user is asked through CurrentHost(): message boxes, file dialogs, the "Get Position From
+//    Model...", "Add New Skin" and "Resize Skin" dialogs, the screen size and pointer warping.
+#include "editor/Document.h"
+#include "editor/InputEvent.h"
+#include "render/DIBitmap8.h"
+#include "skins/SkinMapping.h"
+#include "skins/SkinViewLayout.h"
+#include "undo/UndoPair.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace karst {
+
+enum class SkinTool : std::uint8_t { Select, Move, Rotate, Scale }; // SelectBut, MoveBut, RotateBut, ScaleBut
+
+// The interaction state, with the values the state byte takes.
+enum class SkinState : std::uint8_t {
+    Idle = 0,
+    ClickSelect = 1,
+    BoxSelect = 2,
+    BoxDeselect = 3,
+    ClickDeselect = 4,
+    Rotate = 7,
+    Move = 8,
+    Scale = 9,
+};
+
+enum class SkinLines : std::uint8_t { DontDraw, Normal };                    // Options > Lines
+enum class SkinVertexMarks : std::uint8_t { None, Dots, Ticks };             // Options > Vertices
+enum class SkinCursor : std::uint8_t { Normal, Move, Rotate, Scale, Minus }; // ARROWNORM, ARROWMOVE ...
+enum class CameraRedraw : std::uint8_t { Always, WhenTextureMapped };
+enum class SkinImageFormat : std::uint8_t { Bmp, Pcx, Png };
+
+// The pointer's position on the screen, for the pointer wrap of the drags.
+struct ScreenPoint {
+    int X = 0;
+    int Y = 0;
+};
+
+// What the skin editor asks of the windows around it. Every request has a harmless default so the
+// skin editor runs without windows (tests, tools).
+class SkinEditorView {
+  public:
+    virtual ~SkinEditorView() = default;
+    virtual void Repaint() {}           // the skin editor window (its paint handler calls Paint)
+    virtual void ScrollBarsChanged() {} // ScrollBars() changed
+    virtual void SetCursor(SkinCursor /*cursor*/) {}
+    // Re-render the main window's camera view: always, or only while "Texture Mapped" is checked.
+    virtual void RedrawCameraView(CameraRedraw /*when*/) {}
+    virtual void RepaintPainter() {}
+    virtual void RepaintMain() {}
+    // The main editor's selection mode is Face.
+    virtual bool MainSelectionModeIsFaces() { return false; }
+    virtual void RefreshSelectionCounts() {} // the main window's selection counters
+    // The skin size changed: the camera view's and the skin painter's texture row tables follow it.
+    virtual void SkinSizeChanged(int /*width*/, int /*height*/) {}
+};
+
+class SkinEditor {
+  public:
+    static constexpr float kMinZoom = 1.0f / 32.0f;
+    static constexpr float kMaxZoom = 64.0f;
+    static constexpr int kMaxSkinSide = 16384; // the largest side the resize dialog accepts
+
+    // doc and lists outlive the skin editor; view may be null (no window) and be set later.
+    SkinEditor(Document& doc, UndoLists& lists, SkinEditorView* view = nullptr);
+    SkinEditor(const SkinEditor&) = delete;
+    SkinEditor& operator=(const SkinEditor&) = delete;
+    void SetView(SkinEditorView* view);
+
+    // Component state the window mirrors; it may also set these before a call (a button's down state).
+    SkinTool CurrentTool = SkinTool::Select;
+    SkinTool PreviousTool = SkinTool::Move;
+    bool XBut = true; // S may change in the drags and in Mirror
+    bool YBut = true; // T likewise
+    SkinLines Lines = SkinLines::Normal;
+    SkinVertexMarks Vertices = SkinVertexMarks::Ticks;
+    bool KeepOnTop = false;
+    std::string SpaceLabel; // the unused-space read-out, refreshed only by SkinCoverageClick
+
+    // The current skin, kept within the skins that exist (0 without skins).
+    int CurrentSkin() const;
+    float Zoom() const { return zoom_; }
+    SkinState State() const { return state_; }
+    SkinElementMode Mode() const { return mode_; }
+    const TDIBitmap8& Surface() const { return surface_; }
+    const SkinScrollBars& ScrollBars() const { return bars_; }
+    const SkinViewMetrics& Metrics() const { return metrics_; }
+    // The drag totals: rotation angle (radians), X and Y move sums or scale products.
+    double DragAngle() const { return angle_; }
+    double DragX() const { return totalX_; }
+    double DragY() const { return totalY_; }
+    SkinPoint PressPoint() const { return press_; }
+    SkinPoint CurrentPoint() const { return current_; }
+
+    // Labels and enabled states.
+    std::string SkinLabel() const; // the current skin's number, "-" without skins
+    bool AddNewSkinEnabled() const;
+    bool DeleteCurrentSkinEnabled() const;
+    bool WeldEnabled() const { return mode_ == SkinElementMode::SkinVertices; }
+    bool DeleteSelectedEnabled() const { return mode_ == SkinElementMode::SkinVertices; }
+    bool DetachEnabled() const { return mode_ == SkinElementMode::SkinFaces; }
+    // "&Get Position from Model...": the main editor is in Face mode and has a selected triangle.
+    bool GetPositionEnabled() const;
+    bool SyncChecked() const { return doc_.SyncSkinSelectionChecked; }
+    SkinCursor CursorFor(bool alt) const;
+
+    // Window life. The surface takes the game palette when the window is created and shown.
+    void SetPalette(const std::uint8_t* palette768);
+    void FormShow(const std::uint8_t* palette768);
+    // 9025: ReloadSkinImage; 9028: repaint. Others are ignored.
+    void Notify(int message);
+    // Rebuilds the view from the model: ends a drag under way without a record (the model may have
+    // been replaced), keeps the current skin within the skins, sizes the surface to the skin and
+    // copies the current skin into it, and updates the scroll bars. Nothing for an Empty model.
+    void ReloadSkinImage();
+    void UpdateSkinScrollBars();
+    void FormResize(const SkinViewMetrics& metrics);
+    void HorizScrollChange(int position);
+    void VertScrollChange(int position);
+
+    // Zoom In multiplies the zoom by 1.1, Zoom Out by 1 / 1.1, both kept within kMinZoom ... kMaxZoom.
+    void ZoomInClick();
+    void ZoomOutClick();
+    void SetZoom(float zoom);
+
+    // Draws the current skin with the mesh over it into the surface and answers the part to show;
+    // invalid (nothing drawn) without skins.
+    SkinBlit Paint();
+    // The skin coordinates of a client point.
+    SkinPoint SkinPointAtClient(int x, int y) const;
+
+    // The mouse in the skin view (client coordinates). A press while a drag is under way is ignored,
+    // and only the release of the button that started the drag ends it. `screen` is the pointer's
+    // screen position; without it the pointer is not wrapped at the screen edges.
+    void FormMouseDown(const MouseInput& in);
+    void FormMouseMove(const MouseInput& in, std::optional<ScreenPoint> screen = std::nullopt);
+    void FormMouseUp(const MouseInput& in);
+    // The cursor for the current tool (also after every key press).
+    void UpdateCursor(bool alt);
+
+    // Buttons and display options.
+    void ToolClick(SkinTool tool); // the current tool again clicks the previous one
+    void SelectVertexButClick();
+    void SelectFaceButClick();
+    void XButClick() { XBut = !XBut; }
+    void YButClick() { YBut = !YBut; }
+    void LinesClick(SkinLines lines);
+    void VerticesClick(SkinVertexMarks marks);
+    void KeepOnTopClick() { KeepOnTop = !KeepOnTop; }
+    // "S&ync 3D Selection": shares its check mark with the main window's "Sync S&kin Selection".
+    void SyncThreeDSelectionClick();
+
+    // Edit menu.
+    void UndoClick();
+    void RedoClick();
+    // Select All, None, Inverse, Connected, Touching: always record "Select", then sync and repaint.
+    void SelectClick(SkinSelectCommand command);
+    // With sync checked the main face selection becomes the skin face selection; then the counters.
+    void SyncSkinToModelSelection();
+    void GetPositionFromModelClick();
+    void AddNewSkinClick();
+    void DeleteCurrentSkinClick();
+    void ClearCurrentSkinClick();
+    void ResizeSkinClick();
+
+    // Modify panel and the unused-space read-out.
+    void MirrorButClick();
+    void WeldVerticesButClick();
+    void DetachButClick();
+    void DeleteSelectedButClick();
+    void SkinCoverageClick();
+
+    // Skins and files.
+    void NextButClick();
+    void PrevButClick();
+    void SetCurrentSkin(int skin); // clamped into the skins; as Next / Previous otherwise
+    void SelectImageClick();       // File > Import > "Skin Image..."
+    // File > Export > "Current Image to BMP..." / PCX / PNG: the picture as Paint draws it. True when
+    // written; a failed write shows "Could not write file: " + name.
+    bool ExportImageClick(SkinImageFormat format);
+    void SkinMeshFromAscClick();
+    bool SkinMeshToAscClick();
+
+    // The dialogs of the file commands.
+    static FileDialogRequest ImageImportRequest(const std::string& basePath);
+    static FileDialogRequest ImageExportRequest(const std::string& basePath, SkinImageFormat format);
+    static FileDialogRequest SkinMeshRequest(const std::string& basePath, bool save);
+
+  private:
+    bool Dragging() const { return state_ != SkinState::Idle; }
+    void SetModified() { doc_.Modified = 1; }
+    UndoContext Context() const;
+    void PushSkinRecord(std::unique_ptr<BaseUndoNode> record);
+    // Add, delete, resize and image import: the skin and paint records address the old skins.
+    void ClearSkinAndPaintLists();
+    // Sizes the surface; a size that cannot be allocated leaves it without pixels (false).
+    bool SizeSurface(int width, int height);
+    bool DrawSkinSurface();
+    void RunUndo(UndoList& list);
+    // Pushes a skin-vertex snapshot taken before a change when the mapping changed; the redo list is
+    // emptied when the change renumbered skin vertices.
+    void FinishMappingEdit(std::unique_ptr<BaseUndoNode> record, const SkinMappingSnapshot& before,
+                           bool renumbers);
+    void AfterSkinChange(int newCurrent);
+    void PushSelectRecord(const std::vector<std::uint8_t>& before, bool always);
+    void EndClickOrBox();
+    void EndTransform();
+    void Wrap(ScreenPoint screen);
+
+    Document& doc_;
+    UndoLists& lists_;
+    SkinEditorView defaultView_;
+    SkinEditorView* view_;
+
+    TDIBitmap8 surface_;
+    SkinScrollBars bars_;
+    SkinViewMetrics metrics_;
+    int currentSkin_ = 0;
+    float zoom_ = 1.0f;
+    double angle_ = 0.0, totalX_ = 0.0, totalY_ = 0.0;
+    SkinElementMode mode_ = SkinElementMode::SkinVertices;
+    SkinState state_ = SkinState::Idle;
+    MouseButton dragButton_ = MouseButton::None;
+    SkinPoint press_, current_, previous_, release_;
+    SkinPoint wrapShift_; // added to the previous point after a pointer wrap
+};
+
+} // namespace karst

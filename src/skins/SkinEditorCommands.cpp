@@ -1,0 +1,395 @@
+// The skin editor's commands: Get Position from Model, the Modify panel, the unused-space read-out,
+// the skin commands and the image and skin-mesh files.
+#include "skins/SkinEditor.h"
+
+#include "formats/Asc.h"
+#include "formats/FileAccess.h"
+#include "render/Pcx.h"
+#include "skins/PngImage.h"
+#include "skins/PositionFromModel.h"
+#include "skins/SkinImages.h"
+#include "undo/SkinPaintUndoNode.h"
+#include "undo/SkinVertsUndoNode.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <new>
+
+namespace karst {
+
+namespace {
+
+void ShowError(const std::string& text) {
+    CurrentHost().MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
+}
+
+constexpr const char* kTooManySkinVerts = "Too many skin vertices: a model holds at most 32767.";
+
+// A whole number typed in a dialog, blanks around it allowed.
+std::optional<int> ParseSide(const std::string& text) {
+    std::size_t a = 0, b = text.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(text[a])))
+        ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1])))
+        --b;
+    int value = 0;
+    const char* first = text.data() + a;
+    const char* last = text.data() + b;
+    if (first < last && *first == '+') ++first;
+    const auto r = std::from_chars(first, last, value);
+    if (first == last || r.ec != std::errc() || r.ptr != last) return std::nullopt;
+    return value;
+}
+
+bool WriteImageFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    if (bytes.empty()) return false;
+    AtomicFileWriter out(name);
+    return out.IsOpen() && out.Write(bytes) && out.Commit();
+}
+
+std::string UpperExtension(const std::string& name) {
+    const std::size_t slash = name.find_last_of("/\\");
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string ext = name.substr(dot);
+    for (auto& c : ext)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+} // namespace
+
+// ---- mapping commands --------------------------------------------------------------------------
+
+void SkinEditor::FinishMappingEdit(std::unique_ptr<BaseUndoNode> record, const SkinMappingSnapshot& before,
+                                   bool renumbers) {
+    if (before.SameAs(doc_.Main)) return;
+    SetModified();
+    // Redo records made before the renumbering would name skin vertices that now mean others.
+    if (renumbers) lists_.Skin.Redos.Clear();
+    PushSkinRecord(std::move(record));
+}
+
+void SkinEditor::GetPositionFromModelClick() {
+    if (Dragging() || !GetPositionEnabled()) return;
+    const auto choice = CurrentHost().GetPositionDialog();
+    if (!choice) return;
+    TCompleteModel& m = doc_.Main;
+    auto record = std::make_unique<SkinVertsUndoNode>("Get Position", m);
+    const SkinMappingSnapshot before = SkinMappingSnapshot::Of(m);
+    if (GetPositionFromModel(m, doc_.ShownReference, doc_.CurrentFrame, mode_, *choice) ==
+        PositionResult::TooMany) {
+        ShowError(kTooManySkinVerts);
+        return;
+    }
+    SetModified();
+    FinishMappingEdit(std::move(record), before, true);
+    view_->RepaintMain();
+    view_->Repaint();
+}
+
+void SkinEditor::MirrorButClick() {
+    if (Dragging()) return;
+    TCompleteModel& m = doc_.Main;
+    auto record = std::make_unique<SkinVertsUndoNode>("Mirror", m);
+    const SkinMappingSnapshot before = SkinMappingSnapshot::Of(m);
+    MirrorSkinSelection(m, mode_, XBut, YBut);
+    FinishMappingEdit(std::move(record), before, false);
+    view_->Repaint();
+    view_->RedrawCameraView(CameraRedraw::WhenTextureMapped);
+}
+
+void SkinEditor::WeldVerticesButClick() {
+    if (Dragging() || mode_ != SkinElementMode::SkinVertices) return;
+    TCompleteModel& m = doc_.Main;
+    auto record = std::make_unique<SkinVertsUndoNode>("Weld", m);
+    const SkinMappingSnapshot before = SkinMappingSnapshot::Of(m);
+    WeldSkinVerts(m);
+    FinishMappingEdit(std::move(record), before, true);
+    view_->Repaint();
+    view_->RedrawCameraView(CameraRedraw::WhenTextureMapped);
+}
+
+void SkinEditor::DetachButClick() {
+    if (Dragging() || mode_ != SkinElementMode::SkinFaces) return;
+    TCompleteModel& m = doc_.Main;
+    auto record = std::make_unique<SkinVertsUndoNode>("Weld", m);
+    const SkinMappingSnapshot before = SkinMappingSnapshot::Of(m);
+    if (DetachSkinFaces(m) == SkinEditResult::TooMany) {
+        ShowError(kTooManySkinVerts);
+        return;
+    }
+    FinishMappingEdit(std::move(record), before, true);
+    view_->Repaint();
+}
+
+void SkinEditor::DeleteSelectedButClick() {
+    if (Dragging() || mode_ != SkinElementMode::SkinVertices) return;
+    TCompleteModel& m = doc_.Main;
+    auto record = std::make_unique<SkinVertsUndoNode>("Weld", m);
+    const SkinMappingSnapshot before = SkinMappingSnapshot::Of(m);
+    if (DeleteSelectedSkinVerts(m) == SkinEditResult::AllSelected) {
+        ShowError("Cannot delete every skin vertex: the triangles need at least one.");
+        return;
+    }
+    FinishMappingEdit(std::move(record), before, true);
+    view_->Repaint();
+    view_->RedrawCameraView(CameraRedraw::WhenTextureMapped);
+}
+
+void SkinEditor::SkinCoverageClick() {
+    SpaceLabel = UnusedSpaceText(doc_.Main);
+}
+
+// ---- skins -------------------------------------------------------------------------------------
+
+void SkinEditor::AfterSkinChange(int newCurrent) {
+    currentSkin_ = newCurrent;
+    currentSkin_ = CurrentSkin();
+    DrawSkinSurface();
+    view_->Repaint();
+    view_->RedrawCameraView(CameraRedraw::WhenTextureMapped);
+}
+
+void SkinEditor::NextButClick() {
+    if (doc_.Main.Skins.empty()) return;
+    AfterSkinChange(CurrentSkin() + 1);
+}
+
+void SkinEditor::PrevButClick() {
+    if (doc_.Main.Skins.empty()) return;
+    AfterSkinChange(CurrentSkin() - 1);
+}
+
+void SkinEditor::SetCurrentSkin(int skin) {
+    if (doc_.Main.Skins.empty()) return;
+    AfterSkinChange(skin);
+}
+
+void SkinEditor::AddNewSkinClick() {
+    if (Dragging()) return;
+    TCompleteModel& m = doc_.Main;
+    const int count = static_cast<int>(m.Skins.size());
+    if (count >= kMaxSkins) {
+        ShowError("Too many skins. Cannot add another.");
+        return;
+    }
+    int current = CurrentSkin();
+    if (count == 0) {
+        AddBlankSkin(m);
+        current = 0;
+    } else {
+        const auto answer = CurrentHost().AddNewSkinDialog(current, count);
+        if (!answer) return;
+        int index = count;
+        switch (answer->place) {
+        case SkinInsertPlace::BeforeFirst:
+            index = 0;
+            break;
+        case SkinInsertPlace::AfterLast:
+            index = count;
+            break;
+        case SkinInsertPlace::AfterSkin:
+            index = std::clamp(answer->skinNumber, 0, count - 1) + 1;
+            break;
+        }
+        InsertSkinCopy(m, index, current);
+        if (index <= current) ++current; // the same picture stays current
+    }
+    ClearSkinAndPaintLists();
+    SetModified();
+    currentSkin_ = current;
+    ReloadSkinImage();
+    view_->Repaint();
+    view_->RedrawCameraView(CameraRedraw::Always);
+}
+
+void SkinEditor::DeleteCurrentSkinClick() {
+    if (Dragging() || doc_.Main.Skins.empty()) return;
+    if (CurrentHost().MessageBox("Are you Sure you want to delete the current Skin?", "Confirmation",
+                                 MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
+        return;
+    TCompleteModel& m = doc_.Main;
+    RemoveSkin(m, CurrentSkin());
+    ClearSkinAndPaintLists();
+    SetModified();
+    ReloadSkinImage();
+    view_->Repaint();
+    view_->RedrawCameraView(CameraRedraw::Always);
+}
+
+void SkinEditor::ClearCurrentSkinClick() {
+    if (Dragging() || doc_.Main.Skins.empty()) return;
+    TCompleteModel& m = doc_.Main;
+    const int skin = CurrentSkin();
+    auto record = std::make_unique<SkinPaintUndoNode>("Clear Skin", m, skin);
+    std::vector<std::uint8_t>& pixels = m.Skins[static_cast<std::size_t>(skin)];
+    const bool blank = std::all_of(pixels.begin(), pixels.end(), [](std::uint8_t p) { return p == 0; });
+    std::fill(pixels.begin(), pixels.end(), std::uint8_t{0});
+    if (!blank) {
+        SetModified();
+        PushSkinRecord(std::move(record));
+    }
+    view_->Repaint();
+    view_->RedrawCameraView(CameraRedraw::WhenTextureMapped);
+}
+
+void SkinEditor::ResizeSkinClick() {
+    if (Dragging()) return;
+    TCompleteModel& m = doc_.Main;
+    const auto answer = CurrentHost().SkinResizeDialog(m.Header.SkinWidth, m.Header.SkinHeight);
+    if (answer) {
+        const auto w = ParseSide(answer->width), h = ParseSide(answer->height);
+        if (!w || !h || *w < 1 || *h < 1 || *w > kMaxSkinSide || *h > kMaxSkinSide) {
+            ShowError("The skin width and height must be whole numbers from 1 to 16384.");
+        } else {
+            try {
+                ResizeSkins(m, *w, *h);
+                ClearSkinAndPaintLists();
+                SetModified();
+                view_->SkinSizeChanged(m.Header.SkinWidth, m.Header.SkinHeight);
+                view_->RedrawCameraView(CameraRedraw::Always);
+            } catch (const std::bad_alloc&) {
+                ShowError("Not enough memory for skins of " + std::to_string(*w) + " x " +
+                          std::to_string(*h) + " pixels.");
+            }
+        }
+    }
+    ReloadSkinImage();
+    view_->Repaint();
+}
+
+// ---- files -------------------------------------------------------------------------------------
+
+FileDialogRequest SkinEditor::ImageImportRequest(const std::string& basePath) {
+    FileDialogRequest r;
+    r.title = "Skin Image";
+    r.filter = "PCX Files (*.PCX)|*.PCX";
+    r.defaultExtension = "PCX";
+    r.initialDirectory = basePath;
+    r.mustExist = true;
+    return r;
+}
+
+FileDialogRequest SkinEditor::ImageExportRequest(const std::string& basePath, SkinImageFormat format) {
+    FileDialogRequest r;
+    r.title = "Export Image...";
+    r.initialDirectory = basePath;
+    r.overwritePrompt = true;
+    switch (format) {
+    case SkinImageFormat::Bmp:
+        r.filter = "Bitmap Files (*.BMP)|*.BMP";
+        r.defaultExtension = "BMP";
+        break;
+    case SkinImageFormat::Pcx:
+        r.filter = "PCX Files (*.PCX)|*.PCX";
+        r.defaultExtension = "PCX";
+        break;
+    case SkinImageFormat::Png:
+        r.filter = "PNG Files (*.PNG)|*.PNG";
+        r.defaultExtension = "PNG";
+        break;
+    }
+    return r;
+}
+
+FileDialogRequest SkinEditor::SkinMeshRequest(const std::string& basePath, bool save) {
+    FileDialogRequest r;
+    r.title = save ? "Skin Mesh to ASC" : "Skin Mesh from ASC";
+    r.filter = "ASCII files (*.ASC)|*.ASC";
+    r.defaultExtension = "ASC";
+    r.initialDirectory = basePath;
+    r.mustExist = !save;
+    r.overwritePrompt = save;
+    return r;
+}
+
+void SkinEditor::SelectImageClick() {
+    if (Dragging()) return;
+    TCompleteModel& m = doc_.Main;
+    if (m.Skins.empty()) {
+        ShowError("There are no skins in this model.");
+        return;
+    }
+    const auto files = CurrentHost().OpenFileDialog(ImageImportRequest(doc_.BasePath));
+    if (files.empty()) return;
+    TDIBitmap8 image;
+    if (ReadPcx(image, files.front()) != 1) return;
+    const int w = image.stride, h = image.height;
+    try {
+        if (w != m.Header.SkinWidth || h != m.Header.SkinHeight) {
+            if (CurrentHost().MessageBox(
+                    "Bitmap's width and height are not the same as the current skin, continue?",
+                    "Size difference", MsgButtons::OkCancel, MsgIcon::Question) != MsgResult::Ok)
+                return;
+            ConformSkins(m, w, h);
+            view_->SkinSizeChanged(w, h);
+        }
+        // The image rows as they stand in the file, each padded to the skin's width (the stride).
+        std::vector<std::uint8_t>& skin = m.Skins[static_cast<std::size_t>(CurrentSkin())];
+        skin.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+        std::copy_n(image.pixels.begin(), std::min(skin.size(), image.pixels.size()), skin.begin());
+    } catch (const std::bad_alloc&) {
+        ShowError("Not enough memory for skins of " + std::to_string(w) + " x " + std::to_string(h) +
+                  " pixels.");
+        return;
+    }
+    ClearSkinAndPaintLists();
+    SetModified();
+    ReloadSkinImage();
+    view_->Repaint();
+    view_->RedrawCameraView(CameraRedraw::Always);
+}
+
+bool SkinEditor::ExportImageClick(SkinImageFormat format) {
+    const auto name = CurrentHost().SaveFileDialog(ImageExportRequest(doc_.BasePath, format));
+    if (!name) return false;
+    DrawSkinSurface();
+    std::vector<std::uint8_t> bytes;
+    switch (format) {
+    case SkinImageFormat::Bmp:
+        bytes = EncodeBmp(surface_);
+        break;
+    case SkinImageFormat::Pcx:
+        bytes = EncodePcx(surface_);
+        break;
+    case SkinImageFormat::Png:
+        bytes = EncodePng(surface_);
+        break;
+    }
+    if (!WriteImageFile(*name, bytes)) {
+        ShowError("Could not write file: " + *name);
+        return false;
+    }
+    return true;
+}
+
+void SkinEditor::SkinMeshFromAscClick() {
+    if (Dragging()) return;
+    const auto files = CurrentHost().OpenFileDialog(SkinMeshRequest(doc_.BasePath, false));
+    if (files.empty() || UpperExtension(files.front()) != ".ASC") return;
+    TCompleteModel& m = doc_.Main;
+    auto record = std::make_unique<SkinVertsUndoNode>("Skin Mesh", m);
+    const SkinMappingSnapshot before = SkinMappingSnapshot::Of(m);
+    std::string message;
+    if (ImportSkinMesh(m, files.front(), &message) != 0) {
+        ShowError(message.empty() ? "Error Loading file: " + files.front() : message);
+        return;
+    }
+    FinishMappingEdit(std::move(record), before, true);
+    view_->Repaint();
+    view_->RedrawCameraView(CameraRedraw::WhenTextureMapped);
+}
+
+bool SkinEditor::SkinMeshToAscClick() {
+    const auto name = CurrentHost().SaveFileDialog(SkinMeshRequest(doc_.BasePath, true));
+    if (!name) return false;
+    if (ExportSkinMesh(doc_.Main, *name) != 1) {
+        ShowError("Could not write file: " + *name);
+        return false;
+    }
+    return true;
+}
+
+} // namespace karst

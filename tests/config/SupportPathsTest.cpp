@@ -1,0 +1,200 @@
+// Where support files are read from and written to, and a whole start-up and close of the
+// configuration from a build tree and from an installed tree.
+#include "config/Configuration.h"
+#include "config/StarterKeys.h"
+#include "platform/ScriptedHost.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace karst;
+namespace fs = std::filesystem;
+
+namespace {
+
+void Touch(const fs::path& p, const std::string& text = "x") {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+class SupportPathsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ =
+            fs::temp_directory_path() /
+            ("karst-paths-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "prefix" / "bin");
+        dirs_.UserConfig = (root_ / "home" / ".config" / "Karst").string() + "/";
+        dirs_.Program = (root_ / "prefix" / "bin").string() + "/";
+        dirs_.Data = {(root_ / "prefix" / "share" / "karst").string() + "/"};
+    }
+    void TearDown() override {
+        fs::permissions(root_ / "prefix" / "bin", fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(root_);
+    }
+    // Makes the program directory unwritable. Root writes anywhere, so there the directory is taken
+    // away instead: the program then finds nothing beside itself and cannot write there either.
+    void MakeProgramDirectoryReadOnly() {
+        if (::geteuid() == 0) {
+            dirs_.Program = (root_ / "prefix" / "no-bin").string() + "/";
+            return;
+        }
+        fs::permissions(root_ / "prefix" / "bin",
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+    }
+    fs::path root_;
+    SupportDirectories dirs_;
+};
+
+} // namespace
+
+TEST(UserConfigDirectoryTest, FollowsXdgConfigHomeThenHome) {
+    EXPECT_EQ(UserConfigDirectory("/xdg", "/home/me"), "/xdg/Karst/");
+    EXPECT_EQ(UserConfigDirectory("/xdg/", "/home/me"), "/xdg/Karst/");
+    EXPECT_EQ(UserConfigDirectory("", "/home/me"), "/home/me/.config/Karst/");
+    EXPECT_EQ(UserConfigDirectory("relative/dir", "/home/me"), "/home/me/.config/Karst/");
+    EXPECT_EQ(UserConfigDirectory(nullptr, "/home/me/"), "/home/me/.config/Karst/");
+    EXPECT_EQ(UserConfigDirectory(nullptr, nullptr), "");
+}
+
+TEST(StandardSupportDirectoriesTest, DataDirectoryLiesBesideTheProgramDirectory) {
+    const SupportDirectories d = StandardSupportDirectories("/opt/karst/bin/");
+    EXPECT_EQ(d.Program, "/opt/karst/bin/");
+    ASSERT_FALSE(d.Data.empty());
+    EXPECT_EQ(d.Data[0], "/opt/karst/share/karst/");
+}
+
+TEST_F(SupportPathsTest, ReadsFromTheFirstPlaceThatHasTheFile) {
+    const std::string name = "QUAKE2.PAL";
+    EXPECT_EQ(SupportFileReadPath(dirs_, name), dirs_.Program + name); // nowhere: the program directory's
+    Touch(dirs_.Data[0] + name);
+    EXPECT_EQ(SupportFileReadPath(dirs_, name), dirs_.Data[0] + name);
+    Touch(dirs_.Program + name);
+    EXPECT_EQ(SupportFileReadPath(dirs_, name), dirs_.Program + name);
+    Touch(dirs_.UserConfig + name);
+    EXPECT_EQ(SupportFileReadPath(dirs_, name), dirs_.UserConfig + name);
+    const std::string absolute = (root_ / "elsewhere.pal").string();
+    EXPECT_EQ(SupportFileReadPath(dirs_, absolute), absolute);
+    EXPECT_EQ(SupportFileWritePath(dirs_, absolute), absolute);
+}
+
+TEST_F(SupportPathsTest, WritesBackWhereTheFileCameFromWhenWritable) {
+    // Nowhere yet: beside the program, as a portable copy keeps it.
+    EXPECT_EQ(SupportFileWritePath(dirs_, "KARST.CFG"), dirs_.Program + "KARST.CFG");
+    Touch(dirs_.Program + "KARST.CFG");
+    EXPECT_EQ(SupportFileWritePath(dirs_, "KARST.CFG"), dirs_.Program + "KARST.CFG");
+    Touch(dirs_.UserConfig + "KARST.CFG");
+    EXPECT_EQ(SupportFileWritePath(dirs_, "KARST.CFG"), dirs_.UserConfig + "KARST.CFG");
+}
+
+TEST_F(SupportPathsTest, UnwritablePlacesSendTheFileToTheUserConfigDirectory) {
+    Touch(dirs_.Data[0] + "KARST.KEY");
+    MakeProgramDirectoryReadOnly();
+    EXPECT_FALSE(CanWriteFile(dirs_.Program + "KARST.CFG"));
+    EXPECT_EQ(SupportFileWritePath(dirs_, "KARST.CFG"), dirs_.UserConfig + "KARST.CFG");
+    EXPECT_TRUE(fs::is_directory(dirs_.UserConfig)); // created for the write
+    if (::geteuid() != 0) {                          // a root process could write into the data directory
+        EXPECT_EQ(SupportFileWritePath(dirs_, "KARST.KEY"), dirs_.UserConfig + "KARST.KEY");
+    }
+}
+
+TEST_F(SupportPathsTest, FreshStartSaveAndRestartFromABuildTree) {
+    const CommandTable table;
+    ScriptedHost host;
+    SupportFileNames names;
+    Preferences prefs;
+    CommandList keys(&table);
+    const std::vector<ScreenRect> screens = {{0, 0, 1600, 900}};
+    ConfigurationLoadReport r = LoadConfiguration(host, dirs_, screens, names, prefs, keys);
+    EXPECT_EQ(r.Preferences.Status, ConfigReadStatus::CannotOpen);
+    EXPECT_EQ(r.Keys.Status, ConfigReadStatus::CannotOpen);
+    EXPECT_EQ(names.CFGFile, "KARST.CFG");
+    EXPECT_EQ(prefs.BasePath, "c:/q2play/baseq2/");
+    EXPECT_TRUE(keys.Empty());
+
+    prefs.Window(PlacedWindow::Main) = {true, 20, 30, 5000, 700, true, false};
+    prefs.RecentCount = 2;
+    prefs.RecentFiles[0] = "/m/a.kst";
+    prefs.Colours[SchemeColour::Grid] = 3;
+    prefs.BasePath = "/q2/baseq2/";
+    prefs.MainUndo.MaxNodes = 50;
+    keys.AssignKey("Pan", "Main", {'P', false, false, false});
+    const ConfigWriteReport k = SaveKeyBindings(dirs_, names, keys);
+    const ConfigWriteReport c = SaveConfiguration(host, dirs_, names, prefs);
+    EXPECT_TRUE(k.Ok);
+    EXPECT_TRUE(c.Ok);
+    EXPECT_EQ(k.Path, dirs_.Program + "KARST.KEY");
+    EXPECT_EQ(c.Path, dirs_.Program + "KARST.CFG");
+    EXPECT_EQ(host.settings["CFGFile"], "KARST.CFG");
+    EXPECT_EQ(host.settings["PaintFile"], "QUAKE2.PAI");
+
+    Preferences again;
+    CommandList keysAgain(&table);
+    r = LoadConfiguration(host, dirs_, screens, names, again, keysAgain);
+    EXPECT_EQ(r.Preferences.Status, ConfigReadStatus::Ok);
+    EXPECT_EQ(again.Window(PlacedWindow::Main).Width, 1600); // fitted to the screen
+    EXPECT_TRUE(again.Window(PlacedWindow::Main).Maximized);
+    EXPECT_EQ(again.RecentCount, 2);
+    EXPECT_EQ(again.RecentFiles[0], "/m/a.kst");
+    EXPECT_EQ(again.Colours[SchemeColour::Grid], 3);
+    EXPECT_EQ(again.BasePath, "/q2/baseq2/");
+    EXPECT_EQ(again.MainUndo.MaxNodes, 50);
+    EXPECT_EQ(keysAgain, keys);
+}
+
+TEST_F(SupportPathsTest, InstalledTreeKeepsTheUsersFilesInTheConfigDirectory) {
+    const CommandTable table;
+    fs::create_directories(dirs_.Data[0]);
+    ASSERT_TRUE(SaveKeyFile(dirs_.Data[0] + "KARST.KEY", StarterKeyList(table)));
+    MakeProgramDirectoryReadOnly();
+    ScriptedHost host;
+    SupportFileNames names;
+    Preferences prefs;
+    CommandList keys(&table);
+    ConfigurationLoadReport r = LoadConfiguration(host, dirs_, {}, names, prefs, keys);
+    EXPECT_EQ(r.KeyFilePath, dirs_.Data[0] + "KARST.KEY"); // the starter file
+    EXPECT_EQ(keys, StarterKeyList(table));
+
+    keys.AssignKey("Zoom In", "Main", {'I', false, false, false});
+    prefs.Grid = true;
+    const ConfigWriteReport k = SaveKeyBindings(dirs_, names, keys);
+    const ConfigWriteReport c = SaveConfiguration(host, dirs_, names, prefs);
+    EXPECT_TRUE(k.Ok);
+    EXPECT_TRUE(c.Ok);
+    EXPECT_EQ(c.Path, dirs_.UserConfig + "KARST.CFG");
+    if (::geteuid() != 0) {
+        EXPECT_EQ(k.Path, dirs_.UserConfig + "KARST.KEY");
+    }
+
+    Preferences again;
+    CommandList keysAgain(&table);
+    r = LoadConfiguration(host, dirs_, {}, names, again, keysAgain);
+    EXPECT_EQ(r.PreferencesPath, dirs_.UserConfig + "KARST.CFG");
+    EXPECT_TRUE(again.Grid);
+    EXPECT_EQ(keysAgain, keys);
+}
+
+TEST_F(SupportPathsTest, ConfiguredNamesAreReadAndWritten) {
+    const CommandTable table;
+    ScriptedHost host;
+    host.settings["KeyFile"] = "mine.key";
+    host.settings["CFGFile"] = "mine.cfg";
+    SupportFileNames names;
+    Preferences prefs;
+    CommandList keys(&table);
+    LoadConfiguration(host, dirs_, {}, names, prefs, keys);
+    keys.AssignKey("Pan", "Main", {'P', false, false, false});
+    EXPECT_EQ(SaveKeyBindings(dirs_, names, keys).Path, dirs_.Program + "mine.key");
+    EXPECT_EQ(SaveConfiguration(host, dirs_, names, prefs).Path, dirs_.Program + "mine.cfg");
+    CommandList back(&table);
+    LoadConfiguration(host, dirs_, {}, names, prefs, back);
+    EXPECT_EQ(back, keys);
+}
