@@ -5,7 +5,23 @@
 #include "render/Palette.h"
 
 #include <climits>
+#include <cstdlib>
 #include <unordered_map>
+
+namespace {
+
+// Every allocation stb_image makes for one image is held to what that image can need: its
+// decompressor otherwise keeps growing its output while a damaged stream goes on producing bytes.
+std::size_t allocationLimit = 0;
+
+void* LimitedMalloc(std::size_t size) {
+    return size > allocationLimit ? nullptr : std::malloc(size);
+}
+void* LimitedRealloc(void* p, std::size_t size) {
+    return size > allocationLimit ? nullptr : std::realloc(p, size);
+}
+
+} // namespace
 
 // stb_image is compiled here, for PNG and TGA only; its header is on the system include path so
 // that its own code is not held to our warnings.
@@ -15,6 +31,9 @@
 #define STBI_NO_HDR
 #define STBI_NO_LINEAR
 #define STBI_MAX_DIMENSIONS 16384
+#define STBI_MALLOC(size) LimitedMalloc(size)
+#define STBI_REALLOC(p, size) LimitedRealloc(p, size)
+#define STBI_FREE(p) std::free(p)
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
@@ -46,6 +65,11 @@ bool DecodeRgbImage(const std::uint8_t* data, std::size_t size, RgbImage& out, s
                 " pixels, larger than a skin can be.";
         return false;
     }
+    // 16-bit RGBA is the largest layout (8 bytes a pixel) plus a filter byte a row, twice over for
+    // the decompressor's doubling buffer, and room for the file's own chunks.
+    allocationLimit =
+        2 * (static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 8 + static_cast<std::size_t>(h)) +
+        size + (std::size_t{1} << 16);
     stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 3);
     if (!pixels) {
         error = std::string("The image file is damaged (") + stbi_failure_reason() + ").";

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <random>
 
 namespace karst {
@@ -11,6 +13,11 @@ namespace {
 
 using imagetest::EncodePng;
 using imagetest::EncodeTga;
+
+std::vector<std::uint8_t> ReadCorpus(const std::string& name) {
+    std::ifstream in(std::string(KARST_SOURCE_DIR) + "/fuzz/corpus/skinimage/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // A palette with a repeated colour (entries 3 and 200 are both pure red) and a ramp elsewhere.
 PaletteBytes TestPalette() {
@@ -168,6 +175,17 @@ TEST(SkinImageFile, DamagedAndOversizedFilesAreRefused) {
     std::string error;
     EXPECT_FALSE(DecodeRgbImage(cases[4].file.data(), cases[4].file.size(), out, error));
     EXPECT_EQ(error, "The image is 5000 x 5000 pixels, larger than a skin can be.");
+}
+
+TEST(SkinImageFile, ADeflateStreamThatNeverEndsIsRefused) {
+    // A 4 x 2 palette image whose damaged compressed data would go on producing bytes as long as
+    // memory lasts; the decoder may use no more than the image can need.
+    const std::vector<std::uint8_t> file = ReadCorpus("endless-deflate.png");
+    ASSERT_FALSE(file.empty());
+    RgbImage out;
+    std::string error;
+    EXPECT_FALSE(DecodeRgbImage(file.data(), file.size(), out, error));
+    EXPECT_EQ(error, "The image file is damaged (outofmem).");
 }
 
 TEST(SkinImageFile, NamesTellPngAndTga) {
