@@ -40,5 +40,7 @@ ToolCommand RenderCommand();
 ToolCommand ImportCommand();
 ToolCommand HeaderCommand();
 ToolCommand BboxCommand();
+ToolCommand CheckCommand();
+ToolCommand PakCommand();
 
 } // namespace karst::tool
