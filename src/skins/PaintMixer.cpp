@@ -1,8 +1,20 @@
 #include "skins/PaintMixer.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace karst {
+
+namespace {
+
+// A blend that is a whole number in exact arithmetic (grey 100 at 30 % toward black is 70) comes out
+// of double arithmetic just below it as often as not (0.3 and 0.7 have no exact binary value).
+// Every opacity the painter uses is a fraction with a denominator of at most 10000 (a percentage, a
+// fade step of 1 / n, their differences), so an exact blend is either whole or at least 1 / 10000
+// below the next whole number: this slack moves no other result.
+constexpr double kWholeNumberSlack = 1e-9;
+
+} // namespace
 
 PaintMixer::PaintMixer() {
     SetPalette(palette_.data());
@@ -45,15 +57,23 @@ std::uint8_t PaintMixer::IndexOf(int r, int g, int b) const {
 
 std::uint8_t PaintMixer::Blend(DrawEffect effect, std::uint8_t oldIndex, Rgb paint, double opacity) const {
     const Rgb o = Colour(oldIndex);
-    auto mix = [opacity](int from, int to) { return static_cast<int>(from + (to - from) * opacity); };
+    auto mix = [opacity](int from, int to) {
+        return static_cast<int>(from + (to - from) * opacity + kWholeNumberSlack);
+    };
     const int c[3] = {mix(o.r, paint.r), mix(o.g, paint.g), mix(o.b, paint.b)};
     if (effect == DrawEffect::Normal) return IndexOf(c[0], c[1], c[2]);
 
-    const int sum = c[0] + c[1] + c[2];
-    double k = sum == 0 ? 0.0 : static_cast<double>(o.r + o.g + o.b) / sum;
+    // k = num / den, kept as a fraction so that a channel scaled to exactly 255 is not truncated
+    // from just below it.
+    std::int64_t num = o.r + o.g + o.b, den = c[0] + c[1] + c[2];
+    if (den == 0) return IndexOf(0, 0, 0);
     for (int ch : c)
-        if (ch * k > 255.0) k = 255.0 / ch;
-    return IndexOf(static_cast<int>(c[0] * k), static_cast<int>(c[1] * k), static_cast<int>(c[2] * k));
+        if (ch * num > 255 * den) {
+            num = 255;
+            den = ch;
+        }
+    auto scaled = [&](int ch) { return static_cast<int>(ch * num / den); };
+    return IndexOf(scaled(c[0]), scaled(c[1]), scaled(c[2]));
 }
 
 } // namespace karst

@@ -15,6 +15,8 @@
 //             (0 when that sum is 0), lowering k to 255 / channel for each channel, red, green, blue
 //             in this order, whose scaled value would exceed 255. The hue moves toward the paint
 //             colour while the brightness (the sum of the channels) stays where the limit allows.
+// The truncations give the exact-arithmetic results: k is kept as a fraction, and a blend that is a
+// whole number is never truncated from just below it (see PaintMixer.cpp).
 #include "render/Palette.h"
 
 #include <array>

@@ -70,6 +70,37 @@ void PainterSurface::ClearTexelsAtFrame() {
     }
 }
 
+void PainterSurface::DrawOrigin(const CameraOptions& options, std::uint8_t colour) {
+    const int cx = CentreX(), cy = CentreY();
+    const Vec3 ends[3][2] = {{{5, 0, 0}, {-5, 0, 0}}, {{0, 5, 0}, {0, -5, 0}}, {{0, 0, 5}, {0, 0, -5}}};
+    for (const auto& e : ends) {
+        const CameraPoint p = ProjectCameraPoint(e[0], options), q = ProjectCameraPoint(e[1], options);
+        if (!p.visible || !q.visible) continue; // an axis with an end behind the camera is left out
+        const int x1 = p.u + cx, y1 = p.v + cy, x2 = q.u + cx, y2 = q.v + cy;
+        // The line stays within its ends' rectangle: where it wins the depth test the pixel shows
+        // the axis, not a texel.
+        const PixelRect box{std::max(std::min(x1, x2), 0), std::max(std::min(y1, y2), 0),
+                            std::min(std::max(x1, x2) + 1, bitmap_.width),
+                            std::min(std::max(y1, y2) + 1, bitmap_.height)};
+        if (box.Empty()) continue;
+        const std::size_t bw = static_cast<std::size_t>(box.Right - box.Left);
+        std::vector<float> before(bw * static_cast<std::size_t>(box.Bottom - box.Top));
+        for (int y = box.Top; y < box.Bottom; ++y)
+            std::copy_n(bitmap_.depthBuffer.data() + Index(box.Left, y), bw,
+                        before.data() + static_cast<std::size_t>(y - box.Top) * bw);
+        DepthLine(bitmap_, x1, y1, 1.0f / p.depth, x2, y2, 1.0f / q.depth, colour);
+        for (int y = box.Top; y < box.Bottom; ++y)
+            for (int x = box.Left; x < box.Right; ++x) {
+                const std::size_t at = Index(x, y);
+                if (bitmap_.depthBuffer[at] != before[static_cast<std::size_t>(y - box.Top) * bw +
+                                                      static_cast<std::size_t>(x - box.Left)]) {
+                    columns_[at] = kNoTexel;
+                    rows_[at] = kNoTexel;
+                }
+            }
+    }
+}
+
 void PainterSurface::Render(const TCompleteModel& model, const PainterSkin& skin,
                             const CameraOptions& options, const ColourScheme& colours) {
     if (!bitmap_.HasPixels()) return;
@@ -118,18 +149,6 @@ void PainterSurface::Render(const TCompleteModel& model, const PainterSkin& skin
     changed_ = whole ? Whole() : ext.Union(prior_);
     ResetDepth(changed_);
 
-    if (options.origin) {
-        auto axis = [&](const Vec3& a, const Vec3& b) {
-            const CameraPoint p = ProjectCameraPoint(a, options), q = ProjectCameraPoint(b, options);
-            if (!p.visible || !q.visible) return; // an axis with an end behind the camera is left out
-            DepthLine(bitmap_, p.u + cx, p.v + cy, 1.0f / p.depth, q.u + cx, q.v + cy, 1.0f / q.depth,
-                      colours[SchemeColour::Origin]);
-        };
-        axis({5, 0, 0}, {-5, 0, 0});
-        axis({0, 5, 0}, {0, -5, 0});
-        axis({0, 0, 5}, {0, 0, -5});
-    }
-
     const RasterTexture texture{skin.Texels, skin.Width, skin.Height};
     const std::size_t nsv = model.SkinVerts.size();
     for (const TModelTriangle& t : model.Tris) {
@@ -157,6 +176,7 @@ void PainterSurface::Render(const TCompleteModel& model, const PainterSkin& skin
         FillCapture(bitmap_, corner[0], corner[1], corner[2], texture, columns_, rows_);
     }
 
+    if (options.origin) DrawOrigin(options, colours[SchemeColour::Origin]);
     bitmap_.Rectangle(0, 0, w - 1, h - 1, kFrameColour);
     ClearTexelsAtFrame();
     extent_ = ext;

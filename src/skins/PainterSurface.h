@@ -17,9 +17,7 @@
 // (which hold every face pixel of both renders), and all of it while the origin axes are shown or
 // were shown at the previous render, since the axes reach outside the model.
 //
-// The origin axes are drawn before the faces. With the depth test the picture is the one drawing
-// them after the faces gives (apart from a pixel where an axis and a face have exactly the same
-// depth), and a pixel an axis wins keeps no texel.
+// The origin axes are drawn after the faces, depth-tested; a pixel an axis wins keeps no texel.
 #include "model/Model.h"
 #include "render/CameraView.h"
 #include "render/ColourScheme.h"
@@ -110,6 +108,7 @@ class PainterSurface {
     }
     void ResetDepth(const PixelRect& r);
     void ClearTexelsAtFrame();
+    void DrawOrigin(const CameraOptions& options, std::uint8_t colour);
 
     TDIBitmap8 bitmap_;
     std::vector<std::int16_t> columns_;

@@ -212,7 +212,16 @@ void SkinPainter::EnsureFresh() {
     }
 }
 
+void SkinPainter::RequestMainRedraw(const RedrawRequest& r) {
+    // The session repaints the painter with every camera redraw; this one the painter has just drawn.
+    const bool was = requesting_;
+    requesting_ = true;
+    editor_.RequestRedraw(r);
+    requesting_ = was;
+}
+
 void SkinPainter::Repaint() {
+    if (requesting_) return;
     if (!visible_ || editor_.Doc.Closing) {
         rendered_.reset(); // rendered when next shown or used
         return;
@@ -354,7 +363,7 @@ void SkinPainter::FormMouseMove(const MouseInput& in) {
             Render();
             view_->Show(surface_.Whole());
         }
-        if (UpdateMainView) editor_.RequestRedraw(RedrawRequest::CameraOnly());
+        if (UpdateMainView) RequestMainRedraw(RedrawRequest::CameraOnly());
         skins_.Notify(kNotifyRepaint);
     }
     prevX_ = in.X;
@@ -497,7 +506,7 @@ void SkinPainter::RunUndo(bool redo) {
     const UndoContext ctx{editor_.Doc.Main, editor_.Doc.ShownReference, editor_.Doc.CurrentFrame};
     if ((redo ? lists.Redos : lists.Undos).Undo(ctx)) editor_.Doc.Modified = 1;
     skins_.Notify(kNotifyRepaint);
-    editor_.RequestRedraw(RedrawRequest::AllPanes());
+    RequestMainRedraw(RedrawRequest::AllPanes());
     Repaint();
 }
 

@@ -28,9 +28,12 @@
 //
 // How the session and the window use it:
 //  - The session owns one SkinPainter beside the Editor and its SkinEditor. It delivers 9025, 9028 and
-//    9037 addressed to the skin painter (and 9025 addressed to the skin editor) to Notify, calls
-//    Repaint whenever the main window's camera view is redrawn (RedrawRequest::SkinPainter, and every
-//    redraw of the camera pane), and ClearUndoLists from its ClearUndoLists.
+//    9037 addressed to the skin painter (and 9025 addressed to the skin editor) to Notify
+//    (DeliverSkinNotification does both), calls Repaint whenever the main window's camera pane is
+//    redrawn and whenever the skin editor asks for the painter or the camera view to be redrawn
+//    (SkinEditorView::RepaintPainter, RedrawCameraView), and ClearUndoLists from its ClearUndoLists.
+//    A Repaint that arrives while the painter's own request to redraw the main window is under way
+//    is ignored (the painter has just drawn itself).
 //  - The window implements SkinPainterView, reports its client size and panels with FormResize,
 //    forwards mouse events (client coordinates), keys, controls and menu items to the handlers below,
 //    and mirrors the public state into its widgets after each call (ControlsChanged). It shows
@@ -38,6 +41,7 @@
 //    through UndoLists::Paint (SetMenuObserver).
 #include "editor/Document.h"
 #include "editor/InputEvent.h"
+#include "editor/NavigationRedraw.h"
 #include "skins/PaintMixer.h"
 #include "skins/PaintStroke.h"
 #include "skins/PainterSurface.h"
@@ -258,6 +262,7 @@ class SkinPainter {
     bool DabAt(int x, int y, Rgb paint);
     void RunUndo(bool redo);
     void ControlsChanged() { view_->ControlsChanged(); }
+    void RequestMainRedraw(const RedrawRequest& r);
 
     Editor& editor_;
     SkinEditor& skins_;
@@ -280,6 +285,7 @@ class SkinPainter {
     std::unique_ptr<SkinPaintUndoNode> record_;
     int strokeSkin_ = -1;
     bool swapped_ = false;
+    bool requesting_ = false; // a redraw of the main window asked for by the painter is under way
 };
 
 // Delivers a notification addressed to the skin editor or the skin painter (the main window's are the
