@@ -191,6 +191,8 @@ class SkinPainter {
     void FormMouseUp(const MouseInput& in);
     // "P", "D", "-" and "="; answers whether the key was one of them.
     bool FormKeyDown(const KeyInput& key);
+    // Any key released: the cursor follows Alt.
+    void FormKeyUp(const KeyInput& key) { SetCursor(CursorFor(key.Alt)); }
     // The texel under view pixel (x, y) at the last render, inside the current skin, or nothing.
     std::optional<PainterTexel> TexelAt(int x, int y) const;
 
