@@ -69,6 +69,15 @@ TEST_F(PainterViewTest, TexelAtRefusesTexelsOutsideTheSkinItIsAskedAbout) {
     EXPECT_FALSE(v.TexelAt(64, 5, 32, 32));
 }
 
+TEST_F(PainterViewTest, ReTexturingASmallerSkinLeavesPixelsWhoseTexelsItLacks) {
+    PainterSurface copy = painter.View();
+    const std::vector<std::uint8_t> small(16 * 16, 9);
+    copy.Retexture({small.data(), 16, 16});
+    EXPECT_EQ(copy.Bitmap().At(8 + 3, 4 + 3), 9);                            // texel (3, 3): inside
+    EXPECT_EQ(copy.Bitmap().At(8 + 20, 4 + 3), painter.Surface().At(28, 7)); // texel (20, 3): left alone
+    EXPECT_EQ(copy.Bitmap().At(8 + 3, 4 + 20), painter.Surface().At(11, 24));
+}
+
 TEST_F(PainterViewTest, OriginAxesLeaveNoTexelWhereTheyAreSeen) {
     for (auto& w : e.Doc.Main.WorkVerts)
         w.Z = 10.0f; // the square behind the origin

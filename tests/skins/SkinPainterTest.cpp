@@ -355,8 +355,9 @@ TEST_F(SkinPainterTest, DeletingASkinRendersTheSkinThatBecomesCurrent) {
     MakeSquareModel(e.Doc.Main, 32, 2);
     skins.ReloadSkinImage();
     skins.SetCurrentSkin(1);
-    painter.Repaint();
+    MoveTo(kX, kY); // the next pointer event finds the skin changed and renders it
     EXPECT_EQ(painter.TexelAt(kX, kY)->Index, Texel(kS, kT, 1));
+    EXPECT_EQ(painter.Surface().At(kX, kY), Texel(kS, kT, 1));
     host.answers.push_back(MsgResult::Yes);
     skins.DeleteCurrentSkinClick();
     EXPECT_EQ(e.Doc.Main.Skins.size(), 1u);
