@@ -26,12 +26,15 @@ TPaletteCells::TPaletteCells(int columns, int itemHeight, Style style, QWidget* 
 }
 
 void TPaletteCells::SetPalette(const PaletteBytes& palette) {
+    if (palette == palette_) return;
     palette_ = palette;
     viewport()->update();
 }
 
 void TPaletteCells::SetSelected(int index) {
-    selected_ = (index >= 0 && index < kCells) ? index : -1;
+    index = (index >= 0 && index < kCells) ? index : -1;
+    if (index == selected_) return;
+    selected_ = index;
     viewport()->update();
 }
 
