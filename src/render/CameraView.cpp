@@ -41,30 +41,6 @@ void SetCameraView(CameraOptions& o, const ViewParams& p) {
     o.gridSize = p.GridSize;
 }
 
-CameraOptions MakeCameraOptions(const CameraViewSettings& v, int lightCount, int skin) {
-    CameraOptions o;
-    o.shading = static_cast<std::uint8_t>(v.Lighting);
-    o.fill = static_cast<std::uint8_t>(v.Fill);
-    o.normals = static_cast<std::uint8_t>(v.Normals);
-    o.grid = v.ShowGrid;
-    o.cullBackFaces = v.CullBackFaces;
-    o.origin = v.ShowOrigin;
-    o.ticks = v.VertexTicks;
-    o.selectionMode = static_cast<std::uint8_t>(v.SelectionMode);
-    o.panX = v.PanX;
-    o.panY = v.PanY;
-    o.panZ = v.PanZ;
-    o.yaw = v.CameraYaw;
-    o.pitch = v.CameraPitch;
-    o.scale = v.CameraScale;
-    o.distance = v.CameraDistance;
-    o.gridSize = v.GridSize;
-    o.groundHeight = v.GroundHeight;
-    o.lightCount = lightCount;
-    o.skin = skin;
-    return o;
-}
-
 namespace {
 
 // The single-precision camera of one render.

@@ -13,7 +13,7 @@
 // centre + offsets with centre (width >> 1, height >> 1); filled faces one pixel further right.
 #include "model/Model.h"
 #include "render/ColourScheme.h"
-#include "render/DIBitmap8.h"
+#include "image/DIBitmap8.h"
 #include "render/DisplayOptions.h"
 #include "render/InteractionFeedback.h"
 #include "render/ViewParams.h"
@@ -44,8 +44,6 @@ struct CameraOptions {
 
 // (shading, fill) of a display mode.
 void SetDisplayMode(CameraOptions& options, Rendering3D mode);
-// The options of the window's camera-view settings; lightCount and skin as given.
-CameraOptions MakeCameraOptions(const CameraViewSettings& settings, int lightCount, int skin);
 // The camera part of the view parameters (pans, yaw, pitch, scale, distance, ground, grid spacing).
 void SetCameraView(CameraOptions& options, const ViewParams& params);
 

@@ -9,9 +9,17 @@
 //   ZY: rows (0, z, 0), (0, 0, -z), facing (z, 0, 0);  O = (hw - z PanY, hh - z PanZ)
 // Stored face normals point into the model, so a face is seen from the front when the facing row
 // dotted with its normal is negative; back faces are left out unless `backfaces` is set.
+//
+// The zoom has no upper bound, and at a high zoom the single-precision terms (z x coordinate,
+// z x pan) grow far beyond pixel accuracy before they cancel. A draw therefore uses the
+// single-precision projection only while every term is exact to well under a pixel, and otherwise
+// the same projection about the view centre in double precision: half size + z (coordinate -
+// centre). A segment reaching far outside the surface is clipped to it in double precision, its
+// line's distance from the view centre taken as an exact difference of products, so at any zoom
+// the pixels drawn are those of the model's own edges.
 #include "model/Model.h"
+#include "image/DIBitmap8.h"
 #include "render/ColourScheme.h"
-#include "render/DIBitmap8.h"
 #include "render/InteractionFeedback.h"
 #include "render/ViewParams.h"
 
@@ -35,13 +43,31 @@ struct FlatPixel {
     friend bool operator==(const FlatPixel&, const FlatPixel&) = default;
 };
 
-// The per-view transform of one draw (rows of M and the offset O).
+// A projected point in double precision: whole (truncated) pixel coordinates that may lie far
+// outside the int range, or are not finite for a point that cannot be projected.
+struct WidePixel {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// The per-view transform of one draw (rows of M and the offset O), and the same projection about
+// the view centre: screen axis k shows model axis `axis[k]`, scaled by `sign[k]` x `zoom`, with the
+// model coordinate `centre[k]` at pixel `half[k]`.
 struct FlatViewTransform {
     float m[3][3]{};
     float ox = 0.0f;
     float oy = 0.0f;
+    int axis[2] = {1, 0};
+    double sign[2] = {1.0, 1.0};
+    double centre[2] = {0.0, 0.0};
+    double half[2] = {0.0, 0.0};
+    double zoom = 1.0;
 
+    // The projection in single precision, exactly as specified (far-off points saturate).
     FlatPixel Project(const Vec3& p) const;
+    // The pixel a draw uses: Project's while its terms are exact to the pixel, else the projection
+    // about the view centre in double precision.
+    WidePixel ProjectWide(const Vec3& p) const;
     float Facing(const Vec3& normal) const; // facing row . normal
 };
 

@@ -17,7 +17,7 @@
 //             colour while the brightness (the sum of the channels) stays where the limit allows.
 // The truncations give the exact-arithmetic results: k is kept as a fraction, and a blend that is a
 // whole number is never truncated from just below it (see PaintMixer.cpp).
-#include "render/Palette.h"
+#include "image/Palette.h"
 
 #include <array>
 #include <cstdint>

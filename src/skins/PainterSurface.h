@@ -18,10 +18,10 @@
 // were shown at the previous render, since the axes reach outside the model.
 //
 // The origin axes are drawn after the faces, depth-tested; a pixel an axis wins keeps no texel.
+#include "image/DIBitmap8.h"
 #include "model/Model.h"
 #include "render/CameraView.h"
 #include "render/ColourScheme.h"
-#include "render/DIBitmap8.h"
 
 #include <cstdint>
 #include <optional>

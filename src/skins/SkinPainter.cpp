@@ -100,7 +100,7 @@ void SkinPainter::SetPalette(const std::uint8_t* palette768) {
 
 void SkinPainter::LoadPaintingTable(const std::string& directory, const std::string& fileName) {
     SetPalette(ProgramPalette().data());
-    karst::LoadPaintingTable(mixer_.Table(), directory, fileName);
+    karst::LoadPaintingTable(CurrentHost(), mixer_.Table(), ProgramPalette(), directory, fileName);
     ResetControls();
 }
 

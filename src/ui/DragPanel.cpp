@@ -32,6 +32,11 @@ TDragPanel::TDragPanel(const QString& name, const QString& title, QWidget* paren
     setAcceptDrops(true);
     setAutoFillBackground(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // The side panels are narrow: their controls use a small font and take the width they are
+    // given, so that no control pushes a panel wider than its container.
+    QFont small = font();
+    small.setPixelSize(kContentPixels);
+    setFont(small);
     grid_ = new QGridLayout(this);
     grid_->setContentsMargins(2, title.isEmpty() ? 2 : 12, 2, 2);
     grid_->setSpacing(1);
@@ -50,7 +55,7 @@ QToolButton* TDragPanel::AddButton(const QString& name, const QString& caption, 
     b->setText(caption);
     b->setEnabled(enabled);
     b->setCheckable(toggle);
-    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     b->setFixedHeight(20);
     if (wide) {
         if (nextCol_ != 0) ++nextRow_;
@@ -69,6 +74,7 @@ QToolButton* TDragPanel::AddButton(const QString& name, const QString& caption, 
 
 void TDragPanel::AddWidget(QWidget* w) {
     w->setParent(this);
+    w->setMinimumWidth(1);
     if (nextCol_ != 0) ++nextRow_;
     grid_->addWidget(w, nextRow_++, 0, 1, kColumns);
     nextCol_ = 0;

@@ -20,6 +20,7 @@ class TDragPanel : public QFrame {
   public:
     static constexpr int kCollapsedHeight = 14;
     static constexpr int kColumns = 2;
+    static constexpr int kContentPixels = 11; // font height of the panels' controls
 
     TDragPanel(const QString& name, const QString& title, QWidget* parent = nullptr);
 
@@ -32,7 +33,7 @@ class TDragPanel : public QFrame {
     // A tool button (checkable when `toggle`), laid out two to a row; a wide button takes a row.
     QToolButton* AddButton(const QString& name, const QString& caption, bool enabled, bool toggle = false,
                            bool wide = true);
-    // Any other control, on a row of its own.
+    // Any other control, on a row of its own, as narrow as the panel makes it.
     void AddWidget(QWidget* w);
 
     TPanelStack* Stack() const;

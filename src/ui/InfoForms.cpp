@@ -3,17 +3,32 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
+
+// The pictures are resources of the static UI library: registered before their first use.
+static void InitAboutPictures() {
+    static const bool done = [] {
+        Q_INIT_RESOURCE(about);
+        return true;
+    }();
+    (void)done;
+}
 
 namespace karst {
 
 namespace {
+
+// The window reached another screen, or (Qt 6.6 on) its screen changed its scale.
+bool ChangesDevicePixelRatio(const QEvent* e) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    if (e->type() == QEvent::DevicePixelRatioChange) return true;
+#endif
+    return e->type() == QEvent::ScreenChangeInternal;
+}
 
 QFont ArialPixels(int px) {
     QFont f(QStringLiteral("Arial"));
@@ -21,12 +36,52 @@ QFont ArialPixels(int px) {
     return f;
 }
 
-void CentreOnScreen(QWidget* w) {
+// Centres a window of the given outer size (frame included) on the screen.
+void CentreOnScreen(QWidget* w, QSize outer) {
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect g = s->availableGeometry();
-        w->move(g.center() - QPoint(w->width() / 2, w->height() / 2));
+        w->move(g.center() - QPoint(outer.width() / 2, outer.height() / 2));
     }
 }
+
+void CentreOnScreen(QWidget* w) {
+    CentreOnScreen(w, w->size());
+}
+
+// Gives a window an outer size, frame included. The frame is known only once the window exists on
+// the screen (and, with some window managers, only after it has been mapped), so the client size is
+// set again whenever the window shows or moves with a frame other than the one last allowed for.
+// A size the user gives the window later is kept: it changes the client, not the frame.
+class OuterSize : public QObject {
+  public:
+    OuterSize(QWidget* w, QSize outer) : QObject(w), window_(w), outer_(outer) {
+        w->resize(outer);
+        w->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == window_ && (e->type() == QEvent::Show || e->type() == QEvent::Move)) Fit();
+        return false;
+    }
+
+  private:
+    void Fit() {
+        const QWindow* handle = window_->windowHandle();
+        if (!handle) return;
+        const QMargins frame = handle->frameMargins();
+        if (fitted_ && frame == frame_) return;
+        fitted_ = true;
+        frame_ = frame;
+        window_->resize(outer_.width() - frame.left() - frame.right(),
+                        outer_.height() - frame.top() - frame.bottom());
+    }
+
+    QWidget* window_;
+    QSize outer_;
+    QMargins frame_;
+    bool fitted_ = false;
+};
 
 QPlainTextEdit* FillWithMemo(QWidget* w, const QString& name, const QString& text) {
     auto* memo = new QPlainTextEdit(w);
@@ -45,11 +100,11 @@ TModelPropForm::TModelPropForm(std::function<std::vector<std::string>()> lines, 
     : QWidget(parent, Qt::Window), lines_(std::move(lines)) {
     setObjectName(QStringLiteral("ModelPropForm"));
     setWindowTitle(QStringLiteral("Model Propertires"));
-    resize(435, 300);
+    new OuterSize(this, QSize(kWidth, kHeight));
     ModelMemo = FillWithMemo(this, QStringLiteral("ModelMemo"), QStringLiteral("ModelMemo"));
     ModelMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ModelMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    CentreOnScreen(this);
+    CentreOnScreen(this, QSize(kWidth, kHeight));
 }
 
 void TModelPropForm::showEvent(QShowEvent* e) {
@@ -68,48 +123,17 @@ void TModelPropForm::showEvent(QShowEvent* e) {
 TMemoForm::TMemoForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("MemoForm"));
     setWindowTitle(QStringLiteral("MemoForm"));
-    resize(435, 300);
+    new OuterSize(this, QSize(TModelPropForm::kWidth, TModelPropForm::kHeight));
     Memo = FillWithMemo(this, QStringLiteral("Memo"), QStringLiteral("Memo"));
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    CentreOnScreen(this);
+    CentreOnScreen(this, QSize(TModelPropForm::kWidth, TModelPropForm::kHeight));
 }
 
-QPixmap AboutPicture() {
-    QPixmap pm(TAboutForm::kWidth, TAboutForm::kHeight);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, 0, TAboutForm::kHeight);
-    sky.setColorAt(0.0, QColor(20, 24, 48));
-    sky.setColorAt(1.0, QColor(90, 70, 50));
-    p.fillRect(pm.rect(), sky);
-    // Layers of limestone with a cave mouth in the middle.
-    const QColor rock[4] = {QColor(120, 104, 80), QColor(140, 122, 94), QColor(104, 88, 66),
-                            QColor(82, 70, 54)};
-    for (int i = 0; i < 4; ++i) {
-        QPainterPath band;
-        const int top = 90 + i * 28;
-        band.moveTo(0, top);
-        for (int x = 0; x <= TAboutForm::kWidth; x += 20)
-            band.lineTo(x, top + ((x / 20 + i) % 3) * 4);
-        band.lineTo(TAboutForm::kWidth, TAboutForm::kHeight);
-        band.lineTo(0, TAboutForm::kHeight);
-        band.closeSubpath();
-        p.fillPath(band, rock[i]);
-    }
-    p.setBrush(QColor(16, 12, 10));
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(QPoint(230, 170), 60, 44);
-    p.setPen(QColor(230, 210, 160));
-    QFont title(QStringLiteral("Arial"));
-    title.setPixelSize(40);
-    title.setBold(true);
-    p.setFont(title);
-    p.drawText(QRect(0, 10, TAboutForm::kWidth, 48), Qt::AlignHCenter, QStringLiteral("Karst"));
-    QFont small(QStringLiteral("Arial"));
-    small.setPixelSize(11);
-    p.setFont(small);
-    p.drawText(QRect(8, 180, 200, 16), Qt::AlignLeft, QStringLiteral("Quake and Quake 2 model editor"));
-    p.end();
+QPixmap AboutPicture(qreal devicePixelRatio) {
+    InitAboutPictures();
+    const bool sharp = devicePixelRatio > 1.0;
+    QPixmap pm(sharp ? QStringLiteral(":/about@2x.png") : QStringLiteral(":/about.png"));
+    pm.setDevicePixelRatio(sharp ? 2.0 : 1.0);
     return pm;
 }
 
@@ -120,7 +144,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHin
     AboutImage = new QLabel(this);
     AboutImage->setObjectName(QStringLiteral("AboutImage"));
     AboutImage->setGeometry(0, 0, kWidth, kHeight);
-    AboutImage->setPixmap(AboutPicture());
+    AboutImage->setPixmap(AboutPicture(devicePixelRatioF()));
     AboutImage->installEventFilter(this);
     Label1 = new QLabel(QStringLiteral("v0.90"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -135,6 +159,13 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHin
     Label1->move(144, 60);
     Label1->setAttribute(Qt::WA_TransparentForMouseEvents);
     CentreOnScreen(this);
+}
+
+bool TAboutForm::event(QEvent* e) {
+    const bool moved = ChangesDevicePixelRatio(e);
+    const bool done = QDialog::event(e);
+    if (moved && AboutImage) AboutImage->setPixmap(AboutPicture(devicePixelRatioF()));
+    return done;
 }
 
 void TAboutForm::AboutImageClick() {

@@ -12,9 +12,12 @@ class QLabel;
 
 namespace karst {
 
+// The properties and memo windows are 435 x 300 pixels with their frame.
 class TModelPropForm : public QWidget {
     Q_OBJECT
   public:
+    static constexpr int kWidth = 435;
+    static constexpr int kHeight = 300;
     // lines: the text to show, asked for each time the window becomes visible.
     explicit TModelPropForm(std::function<std::vector<std::string>()> lines, QWidget* parent = nullptr);
     QPlainTextEdit* ModelMemo = nullptr;
@@ -45,10 +48,12 @@ class TAboutForm : public QDialog {
     void AboutImageClick();
 
   protected:
+    bool event(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 };
 
-// The about picture: a cave of layered rock under a dark sky, drawn at 332 x 200.
-QPixmap AboutPicture();
+// The about picture, a cave of layered rock under a dark sky, 332 x 200 logical pixels: drawn at
+// twice the size for a device pixel ratio above one.
+QPixmap AboutPicture(qreal devicePixelRatio);
 
 } // namespace karst

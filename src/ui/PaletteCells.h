@@ -4,7 +4,7 @@
 // columns, items 16 high, each with its index) show them. Cell i is filled with palette colour i;
 // the list reports clicks and right presses by index (-1 over an empty cell) and scrolls when it is
 // shorter than its rows.
-#include "render/Palette.h"
+#include "image/Palette.h"
 
 #include <QAbstractScrollArea>
 #include <functional>

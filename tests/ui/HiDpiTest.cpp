@@ -1,12 +1,16 @@
 // The panes on a screen with a device pixel ratio above one: surfaces, layout and pointer positions in
 // device pixels, widgets in logical units.
+#include "SidePanelCheck.h"
 #include "editor/Layout.h"
+#include "image/DIBitmap8.h"
 #include "platform/ScriptedHost.h"
-#include "render/DIBitmap8.h"
+#include "image/DIBitmap8.h"
+#include "ui/InfoForms.h"
 #include "ui/MainForm.h"
 #include "ui/SurfaceImage.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
 
@@ -140,6 +144,19 @@ std::vector<std::string> CheckWindowAtRatioTwo() {
             check(s.width == r.Width && s.height == r.Height,
                   "surface size after the split drag, pane " + std::to_string(pane));
         }
+
+        // The About picture is drawn at the screen's resolution.
+        const QPixmap about = form.AboutForm()->AboutImage->pixmap();
+        check(about.devicePixelRatio() == 2.0 && about.size() == QSize(664, 400) &&
+                  about.deviceIndependentSize() == QSizeF(332, 200),
+              "about picture at twice the size");
+
+        // At the minimum window size every tool of every page can be scrolled into view.
+        form.resize(TMainForm::kMinWidth, TMainForm::kMinHeight);
+        QCoreApplication::processEvents();
+        check(form.size() == QSize(TMainForm::kMinWidth, TMainForm::kMinHeight), "minimum size");
+        for (const std::string& problem : uitest::UnreachableTools(form))
+            check(false, "side panel: " + problem);
         form.close();
     }
     fs::remove_all(dir);

@@ -1,30 +1,42 @@
 #include "ui/MainForm.h"
+#include "SidePanelCheck.h"
 #include "editor/Document.h"
 #include "formats/Native.h"
+#include "md2/LiteralMd2.h"
+#include "md2/Md2TestModels.h"
+#include "image/DIBitmap8.h"
 #include "platform/ScriptedHost.h"
 #include "platform/qt/QtHost.h"
-#include "render/DIBitmap8.h"
 #include "ui/DragPanel.h"
+#include "ui/ElidedLabel.h"
 #include "ui/HelpForm.h"
 #include "ui/InfoForms.h"
 #include "ui/KeyTranslate.h"
 #include "ui/SurfaceImage.h"
 #include "undo/SelectUndoNode.h"
+#include "views/ViewTestModels.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
-#include <QUrl>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUrl>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -96,7 +108,7 @@ class MainFormTest : public ::testing::Test {
         }
         if (verts >= 3) m.Tris[0].Verts = {0, 1, 2};
         const std::string path = (dir / name).string();
-        EXPECT_EQ(SaveNative(m, path), 1);
+        EXPECT_TRUE(SaveNative(m, path).Ok());
         return path;
     }
 
@@ -145,6 +157,16 @@ TEST_F(MainFormTest, StartsUntitledWithTheCompleteMenu) {
     EXPECT_FALSE(form->Action("MRUBreak")->isVisible());
     EXPECT_FALSE(form->Action("MRUItem1")->isVisible());
     EXPECT_EQ(form->Menu("File1")->title().toStdString(), "&File");
+    // The recent files' break is the File menu's only separator: "E&xit" follows the last entry.
+    const QList<QAction*> file = form->Menu("File1")->actions();
+    for (QAction* a : file) {
+        if (a->isSeparator()) {
+            EXPECT_EQ(a, form->Action("MRUBreak"));
+        }
+    }
+    ASSERT_GE(file.size(), 2);
+    EXPECT_EQ(file.back(), form->Action("Exit"));
+    EXPECT_EQ(file[file.size() - 2], form->Action("MRUItem5"));
     EXPECT_EQ(form->Control("SidePanel")->width(), 100);
 }
 
@@ -186,16 +208,41 @@ TEST_F(MainFormTest, KstOpenNamesTheWindowAndAForeignNameDoesNot) {
     EXPECT_EQ(form->Doc().Main.Header.NumVerts, 4);
 }
 
+// An MD2 load replaces the model but keeps the document's name (an MD2 file is an export target,
+// not the document). The file is built in code, so the test runs wherever the window does.
 TEST_F(MainFormTest, Md2OpenKeepsTheUntitledCaption) {
+    TCompleteModel torus;
+    testmodels::MakeTorus(torus, 4, 6, 3, 0, 0);
+    const std::vector<std::uint8_t> bytes = literal::EncodeMd2(torus);
+    ASSERT_FALSE(bytes.empty());
+    const fs::path md2 = dir / "torus.md2";
+    std::ofstream(md2, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    auto form = Start();
+    host.openAnswers = {{md2.string()}};
+    form->Action("Open")->trigger();
+    Pump();
+    ASSERT_TRUE(host.messages.empty()) << host.messages.front().text;
+    ASSERT_EQ(form->Doc().Main.Header.Ident, kIdentMD2);
+    EXPECT_EQ(form->Doc().Main.Header.NumVerts, 24);
+    EXPECT_EQ(form->Doc().Main.Header.NumTris, 48);
+    EXPECT_EQ(form->Doc().Main.Header.NumFrames, 3);
+    EXPECT_EQ(form->windowTitle().toStdString(), "Karst - Untitled");
+    EXPECT_EQ(form->Doc().Name, "Untitled");
+    EXPECT_EQ(form->Doc().RecentFiles[0], md2.string());
+}
+
+// A real game model from Debian's assimp-testmodels.
+TEST_F(MainFormTest, RealMd2FileOpens) {
     const fs::path md2 = "/usr/share/assimp/models/MD2/sydney.md2";
     if (!fs::exists(md2)) GTEST_SKIP() << "assimp-testmodels not installed";
     auto form = Start();
     host.openAnswers = {{md2.string()}};
     form->Action("Open")->trigger();
     Pump();
-    if (form->Doc().Main.Header.Ident != kIdentMD2) GTEST_SKIP() << "MD2 reading not part of this build";
+    ASSERT_EQ(form->Doc().Main.Header.Ident, kIdentMD2);
+    EXPECT_GT(form->Doc().Main.Header.NumFrames, 1);
     EXPECT_EQ(form->windowTitle().toStdString(), "Karst - Untitled");
-    EXPECT_EQ(form->Doc().Name, "Untitled");
     EXPECT_EQ(form->Doc().RecentFiles[0], md2.string());
 }
 
@@ -316,6 +363,29 @@ TEST_F(MainFormTest, ModelPropertiesFilledWhenShown) {
     EXPECT_EQ(form->MemoForm()->Memo->toPlainText().toStdString(), "Memo");
 }
 
+// Both windows are 435 x 300 with their frame; the memo fills what the frame leaves. The offscreen
+// platform gives windows a frame, so the client is smaller than the window.
+TEST_F(MainFormTest, InformationWindowsAreTheirSizeWithTheFrame) {
+    auto form = Start();
+    form->ModelPropertiesClick();
+    form->MemoWindowClick();
+    Pump();
+    for (QWidget* w :
+         {static_cast<QWidget*>(form->ModelPropForm()), static_cast<QWidget*>(form->MemoForm())}) {
+        const QMargins frame = w->windowHandle()->frameMargins();
+        EXPECT_FALSE(frame.isNull()) << w->objectName().toStdString();
+        EXPECT_EQ(w->frameGeometry().size(), QSize(435, 300)) << w->objectName().toStdString();
+        EXPECT_EQ(w->size(), QSize(435 - frame.left() - frame.right(), 300 - frame.top() - frame.bottom()));
+    }
+    EXPECT_EQ(form->MemoForm()->Memo->size(), form->MemoForm()->size());
+    // A size the user gives the window stays when it is shown again.
+    form->MemoForm()->resize(500, 200);
+    form->MemoForm()->hide();
+    form->MemoWindowClick();
+    Pump();
+    EXPECT_EQ(form->MemoForm()->size(), QSize(500, 200));
+}
+
 TEST_F(MainFormTest, AboutBoxHasItsPictureAndVersion) {
     auto form = Start();
     TAboutForm* about = form->AboutForm();
@@ -323,12 +393,96 @@ TEST_F(MainFormTest, AboutBoxHasItsPictureAndVersion) {
     EXPECT_EQ(about->Label1->text().toStdString(), "v0.90");
     EXPECT_EQ(about->Label1->pos(), QPoint(144, 60));
     EXPECT_EQ(about->AboutImage->pixmap().size(), QSize(332, 200));
+    EXPECT_EQ(about->AboutImage->pixmap().devicePixelRatio(), 1.0);
+    // Its top row is the dark sky of the picture, not an empty pixmap.
+    const QImage picture = about->AboutImage->pixmap().toImage();
+    EXPECT_LT(qBlue(picture.pixel(5, 1)), 80);
+    EXPECT_EQ(qAlpha(picture.pixel(5, 1)), 255);
     QTimer::singleShot(0, about, [about] {
         QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton,
                             Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(about->AboutImage, &release);
     });
     EXPECT_EQ(about->exec(), QDialog::Accepted);
+}
+
+// The tool pages keep their panels' heights: when the side panel is too short they scroll, and
+// every control of every page can be brought into view, whole and uncovered, down to the minimum
+// window size.
+TEST_F(MainFormTest, EveryToolCanBeScrolledIntoViewAtAnySize) {
+    auto form = Start();
+    for (const QSize size : {QSize(657, 608), QSize(657, 480), QSize(450, 435)}) {
+        form->resize(size);
+        Pump();
+        ASSERT_EQ(form->size(), size);
+        for (const std::string& problem : uitest::UnreachableTools(*form))
+            ADD_FAILURE() << size.width() << " x " << size.height() << ": " << problem;
+    }
+    // At the minimum the Modify page cannot show all its panels at once: it scrolls.
+    auto* scroll = qobject_cast<QScrollArea*>(form->PlaceHolder(1)->parentWidget()->parentWidget());
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+}
+
+// Zoomed to 1e12 on a point where three edges of the model meet, every flat pane shows those
+// edges (a full row, a full column and a diagonal through the pane's centre) and nothing else: no
+// projected corner far outside the pane may draw a line of its own.
+TEST_F(MainFormTest, ExtremeZoomShowsOnlyTheModelsEdges) {
+    TCompleteModel m;
+    viewtest::CentreCrossModel(m);
+    const std::string path = (dir / "cross.kst").string();
+    ASSERT_TRUE(SaveNative(m, path).Ok());
+    auto form = Start();
+    host.openAnswers = {{path}};
+    form->Action("Open")->trigger();
+    Pump();
+    ASSERT_EQ(form->Doc().Main.Header.NumTris, 3);
+    ViewParams& v = form->View();
+    v.Zoom = 1e12f;
+    v.PanX = v.PanY = 5;
+    v.PanZ = -5;
+    form->Repaint();
+    Pump();
+    const std::uint8_t wire = ColourScheme{}[SchemeColour::Wireframe];
+    for (const int pane : {kPaneXY, kPaneXZ, kPaneZY}) {
+        const TDIBitmap8& s = form->PaneSurface(pane);
+        const viewtest::CentreLines n = viewtest::CountCentreLines(s, wire, 1);
+        EXPECT_EQ(n.elsewhere, 0) << "pane " << pane;
+        EXPECT_GE(n.row, s.width - 4) << "pane " << pane;
+        EXPECT_GE(n.column, s.height - 8) << "pane " << pane;
+        EXPECT_GE(n.diagonal, std::min(s.width, s.height) - 12) << "pane " << pane;
+    }
+}
+
+// A frame name of the full 16 characters is wider than the side panel: the label shows its
+// beginning with an ellipsis at the end and the whole name as its tooltip.
+TEST_F(MainFormTest, LongFrameNamesElideAtTheEnd) {
+    TCompleteModel m;
+    viewtest::BuildModel(m, {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, {{0, 1, 2}});
+    const std::string name = "MMMMMMMMMMMMMMMM"; // 16 wide characters
+    m.FrameNames[0] = MakeName<kFrameNameSize>(name);
+    const std::string path = (dir / "names.kst").string();
+    ASSERT_TRUE(SaveNative(m, path).Ok());
+    auto form = Start();
+    host.openAnswers = {{path}};
+    form->Action("Open")->trigger();
+    Pump();
+    auto* label = qobject_cast<TElidedLabel*>(form->Control("NameLabel"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text().toStdString(), name);
+    EXPECT_EQ(label->toolTip().toStdString(), name);
+    const int room = label->contentsRect().width();
+    ASSERT_GT(label->fontMetrics().horizontalAdvance(label->text()), room);
+    const QString shown = label->ShownText();
+    ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(label->text().startsWith(shown.chopped(1))) << shown.toStdString();
+    EXPECT_GT(shown.size(), 2);
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), room);
+    // The label stays inside the side panel however long its text.
+    EXPECT_LE(label->mapTo(form->Control("SidePanel"), QPoint(label->width(), 0)).x(), 100);
+    // A name that fits is shown whole.
+    label->SetFullText(QStringLiteral("run1"));
+    EXPECT_EQ(label->ShownText().toStdString(), "run1");
 }
 
 TEST_F(MainFormTest, StandardPanelFollowsTheToolPage) {
@@ -364,6 +518,31 @@ TEST_F(MainFormTest, PanelsCollapseAndReorder) {
     EXPECT_EQ(stack->IndexOf(effect), stack->IndexOf(standard) + 1);
 }
 
+// A desktop that cannot open the address: the user is told, once per item.
+TEST_F(MainFormTest, MailAndWebItemsSayWhenTheDesktopCannotOpenThem) {
+    struct NoDesktopHost : ScriptedHost {
+        bool OpenUrl(const std::string& url) override {
+            openedUrls.push_back(url);
+            return false;
+        }
+    } noDesktop;
+    noDesktop.programDirectory = host.programDirectory;
+    HostGuard inner{noDesktop};
+    auto form = Start();
+    noDesktop.messages.clear();
+    form->Action("EMailAuthor1")->trigger();
+    form->Action("OpenKarstWebPage1")->trigger();
+    ASSERT_EQ(noDesktop.openedUrls.size(), 2u);
+    ASSERT_EQ(noDesktop.messages.size(), 2u);
+    EXPECT_EQ(noDesktop.messages[0].text,
+              "Could not start a mail program for karst-editor@users.noreply.example.org");
+    EXPECT_EQ(noDesktop.messages[1].text, "Could not open the web page https://karst-editor.example.org/");
+    for (const RecordedMessage& m : noDesktop.messages) {
+        EXPECT_EQ(m.title, "Error");
+        EXPECT_EQ(m.buttons, MsgButtons::Ok);
+    }
+}
+
 TEST_F(MainFormTest, HelpOpensOurPages) {
     fs::copy(fs::path(KARST_BIN_DIR) / "help", dir / "help");
     auto form = Start();
@@ -393,6 +572,97 @@ TEST(SurfaceImageTest, RowsTurnUprightAndColoursComeFromTheTable) {
     EXPECT_EQ(img.pixelIndex(0, 0), 7);
     EXPECT_EQ(img.pixelIndex(2, 1), 9);
     EXPECT_EQ(img.pixel(0, 0), qRgb(10, 20, 30));
+}
+
+// Message boxes show their text, title and buttons only, whatever icon the caller names.
+TEST(QtHostTest, MessageBoxesShowNoIcon) {
+    App();
+    QtHost host;
+    for (MsgIcon icon : {MsgIcon::None, MsgIcon::Error, MsgIcon::Question, MsgIcon::Information}) {
+        QMessageBox::Icon shown = QMessageBox::Warning;
+        bool iconPixmap = true;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            shown = box->icon();
+            iconPixmap = !box->iconPixmap().isNull();
+            box->button(QMessageBox::Ok)->click();
+        });
+        EXPECT_EQ(host.MessageBox("Could not write file: x", "Error", MsgButtons::Ok, icon), MsgResult::Ok);
+        EXPECT_EQ(shown, QMessageBox::NoIcon) << static_cast<int>(icon);
+        EXPECT_FALSE(iconPixmap) << static_cast<int>(icon);
+    }
+}
+
+// The Qt host with the test's program directory, an in-memory settings store and message boxes
+// that are recorded, not shown: only its file dialogs are real.
+struct DialogHost : QtHost {
+    std::string programDirectory;
+    std::map<std::string, std::string> settings;
+    std::vector<std::string> messages;
+    MsgResult MessageBox(const std::string& text, const std::string&, MsgButtons, MsgIcon) override {
+        messages.push_back(text);
+        return MsgResult::Ok;
+    }
+    std::optional<std::string> ReadSetting(const std::string& name) override {
+        auto it = settings.find(name);
+        return it == settings.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+    void WriteSetting(const std::string& name, const std::string& value) override { settings[name] = value; }
+    std::string ProgramDirectory() override { return programDirectory; }
+};
+
+// Types `name` into the next file dialog and accepts it, as a user would.
+void TypeIntoNextFileDialog(const std::string& name) {
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, name] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        poll->stop();
+        poll->deleteLater();
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QString::fromStdString(name));
+        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+    });
+    poll->start();
+}
+
+// Names typed without an extension get the dialog's default extension in lower case, so the
+// header is found by #include "frames.h" and the model by the program's own readers; names typed
+// with an extension keep it as it is.
+TEST_F(MainFormTest, DefaultExtensionsAreAppendedInLowerCase) {
+    DialogHost qt;
+    qt.programDirectory = host.programDirectory;
+    HostGuard inner{qt};
+    auto form = Start();
+    qt.messages.clear();
+    struct Case {
+        const char* action;
+        const char* typed;
+        const char* written;
+    } cases[] = {
+        {"GenerateHeaderFile", "frames", "frames.h"},
+        {"SaveAs", "model", "model.kst"},
+        {"GenerateHeaderFile", "Frames.H", "Frames.H"},
+        {"SaveAs", "Explicit.KST", "Explicit.KST"},
+    };
+    for (const Case& c : cases) {
+        TypeIntoNextFileDialog((dir / c.typed).string());
+        form->Action(c.action)->trigger();
+        Pump();
+        EXPECT_TRUE(fs::exists(dir / c.written)) << c.typed;
+    }
+    EXPECT_FALSE(fs::exists(dir / "frames.H"));
+    EXPECT_FALSE(fs::exists(dir / "model.KST"));
+    EXPECT_EQ(form->Doc().Name, (dir / "Explicit.KST").string());
+    EXPECT_TRUE(qt.messages.empty()) << qt.messages.front();
+#if defined(Q_OS_WIN)
+    EXPECT_EQ(DefaultSuffix("KST").toStdString(), "KST");
+#else
+    EXPECT_EQ(DefaultSuffix("KST").toStdString(), "kst");
+#endif
 }
 
 TEST(QtFilterTest, ProgramFiltersBecomeQtFilters) {
@@ -609,7 +879,7 @@ TEST_F(MainFormTest, EveryCameraRenderingModeDrawsItsOwnImage) {
         t2.SkinVerts = {0, 2, 3};
     }
     const std::string path = (dir / "box.kst").string();
-    ASSERT_EQ(SaveNative(m, path), 1);
+    ASSERT_TRUE(SaveNative(m, path).Ok());
 
     auto form = Start();
     host.openAnswers = {{path}};

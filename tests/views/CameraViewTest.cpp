@@ -1,9 +1,12 @@
 #include "render/CameraView.h"
 #include "ViewTestModels.h"
+#include "image/Palette.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <vector>
 
 namespace karst {
 namespace {
@@ -288,6 +291,34 @@ TEST_F(CameraRender, ReferenceModelWithFewerSkinsUsesItsFirst) {
     Render();
     EXPECT_EQ(Centre(), 33);
     EXPECT_EQ(s.textureWidth, 8);
+}
+
+// With the shipped palette every shade of the shaded-face colours stays visible on the camera
+// view's background: no lighting level of them is the background entry or a colour close to it.
+TEST(DefaultPaletteShading, NoShadeOfAFaceColourIsTheBackground) {
+    std::ifstream in(std::string(KARST_SOURCE_DIR) + "/data/QUAKE2.PAL", std::ios::binary);
+    PaletteBytes pal{};
+    ASSERT_TRUE(in.read(reinterpret_cast<char*>(pal.data()), static_cast<std::streamsize>(pal.size())));
+    std::vector<std::uint8_t> table(kLightTableBytes);
+    ComputeLightTable(pal.data(), table.data());
+    const ColourScheme scheme;
+    const int background = scheme[SchemeColour::Background3D];
+    auto distance = [&](int a, int b) {
+        int d = 0;
+        for (int k = 0; k < 3; ++k) {
+            const int diff =
+                pal[static_cast<std::size_t>(3 * a + k)] - pal[static_cast<std::size_t>(3 * b + k)];
+            d += diff * diff;
+        }
+        return d;
+    };
+    for (SchemeColour base : {SchemeColour::Face3D, SchemeColour::FaceSelection})
+        for (int level = 0; level < 256; ++level) {
+            const int shade = table[static_cast<std::size_t>(scheme[base] * 256 + level)];
+            EXPECT_NE(shade, background) << "base " << int(scheme[base]) << " level " << level;
+            EXPECT_GT(distance(shade, background), 20 * 20)
+                << "base " << int(scheme[base]) << " level " << level;
+        }
 }
 
 } // namespace

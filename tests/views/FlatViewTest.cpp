@@ -247,5 +247,39 @@ TEST_F(FlatViewDraw, BonesOnlyOnTheBonesPage) {
     EXPECT_EQ(s.At(100, 55), 81);
 }
 
+// The zoom grows without bound: far beyond the surface the projected corners leave every integer
+// range and the single-precision terms lose all their pixels, yet only the model's own edges may
+// be drawn. Close up on CentreCrossModel each view shows a full row, a full column and a diagonal
+// through the centre, and nothing else.
+TEST_F(FlatViewDraw, ExtremeZoomDrawsOnlyTheModelsEdges) {
+    viewtest::CentreCrossModel(m);
+    for (const float zoom : {1e3f, 1e6f, 1e11f, 1e12f, 1e20f, 1e30f})
+        for (const int view : {kPaneXY, kPaneXZ, kPaneZY})
+            for (const auto& [w, h] : {std::pair{200, 100}, std::pair{131, 77}}) {
+                s.SetSize(w, h);
+                p.Zoom = zoom;
+                p.PanX = p.PanY = 5;
+                p.PanZ = -5;
+                Draw(view);
+                const viewtest::CentreLines n = viewtest::CountCentreLines(s, 30, 1);
+                const std::string what = "zoom " + std::to_string(zoom) + " view " + std::to_string(view) +
+                                         " size " + std::to_string(w);
+                EXPECT_EQ(n.elsewhere, 0) << what;
+                EXPECT_GE(n.row, w - 4) << what;
+                EXPECT_GE(n.column, h - 8) << what;
+                EXPECT_GE(n.diagonal, std::min(w, h) - 12) << what;
+            }
+}
+
+// A segment whose far end lies beyond any surface's reach is clipped along its own line: from the
+// centre (100, 50) the edge below runs one pixel right for every two down (XY: down is +X), and
+// keeps that slope to the edge of the surface.
+TEST_F(FlatViewDraw, FarEndsKeepTheirLine) {
+    BuildModel(m, {{128, 128, 0}, {128 + 200000, 128 + 100000, 0}, {128, 129, 0}}, {{0, 1, 2}});
+    Draw(kPaneXY);
+    for (int k = 1; k < 25; ++k)
+        EXPECT_EQ(s.At(100 + k, 50 + 2 * k), 30) << k;
+}
+
 } // namespace
 } // namespace karst

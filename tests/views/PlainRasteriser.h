@@ -1,29 +1,29 @@
 #pragma once
-// The fillers written plainly, one clamped texel read and one light-level clamp per pixel, as the
-// oracle the optimised rasteriser is compared with byte for byte.
+// The fillers and the depth line written plainly from their rules, as the oracle the optimised
+// rasteriser is compared with byte for byte. Nothing is taken over from render/Rasteriser.cpp: the
+// triangle is first cut into rows (each side's values listed row by row, edge after edge), then
+// every row inside the picture is filled pixel by pixel with one clamped texel read and one
+// light-level clamp each. Corners lie on whole rows, as RasterVertex requires.
 #include "render/PixelTrunc.h"
 #include "render/Rasteriser.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdint>
 #include <span>
 #include <utility>
+#include <vector>
 
 namespace karst::plain {
-using namespace karst;
 
 namespace detail {
 
-enum class Kind { Flat, Gouraud, Textured, TexturedGouraud, Selected, Capture };
+enum class Fill { Flat, Gouraud, Textured, TexturedGouraud, Selected, Capture };
 
-constexpr bool HasLight(Kind k) {
-    return k == Kind::Gouraud || k == Kind::TexturedGouraud;
-}
-constexpr bool HasTexture(Kind k) {
-    return k != Kind::Flat && k != Kind::Gouraud;
+constexpr bool Lit(Fill f) {
+    return f == Fill::Gouraud || f == Fill::TexturedGouraud;
 }
 
-// What a filler needs besides the geometry.
+// What a fill needs besides the corners.
 struct Paint {
     std::uint8_t colour = 0; // flat colour, or base colour of Gouraud and selected texture
     RasterTexture texture;
@@ -31,163 +31,148 @@ struct Paint {
     std::int16_t* rows = nullptr;
 };
 
-// One edge of the walker: its current values, per-row steps and remaining rows.
-struct Edge {
+// The values one side of the triangle carries on one row.
+struct SideValues {
     float x = 0, w = 0, s = 0, t = 0;
     std::int32_t light = 0;
-    float dx = 0, dw = 0, ds = 0, dt = 0;
-    std::int32_t dl = 0;
-    int count = 0;
-    int at = 0; // corner the current segment runs to
-
-    void Start(const RasterVertex& a, const RasterVertex& b) {
-        x = a.x;
-        w = a.invDepth;
-        s = a.s;
-        t = a.t;
-        light = a.light;
-        count = TruncToInt32(static_cast<double>(b.y - a.y));
-        if (count != 0) {
-            const float n = static_cast<float>(count);
-            dx = (b.x - a.x) / n;
-            dw = (b.invDepth - a.invDepth) / n;
-            ds = (b.s - a.s) / n;
-            dt = (b.t - a.t) / n;
-            dl = static_cast<std::int32_t>((static_cast<std::int64_t>(b.light) - a.light) / count);
-        }
-    }
-    void Step() {
-        x += dx;
-        w += dw;
-        s += ds;
-        t += dt;
-        light = static_cast<std::int32_t>(static_cast<std::int64_t>(light) + dl);
-    }
 };
 
-inline int ClampIndex(std::int64_t v, int size) {
-    return v < 0 ? 0 : (v >= size ? size - 1 : static_cast<int>(v));
+// Rows an edge from a to b runs: the truncated difference of the float rows.
+inline int EdgeRows(const RasterVertex& a, const RasterVertex& b) {
+    return TruncToInt32(static_cast<double>(b.y - a.y));
 }
 
-inline std::uint8_t Level(std::int64_t light, int shift) {
-    const std::int64_t l = light >> shift;
-    return static_cast<std::uint8_t>(l < 0 ? 0 : (l > 255 ? 255 : l));
-}
-
-// One row of the five ordinary fillers between the two edges' current values.
-template <Kind K> void Span(TDIBitmap8& surf, int row, const Edge& e1, const Edge& e2, const Paint& paint) {
-    const float W = static_cast<float>(surf.width);
-    float xs = e1.x, xe = e2.x;
-    if ((xs < 0 && xe < 0) || (xs >= W && xe >= W)) return;
-    float ws = e1.w, we = e2.w, ss = e1.s, se = e2.s, ts = e1.t, te = e2.t;
-    std::int32_t ls = e1.light, le = e2.light;
-    if (xe < xs) {
-        std::swap(xs, xe);
-        std::swap(ws, we);
-        std::swap(ss, se);
-        std::swap(ts, te);
-        std::swap(ls, le);
+// One side's values row by row from firstRow, through the edge a to b and then b to c, up to the
+// last row of the picture or `count` rows. An edge starts at its first corner's exact values and
+// adds (end - start) / rows on every row, its light the integer quotient truncated toward zero, the
+// sum wrapping as a 32-bit value. On a row inside the picture a lit fill first clamps the side's
+// light to kMaxSpanLight, and the clamped value is the one that steps on.
+inline std::vector<SideValues> SideRows(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
+                                        int count, int firstRow, int pictureRows, bool lit) {
+    std::vector<SideValues> out;
+    const RasterVertex* corners[3] = {&a, &b, &c};
+    for (int edge = 0; edge < 2; ++edge) {
+        const RasterVertex& from = *corners[edge];
+        const RasterVertex& to = *corners[edge + 1];
+        const int rows = EdgeRows(from, to);
+        if (rows <= 0) continue;
+        const float n = static_cast<float>(rows);
+        const float dx = (to.x - from.x) / n, dw = (to.invDepth - from.invDepth) / n,
+                    ds = (to.s - from.s) / n, dt = (to.t - from.t) / n;
+        const std::int64_t dl = (static_cast<std::int64_t>(to.light) - from.light) / rows;
+        SideValues v{from.x, from.invDepth, from.s, from.t, from.light};
+        for (int k = 0; k < rows; ++k) {
+            const int row = firstRow + static_cast<int>(out.size());
+            if (static_cast<int>(out.size()) == count || row >= pictureRows) return out;
+            if (lit && row >= 0) v.light = std::min(v.light, kMaxSpanLight);
+            out.push_back(v);
+            v.x += dx;
+            v.w += dw;
+            v.s += ds;
+            v.t += dt;
+            v.light = static_cast<std::int32_t>(static_cast<std::uint32_t>(v.light) +
+                                                static_cast<std::uint32_t>(dl));
+        }
     }
+    return out;
+}
+
+// The palette index of a texel, its column and row clamped into the texture.
+inline std::uint8_t Texel(const TDIBitmap8& surf, const RasterTexture& tex, std::int64_t column,
+                          std::int64_t row) {
+    const auto col = static_cast<std::size_t>(std::clamp<std::int64_t>(column, 0, tex.width - 1));
+    const auto r = static_cast<std::size_t>(std::clamp<std::int64_t>(row, 0, tex.height - 1));
+    return tex.texels[static_cast<std::size_t>(surf.rowTable[r]) + col];
+}
+
+// A row of the flat, Gouraud, textured, textured Gouraud and capture fills: the ends ordered by x,
+// steps per pixel from the ends, the left end moved to column 0 with every value advanced to it,
+// the right end pulled in to the last column, then trunc(xe - xs) + 1 pixels from trunc(xs).
+template <Fill F> void FillRow(TDIBitmap8& surf, int row, SideValues l, SideValues r, const Paint& paint) {
+    const float width = static_cast<float>(surf.width);
+    if ((l.x < 0 && r.x < 0) || (l.x >= width && r.x >= width)) return;
+    if (r.x < l.x) std::swap(l, r);
     float dw = 0, ds = 0, dt = 0;
     std::int32_t dl = 0;
-    const float len = xe - xs;
+    const float len = r.x - l.x;
     if (len != 0) {
-        dw = (we - ws) / len;
-        if constexpr (HasTexture(K)) {
-            ds = (se - ss) / len;
-            dt = (te - ts) / len;
-        }
-        if constexpr (HasLight(K))
-            dl = TruncToInt32((static_cast<double>(le) - static_cast<double>(ls)) / static_cast<double>(len));
+        dw = (r.w - l.w) / len;
+        ds = (r.s - l.s) / len;
+        dt = (r.t - l.t) / len;
+        dl = TruncToInt32((static_cast<double>(r.light) - static_cast<double>(l.light)) /
+                          static_cast<double>(len));
     }
-    std::int64_t light = ls;
+    float xs = l.x, xe = r.x, w = l.w, s = l.s, t = l.t;
+    std::int64_t light = l.light;
     if (xs < 0) {
-        ws -= xs * dw;
-        if constexpr (HasTexture(K)) {
-            ss -= xs * ds;
-            ts -= xs * dt;
-        }
-        if constexpr (HasLight(K))
-            light = TruncToInt32(static_cast<double>(ls) - static_cast<double>(xs) * static_cast<double>(dl));
+        w -= xs * dw;
+        s -= xs * ds;
+        t -= xs * dt;
+        light =
+            TruncToInt32(static_cast<double>(l.light) - static_cast<double>(xs) * static_cast<double>(dl));
         xs = 0;
     }
-    if (xe >= W) xe = W - 1;
+    if (xe >= width) xe = width - 1;
     const int first = TruncToInt32(xs);
-    const int n = std::min(TruncToInt32(xe - xs) + 1, surf.width - first);
-    std::int64_t S = 0, T = 0, dS = 0, dT = 0;
-    if constexpr (HasTexture(K)) {
-        S = TruncToInt32(static_cast<double>(ss) * 65536.0);
-        T = TruncToInt32(static_cast<double>(ts) * 65536.0);
-        dS = TruncToInt32(static_cast<double>(ds) * 65536.0);
-        dT = TruncToInt32(static_cast<double>(dt) * 65536.0);
-    }
-    const std::size_t depthRow = static_cast<std::size_t>(row) * static_cast<std::size_t>(surf.stride);
-    float* depth = surf.depthBuffer.data() + depthRow + first;
-    std::uint8_t* pix =
-        surf.pixels.data() + static_cast<std::size_t>(surf.rows - 1 - row) * surf.stride + first;
-    const std::int32_t* rowTable = surf.rowTable.data();
-    const std::uint8_t* tex = paint.texture.texels;
-    const int tw = paint.texture.width, th = paint.texture.height;
-    float w = ws;
-    for (int i = 0; i < n; ++i) {
-        if (w > depth[i]) {
-            if constexpr (K == Kind::Flat) {
-                pix[i] = paint.colour;
-            } else if constexpr (K == Kind::Gouraud) {
-                pix[i] = surf.lightTable[static_cast<std::size_t>(paint.colour) * 256 + Level(light, 23)];
-            } else {
-                const int col = ClampIndex(S >> 16, tw);
-                const int trow = ClampIndex(T >> 16, th);
-                const std::uint8_t texel = tex[rowTable[trow] + col];
-                if constexpr (K == Kind::TexturedGouraud) {
-                    pix[i] = surf.lightTable[static_cast<std::size_t>(texel) * 256 + Level(light, 22)];
-                } else {
-                    pix[i] = texel;
+    const int count = TruncToInt32(xe - xs) + 1;
+    std::int64_t S = TruncToInt32(static_cast<double>(s) * 65536.0);
+    std::int64_t T = TruncToInt32(static_cast<double>(t) * 65536.0);
+    const std::int64_t dS = TruncToInt32(static_cast<double>(ds) * 65536.0);
+    const std::int64_t dT = TruncToInt32(static_cast<double>(dt) * 65536.0);
+    for (int x = first; x < first + count && x < surf.width; ++x) {
+        const std::size_t at = static_cast<std::size_t>(row) * static_cast<std::size_t>(surf.stride) +
+                               static_cast<std::size_t>(x);
+        if (w > surf.depthBuffer[at]) {
+            std::uint8_t colour = paint.colour;
+            const std::int64_t level =
+                std::clamp<std::int64_t>(light >> (F == Fill::Gouraud ? 23 : 22), 0, 255);
+            if constexpr (F == Fill::Gouraud) {
+                colour = surf.lightTable[static_cast<std::size_t>(paint.colour) * 256 +
+                                         static_cast<std::size_t>(level)];
+            } else if constexpr (F != Fill::Flat) {
+                colour = Texel(surf, paint.texture, S >> 16, T >> 16);
+                if constexpr (F == Fill::Capture) {
+                    paint.columns[at] = static_cast<std::int16_t>(
+                        std::clamp<std::int64_t>(S >> 16, 0, paint.texture.width - 1));
+                    paint.rows[at] = static_cast<std::int16_t>(
+                        std::clamp<std::int64_t>(T >> 16, 0, paint.texture.height - 1));
                 }
-                if constexpr (K == Kind::Capture) {
-                    const std::size_t at = depthRow + static_cast<std::size_t>(first + i);
-                    paint.columns[at] = static_cast<std::int16_t>(col);
-                    paint.rows[at] = static_cast<std::int16_t>(trow);
-                }
+                if constexpr (F == Fill::TexturedGouraud)
+                    colour = surf.lightTable[static_cast<std::size_t>(colour) * 256 +
+                                             static_cast<std::size_t>(level)];
             }
-            depth[i] = w;
+            surf.At(x, row) = colour;
+            surf.depthBuffer[at] = w;
         }
         w += dw;
-        if constexpr (HasTexture(K)) {
-            S += dS;
-            T += dT;
-        }
-        if constexpr (HasLight(K)) light += dl;
+        S += dS;
+        T += dT;
+        light += dl;
     }
 }
 
-// The selected-texture row: float coordinates, no clipping of the attributes, end pixel left out.
-inline void SelectedSpan(TDIBitmap8& surf, int row, const Edge& e1, const Edge& e2, const Paint& paint) {
-    float xs = e1.x, xe = e2.x, w = e1.w, we = e2.w, s = e1.s, se = e2.s, t = e1.t, te = e2.t;
-    if (xe < xs) {
-        std::swap(xs, xe);
-        std::swap(w, we);
-        std::swap(s, se);
-        std::swap(t, te);
-    }
+// A row of the selected-texture fill: float coordinates truncated at every texel read, no
+// rejection and no clipping of the values, pixels from trunc(xs) up to but not including trunc(xe),
+// each written only inside the row.
+inline void SelectedRow(TDIBitmap8& surf, int row, SideValues l, SideValues r, const Paint& paint) {
+    if (r.x < l.x) std::swap(l, r);
     float dw = 0, ds = 0, dt = 0;
-    if (xe - xs != 0) {
-        dw = (we - w) / (xe - xs);
-        ds = (se - s) / (xe - xs);
-        dt = (te - t) / (xe - xs);
+    const float len = r.x - l.x;
+    if (len != 0) {
+        dw = (r.w - l.w) / len;
+        ds = (r.s - l.s) / len;
+        dt = (r.t - l.t) / len;
     }
-    const int end = std::min(TruncToInt32(xe), surf.width);
-    const std::size_t depthRow = static_cast<std::size_t>(row) * static_cast<std::size_t>(surf.stride);
-    const std::size_t pixRow = static_cast<std::size_t>(surf.rows - 1 - row) * surf.stride;
+    float w = l.w, s = l.s, t = l.t;
     const std::uint8_t* colours = surf.colourTable();
-    for (int p = TruncToInt32(xs); p < end; ++p) {
-        if (p >= 0 && w > surf.depthBuffer[depthRow + p]) {
-            const int col = ClampIndex(TruncToInt32(s), paint.texture.width);
-            const int trow = ClampIndex(TruncToInt32(t), paint.texture.height);
-            const std::uint8_t texel = paint.texture.texels[surf.rowTable[trow] + col];
-            const int sum = colours[texel * 4] + colours[texel * 4 + 1] + colours[texel * 4 + 2];
-            surf.pixels[pixRow + p] = static_cast<std::uint8_t>(paint.colour + (sum / 3) / 16);
-            surf.depthBuffer[depthRow + p] = w;
+    for (int x = TruncToInt32(l.x); x < TruncToInt32(r.x); ++x) {
+        const std::size_t at = static_cast<std::size_t>(row) * static_cast<std::size_t>(surf.stride) +
+                               static_cast<std::size_t>(x);
+        if (x >= 0 && x < surf.width && w > surf.depthBuffer[at]) {
+            const std::uint8_t texel = Texel(surf, paint.texture, TruncToInt32(s), TruncToInt32(t));
+            const int grey = (colours[texel * 4] + colours[texel * 4 + 1] + colours[texel * 4 + 2]) / 3;
+            surf.At(x, row) = static_cast<std::uint8_t>(paint.colour + grey / 16);
+            surf.depthBuffer[at] = w;
         }
         w += dw;
         s += ds;
@@ -196,65 +181,42 @@ inline void SelectedSpan(TDIBitmap8& surf, int row, const Edge& e1, const Edge& 
 }
 
 inline bool Drawable(const TDIBitmap8& surf) {
-    return surf.HasPixels() && surf.width > 0 && surf.rows > 0 &&
-           surf.depthBuffer.size() >= static_cast<std::size_t>(surf.stride) * surf.rows &&
-           surf.pixels.size() >= static_cast<std::size_t>(surf.stride) * surf.rows;
+    const std::size_t cells = static_cast<std::size_t>(surf.stride) * static_cast<std::size_t>(surf.rows);
+    return surf.width > 0 && surf.rows > 0 && !surf.pixels.empty() && surf.pixels.size() >= cells &&
+           surf.depthBuffer.size() >= cells;
 }
 
-// The texture must be what the surface's row table describes, or a read could leave it.
+// A textured fill draws only with a texture that the surface's row table describes.
 inline bool TextureMatches(const TDIBitmap8& surf, const RasterTexture& tex) {
-    return tex.texels && tex.width > 0 && tex.height > 0 && surf.textureWidth == tex.width &&
-           surf.textureHeight == tex.height && surf.rowTable.size() == static_cast<std::size_t>(tex.height);
+    return tex.texels != nullptr && tex.width > 0 && tex.height > 0 && surf.textureWidth == tex.width &&
+           surf.textureHeight == tex.height && static_cast<int>(surf.rowTable.size()) == tex.height;
 }
 
-template <Kind K>
-inline void Walk(TDIBitmap8& surf, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
-                 const Paint& paint) {
+// The triangle: from the top corner (the smallest y, the first of equals) one side runs forward
+// through the corners, the other backward; together they cover the rows from the top corner's row
+// down to, not including, the bottom corner's row.
+template <Fill F>
+void Triangle(TDIBitmap8& surf, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
+              const Paint& paint) {
     if (!Drawable(surf)) return;
     const RasterVertex* v[3] = {&a, &b, &c};
     int top = 0;
-    if (v[1]->y < v[top]->y) top = 1;
-    if (v[2]->y < v[top]->y) top = 2;
-    Edge fwd, bwd;
-    fwd.at = (top + 1) % 3;
-    bwd.at = (top + 2) % 3;
-    fwd.Start(*v[top], *v[fwd.at]);
-    bwd.Start(*v[top], *v[bwd.at]);
-    int row = TruncToInt32(static_cast<double>(v[top]->y));
-    int toStart = 2;
-    for (;;) {
-        while (fwd.count != 0 && bwd.count != 0) {
-            // Rows only grow: below the picture nothing more can be drawn.
-            if (row >= surf.rows) return;
-            if (row >= 0) {
-                if constexpr (HasLight(K)) {
-                    fwd.light = std::min(fwd.light, kMaxSpanLight);
-                    bwd.light = std::min(bwd.light, kMaxSpanLight);
-                }
-                if constexpr (K == Kind::Selected)
-                    SelectedSpan(surf, row, fwd, bwd, paint);
-                else
-                    Span<K>(surf, row, fwd, bwd, paint);
-            }
-            fwd.Step();
-            bwd.Step();
-            --fwd.count;
-            --bwd.count;
-            ++row;
-        }
-        if (fwd.count == 0) {
-            const int next = (fwd.at + 1) % 3;
-            fwd.Start(*v[fwd.at], *v[next]);
-            fwd.at = next;
-            --toStart;
-        }
-        if (bwd.count == 0) {
-            const int next = (bwd.at + 2) % 3;
-            bwd.Start(*v[bwd.at], *v[next]);
-            bwd.at = next;
-            --toStart;
-        }
-        if (toStart < 1) return;
+    for (int i = 1; i < 3; ++i)
+        if (v[i]->y < v[top]->y) top = i;
+    const RasterVertex& first = *v[top];
+    const RasterVertex& next = *v[(top + 1) % 3];
+    const RasterVertex& prev = *v[(top + 2) % 3];
+    const int count = std::max(EdgeRows(first, next), EdgeRows(first, prev));
+    const int row0 = TruncToInt32(static_cast<double>(first.y));
+    const std::vector<SideValues> forward = SideRows(first, next, prev, count, row0, surf.rows, Lit(F));
+    const std::vector<SideValues> backward = SideRows(first, prev, next, count, row0, surf.rows, Lit(F));
+    for (std::size_t i = 0; i < std::min(forward.size(), backward.size()); ++i) {
+        const int row = row0 + static_cast<int>(i);
+        if (row < 0) continue;
+        if constexpr (F == Fill::Selected)
+            SelectedRow(surf, row, forward[i], backward[i], paint);
+        else
+            FillRow<F>(surf, row, forward[i], backward[i], paint);
     }
 }
 
@@ -265,14 +227,14 @@ inline void PlainFillFlat(TDIBitmap8& surface, const RasterVertex& a, const Rast
                           const RasterVertex& c, std::uint8_t colour) {
     Paint p;
     p.colour = colour;
-    Walk<Kind::Flat>(surface, a, b, c, p);
+    Triangle<Fill::Flat>(surface, a, b, c, p);
 }
 
 inline void PlainFillGouraud(TDIBitmap8& surface, const RasterVertex& a, const RasterVertex& b,
                              const RasterVertex& c, std::uint8_t base) {
     Paint p;
     p.colour = base;
-    Walk<Kind::Gouraud>(surface, a, b, c, p);
+    Triangle<Fill::Gouraud>(surface, a, b, c, p);
 }
 
 inline void PlainFillTextured(TDIBitmap8& surface, const RasterVertex& a, const RasterVertex& b,
@@ -280,7 +242,7 @@ inline void PlainFillTextured(TDIBitmap8& surface, const RasterVertex& a, const 
     if (!TextureMatches(surface, texture)) return;
     Paint p;
     p.texture = texture;
-    Walk<Kind::Textured>(surface, a, b, c, p);
+    Triangle<Fill::Textured>(surface, a, b, c, p);
 }
 
 inline void PlainFillTexturedGouraud(TDIBitmap8& surface, const RasterVertex& a, const RasterVertex& b,
@@ -288,7 +250,7 @@ inline void PlainFillTexturedGouraud(TDIBitmap8& surface, const RasterVertex& a,
     if (!TextureMatches(surface, texture)) return;
     Paint p;
     p.texture = texture;
-    Walk<Kind::TexturedGouraud>(surface, a, b, c, p);
+    Triangle<Fill::TexturedGouraud>(surface, a, b, c, p);
 }
 
 inline void PlainFillSelectedTexture(TDIBitmap8& surface, const RasterVertex& a, const RasterVertex& b,
@@ -297,7 +259,7 @@ inline void PlainFillSelectedTexture(TDIBitmap8& surface, const RasterVertex& a,
     Paint p;
     p.texture = texture;
     p.colour = base;
-    Walk<Kind::Selected>(surface, a, b, c, p);
+    Triangle<Fill::Selected>(surface, a, b, c, p);
 }
 
 inline void PlainFillCapture(TDIBitmap8& surface, const RasterVertex& a, const RasterVertex& b,
@@ -311,7 +273,7 @@ inline void PlainFillCapture(TDIBitmap8& surface, const RasterVertex& a, const R
     p.texture = texture;
     p.columns = columns.data();
     p.rows = rows.data();
-    Walk<Kind::Capture>(surface, a, b, c, p);
+    Triangle<Fill::Capture>(surface, a, b, c, p);
 }
 
 inline void PlainDepthLine(TDIBitmap8& surface, int x1, int y1, float w1, int x2, int y2, float w2,

@@ -1,8 +1,9 @@
 #pragma once
 // Small models and surfaces built in code for the view tests.
+#include "image/DIBitmap8.h"
 #include "model/Model.h"
-#include "render/DIBitmap8.h"
 
+#include <cstdlib>
 #include <vector>
 
 namespace karst::viewtest {
@@ -58,6 +59,50 @@ inline int CountColour(const TDIBitmap8& s, std::uint8_t colour) {
     for (int y = 0; y < s.rows; ++y)
         for (int x = 0; x < s.width; ++x)
             n += s.At(x, y) == colour;
+    return n;
+}
+
+// Three triangles around the point (5, 5, 5) (the view centre of pans 5, 5, -5). Seen close up
+// from that centre, every flat view shows exactly three of their edges: one along the centre row,
+// one along the centre column and one along a diagonal through the centre; every other edge lies
+// at least 5 x zoom pixels away.
+inline void CentreCrossModel(TCompleteModel& m) {
+    BuildModel(m,
+               {{0, 10, 5},
+                {10, 0, 5},
+                {0, 0, 5}, // diagonal in XY, level in XZ and ZY
+                {0, 5, 0},
+                {10, 5, 10},
+                {0, 5, 10}, // diagonal in XZ, upright in XY and ZY
+                {5, 0, 0},
+                {5, 10, 10},
+                {5, 0, 10}}, // diagonal in ZY, level in XY, upright in XZ
+               {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}});
+}
+
+// What a close-up of CentreCrossModel shows inside the frame of a surface: pixels in `colour` on
+// the centre row, on the centre column, on a diagonal through the centre (within `slack`
+// pixels), and anywhere else.
+struct CentreLines {
+    int row = 0, column = 0, diagonal = 0, elsewhere = 0;
+};
+
+inline CentreLines CountCentreLines(const TDIBitmap8& s, std::uint8_t colour, int slack) {
+    CentreLines n;
+    const int hw = s.width >> 1, hh = s.height >> 1;
+    for (int y = 1; y + 1 < s.height; ++y)
+        for (int x = 1; x + 1 < s.width; ++x) {
+            if (s.At(x, y) != colour) continue;
+            const int dx = x - hw, dy = y - hh;
+            if (std::abs(dy) <= slack)
+                ++n.row;
+            else if (std::abs(dx) <= slack)
+                ++n.column;
+            else if (std::abs(dx + dy) <= 2 * slack || std::abs(dx - dy) <= 2 * slack)
+                ++n.diagonal;
+            else
+                ++n.elsewhere;
+        }
     return n;
 }
 

@@ -44,12 +44,20 @@ QFileDialog* MakeDialog(QWidget* parent, const FileDialogRequest& r) {
     dlg->setOption(QFileDialog::DontUseNativeDialog, true);
     const QString filter = ToQtFilter(r.filter);
     if (!filter.isEmpty()) dlg->setNameFilter(filter);
-    if (!r.defaultExtension.empty()) dlg->setDefaultSuffix(Q(r.defaultExtension));
+    if (!r.defaultExtension.empty()) dlg->setDefaultSuffix(DefaultSuffix(r.defaultExtension));
     if (!r.initialFileName.empty()) dlg->selectFile(Q(r.initialFileName));
     return dlg;
 }
 
 } // namespace
+
+QString DefaultSuffix(const std::string& extension) {
+#if defined(Q_OS_WIN)
+    return Q(extension);
+#else
+    return Q(extension).toLower();
+#endif
+}
 
 QString ToQtFilter(const std::string& filter) {
     const QStringList parts = Q(filter).split(QLatin1Char('|'));
@@ -76,23 +84,10 @@ MsgResult QtHost::MessageBox(const std::string& text, const std::string& title, 
     QMessageBox box(parent_);
     box.setWindowTitle(Q(title));
     box.setText(Q(text));
-    switch (icon) {
-    case MsgIcon::None:
-        box.setIcon(QMessageBox::NoIcon);
-        break;
-    case MsgIcon::Information:
-        box.setIcon(QMessageBox::Information);
-        break;
-    case MsgIcon::Warning:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case MsgIcon::Error:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case MsgIcon::Question:
-        box.setIcon(QMessageBox::Question);
-        break;
-    }
+    // The program's message boxes carry their text, title and buttons and no icon, whatever kind of
+    // message they bring.
+    (void)icon;
+    box.setIcon(QMessageBox::NoIcon);
     switch (buttons) {
     case MsgButtons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
@@ -151,6 +146,9 @@ std::optional<std::string> QtHost::SaveFileDialog(const FileDialogRequest& reque
 }
 
 std::optional<std::vector<std::string>> QtHost::AskParameters(const ParameterDialogRequest& request) {
+    if (parent_)
+        for (QObject* child : parent_->findChildren<QObject*>(Q(request.name)))
+            if (auto* form = dynamic_cast<ParameterForm*>(child)) return form->AskParameters(request);
     QDialog dlg(parent_);
     dlg.setObjectName(Q(request.name));
     dlg.setWindowTitle(Q(request.caption));
@@ -186,13 +184,17 @@ std::optional<std::string> QtHost::GroundPlaneDialog(const std::string& position
 }
 
 void QtHost::WarpPointer(int screenX, int screenY) {
-    QCursor::setPos(screenX, screenY);
+    const QScreen* s = QGuiApplication::primaryScreen();
+    const qreal ratio = s ? s->devicePixelRatio() : 1.0;
+    QCursor::setPos(static_cast<int>(screenX / ratio), static_cast<int>(screenY / ratio));
 }
 
 void QtHost::ScreenSize(int& width, int& height) {
     if (QScreen* s = QGuiApplication::primaryScreen()) {
-        width = s->geometry().width();
-        height = s->geometry().height();
+        // The last logical pixel row and column are the last device ones, so the edges are met.
+        const qreal r = s->devicePixelRatio();
+        width = static_cast<int>((s->geometry().width() - 1) * r) + 1;
+        height = static_cast<int>((s->geometry().height() - 1) * r) + 1;
         return;
     }
     Host::ScreenSize(width, height);
