@@ -124,6 +124,7 @@ int RunSteps(const StepsCommand& c, const std::vector<std::string>& args, Host& 
 
     ModelIoOptions io;
     io.basePath = a.basePath.value_or("");
+    AskThrough(host, io);
     TCompleteModel model;
     if (!Reported(host, LoadModelFile(a.in, model, io))) return kExitFailure;
 

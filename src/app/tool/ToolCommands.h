@@ -41,6 +41,8 @@ ToolCommand ImportCommand();
 ToolCommand HeaderCommand();
 ToolCommand BboxCommand();
 ToolCommand EditCommand();
+ToolCommand CheckCommand();
+ToolCommand PakCommand();
 ToolCommand SkinCommand();
 
 } // namespace karst::tool
