@@ -425,6 +425,22 @@ TEST_F(SkinEditFormTest, ViewShowsTheScrolledPartOfTheSkinStretchedByTheZoom) {
             }
         EXPECT_GT(checked, 20);
     }
+    // A click beside a bar's thumb moves it by its large change, 50, whatever its page.
+    Ed().SetZoom(16.0f);
+    skins->Mirror();
+    for (const char* name : {"HorizScroll", "VertScroll"}) {
+        SCOPED_TRACE(name);
+        QScrollBar* bar = Bar(name);
+        ASSERT_TRUE(bar->isVisibleTo(skins));
+        bar->setValue(0);
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        EXPECT_EQ(bar->value(), 50);
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        EXPECT_EQ(bar->value(), 50);
+    }
+    EXPECT_EQ(Ed().ScrollBars().Horiz.Position, 50);
+    EXPECT_EQ(Ed().ScrollBars().Vert.Position, 50);
 }
 
 TEST_F(SkinEditFormTest, DisplayOptionsDrawLinesTicksAndDotsInTheirColours) {
