@@ -238,6 +238,10 @@ void Editor::ExtrudeButClick() {
         ShowMeshError(kTooManyVerts);
         return;
     }
+    if (Mode == ElementMode::Faces && !ExtrudeStaysFinite(m, *distance)) {
+        ShowMeshError("The extrusion would move vertices beyond the coordinates a model can hold.");
+        return;
+    }
     auto record = SnapshotForMeshEdit("Extrude");
     DeselectHidden(m);
     if (Mode != ElementMode::Faces)

@@ -67,13 +67,54 @@ void KeepVertices(TCompleteModel& m, const std::vector<std::uint8_t>& keep) {
 }
 
 float Third(float a, float b, float c) {
-    return (a + b + c) * (1.0f / 3.0f);
+    return static_cast<float>((static_cast<double>(a) + b + c) / 3.0);
 }
 
-// The normalised negation of the mean of `sum` over `count` normals.
-Vec3 NegatedMean(const Vec3& sum, std::size_t count) {
-    const auto m = static_cast<float>(count);
-    return Normalized(Vec3(-sum.x / m, -sum.y / m, -sum.z / m));
+bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// The faces Extrude moves: the Selected triangles (with `visibleOnly`, only the Visible ones), or
+// none when one of them has a corner outside the model (a model breaking its own invariants is left
+// alone).
+std::vector<std::size_t> ExtrudedFaces(const TCompleteModel& m, bool visibleOnly) {
+    std::vector<std::size_t> faces;
+    for (std::size_t t = 0; t < m.Tris.size(); ++t) {
+        const TModelTriangle& tri = m.Tris[t];
+        if (!tri.Selected || (visibleOnly && !tri.Visible)) continue;
+        for (auto c : tri.Verts)
+            if (!InRange(c, m.WorkVerts.size())) return {};
+        faces.push_back(t);
+    }
+    return faces;
+}
+
+// distance times the normalised negation of the mean of the faces' normals: from their stored
+// normals (the working positions) when `frame` is null, else from the frame's positions.
+Vec3 ExtrudeStep(const TCompleteModel& m, const std::vector<std::size_t>& faces, float d,
+                 const std::vector<TModelVertex>* frame) {
+    Vec3 sum;
+    for (std::size_t t : faces) {
+        if (!frame) {
+            sum.Add(m.Tris[t].Normal);
+            continue;
+        }
+        TModelTriangle tri = m.Tris[t];
+        m.UpdateTriangle(tri, *frame);
+        sum.Add(tri.Normal);
+    }
+    const auto count = static_cast<float>(faces.size());
+    const Vec3 n = Normalized(Vec3(-sum.x / count, -sum.y / count, -sum.z / count));
+    return {d * n.x, d * n.y, d * n.z};
+}
+
+// The corners of the faces, each once.
+std::vector<std::uint8_t> CornersOf(const TCompleteModel& m, const std::vector<std::size_t>& faces) {
+    std::vector<std::uint8_t> corner(m.WorkVerts.size(), 0);
+    for (std::size_t t : faces)
+        for (auto c : m.Tris[t].Verts)
+            corner[static_cast<std::size_t>(c)] = 1;
+    return corner;
 }
 
 } // namespace
@@ -248,27 +289,32 @@ int ExtrudeDuplicateCount(const TCompleteModel& m) {
     return count;
 }
 
+bool ExtrudeStaysFinite(const TCompleteModel& m, float d) {
+    const std::vector<std::size_t> faces = ExtrudedFaces(m, true);
+    if (faces.empty()) return true;
+    const std::vector<std::uint8_t> corner = CornersOf(m, faces);
+    auto fits = [&](const std::vector<TModelVertex>& verts, const Vec3& step) {
+        for (std::size_t i = 0; i < corner.size() && i < verts.size(); ++i)
+            if (corner[i] && !Finite(Add(verts[i].Pos(), step))) return false;
+        return true;
+    };
+    if (!fits(m.WorkVerts, ExtrudeStep(m, faces, d, nullptr))) return false;
+    for (const auto& frame : m.Frames)
+        if (!fits(frame, ExtrudeStep(m, faces, d, &frame))) return false;
+    return true;
+}
+
 ExtrudeCounts ExtrudeSelectedFaces(TCompleteModel& m, float d) {
     const std::size_t nv = m.WorkVerts.size();
-    std::vector<std::size_t> faces;
-    for (std::size_t t = 0; t < m.Tris.size(); ++t)
-        if (m.Tris[t].Selected) {
-            bool valid = true;
-            for (auto c : m.Tris[t].Verts)
-                valid = valid && InRange(c, nv);
-            if (!valid) return {}; // a model breaking its own invariants is left alone
-            faces.push_back(t);
-        }
+    const std::vector<std::size_t> faces = ExtrudedFaces(m, false);
     if (faces.empty()) return {};
 
     // Duplicates in ascending order of the vertices they copy.
+    const std::vector<std::uint8_t> corner = CornersOf(m, faces);
     std::vector<int> dup(nv, -1);
-    for (std::size_t t : faces)
-        for (auto c : m.Tris[t].Verts)
-            dup[static_cast<std::size_t>(c)] = 0;
     int next = static_cast<int>(nv);
     for (std::size_t i = 0; i < nv; ++i)
-        if (dup[i] == 0) dup[i] = next++;
+        if (corner[i]) dup[i] = next++;
     const int duplicates = next - static_cast<int>(nv);
     if (next > kMaxVerts) return {};
 
@@ -297,11 +343,7 @@ ExtrudeCounts ExtrudeSelectedFaces(TCompleteModel& m, float d) {
     }
 
     // The working copy moves along the mean of the stored normals (those of the working positions).
-    Vec3 sum;
-    for (std::size_t t : faces)
-        sum.Add(m.Tris[t].Normal);
-    const Vec3 n = NegatedMean(sum, faces.size());
-    const Vec3 step(d * n.x, d * n.y, d * n.z);
+    const Vec3 step = ExtrudeStep(m, faces, d, nullptr);
     m.WorkVerts.resize(nv + static_cast<std::size_t>(duplicates));
     for (std::size_t i = 0; i < nv; ++i)
         if (dup[i] >= 0)
@@ -309,14 +351,7 @@ ExtrudeCounts ExtrudeSelectedFaces(TCompleteModel& m, float d) {
 
     // Each frame moves along the mean of the faces' normals in its own positions.
     for (auto& frame : m.Frames) {
-        Vec3 frameSum;
-        for (std::size_t t : faces) {
-            TModelTriangle tri = m.Tris[t];
-            m.UpdateTriangle(tri, frame);
-            frameSum.Add(tri.Normal);
-        }
-        const Vec3 nf = NegatedMean(frameSum, faces.size());
-        const Vec3 fstep(d * nf.x, d * nf.y, d * nf.z);
+        const Vec3 fstep = ExtrudeStep(m, faces, d, &frame);
         frame.resize(nv + static_cast<std::size_t>(duplicates));
         for (std::size_t i = 0; i < nv; ++i)
             if (dup[i] >= 0) frame[static_cast<std::size_t>(dup[i])].SetPos(Add(frame[i].Pos(), fstep));

@@ -89,6 +89,11 @@ bool FlipSelectedFaces(TCompleteModel& m, int currentFrame);
 // Visible (the faces it moves once the hidden ones are deselected).
 int ExtrudeDuplicateCount(const TCompleteModel& m);
 
+// Whether every vertex an Extrude by `distance` would place, in the working copy and in every frame,
+// stays within the float range (F being the triangles that are Selected and Visible). A huge distance,
+// or faces so large that their normals overflow, would not.
+bool ExtrudeStaysFinite(const TCompleteModel& m, float distance);
+
 struct ExtrudeCounts {
     int Duplicates = 0;
     int SideTriangles = 0;
@@ -124,7 +129,8 @@ SubdivideCounts SubdivideCount(const TCompleteModel& m);
 // = (c_j, k1, k2) are added, all three newly constructed (not selected, visible). A triangle with
 // three different skin vertices gets a skin centre (the mean of its skin vertices, in index order
 // from NumSkinVerts on) and the skin vertices (s0, sc, s2), (s0, s1, sc), (sc, s1, s2); any other keeps
-// (s0, s1, s2) and its two new triangles get (0, 0, 0). The working vertices become a copy of the
+// (s0, s1, s2) and its two new triangles get (0, 0, 0). Means are worked in double (a sum of three
+// large coordinates would overflow a float) and stored as floats. The working vertices become a copy of the
 // current frame's records, flags included. The caller checks the limits with SubdivideCount, then
 // sets the working positions from the current frame and recomputes the normals.
 SubdivideCounts SubdivideSelectedFaces(TCompleteModel& m, int currentFrame);
