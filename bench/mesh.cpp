@@ -2,7 +2,9 @@
 // and 512 frames. Each command (its complete undo snapshot included) is timed against the floor of
 // copying every frame's vertex array once, one right after the other in every iteration; the medians
 // and their ratio are reported, so the ratio holds while the machine's speed changes. The model is
-// put back and the undo list emptied between iterations, outside the timed part.
+// put back between iterations, outside the timed part. Argument 0 empties the undo list there too,
+// so the memory of the last snapshot is free for the next command; argument 1 keeps every record,
+// as a session does, so every command's new arrays are memory new to the process.
 //  - Delete Selected of every other vertex (half of them, with the triangles using them);
 //  - Weld of 100 vertices;
 //  - Extrude of 500 faces;
@@ -72,6 +74,7 @@ double Median(std::vector<double>& v) {
 // Times `command` on a fresh copy of the model in every iteration; `prepare` selects what it acts on.
 void RunAgainstFloor(benchmark::State& state, ElementMode mode, const std::function<void(Editor&)>& prepare,
                      const std::function<void(Editor&)>& command) {
+    const bool keepRecords = state.range(0) != 0;
     std::ostringstream out;
     EditSession session(out);
     TCompleteModel pristine;
@@ -88,7 +91,8 @@ void RunAgainstFloor(benchmark::State& state, ElementMode mode, const std::funct
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         state.PauseTiming();
-        e.Undo.Main.Clear();
+        if (!keepRecords) e.Undo.Main.Clear();
+        const int records = e.Undo.Main.Undos.Count();
         e.Doc.Main.Assign(pristine);
         e.Doc.Main.SetWorkFrame(0, -1);
         UpdateFaceNormals(e.Doc.Main, nullptr, 0);
@@ -107,7 +111,7 @@ void RunAgainstFloor(benchmark::State& state, ElementMode mode, const std::funct
         floor.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         edit.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
         counts = e.Doc.Main.Header.NumVerts;
-        if (e.Undo.Main.Undos.Count() != 1) state.SkipWithError("the command pushed no record");
+        if (e.Undo.Main.Undos.Count() != records + 1) state.SkipWithError("the command pushed no record");
     }
     const double f = Median(floor), c = Median(edit);
     state.counters["floor_ms"] = f;
@@ -133,7 +137,8 @@ void BM_DeleteHalfTheVertices(benchmark::State& state) {
         state, ElementMode::Vertices, [](Editor& e) { SelectVerts(e, [](int i) { return i % 2 == 0; }); },
         [](Editor& e) { e.DeleteButClick(); });
 }
-BENCHMARK(BM_DeleteHalfTheVertices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteHalfTheVertices)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteHalfTheVertices)->Arg(1)->Iterations(12)->Unit(benchmark::kMillisecond);
 
 void BM_Weld100Vertices(benchmark::State& state) {
     RunAgainstFloor(
@@ -141,21 +146,24 @@ void BM_Weld100Vertices(benchmark::State& state) {
         [](Editor& e) { SelectVerts(e, [](int i) { return i % 20 == 3 && i < 2000; }); },
         [](Editor& e) { e.WeldButClick(); });
 }
-BENCHMARK(BM_Weld100Vertices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Weld100Vertices)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Weld100Vertices)->Arg(1)->Iterations(12)->Unit(benchmark::kMillisecond);
 
 void BM_Extrude500Faces(benchmark::State& state) {
     RunAgainstFloor(
         state, ElementMode::Faces, [](Editor& e) { SelectFaces(e, 500); },
         [](Editor& e) { e.ExtrudeButClick(); });
 }
-BENCHMARK(BM_Extrude500Faces)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Extrude500Faces)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Extrude500Faces)->Arg(1)->Iterations(12)->Unit(benchmark::kMillisecond);
 
 void BM_Subdivide500Faces(benchmark::State& state) {
     RunAgainstFloor(
         state, ElementMode::Faces, [](Editor& e) { SelectFaces(e, 500); },
         [](Editor& e) { e.SubDivTriClick(); });
 }
-BENCHMARK(BM_Subdivide500Faces)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Subdivide500Faces)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Subdivide500Faces)->Arg(1)->Iterations(12)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

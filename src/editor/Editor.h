@@ -57,6 +57,7 @@
 namespace karst {
 
 class TDIBitmap8;
+class CompleteUndoNode;
 
 // What the editor asks of the window around it, beyond the document's requests (DocumentView, which
 // it extends). The document's requests reach the editor first: it answers FitAll, RefreshFrameRanges,
@@ -355,8 +356,9 @@ class Editor {
     // "ExtrudeDistForm", one field "Extrude Distance:" holding ExtrudeDistEdit) asks for the distance;
     // Cancel, or nothing selected, ends. A text that is not a finite decimal number shows the
     // conversion error and changes nothing. Not in face mode: "Must be on Triangle mode"; no selected
-    // face: "No Faces are Selected." (both titled "Error"); the record is still pushed then, after
-    // the hidden elements and every vertex have been deselected.
+    // face: "No Faces are Selected."; a duplicate beyond the float range (a huge distance, or faces
+    // whose normals overflow): a message that says so (all titled "Error"). The record is still
+    // pushed then, after the hidden elements and every vertex have been deselected.
     void ExtrudeButClick();
     // Subdivide (face mode only; with no face selected the record is pushed and nothing changes).
     void SubDivTriClick();
@@ -379,8 +381,10 @@ class Editor {
     void WrapPointer(int& x, int& y);
     bool TransformDragUnderWay() const { return IsTransformState(Drag.State); }
     // Mesh editing (EditorMesh.cpp).
-    std::unique_ptr<BaseUndoNode> SnapshotForMeshEdit(const char* name);
-    void FinishMeshEdit(std::unique_ptr<BaseUndoNode> record, bool changed);
+    // A snapshot record of the model before a mesh edit; with `handOver` the edit hands the frame
+    // arrays it replaces to the record (CompleteUndoNode::HandedFrames) instead of a copy being made.
+    std::unique_ptr<CompleteUndoNode> SnapshotForMeshEdit(const char* name, bool handOver = false);
+    void FinishMeshEdit(std::unique_ptr<CompleteUndoNode> record, bool changed);
     void TakeFaceCorner(int vertex, int pane);
     void DropStaleFaceCorners();
     void AfterUndoCommand(const ModelNumbering& before);
