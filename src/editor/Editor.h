@@ -21,7 +21,7 @@
 //  - A handler that changes positions sets Doc.Modified and pushes one undo record onto
 //    Undo.Main.Undos; selection edits push a "Select" record and, like hiding, leave the modified
 //    flag alone. No record is ever applied to elements it was not made for (the records check the
-//    model's shape).
+//    model's counts and the numbering of its elements, model/ModelNumbering.h).
 //  - A transform drag (move, rotate, scale) takes its affected vertices and its frame range once, at
 //    its press. Until its release, further presses are ignored, and so are frame changes, effect
 //    range changes, Undo, Redo and the type-in's Apply; a tool or tool-page switch ends it after
