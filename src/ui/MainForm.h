@@ -32,6 +32,7 @@ namespace karst {
 
 class TAboutForm;
 class TChooseFrameForm;
+class TExtrudeDistForm;
 class TClientArea;
 class TDragPanel;
 class TElidedLabel;
@@ -150,6 +151,7 @@ class TMainForm : public QMainWindow, public EditorView {
     TSaveProgressForm* SaveProgressForm() const { return saveProgress_; }
     TTypeInForm* TypeInWindow() const { return typeIn_; }
     TChooseFrameForm* ChooseFrameForm() const { return chooseFrame_; }
+    TExtrudeDistForm* ExtrudeDistForm() const { return extrudeDist_; }
     TSkinEditForm* SkinEditForm() const { return skinEdit_.get(); }
 
     // Pane input at the window edge (client coordinates).
@@ -241,6 +243,7 @@ class TMainForm : public QMainWindow, public EditorView {
     TSaveProgressForm* saveProgress_ = nullptr;
     TTypeInForm* typeIn_ = nullptr;
     TChooseFrameForm* chooseFrame_ = nullptr;
+    TExtrudeDistForm* extrudeDist_ = nullptr;
     // The device pixel ratio the layout and the surfaces were last sized with.
     qreal layoutRatio_ = 1.0;
     bool paletteLoaded_ = false;
