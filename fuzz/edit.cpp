@@ -21,6 +21,7 @@
 #include "formats/Asc.h"
 #include "image/DIBitmap8.h"
 #include "image/Pcx.h"
+#include "undo/ModelShape.h"
 
 #include <cmath>
 #include <cstdint>
@@ -355,12 +356,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             !(OnGrid(e.Drag.A.x) && OnGrid(e.Drag.A.y) && OnGrid(e.Drag.A.z));
         const std::vector<float> was = Positions(e);
         const int wasVerts = e.Doc.Main.Header.NumVerts, wasFrames = e.Doc.Main.Header.NumFrames;
+        const ModelShape wasShape = ModelShape::Of(e.Doc.Main);
         const StepResult r = RunEditStep(session, step);
         if (trace) std::fprintf(stderr, "%s%s\n", step.Text().c_str(), r.Refused ? "   # refused" : "");
         CheckSession(e);
         // Only a step whose record restores the whole model may change the counts.
         if ((e.Doc.Main.Header.NumVerts != wasVerts || e.Doc.Main.Header.NumFrames != wasFrames) &&
             !moveExact)
+            exact = false;
+        // A skin command that changes the skins or the skin vertices leaves the mesh edits' complete
+        // records unfit (they restore every array), so Undo drops them, as it must.
+        if (!ModelShape::Of(e.Doc.Main).Matches(wasShape, ModelPart::SkinVerts | ModelPart::Skins))
             exact = false;
         const std::vector<float> now = Positions(e);
         if (!SameBytes(was, now) && (!moveExact || !AllOnGrid(now))) exact = false;
