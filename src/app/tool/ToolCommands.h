@@ -34,5 +34,6 @@ ToolCommand RenderCommand();
 ToolCommand ImportCommand();
 ToolCommand HeaderCommand();
 ToolCommand BboxCommand();
+ToolCommand EditCommand();
 
 } // namespace karst::tool

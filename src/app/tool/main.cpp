@@ -19,6 +19,7 @@ static std::vector<ToolCommand> Commands() {
     std::vector<ToolCommand> all = {InfoCommand(),   ConvertCommand(), PaletteCommand(),
                                     TablesCommand(), ImageCommand(),   RenderCommand(),
                                     ImportCommand(), HeaderCommand(),  BboxCommand()};
+    all.push_back(EditCommand());
     std::vector<ToolCommand> available;
     for (auto& c : all)
         if (c.run) available.push_back(std::move(c));
