@@ -147,6 +147,8 @@ void Editor::FormMouseDown(const MouseInput& in) {
             Drag.State = InteractionState::ClickAdd;
     }
     if (IsTransformState(Drag.State)) {
+        // A drag moves the frame's own positions: playback, which replaces them at every tick, stops.
+        StopPlayback();
         // One affected set and one frame range for the whole drag: every step and the record use
         // them, whatever the selection, the frame or the effect range do meanwhile.
         DeselectHidden(Doc.Main);

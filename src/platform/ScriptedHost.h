@@ -6,6 +6,7 @@
 #include "platform/Host.h"
 
 #include <deque>
+#include <functional>
 
 namespace karst {
 
@@ -32,6 +33,10 @@ class ScriptedHost : public Host {
     std::vector<ParameterDialogRequest> parameterRequests;
     std::deque<std::optional<std::string>> groundPlaneAnswers; // empty queue: "Cancel"
     std::vector<std::string> groundPlaneShown;                 // the edit's starting text, per call
+    // Modal forms: each answer acts on the form as the user would (sets its controls, clicks its
+    // buttons) and tells whether OK closed it. An empty queue answers Cancel.
+    std::deque<std::function<bool(ModalForm&)>> formAnswers;
+    std::vector<std::string> formsShown; // FormName of each form shown
 
     MsgResult MessageBox(const std::string& text, const std::string& title, MsgButtons buttons,
                          MsgIcon icon = MsgIcon::None) override;
@@ -45,10 +50,19 @@ class ScriptedHost : public Host {
         return true;
     }
     std::optional<std::vector<std::string>> AskParameters(const ParameterDialogRequest& request) override;
+    bool ShowModalForm(ModalForm& form) override;
     std::optional<std::string> ReadSetting(const std::string& name) override;
     void WriteSetting(const std::string& name, const std::string& value) override { settings[name] = value; }
     std::string ProgramDirectory() override { return programDirectory; }
 };
+
+// A form answer that acts on a form of type F (and answers Cancel for a form of another type).
+template <typename F> std::function<bool(ModalForm&)> FormAnswer(std::function<bool(F&)> act) {
+    return [act = std::move(act)](ModalForm& form) {
+        auto* f = dynamic_cast<F*>(&form);
+        return f != nullptr && act(*f);
+    };
+}
 
 // Installs a host for the lifetime of the guard (tests use it around the code under test).
 class HostGuard {
