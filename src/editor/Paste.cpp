@@ -86,9 +86,9 @@ void PasteReplace(TCompleteModel& main, const PasteBuffer& buffer, float f) {
                 for (std::int16_t v : main.Tris[t].Verts)
                     if (v >= 0 && static_cast<std::size_t>(v) < marked.size())
                         marked[static_cast<std::size_t>(v)] = 1;
-        for (std::size_t i = 0; i < verts; ++i)
+        for (std::size_t i = 0; i < marked.size(); ++i)
             if (marked[i]) {
-                Blend(main.WorkVerts[i], b.WorkVerts[i], f);
+                if (i < verts) Blend(main.WorkVerts[i], b.WorkVerts[i], f);
                 main.WorkVerts[i].Selected = 1;
             }
         for (std::size_t t = 0; t < tris; ++t)

@@ -30,10 +30,11 @@ void CopySelected(PasteBuffer& buffer, const TCompleteModel& main, ElementMode m
 // f of a blend factor 0 .. 100 (clamped), in single precision.
 float BlendFraction(int blend);
 
-// "Replace the Vertices" into the main model's working vertices. Faces mode: the corners of every
-// triangle index selected in the buffer are blended and selected, then the triangles' Selected flags
-// become the buffer's. Vertices mode: each vertex selected in the buffer is blended and selected, each
-// other one deselected. Elements beyond the shorter model keep their flags.
+// "Replace the Vertices" into the main model's working vertices. Faces mode: the corners, in the
+// model's own triangles, of every triangle index selected in the buffer are selected (and blended
+// where the buffer has their vertex), then the triangles' Selected flags become the buffer's. Vertices mode:
+// each vertex selected in the buffer is blended and selected, each other one deselected. Elements beyond the
+// shorter model keep their flags.
 void PasteReplace(TCompleteModel& main, const PasteBuffer& buffer, float f);
 
 // What an append would add.
