@@ -259,9 +259,10 @@ SeriesResult Editor::WriteCameraAnimation(const ImageEncoder& encode) {
 
 int Editor::SaveCameraAnimationClick() {
     if (FrameCommandBlocked()) return 0;
+    // The images show the model as edited, never a pose blended by playback.
+    StopPlayback();
     if (!CurrentHost().ShowModalForm(SaveCamera)) return 0;
     SaveCamera.ShowPositions();
-    // The images show the model as edited, never a pose blended by playback.
     CommitWork();
     RefreshFrameRanges();
     const SeriesResult result = WriteCameraAnimation(BmpEncoder());
