@@ -26,8 +26,9 @@ std::string InvalidIntegerMessage(const std::string& text) {
 // ---- Start, stop, tick ---------------------------------------------------------------------------
 
 void Editor::PlayButClick() {
-    // A drag's record describes the working positions it moved; playback would replace them.
-    if (TransformDragUnderWay()) return;
+    // A drag's record describes the working positions it moved; playback would replace them. (A
+    // press that starts a drag stops playback, so playback never runs during one.)
+    if (!Play.Running() && TransformDragUnderWay()) return;
     RefreshFrameRanges();
     Play.Clock.PlayFraction = kPlayNotStarted;
     Play.PlayTimerEnabled = !Play.PlayTimerEnabled;
