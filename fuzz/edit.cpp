@@ -210,11 +210,14 @@ bool MovesExactly(const Editor& e, const EditStep& step) {
             if (!OnGrid(d)) return false;
         return true;
     }
+    // Rotations and scales work about the origin: x - origin must be exact too (a rotation by 0 about
+    // a far origin loses x to cancellation).
+    if ((name == "rotate" || name == "scale") &&
+        (e.TypeIn.SelectionCentreCheck || !TextOnGrid(e.TypeIn.OXEdit) || !TextOnGrid(e.TypeIn.OYEdit) ||
+         !TextOnGrid(e.TypeIn.OZEdit)))
+        return false;
     if (name == "rotate") return values.size() == 3 && values[0] == 0 && values[1] == 0 && values[2] == 0;
     if (name == "scale") {
-        if (e.TypeIn.SelectionCentreCheck || !TextOnGrid(e.TypeIn.OXEdit) || !TextOnGrid(e.TypeIn.OYEdit) ||
-            !TextOnGrid(e.TypeIn.OZEdit))
-            return false;
         for (double d : values)
             if (d != 25 && d != 50 && d != 100 && d != 200 && d != 400) return false;
         return true;
@@ -238,7 +241,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         TCompleteModel model;
         BuildModel(model);
-        session.Start(model);
+        // Small panes keep every repaint cheap.
+        session.Start(model, 48, 36);
     }
     Editor& e = session.Ed();
     const std::vector<float> before = Positions(e);
@@ -254,6 +258,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
         const bool moveExact = MovesExactly(e, step);
+        // A rotate or scale drag's record turns about its press point; ending one whose press point is
+        // off the grid leaves a record whose undo is not exact, even when nothing moved.
+        const InteractionState dragState = e.Drag.State;
+        const bool offGridRecord =
+            (dragState == InteractionState::Rotate || dragState == InteractionState::Scale) &&
+            !(OnGrid(e.Drag.A.x) && OnGrid(e.Drag.A.y) && OnGrid(e.Drag.A.z));
         const std::vector<float> was = Positions(e);
         const StepResult r = RunEditStep(session, step);
         if (trace) std::fprintf(stderr, "%s%s\n", step.Text().c_str(), r.Refused ? "   # refused" : "");
@@ -261,9 +271,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (e.Doc.Main.Header.NumVerts != verts || e.Doc.Main.Header.NumFrames != frames) exact = false;
         const std::vector<float> now = Positions(e);
         if (!SameBytes(was, now) && (!moveExact || !AllOnGrid(now))) exact = false;
+        if (offGridRecord && e.Drag.State != dragState) exact = false;
     };
 
-    run({"pane", "48", "36"});
     if (exactMode) run({"zoom", "1"});
     const auto& steps = EditSteps();
     static const char* kPointerSteps[] = {"press", "pointer", "pointer", "release"};

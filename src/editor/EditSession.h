@@ -44,9 +44,10 @@ class EditSession : public EditorView {
 
     // The editor as it is after loading `model` at start-up: frame 0 current, vertex mode, Select the
     // current tool and Pan Views the previous one, X, Y and Z down, axis mode View, no effect range,
-    // every pane kSessionPaneWidth x kSessionPaneHeight, the flat views after Fit All, the camera at
-    // its start values, empty undo lists, the modified flag clear, the panes painted.
-    void Start(const TCompleteModel& model);
+    // every pane kSessionPaneWidth x kSessionPaneHeight (or the size given), the flat views after Fit
+    // All, the camera at its start values, empty undo lists, the modified flag clear, the panes painted.
+    void Start(const TCompleteModel& model, int paneWidth = kSessionPaneWidth,
+               int paneHeight = kSessionPaneHeight);
 
     // Work done on the editor between Begin and End runs with the session's host installed; End
     // delivers the posted notifications, repaints when a repaint was asked for and answers the
@@ -65,7 +66,8 @@ class EditSession : public EditorView {
     void SetPalette(const std::uint8_t* palette768);
 
     // Sends the scripted pointer's events: a press at pixel (x, y) of a pane, a move to (x, y) of the
-    // press's pane, the release of the press's button where the pointer is.
+    // press's pane, the release of the press's button where the pointer is. A move of a transform
+    // drag whose result would not be finite is skipped (positions, totals and read-out kept).
     void Press(int pane, int x, int y, MouseButton button, bool shift, bool ctrl, bool alt);
     void PointerTo(int x, int y);
     void Release();

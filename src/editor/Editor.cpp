@@ -64,6 +64,7 @@ void Editor::DocumentBridge::ClearUndoLists() {
     e_.Undo.Main.Clear();
     e_.Undo.Skin.Clear();
     e_.InvalidateCameraPicks();
+    e_.DropStaleFaceCorners();
     e_.view_.ClearUndoLists();
 }
 void Editor::DocumentBridge::WriteKeyBindings() {
@@ -178,6 +179,7 @@ PaintViewsInput Editor::MakePaintInput() const {
 }
 
 std::array<bool, 4> Editor::Paint() {
+    DropStaleFaceCorners(); // the views draw the corners of the face being built
     const PaintViewsInput in = MakePaintInput();
     ViewRedrawFlags flags;
     flags.redraw = pending_;
@@ -261,7 +263,9 @@ void Editor::RunUndoList(UndoList& list) {
     StopPlayback();
     int frame = Doc.CurrentFrame;
     const UndoContext ctx{Doc.Main, Doc.ShownReference, Doc.CurrentFrame, &frame};
+    const ModelNumbering before = Doc.Main.Numbering;
     RunMainUndoCommand(list, ctx);
+    AfterUndoCommand(before);
     // A frame command's record brings back its frames and its current frame.
     Doc.CurrentFrame = frame;
     RefreshFrameRanges();
@@ -270,6 +274,13 @@ void Editor::RunUndoList(UndoList& list) {
     RedrawRequest r = RedrawRequest::AllPanes();
     r.FrameLabelsNow = true;
     RequestRedraw(r);
+}
+
+void Editor::AfterUndoCommand(const ModelNumbering& before) {
+    // A snapshot put back renumbers the elements: the last camera render and a face being built no
+    // longer name them.
+    if (!before.Matches(Doc.Main.Numbering, ModelPart::All)) InvalidateCameraPicks();
+    DropStaleFaceCorners();
 }
 
 void Editor::FitButClick() {

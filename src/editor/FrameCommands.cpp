@@ -37,11 +37,8 @@ void Editor::CommitWork() {
         Doc.Main.CommitWorkVerts(Doc.CurrentFrame);
 }
 
-void Editor::PushFrameRecord(std::unique_ptr<BaseUndoNode> record, bool renumbers) {
+void Editor::PushFrameRecord(std::unique_ptr<BaseUndoNode> record) {
     Undo.Main.Undos.Push(std::move(record), Doc.Main);
-    // Redo records survive new edits; one made before frames or vertices were renumbered would act on
-    // the elements that now carry its numbers.
-    if (renumbers) Undo.Main.Redos.Clear();
     Doc.Modified = 1;
 }
 
@@ -79,7 +76,7 @@ void Editor::ChangeFrameNameClick() {
             CommitWork();
             auto record = std::make_unique<FrameUndoNode>("Change Frame Name", Doc.Main, f);
             RenameFrame(Doc.Main, f, name);
-            PushFrameRecord(std::move(record), false);
+            PushFrameRecord(std::move(record));
         }
     }
     NameLabel.Caption = FrameNameCaption(Doc.Main, f);
@@ -118,7 +115,7 @@ void Editor::AddNewFrameClick() {
     if (!InsertFrame(Doc.Main, at, Doc.CurrentFrame, form.NewName)) return;
     // The current frame keeps showing the same frame, which moved up when the new one went before it.
     if (Doc.CurrentFrame >= at) ++Doc.CurrentFrame;
-    PushFrameRecord(std::move(record), true);
+    PushFrameRecord(std::move(record));
     AfterFrameCommand(false);
 }
 
@@ -137,7 +134,7 @@ void Editor::DeleteCurrentFrameClick() {
     auto record = std::make_unique<FrameUndoNode>("Delete Current Frame", Doc.Main, f);
     if (!DeleteFrames(Doc.Main, f, f)) return;
     if (Doc.CurrentFrame >= Doc.Main.Header.NumFrames) Doc.CurrentFrame = Doc.Main.Header.NumFrames - 1;
-    PushFrameRecord(std::move(record), true);
+    PushFrameRecord(std::move(record));
     AfterFrameCommand(true);
 }
 
@@ -160,7 +157,7 @@ void Editor::DeleteFramesClick() {
     auto record = std::make_unique<FrameUndoNode>("Delete Frames", Doc.Main, Doc.CurrentFrame);
     DeleteFrames(Doc.Main, from, to);
     if (Doc.CurrentFrame >= Doc.Main.Header.NumFrames) Doc.CurrentFrame = Doc.Main.Header.NumFrames - 1;
-    PushFrameRecord(std::move(record), true);
+    PushFrameRecord(std::move(record));
     AfterFrameCommand(true);
 }
 
@@ -185,7 +182,7 @@ void Editor::MoveFramesClick() {
     auto record = std::make_unique<FrameUndoNode>("Move Frames", Doc.Main, Doc.CurrentFrame);
     PermuteFrames(Doc.Main, order);
     // The current frame keeps its number: the frame now at that index is shown.
-    PushFrameRecord(std::move(record), true);
+    PushFrameRecord(std::move(record));
     AfterFrameCommand(true);
 }
 
@@ -210,11 +207,11 @@ void Editor::PasteSelectedClick() {
         auto record = std::make_unique<FrameUndoNode>("Paste", Doc.Main, Doc.CurrentFrame);
         if (!PasteAppend(Doc.Main, Clipboard)) return;
         InvalidateCameraPicks();
-        PushFrameRecord(std::move(record), true);
+        PushFrameRecord(std::move(record));
     } else {
         auto record = std::make_unique<FrameUndoNode>("Paste", Doc.Main, Doc.CurrentFrame);
         PasteReplace(Doc.Main, Clipboard, f);
-        PushFrameRecord(std::move(record), false);
+        PushFrameRecord(std::move(record));
     }
     AfterFrameCommand(false);
 }
@@ -235,7 +232,7 @@ void Editor::PasteSelectedtoRangeClick() {
     if (form.Blend.AlignCheck) return;
     auto record = std::make_unique<FrameUndoNode>("Paste to Range", Doc.Main, Doc.CurrentFrame);
     PasteToRange(Doc.Main, Clipboard, first, last, BlendFraction(form.Blend.Blend()));
-    PushFrameRecord(std::move(record), false);
+    PushFrameRecord(std::move(record));
     // The working positions show the current frame as it is now (flags stay).
     AfterFrameCommand(true);
 }

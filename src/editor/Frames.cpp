@@ -24,6 +24,7 @@ bool InsertFrame(TCompleteModel& m, int at, int copyOf, std::string_view name) {
     m.Frames.insert(m.Frames.begin() + at, std::move(copy));
     m.FrameNames.insert(m.FrameNames.begin() + at, MakeName<kFrameNameSize>(TypedFrameName(name)));
     m.Header.NumFrames = n + 1;
+    m.Renumbered(ModelPart::Frames);
     return true;
 }
 
@@ -37,6 +38,7 @@ bool DeleteFrames(TCompleteModel& m, int first, int last) {
     m.Frames.erase(m.Frames.begin() + first, m.Frames.begin() + last + 1);
     m.FrameNames.erase(m.FrameNames.begin() + first, m.FrameNames.begin() + last + 1);
     m.Header.NumFrames = FrameCount(m);
+    m.Renumbered(ModelPart::Frames);
     return true;
 }
 
@@ -75,6 +77,7 @@ bool PermuteFrames(TCompleteModel& m, const std::vector<int>& order) {
     }
     m.Frames = std::move(frames);
     m.FrameNames = std::move(names);
+    m.Renumbered(ModelPart::Frames);
     return true;
 }
 

@@ -4,8 +4,9 @@
 // (editor/FrameCommands.cpp adds the commit, the dialogs, the undo record and the refresh).
 //
 // Every edit keeps the model's invariants (one vertex array and one name per frame, NumFrames equal to
-// their count) and answers false, changing nothing, when its arguments do not fit the model: callers
-// check with the Fits functions first to tell the user why.
+// their count), gives the frames a new numbering when it adds, removes or reorders frames (so nothing
+// made for the old frame numbers is applied to the new ones), and answers false, changing nothing, when its
+// arguments do not fit the model: callers check with the Fits functions first to tell the user why.
 #include "model/Model.h"
 
 #include <string>

@@ -149,6 +149,7 @@ bool PasteAppend(TCompleteModel& main, const PasteBuffer& buffer) {
     for (std::size_t s = 0; s < usedSkin.size(); ++s)
         if (usedSkin[s]) newSkin[s] = firstSkin + skinCount++;
 
+    const std::size_t oldTris = main.Tris.size();
     for (auto& frame : main.Frames)
         frame.insert(frame.end(), added.begin(), added.end());
     for (TModelVertex& v : main.WorkVerts)
@@ -183,6 +184,11 @@ bool PasteAppend(TCompleteModel& main, const PasteBuffer& buffer) {
     main.Header.NumVerts = static_cast<std::int32_t>(main.WorkVerts.size());
     main.Header.NumTris = static_cast<std::int32_t>(main.Tris.size());
     main.Header.NumSkinVerts = static_cast<std::int32_t>(main.SkinVerts.size());
+    ModelPart renumbered = ModelPart::None;
+    if (!added.empty()) renumbered = renumbered | ModelPart::Verts;
+    if (main.Tris.size() != oldTris) renumbered = renumbered | ModelPart::Tris;
+    if (skinCount > 0) renumbered = renumbered | ModelPart::SkinVerts;
+    main.Renumbered(renumbered);
     return true;
 }
 

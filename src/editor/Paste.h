@@ -57,7 +57,8 @@ std::string AppendLimitMessage();
 // those triangles use are added in buffer order (S, T copied, selected) and the triangles' skin
 // indices renumbered to them, so no added triangle refers to a skin vertex that was not copied.
 // Afterwards: vertices mode, exactly the new vertices are selected and no triangle; faces mode,
-// exactly the new triangles and no vertex. The model's own vertices keep their visibility. False,
+// exactly the new triangles and no vertex. The model's own vertices keep their visibility. The kinds
+// that grew get a new numbering. False,
 // changing nothing, when the model cannot hold the additions (AppendFits).
 bool PasteAppend(TCompleteModel& main, const PasteBuffer& buffer);
 

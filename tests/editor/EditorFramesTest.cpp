@@ -512,10 +512,10 @@ TEST_F(EditorFramesTest, CommandsThatRenumberFramesDropRedoRecordsMadeBefore) {
         return true;
     });
     e.MoveFramesClick();
-    EXPECT_EQ(e.Undo.Main.Redos.Count(), 0);
     const Snapshot moved = Take(e);
-    e.RedoClick();
+    e.RedoClick(); // the move was made for the old frame numbers: it is dropped unapplied
     EXPECT_TRUE(Take(e) == moved);
+    EXPECT_EQ(e.Undo.Main.Redos.Count(), 0);
 }
 
 TEST_F(EditorFramesTest, CopyGotoAndCancelledDialogsLeaveTheModifiedFlag) {

@@ -121,6 +121,10 @@ TEST_F(EditToolTest, EveryStepRunsAsTheEditorDoes) {
         {"tool pan press xy 200,150 left - pointer 215,150 release tool select press xy 335,270 left - "
          "release print selection",
          "verts: 2,6\n"},
+        // At start Pan Views is the previous tool: clicking the current Select goes to it.
+        {"tool select press xy 200,150 left - pointer 215,150 release tool select press xy 335,270 left - "
+         "release print selection",
+         "verts: 2,6\n"},
         // The Edit menu, the modes and hiding.
         {"select all print counts", "vertices 8 faces 12 frames 3 selected-vertices 8 selected-faces 0\n"},
         {"select all select none print selection", "verts: -\n"},
@@ -202,6 +206,10 @@ TEST_F(EditToolTest, RefusedStepsAndUsageErrors) {
         {"select-verts 0 tool move press xy 200,150 left - frame 1", 1,
          "step 4 (frame 1) refused: The editor ignores"},
         {"select-verts 0 tool move press xy 200,150 left - undo", 1, "step 4 (undo) refused"},
+        // A redo record outlives new edits; applied to the moved vertex it would overflow.
+        {"select-verts 0 origin 0,0,0 scale 1e37,100,100 undo move 1e38,0,0 redo", 1,
+         "step 6 (redo) refused: \"Redo Scale\" would move vertices beyond the coordinates a model can "
+         "hold."},
         // Usage: nothing is loaded or run.
         {"frobnicate", 2, "step 1: unknown step 'frobnicate'"},
         {"print", 2, "unknown step 'print' (print selection, print counts, print frame N)"},
@@ -348,4 +356,17 @@ TEST(EditStepForms, ArgumentsParseByTheirKind) {
     EXPECT_EQ(CompactIndexList({1, 0, 1, 1, 1, 0, 0, 1}), "0,2-4,7");
     EXPECT_EQ(CompactIndexList({0, 0}), "-");
     EXPECT_EQ(CompactIndexList({}), "-");
+}
+
+TEST_F(EditToolTest, DragEventsThatWouldOverflowAreSkipped) {
+    // Each event scales by about 50000 about the centre; the tenth would pass the largest float.
+    std::string steps = "select all tool scale pane 400 10 press xy 200,5 left -";
+    for (int i = 1; i <= 10; ++i)
+        steps += " pointer 200,-" + std::to_string(i * 100000);
+    const ToolResult r = Tool("edit cube.kst - " + steps + " print frame 0 release undo print frame 0");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("inf"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("nan"), std::string::npos) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "6 3.12565623e+38 3.12565623e+38 3.12565623e+38")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "6 8 8 8")) << "the record of the steps taken undoes them\n" << r.out;
 }

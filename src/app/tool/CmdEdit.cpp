@@ -114,6 +114,7 @@ int RunEdit(const std::vector<std::string>& args) {
 
     EditSession session(std::cout);
     session.SetPalette(palette.data());
+    if (a.basePath) session.Ed().Doc.BasePath = *a.basePath;
     session.Start(model);
     for (const EditStep& step : steps) {
         const StepResult r = RunEditStep(session, step);
