@@ -65,11 +65,22 @@ void PrepareSurface(TDIBitmap8& surface, const CameraSeriesRequest& r, const TCo
     }
 }
 
+void UpdateTriangles(TCompleteModel& m) {
+    for (TModelTriangle& tri : m.Tris)
+        m.UpdateTriangle(tri, m.WorkVerts);
+}
+
 // Positions of frame trunc(t) (clamped into the frames) and the face normals from them.
 void ShowFrame(TCompleteModel& m, double t) {
     m.SetWorkFrame(std::trunc(t), -1);
-    for (TModelTriangle& tri : m.Tris)
-        m.UpdateTriangle(tri, m.WorkVerts);
+    UpdateTriangles(m);
+}
+
+// Positions blended from frame trunc(t) towards the next one, never past `last`.
+void ShowBlend(TCompleteModel& m, double t, int last) {
+    const int b = static_cast<int>(t);
+    m.SetWorkFrame(t, std::min(b + 1, std::max(b, last)));
+    UpdateTriangles(m);
 }
 
 struct SeriesRun {
@@ -92,8 +103,13 @@ struct SeriesRun {
 
     // Renders the copy at position t with `options` and writes image k; false when it failed.
     bool Image(int k, double t, const CameraOptions& options) {
-        ShowFrame(copy, t);
-        if (r.Reference) ShowFrame(*r.Reference, t);
+        if (r.Interpolate) {
+            ShowBlend(copy, t, r.LastFrame);
+            if (r.Reference) ShowBlend(*r.Reference, t, r.LastFrame);
+        } else {
+            ShowFrame(copy, t);
+            if (r.Reference) ShowFrame(*r.Reference, t);
+        }
         CameraScene scene;
         scene.reference = r.Reference;
         scene.colours = r.Colours;

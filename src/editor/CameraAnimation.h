@@ -62,6 +62,10 @@ struct CameraSeriesRequest {
     int Height = 300;
     SeriesName Name;
     ImageEncoder Encode;
+    // Blend between frames at fractional positions (towards the next frame, never past LastFrame)
+    // instead of showing frame trunc(t); the dialog's series does not blend.
+    bool Interpolate = false;
+    int LastFrame = 0;
 };
 
 struct SeriesResult {

@@ -79,6 +79,8 @@ std::string FormText(const ArgSpec& spec) {
         return "'-' or indices and ranges A-B joined by commas";
     case ArgKind::Span:
         return "a frame range A-B";
+    case ArgKind::Word:
+        return "a word";
     }
     return "?";
 }
@@ -160,6 +162,8 @@ bool ParseKind(const ArgSpec& spec, const std::string& text, ArgValue& v) {
         v.Ranges.emplace_back(a, b);
         return true;
     }
+    case ArgKind::Word:
+        return !text.empty();
     }
     return false;
 }
@@ -615,6 +619,7 @@ std::vector<EditStepDef> MakeSteps() {
     t.push_back({"scale", {xyz}, "the Scale tool current, the factors (percent) set, Apply", RunScale});
     t.push_back({"undo", {}, "Undo of the main undo list", RunUndo});
     t.push_back({"redo", {}, "Redo of the main undo list", RunRedo});
+    AppendFrameEditSteps(t);
     t.push_back({"print selection",
                  {},
                  "\"verts: LIST\" and \"faces: LIST\" of the selection (- none)",

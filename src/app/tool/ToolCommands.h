@@ -35,5 +35,6 @@ ToolCommand ImportCommand();
 ToolCommand HeaderCommand();
 ToolCommand BboxCommand();
 ToolCommand EditCommand();
+ToolCommand AnimateCommand();
 
 } // namespace karst::tool

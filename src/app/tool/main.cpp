@@ -20,6 +20,7 @@ static std::vector<ToolCommand> Commands() {
                                     TablesCommand(), ImageCommand(),   RenderCommand(),
                                     ImportCommand(), HeaderCommand(),  BboxCommand()};
     all.push_back(EditCommand());
+    all.push_back(AnimateCommand());
     std::vector<ToolCommand> available;
     for (auto& c : all)
         if (c.run) available.push_back(std::move(c));
