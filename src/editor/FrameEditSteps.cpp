@@ -118,7 +118,7 @@ StepResult RunDeleteFrames(EditSession& s, const std::vector<ArgValue>& a) {
 }
 
 StepResult RunMoveFrames(EditSession& s, const std::vector<ArgValue>& a) {
-    const auto [first, last] = a[0].Ranges[0];
+    const long long first = a[0].Ranges[0].first, last = a[0].Ranges[0].second;
     const long long target = a[2].Int;
     if (StepResult r = CheckFrames(s, {first, last, target}); r.Refused) return r;
     const bool after = a[1].Choice == "after";
@@ -155,7 +155,7 @@ StepResult RunPaste(EditSession& s, const std::vector<ArgValue>& a) {
 }
 
 StepResult RunPasteRange(EditSession& s, const std::vector<ArgValue>& a) {
-    const auto [first, last] = a[0].Ranges[0];
+    const long long first = a[0].Ranges[0].first, last = a[0].Ranges[0].second;
     if (StepResult r = CheckFrames(s, {first, last}); r.Refused) return r;
     if (StepResult r = NothingToPaste(s); r.Refused) return r;
     const int blend = Int(a[1]);
