@@ -2,6 +2,7 @@
 
 #include <QPlainTextEdit>
 
+#include "ui/ChooseFrameForm.h"
 #include "ui/Cursors.h"
 #include "ui/DragPanel.h"
 #include "ui/HelpForm.h"
@@ -10,25 +11,26 @@
 #include "ui/MeshCommands.h"
 #include "ui/SaveProgressForm.h"
 #include "ui/SurfaceImage.h"
+#include "ui/TypeInForm.h"
+#include "ui/UpDown.h"
 
 #include "editor/Layout.h"
 #include "editor/ModelProperties.h"
 #include "platform/Host.h"
-#include "render/ColourScheme.h"
 #include "render/Palette.h"
-#include "undo/MainUndoCommand.h"
-#include "undo/UndoContext.h"
 
 #include <QActionGroup>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QMimeData>
@@ -43,17 +45,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <sstream>
-
-// The views are drawn by the renderer once it is part of the build; until then the panes show
-// their background.
-#if __has_include("render/PaintViews.h")
-#define KARST_UI_PAINT_VIEWS 1
-#include "editor/Fit.h"
-#include "render/PaintViews.h"
-#else
-#define KARST_UI_PAINT_VIEWS 0
-#endif
 
 namespace karst {
 
@@ -105,11 +96,35 @@ QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-// Shortest decimal text of a float ("16", "0.5").
-std::string ShortFloat(float v) {
-    std::ostringstream s;
-    s << v;
-    return s.str();
+// The tool buttons of the window, by the session's names.
+constexpr std::pair<ToolButton, const char*> kToolButtons[] = {
+    {ToolButton::Select, "SelectBut"},           {ToolButton::Move, "MoveBut"},
+    {ToolButton::Rotate, "RotateBut"},           {ToolButton::Scale, "ScaleBut"},
+    {ToolButton::PanViews, "PanViewsBut"},       {ToolButton::CreateVertex, "CreateVertexBut"},
+    {ToolButton::BuildFace, "BuildFaceBut"},     {ToolButton::CreateFan, "CreateFanBut"},
+    {ToolButton::CreateStrip, "CreateStripBut"}, {ToolButton::CreateBone, "CreateBoneBut"},
+};
+
+// The display items of the Options menu, whose check marks follow the session's display options.
+constexpr std::pair<DisplayItem, const char*> kDisplayItems[] = {
+    {DisplayItem::VertTicks, "VertTicks"},
+    {DisplayItem::ShowOrigin, "ShowOrigin"},
+    {DisplayItem::ShowGrid, "ShowGrid"},
+    {DisplayItem::Draw2DBackfaces, "Draw2DBackfaces"},
+    {DisplayItem::Draw3DBackfaces, "Draw3DBackfaces"},
+    {DisplayItem::Wireframe3D, "Wireframe3D"},
+    {DisplayItem::FlatShaded3D, "FlatShaded3D"},
+    {DisplayItem::GouradShaded3D, "GouradShaded3D"},
+    {DisplayItem::TextureMapped3D, "TextureMapped3D"},
+    {DisplayItem::TextureGourad3D, "TextureGourad3D"},
+    {DisplayItem::NoneNorm, "NoneNorm"},
+    {DisplayItem::SelectedFacesNorm, "SelectedFacesNorm"},
+    {DisplayItem::AllNorm, "AllNorm"},
+};
+
+// Whether the window system lets a program move the pointer (Wayland does not).
+bool PlatformWarpsPointer() {
+    return !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
 }
 
 // The mail address and web page of the Help menu live in the settings store.
@@ -121,10 +136,8 @@ constexpr const char* kMailSubject = "Karst: ";
 
 } // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), doc_(*this) {
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
     setObjectName(QStringLiteral("MainForm"));
-    for (auto& s : surfaces_)
-        s = std::make_unique<TDIBitmap8>();
     resize(657, 608);
     setMinimumSize(kMinWidth, kMinHeight);
     setAcceptDrops(true);
@@ -143,42 +156,63 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), doc_(*this) {
     about_ = new TAboutForm(this);
     help_ = new THelpForm(QString::fromStdString(CurrentHost().ProgramDirectory()) + QStringLiteral("help"),
                           this);
+    typeIn_ = new TTypeInForm(this);
+    connect(typeIn_, &TTypeInForm::EditChanged, this, [this](int field, const QString& text) {
+        TypeInForm& t = editor_.TypeIn;
+        std::string* edits[6] = {&t.XEdit, &t.YEdit, &t.ZEdit, &t.OXEdit, &t.OYEdit, &t.OZEdit};
+        if (field >= 0 && field < 6) *edits[field] = text.toStdString();
+    });
+    connect(typeIn_, &TTypeInForm::ApplyClicked, this,
+            [this] { Dispatch([&] { editor_.ApplyButClick(); }); });
+    connect(typeIn_, &TTypeInForm::SelectionCentreCheckClicked, this,
+            [this] { Run(&Editor::SelectionCentreCheckClick); });
+    connect(typeIn_, &TTypeInForm::Closed, this, [this] { editor_.TypeIn.Visible = false; });
+    chooseFrame_ = new TChooseFrameForm(this);
+    chooseFrame_->SetFrameNames([this] {
+        std::vector<std::string> names;
+        for (const auto& n : editor_.Doc.Main.FrameNames)
+            names.push_back(NameToString(n));
+        return names;
+    });
 
-    // FormCreate
-    layoutRatio_ = DevicePixelRatio();
-    layout_.PanelWidth = DeviceLength(kSidePanelWidth, layoutRatio_);
-    layout_.SplitX = 0.5f;
-    layout_.SplitY = 0.5f;
-    doc_.FormCreate();
-    nameLabel_->setText(QStringLiteral("Frame 1"));
-    gridSizeLabel_->setText(Q(ShortFloat(view_.GridSize)));
-    doc_.CurrentFrame = 0;
-    toolPages_->setCurrentIndex(1);
-    ToolPageControlChange(1);
-    FitButClick();
-    if (auto* v = qobject_cast<QToolButton*>(Control("SelectVertexBut"))) v->click();
-    UpdateRecentMenu();
-
-    undo_.Main.Undos.SetMenuObserver([a = Action("Undo")](const std::string& caption, bool enabled) {
+    // The undo menu items follow their lists from the start.
+    editor_.Undo.Main.Undos.SetMenuObserver([a = Action("Undo")](const std::string& caption, bool enabled) {
         a->setText(Q(caption));
         a->setEnabled(enabled);
     });
-    undo_.Main.Redos.SetMenuObserver([a = Action("Redo")](const std::string& caption, bool enabled) {
+    editor_.Undo.Main.Redos.SetMenuObserver([a = Action("Redo")](const std::string& caption, bool enabled) {
         a->setText(Q(caption));
         a->setEnabled(enabled);
     });
+    // While a frame button is held the session's repeat is driven from a short periodic timer.
     butTimer_ = new QTimer(this);
     butTimer_->setObjectName(QStringLiteral("ButTimer"));
+    butTimer_->setInterval(10);
     connect(butTimer_, &QTimer::timeout, this, [this] {
-        FrameTarget t = MakeFrameTarget();
-        ApplyRedraw(frameButtons_.ButTimerTimer(CurrentHost().Milliseconds(), t));
-        ApplyFrameLabels();
-        butTimer_->setInterval(frameButtons_.ButTimer.Interval);
+        editor_.FrameButtonTick(CurrentHost().Milliseconds());
+        SyncButTimer();
     });
-    for (const char* n : {"NextBut", "PrevBut"})
+    for (const char* n : {"NextBut", "PrevBut", "SelectVertexBut", "SelectFaceBut"})
         Control(n)->installEventFilter(this);
     frameLabel_->installEventFilter(this);
     nameLabel_->installEventFilter(this);
+
+    for (const auto& [tool, name] : kToolButtons)
+        if (auto* b = qobject_cast<QToolButton*>(Control(name)))
+            connect(b, &QToolButton::clicked, this,
+                    [this, t = tool] { Dispatch([&] { editor_.ToolButtonClick(t); }); });
+
+    // FormCreate
+    editor_.PointerWarpSupported = PlatformWarpsPointer();
+    layoutRatio_ = DevicePixelRatio();
+    editor_.Layout.PanelWidth = DeviceLength(kSidePanelWidth, layoutRatio_);
+    editor_.Layout.SplitX = 0.5f;
+    editor_.Layout.SplitY = 0.5f;
+    editor_.Resize(Client());
+    Dispatch([&] {
+        editor_.FormCreate();
+        UpdateRecentMenu();
+    });
 
     InstallMeshCommands(*this);
 }
@@ -237,16 +271,16 @@ void TMainForm::BuildMenu() {
     connect(Item(file, "&Open...", "Open", true), &QAction::triggered, this, [this] { OpenClick(); });
     connect(Item(file, "&Save", "Save", true), &QAction::triggered, this, [this] { SaveClick(); });
     connect(Item(file, "Save &As...", "SaveAs", true), &QAction::triggered, this, [this] { SaveAsClick(); });
-    connect(Item(file, "&Merge...", "Merge", static_cast<bool>(doc_.Io().merge)), &QAction::triggered, this,
-            [this] { doc_.MergeClick(); });
+    connect(Item(file, "&Merge...", "Merge", static_cast<bool>(editor_.Doc.Io().merge)), &QAction::triggered,
+            this, [this] { editor_.Doc.MergeClick(); });
     connect(Item(file, "Choose Reference Model...", "ChooseReferenceModel", true), &QAction::triggered, this,
             [this] {
-                doc_.ChooseReferenceModelClick();
+                editor_.Doc.ChooseReferenceModelClick();
                 ApplyShowReference();
             });
     connect(Item(file, "Clear Reference Model", "ClearReferenceModel", true), &QAction::triggered, this,
             [this] {
-                doc_.ClearReferenceModelClick();
+                editor_.Doc.ClearReferenceModelClick();
                 ApplyShowReference();
             });
     QMenu* imp = sub(file, "&Import", "Import1");
@@ -256,11 +290,11 @@ void TMainForm::BuildMenu() {
     Item(imp, "Frame Names from &Text...", "FrameNamesfromText", false);
     QMenu* exp = sub(file, "&Export", "Export1");
     connect(Item(exp, "&Export to MD2...", "ExporttoMD2", true), &QAction::triggered, this, [this] {
-        doc_.ExporttoMD2Click();
+        editor_.Doc.ExporttoMD2Click();
         Repaint();
     });
     connect(Item(exp, "Export to MDL...", "ExporttoMDL", true), &QAction::triggered, this,
-            [this] { doc_.ExporttoMDLClick(); });
+            [this] { editor_.Doc.ExporttoMDLClick(); });
     Item(exp, "Export Frame to ASC...", "ExportFrametoASC", false);
     Item(exp, "Export Model to ASC...", "ExportModeltoASC", false);
     Item(exp, "Export Frame to 3DS...", "ExportFrameto3DS", false);
@@ -278,8 +312,10 @@ void TMainForm::BuildMenu() {
     connect(Item(file, "E&xit", "Exit", true), &QAction::triggered, this, [this] { ExitClick(); });
 
     QMenu* edit = top("&Edit", "Edit1");
-    connect(Item(edit, "&Undo", "Undo", false), &QAction::triggered, this, [this] { UndoClick(false); });
-    connect(Item(edit, "&Redo", "Redo", false), &QAction::triggered, this, [this] { UndoClick(true); });
+    connect(Item(edit, "&Undo", "Undo", false), &QAction::triggered, this,
+            [this] { Run(&Editor::UndoClick); });
+    connect(Item(edit, "&Redo", "Redo", false), &QAction::triggered, this,
+            [this] { Run(&Editor::RedoClick); });
     edit->addSeparator();
     Item(edit, "&Copy Selected", "CopySelected", false);
     Item(edit, "&Paste", "Paste", false);
@@ -292,11 +328,15 @@ void TMainForm::BuildMenu() {
     Item(edit, "Delete Frames...", "DeleteFrames", false);
     Item(edit, "&Move Frames...", "MoveFrames", false);
     edit->addSeparator();
-    Item(edit, "Select &All", "SelectAll", false);
-    Item(edit, "Select &None", "SelectNone", false);
-    Item(edit, "Select &Inverse", "SelectInverse", false);
-    Item(edit, "Select C&onnected", "SelectConnected", false);
-    Item(edit, "Select &Touching", "SelectTouching", false);
+    const std::tuple<const char*, const char*, void (Editor::*)()> selection[] = {
+        {"Select &All", "SelectAll", &Editor::SelectAllClick},
+        {"Select &None", "SelectNone", &Editor::SelectNoneClick},
+        {"Select &Inverse", "SelectInverse", &Editor::SelectInverseClick},
+        {"Select C&onnected", "SelectConnected", &Editor::SelectConnectedClick},
+        {"Select &Touching", "SelectTouching", &Editor::SelectTouchingClick},
+    };
+    for (const auto& [caption, name, handler] : selection)
+        connect(Item(edit, caption, name, true), &QAction::triggered, this, [this, h = handler] { Run(h); });
 
     QMenu* view = top("&View", "View1");
     Item(view, "S&kins...", "Skins", false);
@@ -307,7 +347,7 @@ void TMainForm::BuildMenu() {
     QMenu* opt = top("&Options", "Options1");
     // The check marks follow the display options; a click goes to the core first.
     auto display = [this](QMenu* m, const char* caption, const char* name, DisplayItem item) {
-        QAction* a = Item(m, caption, name, true, true, IsChecked(display_, item));
+        QAction* a = Item(m, caption, name, true, true, IsChecked(editor_.Display, item));
         connect(a, &QAction::triggered, this, [this, item] { DisplayItemClick(item); });
         return a;
     };
@@ -318,24 +358,16 @@ void TMainForm::BuildMenu() {
     display(opt, "Show &Origin", "ShowOrigin", DisplayItem::ShowOrigin);
     display(opt, "Show &Grid", "ShowGrid", DisplayItem::ShowGrid);
     command(opt, "Ground &Plane Position...", "GroundPlanePosition",
-            [this] { ApplyRedraw(GroundPlanePosition(view_, CurrentHost())); });
-    command(opt, "&Increase Grid Size", "IncreaseGridSize", [this] {
-        LabelState l;
-        ApplyRedraw(IncreaseGridSize(view_, l));
-        gridSizeLabel_->setText(Q(GridSizeCaption(view_)));
-    });
-    command(opt, "&Decrease Grid Size", "DecreaseGridSize", [this] {
-        LabelState l;
-        ApplyRedraw(DecreaseGridSize(view_, l));
-        gridSizeLabel_->setText(Q(GridSizeCaption(view_)));
-    });
-    command(opt, "Zoom I&n", "ZoomIn", [this] { ApplyRedraw(ZoomIn(view_)); });
-    command(opt, "Zoom Ou&t", "ZoomOut", [this] { ApplyRedraw(ZoomOut(view_)); });
+            [this] { Run(&Editor::GroundPlanePositionClick); });
+    command(opt, "&Increase Grid Size", "IncreaseGridSize", [this] { Run(&Editor::IncreaseGridSizeClick); });
+    command(opt, "&Decrease Grid Size", "DecreaseGridSize", [this] { Run(&Editor::DecreaseGridSizeClick); });
+    command(opt, "Zoom I&n", "ZoomIn", [this] { Run(&Editor::ZoomInClick); });
+    command(opt, "Zoom Ou&t", "ZoomOut", [this] { Run(&Editor::ZoomOutClick); });
     opt->addSeparator();
     // The two radio groups are shown as such; their checks still come from the display options.
     auto radio = [this](QActionGroup* group, QMenu* m, const char* caption, const char* name,
                         DisplayItem item) {
-        QAction* a = Item(m, caption, name, true, true, IsChecked(display_, item));
+        QAction* a = Item(m, caption, name, true, true, IsChecked(editor_.Display, item));
         group->addAction(a);
         connect(a, &QAction::triggered, this, [this, item] { DisplayItemClick(item); });
     };
@@ -362,14 +394,11 @@ void TMainForm::BuildMenu() {
     v3->addSeparator();
     connect(Item(v3, "Show Reference Model", "ShowReferenceModel", true, true), &QAction::triggered, this,
             [this] {
-                doc_.ShowReferenceModelClick();
+                editor_.Doc.ShowReferenceModelClick();
                 ApplyShowReference();
             });
     connect(Item(opt, "Sync S&kin Selection", "SyncSkinSelection", true, true), &QAction::triggered, this,
-            [this] {
-                doc_.SyncSkinSelectionClick();
-                Action("SyncSkinSelection")->setChecked(doc_.SyncSkinSelectionChecked);
-            });
+            [this] { Run(&Editor::SyncSkinSelectionClick); });
     opt->addSeparator();
     Item(opt, "&Configure...", "Configure", false);
 
@@ -378,7 +407,8 @@ void TMainForm::BuildMenu() {
     Item(tools, "&Output Bounding Box", "OutputBoundingBox", false);
     connect(Item(tools, "&Memo Window", "MemoWindow", true), &QAction::triggered, this,
             [this] { MemoWindowClick(); });
-    Item(tools, "&Numeric Type In...", "NumericTypeIn", false);
+    connect(Item(tools, "&Numeric Type In...", "NumericTypeIn", true), &QAction::triggered, this,
+            [this] { Run(&Editor::NumericTypeInClick); });
     Item(tools, "Save Camera Animation...", "SaveCameraAnimation", false);
 
     QMenu* help = top("&Help", "Help1");
@@ -466,12 +496,29 @@ void TMainForm::BuildSidePanel() {
 
     TDragPanel* std_ = panel(1, "StandardToolPanel", "Standard");
     button(std_, "SelectBut", "Select", true, true);
-    button(std_, "MoveBut", "Move", false, true);
-    button(std_, "RotateBut", "Rotate", false, true);
-    button(std_, "ScaleBut", "Scale", false, true);
-    button(std_, "XBut", "X", false, true, false);
-    button(std_, "YBut", "Y", false, true, false);
-    button(std_, "ZBut", "Z", false, true, false);
+    button(std_, "MoveBut", "Move", true, true);
+    button(std_, "RotateBut", "Rotate", true, true);
+    button(std_, "ScaleBut", "Scale", true, true);
+    for (auto [name, caption, hint, handler] :
+         {std::tuple{"XBut", "X", "Restrict X Axis", &Editor::XButClick},
+          std::tuple{"YBut", "Y", "Restrict Y Axis", &Editor::YButClick},
+          std::tuple{"ZBut", "Z", "Restrict Z Axis", &Editor::ZButClick}}) {
+        QToolButton* b = button(std_, name, caption, true, true, false);
+        b->setToolTip(QString::fromUtf8(hint));
+        Connect(b, handler);
+    }
+    // The axis mode selector is never shown; its entries and handler are there all the same.
+    axisCombo_ = new QComboBox;
+    axisCombo_->setObjectName(QStringLiteral("AxisCombo"));
+    for (const char* item : AxisComboState::kItems)
+        axisCombo_->addItem(QString::fromUtf8(item));
+    std_->AddWidget(axisCombo_);
+    axisCombo_->setVisible(false);
+    controls_["AxisCombo"] = axisCombo_;
+    connect(axisCombo_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (mirroring_ || index < 0) return;
+        Dispatch([&] { editor_.AxisComboChange(index); });
+    });
     TDragPanel* face = panel(1, "FaceOnlyPanel", "Face Mod.");
     button(face, "FlipNormalsBut", "Flip Normals", false);
     button(face, "UnifyNormalsBut", "Unify Normals", false);
@@ -483,13 +530,7 @@ void TMainForm::BuildSidePanel() {
     TDragPanel* gen = panel(1, "ToolModPanel", "General Mod.");
     button(gen, "MirrorBut", "Mirror", false);
     button(gen, "DeleteBut", "Del. Selected", false);
-    TDragPanel* eff = panel(1, "EffectPanel", "Effect Range");
-    auto* effCheck = new QCheckBox(QStringLiteral("Effect Range"));
-    effCheck->setObjectName(QStringLiteral("EffectRangeCheck"));
-    effCheck->setEnabled(false);
-    eff->AddWidget(effCheck);
-    controls_["EffectRangeCheck"] = effCheck;
-    rangeRow(eff, "EffectMinEdit", "EffectMaxEdit");
+    BuildEffectPanel(panel(1, "EffectPanel", "Effect Range"));
 
     TDragPanel* bones = panel(2, "BonePanel", "Bones");
     button(bones, "CreateBoneBut", "Create Bone", false, true);
@@ -498,9 +539,17 @@ void TMainForm::BuildSidePanel() {
     button(bones, "LinkBoneBut", "Link Verts", false, true);
 
     TDragPanel* vis = panel(3, "VisibilityPanel", "Visibility");
-    button(vis, "HideSelectedBut", "Hide Selected", false);
-    button(vis, "HideUnselectedBut", "Hide UnSel", false);
-    button(vis, "UnhideAllBut", "UnHide All", false);
+    for (auto [name, caption, hint, handler] :
+         {std::tuple{"HideSelectedBut", "Hide Selected", "Hides the Current Selection",
+                     &Editor::HideSelectedButClick},
+          std::tuple{"HideUnselectedBut", "Hide UnSel", "Hides unselected Vertices/Faces",
+                     &Editor::HideUnselectedButClick},
+          std::tuple{"UnhideAllBut", "UnHide All", "Unhides All Vertices/Faces",
+                     &Editor::UnhideAllButClick}}) {
+        QToolButton* b = button(vis, name, caption, true);
+        b->setToolTip(QString::fromUtf8(hint));
+        Connect(b, handler);
+    }
     TDragPanel* cam = panel(3, "CameraControlPanel", "Camera");
     button(cam, "PlayBut", "Play Cam.", false, true);
     button(cam, "InterpolateBut", "Interpolate", false, true);
@@ -596,19 +645,23 @@ void TMainForm::BuildBottomPanel() {
         return l;
     };
     label("Label1", "Select Mode:");
-    auto* modeGroup = new QButtonGroup(this);
-    for (auto [name, caption, enabled] :
-         {std::tuple{"SelectVertexBut", "Vertex", true}, std::tuple{"SelectFaceBut", "Face", true},
-          std::tuple{"SelectBonesBut", "Bones", false}}) {
+    // The mode buttons show the session's mode; a right press on the first two converts the selection.
+    for (auto [name, caption, hint, enabled, handler] :
+         {std::tuple{"SelectVertexBut", "Vertex", "Set selection mode to Vertices (V)", true,
+                     &Editor::SelectVertexButClick},
+          std::tuple{"SelectFaceBut", "Face", "Set selection mode to Faces (F)", true,
+                     &Editor::SelectFaceButClick},
+          std::tuple{"SelectBonesBut", "Bones", "Set selection mode to Bones (B)", false,
+                     &Editor::SelectBonesButClick}}) {
         auto* b = new QToolButton(row);
         b->setObjectName(QString::fromUtf8(name));
         b->setText(QString::fromUtf8(caption));
+        b->setToolTip(QString::fromUtf8(hint));
         b->setCheckable(true);
         b->setEnabled(enabled);
-        modeGroup->addButton(b);
         controls_[name] = b;
         h->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [this] { Repaint(); });
+        Connect(b, handler);
     }
     label("XLabel", "0", 44);
     label("YLabel", "0", 44);
@@ -625,7 +678,81 @@ void TMainForm::BuildBottomPanel() {
     pan->setCheckable(true);
     controls_["PanViewsBut"] = pan;
     h->addWidget(pan);
+    auto* object = new QToolButton(row);
+    object->setObjectName(QStringLiteral("ObjectBut"));
+    object->setText(QStringLiteral("O"));
+    object->setCheckable(true);
+    controls_["ObjectBut"] = object;
+    h->addWidget(object);
+    Connect(object, &Editor::ObjectButClick);
     h->addStretch(1);
+}
+
+void TMainForm::BuildEffectPanel(TDragPanel* panel) {
+    // "Effect Frame" / "Range" beside the check box, then "From" and "To" with an edit and its up-down.
+    auto* top = new QWidget;
+    auto* g = new QGridLayout(top);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setSpacing(1);
+    auto* caption = new QLabel(QStringLiteral("Effect Frame"));
+    auto* range = new QLabel(QStringLiteral("Range"));
+    effectCheck_ = new QCheckBox;
+    effectCheck_->setObjectName(QStringLiteral("EffectFrameRange"));
+    effectCheck_->setAccessibleName(QStringLiteral("EffectFrameRange"));
+    controls_["EffectFrameRange"] = effectCheck_;
+    g->addWidget(caption, 0, 0, 1, 3);
+    g->addWidget(range, 1, 0, 1, 2);
+    g->addWidget(effectCheck_, 1, 2);
+    const std::pair<const char*, int> rows[] = {{"From", 2}, {"To", 3}};
+    for (const auto& [label, r] : rows) {
+        const bool first = r == 2;
+        auto* l = new QLabel(QString::fromUtf8(label));
+        auto* edit = new QLineEdit(QStringLiteral("0"));
+        edit->setObjectName(first ? QStringLiteral("EffectMinEdit") : QStringLiteral("EffectMaxEdit"));
+        edit->setMaximumWidth(40);
+        edit->installEventFilter(this);
+        auto* upDown =
+            new TUpDown(first ? QStringLiteral("EffectMinUpDown") : QStringLiteral("EffectMaxUpDown"));
+        g->addWidget(l, r, 0);
+        g->addWidget(edit, r, 1);
+        g->addWidget(upDown, r, 2);
+        controls_[edit->objectName().toStdString()] = edit;
+        controls_[upDown->objectName().toStdString()] = upDown;
+        (first ? effectMinEdit_ : effectMaxEdit_) = edit;
+        (first ? effectMinUpDown_ : effectMaxUpDown_) = upDown;
+        connect(edit, &QLineEdit::textChanged, this, [this, first, edit](const QString& text) {
+            if (mirroring_) return;
+            const bool emptied = text.isEmpty();
+            Dispatch([&] {
+                if (first)
+                    editor_.EffectMinEditChange(text.toStdString());
+                else
+                    editor_.EffectMaxEditChange(text.toStdString());
+            });
+            // An emptied edit shows "0" wholly selected, so the next key typed replaces it.
+            if (emptied) edit->selectAll();
+        });
+        // Its exit handler runs when the focus leaves it (eventFilter).
+        connect(upDown, &TUpDown::Clicked, this, [this, first](int step) {
+            Dispatch([&] {
+                if (first)
+                    editor_.EffectMinUpDownClick(step);
+                else
+                    editor_.EffectMaxUpDownClick(step);
+            });
+        });
+        connect(upDown, &TUpDown::RightReleased, this, [this, first] {
+            Dispatch([&] {
+                if (first)
+                    editor_.EffectMinUpDownMouseUp(MouseButton::Right);
+                else
+                    editor_.EffectMaxUpDownMouseUp(MouseButton::Right);
+            });
+        });
+    }
+    panel->AddWidget(top);
+    connect(effectCheck_, &QCheckBox::clicked, this,
+            [this] { Dispatch([&] { editor_.EffectFrameRangeClick(); }); });
 }
 
 ClientArea TMainForm::Client() const {
@@ -640,7 +767,7 @@ qreal TMainForm::DevicePixelRatio() const {
 
 void TMainForm::DevicePixelRatioChanged() {
     // A screen change can reach the client area while the window is still being built.
-    if (bottomPanel_ && timeScroll_ && DevicePixelRatio() != layoutRatio_) RecomputeLayout();
+    if (bottomPanel_ && timeScroll_ && DevicePixelRatio() != layoutRatio_) LayoutPanes();
 }
 
 void TMainForm::ClientResized() {
@@ -648,78 +775,52 @@ void TMainForm::ClientResized() {
     const int hgt = client_->height();
     sidePanel_->setGeometry(0, 0, kSidePanelWidth, hgt - kBottomPanelHeight);
     bottomPanel_->setGeometry(0, hgt - kBottomPanelHeight, w, kBottomPanelHeight);
-    RecomputeLayout();
+    LayoutPanes();
 }
 
 void TMainForm::LayoutPanes() {
     layoutRatio_ = DevicePixelRatio();
-    layout_.PanelWidth = DeviceLength(kSidePanelWidth, layoutRatio_);
-    Relayout(layout_, Client());
-    if (paletteLoaded_)
-        for (int i = 0; i < 4; ++i) {
-            const PaneRect r = PaneRectOf(layout_, i);
-            surfaces_[static_cast<std::size_t>(i)]->SetSize(std::max(1, r.Width), std::max(1, r.Height));
-        }
+    editor_.Layout.PanelWidth = DeviceLength(kSidePanelWidth, layoutRatio_);
+    editor_.Resize(Client());
+    RecomputeLayout();
 }
 
 void TMainForm::RecomputeLayout() {
-    LayoutPanes();
-    if (!doc_.Closing) {
+    // The session has laid out and redrawn the panes; the bottom strip follows the window.
+    if (!editor_.Doc.Closing) {
         const StripLayout strip =
-            LayoutBottomStrip(width(), bottomPanel_->width(), doc_.Main.Header.NumFrames);
+            LayoutBottomStrip(width(), bottomPanel_->width(), editor_.Doc.Main.Header.NumFrames);
         timeScroll_->setFixedWidth(std::max(1, strip.TimeScrollWidth));
         timeScroll_->setMaximum(std::max(0, strip.TimeScrollMax));
         gridSizeCaption_->setVisible(strip.GridSizeVisible);
         gridSizeLabel_->setVisible(strip.GridSizeVisible);
     }
-    Repaint();
 }
 
 void TMainForm::RenderSurfaces() {
-    if (!paletteLoaded_) return;
-#if KARST_UI_PAINT_VIEWS
-    PaintViewsInput in;
-    in.model = &doc_.Main;
-    in.params = &view_;
-    in.flat.ticks = display_.VertTicks;
-    in.flat.origin = display_.ShowOrigin;
-    in.flat.backfaces = display_.Draw2DBackfaces;
-    const CameraViewSettings cs = FillCameraViewSettings(display_, view_, SelectionMode());
-    in.flat.normals = static_cast<std::uint8_t>(cs.Normals);
-    in.flat.selectionMode = static_cast<std::uint8_t>(SelectionMode());
-    in.flat.bonesPage = toolPages_->currentIndex() == 2;
-    in.camera.shading = static_cast<std::uint8_t>(cs.Lighting);
-    in.camera.fill = static_cast<std::uint8_t>(cs.Fill);
-    in.camera.normals = static_cast<std::uint8_t>(cs.Normals);
-    in.camera.grid = cs.ShowGrid ? 1 : 0;
-    in.camera.cullBackFaces = cs.CullBackFaces ? 1 : 0;
-    in.camera.origin = cs.ShowOrigin ? 1 : 0;
-    in.camera.ticks = cs.VertexTicks ? 1 : 0;
-    in.camera.selectionMode = static_cast<std::uint8_t>(cs.SelectionMode);
-    SetCameraView(in.camera, view_);
-    in.scene.reference = doc_.ShownReference;
-    const std::array<TDIBitmap8*, 4> order = {surfaces_[kPaneXY].get(), surfaces_[kPaneZY].get(),
-                                              surfaces_[kPaneXZ].get(), surfaces_[kPaneCamera].get()};
-    PaintViews(order, in, redraw_, cameraState_);
-#else
-    for (auto& s : surfaces_)
-        s->Clear(CurrentColourScheme()[SchemeColour::Background]);
-#endif
+    // Until the palette is loaded the panes show the window's background.
+    if (paletteLoaded_) editor_.Paint();
 }
 
 void TMainForm::Repaint() {
+    // Every pane is drawn again: the session marks them and sends the repaint back (PaintNow).
+    editor_.HandleNotification(kNotifyRepaint);
+}
+
+void TMainForm::PaintNow() {
+    paintPending_ = false;
     RenderSurfaces();
     client_->update();
 }
 
-void TMainForm::ApplyRedraw(const RedrawRequest& r) {
-    if (!r.Repaint) return;
-#if KARST_UI_PAINT_VIEWS
-    for (int i = 0; i < 4; ++i)
-        redraw_.redraw[static_cast<std::size_t>(i)] = r.Panes[static_cast<std::size_t>(i)];
-#endif
-    if (r.FrameLabelsNow) ApplyFrameLabels();
-    Repaint();
+void TMainForm::Redraw(const RedrawRequest& request) {
+    if (!request.Repaint) return;
+    if (request.FrameLabelsNow) ApplyFrameLabels();
+    // During a handler the panes it asks for are drawn once, when it has returned.
+    if (dispatching_ > 0)
+        paintPending_ = true;
+    else
+        PaintNow();
 }
 
 void TMainForm::PaintPanes(QPainter& p) {
@@ -730,10 +831,10 @@ void TMainForm::PaintPanes(QPainter& p) {
     }
     p.fillRect(client_->rect(), Qt::black);
     for (int i = 0; i < 4; ++i) {
-        const TDIBitmap8& s = *surfaces_[static_cast<std::size_t>(i)];
+        const TDIBitmap8& s = editor_.Surface(i);
         const QImage img = SurfaceImage(s, layoutRatio_);
         if (img.isNull()) continue;
-        const PaneRect r = PaneRectOf(layout_, i);
+        const PaneRect r = PaneRectOf(editor_.Layout, i);
         p.drawImage(LogicalRect(QRect(r.Left, r.Top, r.Width, r.Height), layoutRatio_).topLeft(), img);
     }
     if (paletteLoaded_ && firstPaint_) {
@@ -744,7 +845,7 @@ void TMainForm::PaintPanes(QPainter& p) {
 }
 
 QRect TMainForm::PaneScreenRect(int pane) const {
-    const PaneRect r = PaneRectOf(layout_, pane);
+    const PaneRect r = PaneRectOf(editor_.Layout, pane);
     const QRectF l = LogicalRect(QRect(r.Left, r.Top, r.Width, r.Height), layoutRatio_);
     return QRect(client_->mapToGlobal(l.topLeft()).toPoint(), l.size().toSize());
 }
@@ -792,158 +893,220 @@ void TMainForm::PaneMouseUp(QMouseEvent* e) {
 }
 
 void TMainForm::PaneMouseDown(const MouseInput& in) {
-    const auto* pan = qobject_cast<QToolButton*>(Control("PanViewsBut"));
-    if (drag_ == Drag::None && StartsSplitDrag(layout_, in)) {
-        drag_ = Drag::Split;
-        SplitDragTo(layout_, Client(), in.X, in.Y);
-        RecomputeLayout();
-    } else if (drag_ == Drag::None && StartsPanDrag(in, pan && pan->isChecked())) {
-        drag_ = Drag::Pan;
-        dragPane_ = PaneAt(layout_, in.X, in.Y);
-    }
-    lastX_ = in.X;
-    lastY_ = in.Y;
-    SetReadoutColour(readout_, drag_ == Drag::None);
-    ApplyReadout();
+    Dispatch([&] { editor_.FormMouseDown(in); });
 }
 
 void TMainForm::PaneMouseMove(const MouseInput& in) {
-    const int dx = in.X - lastX_;
-    const int dy = in.Y - lastY_;
-    lastX_ = in.X;
-    lastY_ = in.Y;
-    switch (drag_) {
-    case Drag::Split:
-        SplitDragTo(layout_, Client(), in.X, in.Y);
-        RecomputeLayout();
-        break;
-    case Drag::Pan:
-        ApplyRedraw(PanDragStep(view_, dragPane_, in, dx, dy));
-        break;
-    case Drag::None:
-        UpdateCoordinateReadout(readout_, layout_, view_, in.X, in.Y, true);
-        ApplyReadout();
-        break;
-    }
+    Dispatch([&] { editor_.FormMouseMove(in); });
 }
 
 void TMainForm::PaneMouseUp(const MouseInput& in) {
-    if (!in.Left && !in.Right && !in.Middle) drag_ = Drag::None;
-    SetReadoutColour(readout_, drag_ == Drag::None);
-    ApplyReadout();
+    Dispatch([&] { editor_.FormMouseUp(in); });
+}
+
+void TMainForm::Run(void (Editor::*handler)()) {
+    Dispatch([&] { (editor_.*handler)(); });
+}
+
+void TMainForm::Dispatch(const std::function<void()>& handler) {
+    TellSession();
+    ++dispatching_;
+    handler();
+    --dispatching_;
+    ControlsChanged();
+    if (dispatching_ == 0 && paintPending_) PaintNow();
+}
+
+void TMainForm::Connect(QToolButton* button, void (Editor::*handler)()) {
+    connect(button, &QToolButton::clicked, this, [this, handler] { Run(handler); });
+}
+
+bool TMainForm::MainWindowActive() const {
+    return isActiveWindow() || QApplication::activeWindow() == nullptr;
+}
+
+void TMainForm::TellSession() {
+    editor_.MainWindowActive = MainWindowActive();
+    const QPoint origin = client_->mapToGlobal(QPoint(0, 0));
+    editor_.ClientScreenX = static_cast<int>(origin.x() * layoutRatio_);
+    editor_.ClientScreenY = static_cast<int>(origin.y() * layoutRatio_);
+    // The user may have moved the Standard panel to another page or out of the window.
+    std::optional<ToolPage> page;
+    if (const TDragPanel* standard = Panel("StandardToolPanel"))
+        for (int i = 0; i < 4; ++i)
+            if (standard->Stack() == PlaceHolder(i)) page = static_cast<ToolPage>(i);
+    editor_.StandardPanelPage = page;
 }
 
 void TMainForm::ApplyReadout() {
-    const std::pair<const char*, const LabelState*> labels[3] = {
-        {"XLabel", &readout_.XLabel}, {"YLabel", &readout_.YLabel}, {"ZLabel", &readout_.ZLabel}};
+    const std::pair<const char*, const LabelState*> labels[] = {
+        {"XLabel", &editor_.Readout.XLabel},
+        {"YLabel", &editor_.Readout.YLabel},
+        {"ZLabel", &editor_.Readout.ZLabel},
+        {"SelectedLabel", &editor_.Counts.SelectedLabel},
+        {"VisibleLabel", &editor_.Counts.VisibleLabel},
+        {"TotalLabel", &editor_.Counts.TotalLabel},
+        {"GridSizeLabel", &editor_.GridSizeLabel}};
     for (const auto& [name, state] : labels) {
         auto* l = qobject_cast<QLabel*>(Control(name));
         if (!l) continue;
-        l->setText(Q(state->Caption));
-        l->setStyleSheet(state->Colour == LabelColour::Red ? QStringLiteral("color: red;") : QString());
+        const QString text = Q(state->Caption);
+        if (l->text() != text) l->setText(text);
+        const QString style = state->Colour == LabelColour::Red ? QStringLiteral("color: red;") : QString();
+        if (l->styleSheet() != style) l->setStyleSheet(style);
     }
 }
 
 int TMainForm::SelectionMode() const {
-    if (auto* b = qobject_cast<QToolButton*>(Control("SelectFaceBut")); b && b->isChecked()) return 1;
-    if (auto* b = qobject_cast<QToolButton*>(Control("SelectBonesBut")); b && b->isChecked()) return 2;
-    return 0;
+    return static_cast<int>(editor_.Mode);
 }
 
 void TMainForm::FitButClick() {
-#if KARST_UI_PAINT_VIEWS
-    karst::FitAll(view_, layout_, doc_.Main, static_cast<std::uint8_t>(SelectionMode()));
-#endif
-    Repaint();
+    Run(&Editor::FitButClick);
 }
 
 void TMainForm::FitSelectedButClick() {
-#if KARST_UI_PAINT_VIEWS
-    karst::FitSelected(view_, layout_, doc_.Main, static_cast<std::uint8_t>(SelectionMode()));
-#endif
-    Repaint();
-}
-
-FrameTarget TMainForm::MakeFrameTarget() {
-    const auto* play = qobject_cast<QToolButton*>(Control("PlayBut"));
-    return FrameTarget{doc_.Main,        doc_.ShownReference, doc_.CurrentFrame,
-                       frameLabelState_, nameLabelState_,     play && play->isChecked()};
+    Run(&Editor::FitSelectedButClick);
 }
 
 void TMainForm::ApplyFrameLabels() {
-    frameLabel_->setText(Q(frameLabelState_.Caption));
-    nameLabel_->setText(Q(nameLabelState_.Caption));
+    frameLabel_->setText(Q(editor_.FrameLabel.Caption));
+    nameLabel_->setText(Q(editor_.NameLabel.Caption));
     frameLabel_->repaint();
     nameLabel_->repaint();
+}
+
+void TMainForm::SyncButTimer() {
+    const bool repeat = editor_.FrameButtonState.ButTimer.Enabled;
+    if (repeat && !butTimer_->isActive())
+        butTimer_->start();
+    else if (!repeat && butTimer_->isActive())
+        butTimer_->stop();
 }
 
 bool TMainForm::eventFilter(QObject* o, QEvent* e) {
     const bool next = o == Control("NextBut");
     const bool prev = o == Control("PrevBut");
+    const bool effectEdit = o == effectMinEdit_ || o == effectMaxEdit_;
     if ((next || prev) && static_cast<QWidget*>(o)->isEnabled()) {
         if (e->type() == QEvent::MouseButtonPress) {
             auto* me = static_cast<QMouseEvent*>(e);
-            FrameTarget t = MakeFrameTarget();
-            ApplyRedraw(frameButtons_.MouseDown(next ? FrameButton::Next : FrameButton::Prev,
-                                                ChangedButton(me), CurrentHost().Milliseconds(), t));
-            ApplyFrameLabels();
-            if (frameButtons_.ButTimer.Enabled) butTimer_->start(frameButtons_.ButTimer.Interval);
+            Dispatch([&] {
+                editor_.FrameButtonMouseDown(next ? FrameButton::Next : FrameButton::Prev, ChangedButton(me),
+                                             CurrentHost().Milliseconds());
+            });
         } else if (e->type() == QEvent::MouseButtonRelease) {
-            frameButtons_.MouseUp();
-            butTimer_->stop();
+            editor_.FrameButtonMouseUp();
+            ControlsChanged();
         }
     } else if ((o == frameLabel_ || o == nameLabel_) && e->type() == QEvent::MouseButtonPress) {
         // Goto Frame belongs to the frame commands; the press is recognised here.
         (void)FrameLabelMouseDown(ChangedButton(static_cast<QMouseEvent*>(e)));
+    } else if ((o == Control("SelectVertexBut") || o == Control("SelectFaceBut")) &&
+               e->type() == QEvent::MouseButtonPress &&
+               static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+        Run(o == Control("SelectVertexBut") ? &Editor::SelectVertexButRightPress
+                                            : &Editor::SelectFaceButRightPress);
+        return true;
+    } else if (effectEdit && e->type() == QEvent::KeyPress) {
+        // Enter and Escape leave the edit (its exit handler runs); letters are not taken.
+        auto* ke = static_cast<QKeyEvent*>(e);
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter || ke->key() == Qt::Key_Escape) {
+            static_cast<QWidget*>(o)->clearFocus();
+            return true;
+        }
+        if (!ke->text().isEmpty() && ke->text().at(0).isLetter()) return true;
+    } else if (effectEdit && e->type() == QEvent::FocusOut &&
+               static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason &&
+               static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
+        // The focus leaves the edit (not merely the window): its exit handler runs.
+        Run(o == effectMinEdit_ ? &Editor::EffectMinEditExit : &Editor::EffectMaxEditExit);
     }
     return QMainWindow::eventFilter(o, e);
 }
 
 void TMainForm::DisplayItemClick(DisplayItem item) {
-    const RedrawRequest r =
-        ClickDisplayItem(display_, item, isActiveWindow() || QApplication::activeWindow() == nullptr);
-    const std::pair<DisplayItem, const char*> items[] = {
-        {DisplayItem::VertTicks, "VertTicks"},
-        {DisplayItem::ShowOrigin, "ShowOrigin"},
-        {DisplayItem::ShowGrid, "ShowGrid"},
-        {DisplayItem::Draw2DBackfaces, "Draw2DBackfaces"},
-        {DisplayItem::Draw3DBackfaces, "Draw3DBackfaces"},
-        {DisplayItem::Wireframe3D, "Wireframe3D"},
-        {DisplayItem::FlatShaded3D, "FlatShaded3D"},
-        {DisplayItem::GouradShaded3D, "GouradShaded3D"},
-        {DisplayItem::TextureMapped3D, "TextureMapped3D"},
-        {DisplayItem::TextureGourad3D, "TextureGourad3D"},
-        {DisplayItem::NoneNorm, "NoneNorm"},
-        {DisplayItem::SelectedFacesNorm, "SelectedFacesNorm"},
-        {DisplayItem::AllNorm, "AllNorm"},
-    };
-    for (const auto& [it, name] : items)
-        if (QAction* a = Action(name)) a->setChecked(IsChecked(display_, it));
-    ApplyRedraw(r);
-}
-
-void TMainForm::UndoClick(bool redo) {
-    UndoList& list = redo ? undo_.Main.Redos : undo_.Main.Undos;
-    const UndoContext ctx{doc_.Main, doc_.ShownReference, doc_.CurrentFrame};
-    if (RunMainUndoCommand(list, ctx)) Repaint();
+    Dispatch([&] { editor_.DisplayItemClick(item); });
 }
 
 void TMainForm::ToolPageControlChange(int index) {
-    drag_ = Drag::None; // the interaction becomes idle
-    if (auto* b = qobject_cast<QToolButton*>(Control("CreateVertexBut"))) b->setChecked(false);
-    if (auto* b = qobject_cast<QToolButton*>(Control("BuildFaceBut"))) b->setChecked(false);
+    if (mirroring_ || index < 0 || index > 3) return;
+    Dispatch([&] { editor_.ToolPageControlChange(static_cast<ToolPage>(index)); });
+}
+
+void TMainForm::ApplyToolPage() {
+    const int page = static_cast<int>(editor_.ActivePage);
+    if (toolPages_->currentIndex() != page) toolPages_->setCurrentIndex(page);
+    // The Standard panel goes to the top of the page the session puts it on.
     TDragPanel* standard = Panel("StandardToolPanel");
-    if (index >= 1 && index <= 3 && standard && standard->Stack() &&
-        standard->Stack()->window() == window()) {
-        TPanelStack* dest = PlaceHolder(index);
-        if (standard->Stack() != dest) {
-            if (dest->Count() > 0)
-                TPanelStack::Place(standard, dest->PanelAt(0), true);
-            else
-                dest->Append(standard);
-        }
-    }
-    Repaint();
+    if (!standard || !editor_.StandardPanelPage || !standard->Stack() ||
+        standard->Stack()->window() != window())
+        return;
+    TPanelStack* dest = PlaceHolder(static_cast<int>(*editor_.StandardPanelPage));
+    if (standard->Stack() == dest) return;
+    if (dest->Count() > 0)
+        TPanelStack::Place(standard, dest->PanelAt(0), true);
+    else
+        dest->Append(standard);
+}
+
+void TMainForm::ApplyEffectRange() {
+    const EffectRangeControls& e = editor_.Effect;
+    if (effectCheck_->isChecked() != e.Checked) effectCheck_->setChecked(e.Checked);
+    for (auto [edit, text] : {std::pair{effectMinEdit_, &e.MinText}, std::pair{effectMaxEdit_, &e.MaxText}})
+        if (edit->text() != Q(*text)) edit->setText(Q(*text));
+    effectMinUpDown_->SetState(e.MinUpDown.Min, e.MinUpDown.Max, e.MinUpDown.Position);
+    effectMaxUpDown_->SetState(e.MaxUpDown.Min, e.MaxUpDown.Max, e.MaxUpDown.Position);
+}
+
+void TMainForm::ControlsChanged() {
+    if (mirroring_) return;
+    mirroring_ = true;
+    auto down = [this](const char* name, bool state) {
+        if (auto* b = qobject_cast<QToolButton*>(Control(name)); b && b->isChecked() != state)
+            b->setChecked(state);
+    };
+    for (const auto& [tool, name] : kToolButtons)
+        down(name, editor_.Tools.IsDown(tool));
+    down("XBut", editor_.Axes.X);
+    down("YBut", editor_.Axes.Y);
+    down("ZBut", editor_.Axes.Z);
+    down("ObjectBut", editor_.ObjectBut);
+    down("SelectVertexBut", editor_.Mode == ElementMode::Vertices);
+    down("SelectFaceBut", editor_.Mode == ElementMode::Faces);
+    down("SelectBonesBut", editor_.Mode == ElementMode::Bones);
+    if (axisCombo_->currentIndex() != editor_.AxisCombo.ItemIndex)
+        axisCombo_->setCurrentIndex(editor_.AxisCombo.ItemIndex);
+    Panel("VertexOnlyPanel")->setVisible(editor_.Panels.VertexOnlyPanelVisible);
+    Panel("FaceOnlyPanel")->setVisible(editor_.Panels.FaceOnlyPanelVisible);
+    for (const auto& [item, name] : kDisplayItems)
+        if (QAction* a = Action(name); a && a->isChecked() != IsChecked(editor_.Display, item))
+            a->setChecked(IsChecked(editor_.Display, item));
+    if (QAction* a = Action("SyncSkinSelection")) a->setChecked(editor_.Doc.SyncSkinSelectionChecked);
+    ApplyToolPage();
+    ApplyEffectRange();
+    typeIn_->Mirror(editor_.TypeIn);
+    ApplyReadout();
+    if (frameLabel_->text() != Q(editor_.FrameLabel.Caption))
+        frameLabel_->setText(Q(editor_.FrameLabel.Caption));
+    if (nameLabel_->text() != Q(editor_.NameLabel.Caption)) nameLabel_->setText(Q(editor_.NameLabel.Caption));
+    CursorChanged(editor_.Cursor);
+    SyncButTimer();
+    mirroring_ = false;
+}
+
+void TMainForm::CursorChanged(EditorCursor cursor) {
+    const int number = static_cast<int>(cursor);
+    if (shownCursor_ == number) return;
+    shownCursor_ = number;
+    client_->setCursor(ScreenCursor(number));
+}
+
+void TMainForm::ReleaseEditFocus() {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->window() == this &&
+        (qobject_cast<QLineEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus)))
+        focus->clearFocus();
 }
 
 bool TMainForm::FormShow(const std::string& commandLineFile) {
@@ -954,26 +1117,23 @@ bool TMainForm::FormShow(const std::string& commandLineFile) {
         close(); // the close sequence runs; the caller ends the program with exit code 1
         return false;
     }
-    for (auto& s : surfaces_)
-        s->SetPalette(ProgramPalette().data(), false);
+    for (int i = 0; i < 4; ++i)
+        editor_.Surface(i).SetPalette(ProgramPalette().data(), false);
     paletteLoaded_ = true;
-    LoadLightingTable(*surfaces_[kPaneCamera], dir, files_.LightFile);
+    LoadLightingTable(editor_.Surface(kPaneCamera), dir, files_.LightFile);
     Send(Receiver::SkinPainter, kNotifyLoadPaintTable);
-    readout_.XLabel.Caption = readout_.YLabel.Caption = readout_.ZLabel.Caption = "0";
-    ApplyReadout();
-    doc_.Shown = true;
+    editor_.Readout.XLabel.Caption = editor_.Readout.YLabel.Caption = editor_.Readout.ZLabel.Caption = "0";
+    editor_.Doc.Shown = true;
     UpdateRecentMenu();
-    RecomputeLayout();
-    if (!commandLineFile.empty()) doc_.OpenCommandLine(commandLineFile);
+    LayoutPanes();
+    if (!commandLineFile.empty()) editor_.Doc.OpenCommandLine(commandLineFile);
     // The tool clicks and refreshes at the end of start-up run whether or not there are recent files.
-    if (auto* sel = qobject_cast<QToolButton*>(Control("SelectBut"))) sel->setChecked(true);
-    RefreshFrameRanges();
-    Repaint();
+    Run(&Editor::FinishStartup);
     return true;
 }
 
 void TMainForm::closeEvent(QCloseEvent* e) {
-    if (doc_.FormClose()) {
+    if (editor_.Doc.FormClose()) {
         timeScroll_->setMaximum(65535);
         closeAccepted_ = true;
         e->accept();
@@ -991,8 +1151,24 @@ void TMainForm::keyPressEvent(QKeyEvent* e) {
     FormKeyDown(key);
 }
 
+void TMainForm::keyReleaseEvent(QKeyEvent* e) {
+    KeyInput key = ToKeyInput(*e);
+    if (key.Key == 0) {
+        QMainWindow::keyReleaseEvent(e);
+        return;
+    }
+    // A modifier's own release may still report the modifier as held.
+    if (e->key() == Qt::Key_Alt) key.Alt = false;
+    FormKeyUp(key);
+}
+
 void TMainForm::FormKeyDown(const KeyInput& key) {
     if (auto* l = qobject_cast<QLabel*>(Control("KeyLabel"))) l->setText(QString::number(key.Key));
+    Dispatch([&] { editor_.FormKeyDown(key); });
+}
+
+void TMainForm::FormKeyUp(const KeyInput& key) {
+    Dispatch([&] { editor_.FormKeyUp(key); });
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* e) {
@@ -1025,18 +1201,18 @@ void TMainForm::dropEvent(QDropEvent* e) {
         if (u.isLocalFile()) names.push_back(u.toLocalFile().toStdString());
     if (names.empty()) return;
     e->acceptProposedAction();
-    doc_.DropFiles(names);
+    editor_.Doc.DropFiles(names);
     ApplyShowReference();
 }
 
 void TMainForm::UpdateRecentMenu() {
-    mruBreak_->setVisible(doc_.HasRecentFiles());
+    mruBreak_->setVisible(editor_.Doc.HasRecentFiles());
     for (int j = 0; j < Document::kRecentCount; ++j) {
         QAction* a = mru_[static_cast<std::size_t>(j)];
-        if (!doc_.RecentFiles[static_cast<std::size_t>(j)].empty()) {
-            a->setText(Q(doc_.RecentCaption(j)));
+        if (!editor_.Doc.RecentFiles[static_cast<std::size_t>(j)].empty()) {
+            a->setText(Q(editor_.Doc.RecentCaption(j)));
             a->setVisible(true);
-        } else if (!doc_.HasRecentFiles()) {
+        } else if (!editor_.Doc.HasRecentFiles()) {
             a->setVisible(false);
         }
     }
@@ -1047,49 +1223,36 @@ void TMainForm::RecentFilesChanged() {
 }
 
 void TMainForm::ApplyShowReference() {
-    Action("ShowReferenceModel")->setChecked(doc_.ShowReferenceChecked);
+    Action("ShowReferenceModel")->setChecked(editor_.Doc.ShowReferenceChecked);
 }
 
 void TMainForm::HandleNotification(int message) {
     switch (message) {
     case kNotifyFrameLabels:
-        nameLabel_->setText(doc_.Main.FrameNames.empty() ? QString()
-                                                         : Q(NameToString(doc_.Main.FrameNames[0])));
-        frameLabel_->setText(QString::number(doc_.CurrentFrame));
+        ApplyFrameLabels();
         break;
     case kNotifyCaption:
-        setWindowTitle(Q(doc_.Caption()));
+        setWindowTitle(Q(editor_.Doc.Caption()));
         break;
     case kNotifyRepaint:
-        Repaint();
+        PaintNow();
         break;
     case kNotifyStopPlayback:
         if (auto* b = qobject_cast<QToolButton*>(Control("PlayBut")); b && b->isChecked())
             b->setChecked(false);
         break;
-    case kNotifySelectionSync:
-        if (doc_.SyncSkinSelectionChecked)
-            for (TModelTriangle& t : doc_.Main.Tris)
-                t.SkinSelected = t.Selected;
-        break;
-    case kNotifyFrameRanges:
-        RefreshFrameRanges();
-        HandleNotification(kNotifySelectionSync);
-        break;
     case kNotifyPlayRangeReset:
         if (auto* mx = qobject_cast<QSpinBox*>(Control("MaxAnimUpDown"))) {
-            mx->setMaximum(std::max(0, doc_.Main.Header.NumFrames - 1));
+            mx->setMaximum(std::max(0, editor_.Doc.Main.Header.NumFrames - 1));
             mx->setValue(mx->maximum());
         }
         if (auto* mn = qobject_cast<QSpinBox*>(Control("MinAnimUpDown"))) mn->setValue(0);
         break;
-    case kNotifyCommitWork:
-        if (doc_.CurrentFrame >= 0 && doc_.CurrentFrame < doc_.Main.Header.NumFrames)
-            doc_.Main.CommitWorkVerts(doc_.CurrentFrame);
-        break;
     default:
         break;
     }
+    // The selection sync, the frame ranges and the counters are the session's; the widgets follow.
+    ControlsChanged();
 }
 
 void TMainForm::Send(Receiver to, int message) {
@@ -1097,8 +1260,16 @@ void TMainForm::Send(Receiver to, int message) {
 }
 
 void TMainForm::Post(Receiver to, int message) {
+    // Delivered behind the running command: the session's part first, which then sends the message on.
     QMetaObject::invokeMethod(
-        this, [this, to, message] { Send(to, message); }, Qt::QueuedConnection);
+        this,
+        [this, to, message] {
+            if (to == Receiver::Main)
+                editor_.HandleNotification(message);
+            else
+                Send(to, message);
+        },
+        Qt::QueuedConnection);
 }
 
 void TMainForm::SetBusy(bool busy) {
@@ -1109,11 +1280,12 @@ void TMainForm::SetBusy(bool busy) {
 }
 
 void TMainForm::RefreshFrameRanges() {
-    const int last = std::max(0, doc_.Main.Header.NumFrames - 1);
-    if (!doc_.Closing) timeScroll_->setMaximum(last);
+    const int last = std::max(0, editor_.Doc.Main.Header.NumFrames - 1);
+    if (!editor_.Doc.Closing) timeScroll_->setMaximum(last);
     // Positions outside the new limits are brought into them.
-    for (const char* name : {"MinAnimEdit", "MaxAnimEdit", "EffectMinEdit", "EffectMaxEdit"})
+    for (const char* name : {"MinAnimEdit", "MaxAnimEdit"})
         if (auto* box = qobject_cast<QSpinBox*>(Control(name))) box->setMaximum(last);
+    ControlsChanged();
 }
 
 void TMainForm::EnableFrameButtons() {
@@ -1135,17 +1307,13 @@ void TMainForm::ShowSaveProgress(bool shown) {
 void TMainForm::SaveProgressStep(int done, int total, const std::string& frameName) {
     saveProgress_->Step(done, total, frameName);
 }
-void TMainForm::ClearUndoLists() {
-    undo_.Main.Clear();
-    undo_.Skin.Clear();
-}
 void TMainForm::WriteKeyBindings() {}
 void TMainForm::SaveConfiguration() {
     WriteSupportFileNames(CurrentHost(), files_);
 }
 
 std::vector<std::string> TMainForm::ModelPropertyText() const {
-    return ModelPropertyLines(doc_.Main, doc_.Name);
+    return ModelPropertyLines(editor_.Doc.Main, editor_.Doc.Name);
 }
 
 void TMainForm::ModelPropertiesClick() {

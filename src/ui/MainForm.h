@@ -1,19 +1,13 @@
 #pragma once
 // TMainForm: the editor's main window. It builds the menu, the side panel with the tool pages, the
-// bottom strip and the four panes; it turns Qt input into plain input once, hands every command to
-// the document and the editor core, and shows the core's surfaces. It holds no model arithmetic.
+// bottom strip and the four panes around one editor session (editor/Editor.h), which holds the
+// document, the views, the tools and the interaction. The window turns Qt input into plain input
+// once, hands every command and event to the session, copies the session's state back into its
+// widgets (ControlsChanged) and shows the session's surfaces. It holds no model arithmetic.
 #include "editor/DisplayMenu.h"
-#include "editor/Document.h"
-#include "editor/FrameButtons.h"
-#include "editor/InputEvent.h"
-#include "editor/Navigation.h"
+#include "editor/Editor.h"
 #include "editor/SupportFiles.h"
 #include "render/DIBitmap8.h"
-#include "render/ViewParams.h"
-#include "undo/UndoPair.h"
-#if __has_include("render/PaintViews.h")
-#include "render/PaintViews.h"
-#endif
 
 #include <QMainWindow>
 #include <array>
@@ -24,7 +18,10 @@
 #include <vector>
 
 class QAction;
+class QCheckBox;
+class QComboBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QScrollBar;
 class QTabWidget;
@@ -34,6 +31,7 @@ class QToolButton;
 namespace karst {
 
 class TAboutForm;
+class TChooseFrameForm;
 class TClientArea;
 class TDragPanel;
 class THelpForm;
@@ -41,34 +39,39 @@ class TMemoForm;
 class TModelPropForm;
 class TPanelStack;
 class TSaveProgressForm;
+class TTypeInForm;
+class TUpDown;
 
-class TMainForm : public QMainWindow, public DocumentView {
+class TMainForm : public QMainWindow, public EditorView {
     Q_OBJECT
   public:
     static constexpr int kMinWidth = 450;
     static constexpr int kMinHeight = 435;
-    static constexpr int kBottomPanelHeight = 42;
-    static constexpr int kSidePanelWidth = 100;
+    static constexpr int kBottomPanelHeight = Editor::kBottomPanelHeight;
+    static constexpr int kSidePanelWidth = Editor::kSidePanelWidth;
 
     // Runs the create handler: start-up model, fresh document, panels arranged, "Fit All".
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // The show handler, run once after the window is shown: support files, palette, lighting
-    // table, the command-line model, the recent files. False when the palette is missing: the
-    // close sequence has run and the program ends with exit code 1.
+    // table, the command-line model, the recent files, the start-up tool clicks. False when the
+    // palette is missing: the close sequence has run and the program ends with exit code 1.
     bool FormShow(const std::string& commandLineFile = {});
 
-    Document& Doc() { return doc_; }
-    ViewParams& View() { return view_; }
+    // The editor session the window shows.
+    Editor& Session() { return editor_; }
+    const Editor& Session() const { return editor_; }
+    Document& Doc() { return editor_.Doc; }
+    ViewParams& View() { return editor_.View; }
     // The pane layout, the surfaces and every pointer position handed to the pane handlers are in
     // device pixels: the widgets' logical units times DevicePixelRatio, lengths truncated, pointer
     // positions rounded back to the device pixel they came from.
-    const PaneLayout& Layout() const { return layout_; }
+    const PaneLayout& Layout() const { return editor_.Layout; }
     const SupportFileNames& SupportFiles() const { return files_; }
-    UndoLists& Undo() { return undo_; }
-    const DisplayOptions& Display() const { return display_; }
-    const TDIBitmap8& PaneSurface(int pane) const { return *surfaces_[static_cast<std::size_t>(pane)]; }
+    UndoLists& Undo() { return editor_.Undo; }
+    const DisplayOptions& Display() const { return editor_.Display; }
+    const TDIBitmap8& PaneSurface(int pane) const { return editor_.Surface(pane); }
 
     // Menu items and controls by component name ("New", "MRUItem1", "FitBut" ...), null if none.
     QAction* Action(const std::string& name) const;
@@ -85,20 +88,20 @@ class TMainForm : public QMainWindow, public DocumentView {
     // moved to another screen, or the screen's scale changed).
     void DevicePixelRatioChanged();
 
-    // The notification handler of the main window.
+    // The window's part of the main window's notifications (the session runs the core part first).
     void HandleNotification(int message);
 
     // Commands (menu and button handlers).
-    void NewClick() { doc_.NewClick(); }
+    void NewClick() { editor_.Doc.NewClick(); }
     // Loads hide the reference model; the menu check follows.
     void OpenClick() {
-        doc_.OpenClick();
+        editor_.Doc.OpenClick();
         ApplyShowReference();
     }
-    void SaveClick() { doc_.SaveClick(); }
-    void SaveAsClick() { doc_.SaveAsClick(); }
+    void SaveClick() { editor_.Doc.SaveClick(); }
+    void SaveAsClick() { editor_.Doc.SaveAsClick(); }
     void MRUItemAnyClick(int index) {
-        doc_.MRUItemAnyClick(index);
+        editor_.Doc.MRUItemAnyClick(index);
         ApplyShowReference();
     }
     void ExitClick() { close(); }
@@ -111,23 +114,27 @@ class TMainForm : public QMainWindow, public DocumentView {
     void OpenKarstWebPage1Click();
     void ToolPageControlChange(int index);
     void FitButClick();
+    // Every pane is drawn again and shown.
     void Repaint();
 
-    // DocumentView
+    // DocumentView (the session answers the core part and forwards)
     void Send(Receiver to, int message) override;
     void Post(Receiver to, int message) override;
     void SetBusy(bool busy) override;
     void RefreshFrameRanges() override;
     void RecomputeLayout() override;
     void EnableFrameButtons() override;
-    void FitAll() override { FitButClick(); }
     void RecentFilesChanged() override;
     void SkinSizeChanged(int width, int height) override;
-    void ClearUndoLists() override;
     void WriteKeyBindings() override;
     void SaveConfiguration() override;
     void ShowSaveProgress(bool shown) override;
     void SaveProgressStep(int done, int total, const std::string& frameName) override;
+    // EditorView
+    void Redraw(const RedrawRequest& request) override;
+    void CursorChanged(EditorCursor cursor) override;
+    void ReleaseEditFocus() override;
+    void ControlsChanged() override;
 
     // The model properties lines of the main model and the document name.
     std::vector<std::string> ModelPropertyText() const;
@@ -139,14 +146,18 @@ class TMainForm : public QMainWindow, public DocumentView {
     TMemoForm* MemoForm() const { return memo_; }
     THelpForm* HelpForm() const { return help_; }
     TSaveProgressForm* SaveProgressForm() const { return saveProgress_; }
+    TTypeInForm* TypeInWindow() const { return typeIn_; }
+    TChooseFrameForm* ChooseFrameForm() const { return chooseFrame_; }
 
     // Pane input at the window edge (client coordinates).
     void PaneMouseDown(QMouseEvent* e);
     void PaneMouseMove(QMouseEvent* e);
     void PaneMouseUp(QMouseEvent* e);
-    // Key input reaching the window (no menu item took it): shown in the Debug panel's key label;
-    // dispatching it through the command bindings comes with them.
+    // Key input reaching the window (no menu item took it): shown in the Debug panel's key label and
+    // handed to the session (the cursor follows Alt); dispatching it through the command bindings
+    // comes with them.
     void FormKeyDown(const KeyInput& key);
+    void FormKeyUp(const KeyInput& key);
     void PaneMouseDown(const MouseInput& in);
     void PaneMouseMove(const MouseInput& in);
     void PaneMouseUp(const MouseInput& in);
@@ -163,46 +174,41 @@ class TMainForm : public QMainWindow, public DocumentView {
     void dropEvent(QDropEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
 
   private:
     void BuildMenu();
     void BuildSidePanel();
+    void BuildEffectPanel(TDragPanel* panel);
     void BuildBottomPanel();
     QAction* Item(QMenu* menu, const char* caption, const char* name, bool enabled, bool checkable = false,
                   bool checked = false);
     void UpdateRecentMenu();
     void RenderSurfaces();
+    // The panes the session has marked are drawn now and shown.
+    void PaintNow();
     void LayoutPanes();
     void ApplyShowReference();
-    void ApplyRedraw(const RedrawRequest& r);
     void ApplyReadout();
     void ApplyFrameLabels();
+    void ApplyToolPage();
+    void ApplyEffectRange();
+    void SyncButTimer();
     void DisplayItemClick(DisplayItem item);
-    FrameTarget MakeFrameTarget();
     ClientArea Client() const;
-    void UndoClick(bool redo);
+    // The session's view of where the window is: the active window flag, the client area's screen
+    // origin and the page holding the Standard panel (the user may have moved it).
+    void TellSession();
+    // A session handler runs with the session told where the window is; then the widgets follow the
+    // session and the panes it asked for are drawn (once, however often it asked).
+    void Dispatch(const std::function<void()>& handler);
+    void Run(void (Editor::*handler)());
+    void Connect(QToolButton* button, void (Editor::*handler)());
+    bool MainWindowActive() const;
 
-    Document doc_;
-    ViewParams view_;
-    PaneLayout layout_;
+    Editor editor_;
     SupportFileNames files_;
-    DisplayOptions display_;
-    FrameButtons frameButtons_;
-    CoordinateReadout readout_;
-    LabelState frameLabelState_;
-    LabelState nameLabelState_;
-    UndoLists undo_;
-    // The pane drag in progress: none, the split point, or a pan drag begun in dragPane_.
-    enum class Drag { None, Split, Pan } drag_ = Drag::None;
-    int dragPane_ = 0;
-    int lastX_ = 0;
-    int lastY_ = 0;
     QTimer* butTimer_ = nullptr;
-#if __has_include("render/PaintViews.h")
-    ViewRedrawFlags redraw_;
-    CameraViewState cameraState_;
-#endif
-    std::array<std::unique_ptr<TDIBitmap8>, 4> surfaces_;
     std::map<std::string, QAction*> actions_;
     std::map<std::string, QMenu*> menus_;
     std::map<std::string, QWidget*> controls_;
@@ -219,16 +225,29 @@ class TMainForm : public QMainWindow, public DocumentView {
     QLabel* nameLabel_ = nullptr;
     QLabel* gridSizeLabel_ = nullptr;
     QLabel* gridSizeCaption_ = nullptr;
+    QCheckBox* effectCheck_ = nullptr;
+    QLineEdit* effectMinEdit_ = nullptr;
+    QLineEdit* effectMaxEdit_ = nullptr;
+    TUpDown* effectMinUpDown_ = nullptr;
+    TUpDown* effectMaxUpDown_ = nullptr;
+    QComboBox* axisCombo_ = nullptr;
     TAboutForm* about_ = nullptr;
     TModelPropForm* modelProp_ = nullptr;
     TMemoForm* memo_ = nullptr;
     THelpForm* help_ = nullptr;
     TSaveProgressForm* saveProgress_ = nullptr;
+    TTypeInForm* typeIn_ = nullptr;
+    TChooseFrameForm* chooseFrame_ = nullptr;
     // The device pixel ratio the layout and the surfaces were last sized with.
     qreal layoutRatio_ = 1.0;
     bool paletteLoaded_ = false;
     bool closeAccepted_ = false;
-    std::string md2ExportName_;
+    // Set while the widgets are being brought in step with the session: their change signals are
+    // the session's own changes and are not handed back to it.
+    bool mirroring_ = false;
+    int dispatching_ = 0;       // session handlers under way
+    bool paintPending_ = false; // panes asked for during them
+    int shownCursor_ = 0;       // the screen-cursor number the panes show
     std::function<void()> firstPaint_;
 };
 

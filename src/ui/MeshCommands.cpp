@@ -33,10 +33,15 @@ class MeshCommandWindow : public QObject, public MeshCommandView {
     void FitAll() override { form_.FitButClick(); }
     void Repaint() override { form_.Repaint(); }
     void SetBusy(bool busy) override { form_.SetBusy(busy); }
-    void ClearUndoLists() override { form_.ClearUndoLists(); }
+    // Elements were renumbered: no record and no camera projection fits them any more.
+    void ClearUndoLists() override {
+        form_.Undo().Main.Clear();
+        form_.Undo().Skin.Clear();
+        form_.Session().InvalidateCameraPicks();
+    }
 
     void RefreshFrameRanges() override {
-        form_.RefreshFrameRanges();
+        form_.Session().RefreshFrameRanges();
         ClampPosition("MinAnimUpDown");
         ClampPosition("MaxAnimUpDown");
     }

@@ -151,6 +151,9 @@ std::optional<std::string> QtHost::SaveFileDialog(const FileDialogRequest& reque
 }
 
 std::optional<std::vector<std::string>> QtHost::AskParameters(const ParameterDialogRequest& request) {
+    if (parent_)
+        for (QObject* child : parent_->findChildren<QObject*>(Q(request.name)))
+            if (auto* form = dynamic_cast<ParameterForm*>(child)) return form->AskParameters(request);
     QDialog dlg(parent_);
     dlg.setObjectName(Q(request.name));
     dlg.setWindowTitle(Q(request.caption));
@@ -186,13 +189,17 @@ std::optional<std::string> QtHost::GroundPlaneDialog(const std::string& position
 }
 
 void QtHost::WarpPointer(int screenX, int screenY) {
-    QCursor::setPos(screenX, screenY);
+    const QScreen* s = QGuiApplication::primaryScreen();
+    const qreal ratio = s ? s->devicePixelRatio() : 1.0;
+    QCursor::setPos(static_cast<int>(screenX / ratio), static_cast<int>(screenY / ratio));
 }
 
 void QtHost::ScreenSize(int& width, int& height) {
     if (QScreen* s = QGuiApplication::primaryScreen()) {
-        width = s->geometry().width();
-        height = s->geometry().height();
+        // The last logical pixel row and column are the last device ones, so the edges are met.
+        const qreal r = s->devicePixelRatio();
+        width = static_cast<int>((s->geometry().width() - 1) * r) + 1;
+        height = static_cast<int>((s->geometry().height() - 1) * r) + 1;
         return;
     }
     Host::ScreenSize(width, height);

@@ -11,6 +11,15 @@ class QWidget;
 
 namespace karst {
 
+// A window's own form for one of the program's parameter dialogs: a child of the dialog parent whose
+// object name is the request's name and which implements this answers the request instead of the
+// generic form (the "Choose a Frame" grid, for example).
+class ParameterForm {
+  public:
+    virtual ~ParameterForm() = default;
+    virtual std::optional<std::vector<std::string>> AskParameters(const ParameterDialogRequest& request) = 0;
+};
+
 // "Desc (*.A)|*.A;*.B|Other|*.C" -> "Desc (*.A *.a *.B *.b);;Other (*.C *.c)". Patterns are offered
 // in both cases because the program's filters are upper case and Linux names are case-sensitive.
 QString ToQtFilter(const std::string& filter);
@@ -30,6 +39,8 @@ class QtHost : public Host {
     std::optional<std::string> GroundPlaneDialog(const std::string& positionText) override;
 
     std::int64_t Milliseconds() override { return clock_.elapsed(); }
+    // The pointer warp works in device pixels of the primary screen, the units of the main window's
+    // pointer input (its logical coordinates times the screen's device pixel ratio).
     void WarpPointer(int screenX, int screenY) override;
     void ScreenSize(int& width, int& height) override;
     bool OpenUrl(const std::string& url) override;
