@@ -186,6 +186,7 @@ void Editor::DeleteButClick() {
 
 void Editor::MirrorButClick() {
     if (TransformDragUnderWay()) return;
+    StopPlayback(); // the frames to mirror are those of the frame shown when playback is stopped
     MirrorRequest r;
     r.ReflectX = Axes.Z;
     r.ReflectY = Axes.X;

@@ -678,6 +678,7 @@ TEST_F(EditorFramesTest, EveryCommandThatCommitsStopsPlaybackFirst) {
              e.ApplyButClick();
          }},
         {"Save Camera Animation", [this] { e.SaveCameraAnimationClick(); }},
+        {"Mirror", [this] { e.MirrorButClick(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
