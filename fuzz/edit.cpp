@@ -3,9 +3,9 @@
 // every step the model keeps its invariants (counts agree with the arrays, every index in range,
 // every position finite). When every step that moved vertices did so exactly (whole pixels at a
 // power-of-two zoom, type-in values on a fine binary grid, scale factors that are powers of two, no
-// rotation), undoing every record brings every frame back to its bytes before the steps; the frame and
-// paste steps record snapshots, so their undo is exact whatever they did, frame names and counts
-// included.
+// rotation; mesh edits, recorded by whole-model snapshots, leaving the positions on the grid), undoing
+// every record brings every frame back to its bytes before the steps, counts included; the frame and
+// paste steps record snapshots too, so their undo is exact whatever they did, frame names included.
 //
 // With KARST_FUZZ_TRACE set, every step is printed on stderr as a script line (with what it came to),
 // so a failing input can be replayed with `karst-tool edit`.
@@ -155,6 +155,15 @@ std::string Sample(const ArgSpec& spec, ByteSource& b, bool exact) {
         const int a = k % 4;
         return std::to_string(a) + "-" + std::to_string(a + b.Next() % 4);
     }
+    case ArgKind::Ints: {
+        // Mostly numbers of the model's vertices, now and then one past them.
+        std::string s;
+        for (int i = 0; i < spec.Count; ++i) {
+            const long long span = std::min<long long>(spec.Max - spec.Min + 1, 16);
+            s += (i ? "," : "") + std::to_string(spec.Min + (i ? b.Next() : k) % span);
+        }
+        return s;
+    }
     }
     std::abort();
 }
@@ -191,7 +200,9 @@ std::vector<float> Positions(const Editor& e) {
 }
 
 bool SameBytes(const std::vector<float>& a, const std::vector<float>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+    // Deleting every vertex leaves empty arrays, whose data may be null.
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
 }
 
 bool PowerOfTwo(float f) {
@@ -209,6 +220,10 @@ bool TextOnGrid(const std::string& text) {
 bool MovesExactly(const Editor& e, const EditStep& step) {
     const std::string& name = step.Def->Name;
     if (name == "undo" || name == "redo" || name == "release") return true;
+    // A mesh edit records a snapshot of the whole model, so its undo is exact whatever it did.
+    for (const char* snapshot : {"create-vertex", "build-face", "delete", "delete-isolated", "mirror", "flip",
+                                 "weld", "subdivide", "extrude"})
+        if (name == snapshot) return true;
     if (name == "pointer") return e.Drag.State == InteractionState::Move && PowerOfTwo(e.View.Zoom);
     const auto& values = step.Args.empty() ? std::vector<double>{} : step.Args[0].Numbers;
     if (name == "move") {
@@ -287,15 +302,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (dragState == InteractionState::Rotate || dragState == InteractionState::Scale) &&
             !(OnGrid(e.Drag.A.x) && OnGrid(e.Drag.A.y) && OnGrid(e.Drag.A.z));
         const std::vector<float> was = Positions(e);
-        const std::pair<int, int> countsWere{e.Doc.Main.Header.NumVerts, e.Doc.Main.Header.NumFrames};
+        const int wasVerts = e.Doc.Main.Header.NumVerts, wasFrames = e.Doc.Main.Header.NumFrames;
         const StepResult r = RunEditStep(session, step);
         if (trace) std::fprintf(stderr, "%s%s\n", step.Text().c_str(), r.Refused ? "   # refused" : "");
         CheckSession(e);
         // The frame and paste steps record a snapshot of the whole model: their undo is exact whatever
         // they did to the counts and the positions.
         const bool snapshot = RestoresBySnapshot(step);
-        if (!snapshot && (e.Doc.Main.Header.NumVerts != countsWere.first ||
-                          e.Doc.Main.Header.NumFrames != countsWere.second))
+        // Only a step whose record restores the whole model may change the counts.
+        if ((e.Doc.Main.Header.NumVerts != wasVerts || e.Doc.Main.Header.NumFrames != wasFrames) &&
+            !moveExact && !snapshot)
             exact = false;
         const std::vector<float> now = Positions(e);
         if (!SameBytes(was, now) && !snapshot && (!moveExact || !AllOnGrid(now))) exact = false;

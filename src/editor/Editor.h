@@ -21,7 +21,7 @@
 //  - A handler that changes positions sets Doc.Modified and pushes one undo record onto
 //    Undo.Main.Undos; selection edits push a "Select" record and, like hiding, leave the modified
 //    flag alone. No record is ever applied to elements it was not made for (the records check the
-//    model's shape).
+//    model's counts and the numbering of its elements, model/ModelNumbering.h).
 //  - A transform drag (move, rotate, scale) takes its affected vertices and its frame range once, at
 //    its press. Until its release, further presses are ignored, and so are frame changes, effect
 //    range changes, Undo, Redo and the type-in's Apply; a tool or tool-page switch ends it after
@@ -61,6 +61,7 @@
 namespace karst {
 
 class TDIBitmap8;
+class CompleteUndoNode;
 struct PaintViewsInput;
 
 // What the editor asks of the window around it, beyond the document's requests (DocumentView, which
@@ -437,8 +438,9 @@ class Editor {
     // "ExtrudeDistForm", one field "Extrude Distance:" holding ExtrudeDistEdit) asks for the distance;
     // Cancel, or nothing selected, ends. A text that is not a finite decimal number shows the
     // conversion error and changes nothing. Not in face mode: "Must be on Triangle mode"; no selected
-    // face: "No Faces are Selected." (both titled "Error"); the record is still pushed then, after
-    // the hidden elements and every vertex have been deselected.
+    // face: "No Faces are Selected."; a duplicate beyond the float range (a huge distance, or faces
+    // whose normals overflow): a message that says so (all titled "Error"). The record is still
+    // pushed then, after the hidden elements and every vertex have been deselected.
     void ExtrudeButClick();
     // Subdivide (face mode only; with no face selected the record is pushed and nothing changes).
     void SubDivTriClick();
@@ -469,8 +471,10 @@ class Editor {
     void WrapPointer(int& x, int& y);
     bool TransformDragUnderWay() const { return IsTransformState(Drag.State); }
     // Mesh editing (EditorMesh.cpp).
-    std::unique_ptr<BaseUndoNode> SnapshotForMeshEdit(const char* name);
-    void FinishMeshEdit(std::unique_ptr<BaseUndoNode> record, bool changed);
+    // A snapshot record of the model before a mesh edit; with `handOver` the edit hands the frame
+    // arrays it replaces to the record (CompleteUndoNode::HandedFrames) instead of a copy being made.
+    std::unique_ptr<CompleteUndoNode> SnapshotForMeshEdit(const char* name, bool handOver = false);
+    void FinishMeshEdit(std::unique_ptr<CompleteUndoNode> record, bool changed);
     void TakeFaceCorner(int vertex, int pane);
     void DropStaleFaceCorners();
     void AfterUndoCommand(const ModelNumbering& before);

@@ -30,16 +30,23 @@ const char* const kTooManySkinVerts = "The model cannot hold more than 32767 ski
 
 // ---- Common steps ------------------------------------------------------------------------------
 
-std::unique_ptr<BaseUndoNode> Editor::SnapshotForMeshEdit(const char* name) {
+std::unique_ptr<CompleteUndoNode> Editor::SnapshotForMeshEdit(const char* name, bool handOver) {
     // The snapshot must hold the positions the user sees: edits since the last frame change are
     // still only in the working vertices. Playback stops first: its blended pose is no edit.
     StopPlayback();
     Doc.Main.CommitWorkVerts(Doc.CurrentFrame);
+    if (handOver)
+        return std::make_unique<CompleteUndoNode>(name, Doc.Main, CompleteUndoNode::FramesHandedOver{});
     return std::make_unique<CompleteUndoNode>(name, Doc.Main);
 }
 
-void Editor::FinishMeshEdit(std::unique_ptr<BaseUndoNode> record, bool changed) {
+void Editor::FinishMeshEdit(std::unique_ptr<CompleteUndoNode> record, bool changed) {
     TCompleteModel& m = Doc.Main;
+    // An edit that replaced no frame array (it changed only the triangles, or nothing) left them as
+    // they were: the snapshot takes a copy.
+    if (record &&
+        record->HandedFrames().size() != static_cast<std::size_t>(record->Snapshot().Header.NumFrames))
+        record->HandedFrames() = m.Frames;
     if (record) Undo.Main.Undos.Push(std::move(record), m);
     if (changed) Doc.Modified = 1;
     // Projections of the last camera render and corners of a face being built name elements by number.
@@ -95,8 +102,8 @@ void Editor::AppendPendingVertex() {
         ShowMeshError(kTooManyVerts);
         return;
     }
-    auto record = SnapshotForMeshEdit("Create Vertex");
-    AppendVertex(Doc.Main, Drag.A);
+    auto record = SnapshotForMeshEdit("Create Vertex", true);
+    AppendVertex(Doc.Main, Drag.A, &record->HandedFrames());
     FinishMeshEdit(std::move(record), true);
 }
 
@@ -165,18 +172,18 @@ void Editor::DeleteButClick() {
     if (TransformDragUnderWay() || Mode == ElementMode::Bones) return;
     TCompleteModel& m = Doc.Main;
     bool changed = false;
-    std::unique_ptr<BaseUndoNode> record;
+    std::unique_ptr<CompleteUndoNode> record;
     if (Mode == ElementMode::Vertices) {
         if (!YesTo("This will delete all the selected vertices and and faces using these. Are you Sure?",
                    "Comfirmation"))
             return;
-        record = SnapshotForMeshEdit("Delete");
-        changed = DeleteSelectedVertices(m);
+        record = SnapshotForMeshEdit("Delete", true);
+        changed = DeleteSelectedVertices(m, &record->HandedFrames());
     } else {
         if (!YesTo("This will delete all the selected faces. Are you Sure?", "Comfirmation")) return;
         const bool isolated = YesTo("Do you want do delete any Isolated Vertcies?", "Delete Isolated");
-        record = SnapshotForMeshEdit("Delete");
-        changed = DeleteSelectedFaces(m, isolated);
+        record = SnapshotForMeshEdit("Delete", true);
+        changed = DeleteSelectedFaces(m, isolated, &record->HandedFrames());
     }
     if (!changed) record.reset();
     FinishMeshEdit(std::move(record), changed);
@@ -240,14 +247,14 @@ void Editor::ExtrudeButClick() {
         ShowMeshError(kTooManyVerts);
         return;
     }
-    auto record = SnapshotForMeshEdit("Extrude");
+    auto record = SnapshotForMeshEdit("Extrude", true);
     DeselectHidden(m);
     if (Mode != ElementMode::Faces)
         ShowMeshError("Must be on Triangle mode");
     else if (!AnySelected(m, ElementMode::Faces))
         ShowMeshError("No Faces are Selected.");
-    else
-        ExtrudeSelectedFaces(m, *distance);
+    else if (ExtrudeSelectedFaces(m, *distance, &record->HandedFrames()).OutOfRange)
+        ShowMeshError("The extrusion would move vertices beyond the coordinates a model can hold.");
     // The record goes in on the error paths too, so Undo brings back the selection cleared here.
     for (TModelVertex& v : m.WorkVerts)
         v.Selected = 0;
@@ -268,8 +275,8 @@ void Editor::SubDivTriClick() {
         ShowMeshError(kTooManySkinVerts);
         return;
     }
-    auto record = SnapshotForMeshEdit("Subdivide");
-    const bool changed = SubdivideSelectedFaces(m, Doc.CurrentFrame).Centres > 0;
+    auto record = SnapshotForMeshEdit("Subdivide", true);
+    const bool changed = SubdivideSelectedFaces(m, Doc.CurrentFrame, &record->HandedFrames()).Centres > 0;
     m.SetWorkFrame(Doc.CurrentFrame, -1);
     FinishMeshEdit(std::move(record), changed);
 }
@@ -278,8 +285,8 @@ void Editor::WeldButClick() {
     if (TransformDragUnderWay() || Mode != ElementMode::Vertices) return;
     TCompleteModel& m = Doc.Main;
     if (!AnySelected(m, ElementMode::Vertices)) return;
-    auto record = SnapshotForMeshEdit("Weld Vertices");
-    WeldSelectedVertices(m);
+    auto record = SnapshotForMeshEdit("Weld Vertices", true);
+    WeldSelectedVertices(m, &record->HandedFrames());
     m.SetWorkFrame(Doc.CurrentFrame, -1);
     FinishMeshEdit(std::move(record), true);
 }

@@ -34,9 +34,45 @@ template <class T> void KeepMarked(std::vector<T>& a, const std::vector<std::uin
     a.resize(w);
 }
 
+// `frame` becomes `next`; the old array goes to the sink when there is one.
+void Replace(std::vector<TModelVertex>& frame, std::vector<TModelVertex>&& next, FrameSink* sink) {
+    if (sink) sink->push_back(std::move(frame));
+    frame = std::move(next);
+}
+
+// A copy of the records marked in `keep` (`count` of them), in their order.
+std::vector<TModelVertex> Kept(const std::vector<TModelVertex>& a, const std::vector<std::uint8_t>& keep,
+                               std::size_t count) {
+    std::vector<TModelVertex> out;
+    out.reserve(count);
+    // Runs of kept records go over in one copy each.
+    for (std::size_t i = 0; i < a.size();) {
+        if (!keep[i]) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        while (j < a.size() && keep[j])
+            ++j;
+        out.insert(out.end(), a.begin() + static_cast<std::ptrdiff_t>(i),
+                   a.begin() + static_cast<std::ptrdiff_t>(j));
+        i = j;
+    }
+    return out;
+}
+
+// A copy of `a` followed by `extra` newly constructed records.
+std::vector<TModelVertex> Grown(const std::vector<TModelVertex>& a, std::size_t extra) {
+    std::vector<TModelVertex> out;
+    out.reserve(a.size() + extra);
+    out.insert(out.end(), a.begin(), a.end());
+    out.resize(a.size() + extra);
+    return out;
+}
+
 // Keeps the vertices marked in `keep` (renumbered consecutively in their old order) in the working
 // vertices and every frame; triangles with a corner that goes are dropped, the others renumbered.
-void KeepVertices(TCompleteModel& m, const std::vector<std::uint8_t>& keep) {
+void KeepVertices(TCompleteModel& m, const std::vector<std::uint8_t>& keep, FrameSink* sink) {
     const std::size_t n = m.WorkVerts.size();
     std::vector<int> newIndex(n, -1);
     int next = 0;
@@ -44,7 +80,7 @@ void KeepVertices(TCompleteModel& m, const std::vector<std::uint8_t>& keep) {
         if (keep[i]) newIndex[i] = next++;
     KeepMarked(m.WorkVerts, keep);
     for (auto& frame : m.Frames)
-        KeepMarked(frame, keep);
+        Replace(frame, Kept(frame, keep, static_cast<std::size_t>(next)), sink);
 
     std::size_t w = 0;
     for (std::size_t t = 0; t < m.Tris.size(); ++t) {
@@ -67,28 +103,72 @@ void KeepVertices(TCompleteModel& m, const std::vector<std::uint8_t>& keep) {
 }
 
 float Third(float a, float b, float c) {
-    return (a + b + c) * (1.0f / 3.0f);
+    return static_cast<float>((static_cast<double>(a) + b + c) / 3.0);
 }
 
-// The normalised negation of the mean of `sum` over `count` normals.
-Vec3 NegatedMean(const Vec3& sum, std::size_t count) {
-    const auto m = static_cast<float>(count);
-    return Normalized(Vec3(-sum.x / m, -sum.y / m, -sum.z / m));
+bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// The faces Extrude moves: the Selected triangles (with `visibleOnly`, only the Visible ones), or
+// none when one of them has a corner outside the model (a model breaking its own invariants is left
+// alone).
+std::vector<std::size_t> ExtrudedFaces(const TCompleteModel& m, bool visibleOnly) {
+    std::vector<std::size_t> faces;
+    for (std::size_t t = 0; t < m.Tris.size(); ++t) {
+        const TModelTriangle& tri = m.Tris[t];
+        if (!tri.Selected || (visibleOnly && !tri.Visible)) continue;
+        for (auto c : tri.Verts)
+            if (!InRange(c, m.WorkVerts.size())) return {};
+        faces.push_back(t);
+    }
+    return faces;
+}
+
+// distance times the normalised negation of the mean of the faces' normals: from their stored
+// normals (the working positions) when `frame` is null, else from the frame's positions.
+Vec3 ExtrudeStep(const TCompleteModel& m, const std::vector<std::size_t>& faces, float d,
+                 const std::vector<TModelVertex>* frame) {
+    Vec3 sum;
+    for (std::size_t t : faces) {
+        if (!frame) {
+            sum.Add(m.Tris[t].Normal);
+            continue;
+        }
+        TModelTriangle tri = m.Tris[t];
+        m.UpdateTriangle(tri, *frame);
+        sum.Add(tri.Normal);
+    }
+    const auto count = static_cast<float>(faces.size());
+    const Vec3 n = Normalized(Vec3(-sum.x / count, -sum.y / count, -sum.z / count));
+    return {d * n.x, d * n.y, d * n.z};
+}
+
+// The corners of the faces, each once.
+std::vector<std::uint8_t> CornersOf(const TCompleteModel& m, const std::vector<std::size_t>& faces) {
+    std::vector<std::uint8_t> corner(m.WorkVerts.size(), 0);
+    for (std::size_t t : faces)
+        for (auto c : m.Tris[t].Verts)
+            corner[static_cast<std::size_t>(c)] = 1;
+    return corner;
 }
 
 } // namespace
 
 // ---- Create Vertex and Build Face --------------------------------------------------------------
 
-bool AppendVertex(TCompleteModel& m, const Vec3& at) {
+bool AppendVertex(TCompleteModel& m, const Vec3& at, FrameSink* sink) {
     if (m.Header.NumVerts >= kMaxVerts) return false;
     TModelVertex v;
     v.SetPos(at);
     v.Selected = 1;
     v.Visible = 1;
     m.WorkVerts.push_back(v);
-    for (auto& frame : m.Frames)
-        frame.push_back(v);
+    for (auto& frame : m.Frames) {
+        std::vector<TModelVertex> next = Grown(frame, 1);
+        next.back() = v;
+        Replace(frame, std::move(next), sink);
+    }
     m.Header.NumVerts = static_cast<std::int32_t>(m.WorkVerts.size());
     m.Renumbered(ModelPart::Verts);
     return true;
@@ -120,7 +200,7 @@ bool AppendFace(TCompleteModel& m, int v1, int v2, int v3) {
 
 // ---- Delete Selected ---------------------------------------------------------------------------
 
-bool DeleteSelectedVertices(TCompleteModel& m) {
+bool DeleteSelectedVertices(TCompleteModel& m, FrameSink* sink) {
     std::vector<std::uint8_t> keep(m.WorkVerts.size());
     bool any = false;
     for (std::size_t i = 0; i < keep.size(); ++i) {
@@ -128,11 +208,11 @@ bool DeleteSelectedVertices(TCompleteModel& m) {
         any = any || !keep[i];
     }
     if (!any) return false;
-    KeepVertices(m, keep);
+    KeepVertices(m, keep, sink);
     return true;
 }
 
-bool DeleteSelectedFaces(TCompleteModel& m, bool deleteIsolated) {
+bool DeleteSelectedFaces(TCompleteModel& m, bool deleteIsolated, FrameSink* sink) {
     std::vector<std::uint8_t> keepTri(m.Tris.size());
     bool changed = false;
     for (std::size_t t = 0; t < keepTri.size(); ++t) {
@@ -154,7 +234,7 @@ bool DeleteSelectedFaces(TCompleteModel& m, bool deleteIsolated) {
         for (auto u : used)
             isolated = isolated || !u;
         if (isolated) {
-            KeepVertices(m, used);
+            KeepVertices(m, used, sink);
             changed = true;
         }
     }
@@ -248,29 +328,41 @@ int ExtrudeDuplicateCount(const TCompleteModel& m) {
     return count;
 }
 
-ExtrudeCounts ExtrudeSelectedFaces(TCompleteModel& m, float d) {
+ExtrudeCounts ExtrudeSelectedFaces(TCompleteModel& m, float d, FrameSink* sink) {
     const std::size_t nv = m.WorkVerts.size();
-    std::vector<std::size_t> faces;
-    for (std::size_t t = 0; t < m.Tris.size(); ++t)
-        if (m.Tris[t].Selected) {
-            bool valid = true;
-            for (auto c : m.Tris[t].Verts)
-                valid = valid && InRange(c, nv);
-            if (!valid) return {}; // a model breaking its own invariants is left alone
-            faces.push_back(t);
-        }
+    const std::vector<std::size_t> faces = ExtrudedFaces(m, false);
     if (faces.empty()) return {};
 
     // Duplicates in ascending order of the vertices they copy.
+    const std::vector<std::uint8_t> corner = CornersOf(m, faces);
     std::vector<int> dup(nv, -1);
-    for (std::size_t t : faces)
-        for (auto c : m.Tris[t].Verts)
-            dup[static_cast<std::size_t>(c)] = 0;
     int next = static_cast<int>(nv);
     for (std::size_t i = 0; i < nv; ++i)
-        if (dup[i] == 0) dup[i] = next++;
+        if (corner[i]) dup[i] = next++;
     const int duplicates = next - static_cast<int>(nv);
     if (next > kMaxVerts) return {};
+
+    // The steps of the working copy (along the stored normals, those of the working positions) and
+    // of every frame (along the faces' normals in its own positions). Every duplicate must stay
+    // within the float range, or nothing changes.
+    const Vec3 step = ExtrudeStep(m, faces, d, nullptr);
+    std::vector<Vec3> frameSteps;
+    frameSteps.reserve(m.Frames.size());
+    for (const auto& frame : m.Frames)
+        frameSteps.push_back(ExtrudeStep(m, faces, d, &frame));
+    auto fits = [&](const std::vector<TModelVertex>& verts, const Vec3& s) {
+        for (std::size_t i = 0; i < nv; ++i)
+            if (corner[i] && !Finite(Add(verts[i].Pos(), s))) return false;
+        return true;
+    };
+    bool finite = fits(m.WorkVerts, step);
+    for (std::size_t f = 0; f < m.Frames.size() && finite; ++f)
+        finite = fits(m.Frames[f], frameSteps[f]);
+    if (!finite) {
+        ExtrudeCounts refused;
+        refused.OutOfRange = true;
+        return refused;
+    }
 
     // Boundary edges: an edge that no other triangle of the faces has, in either direction. Each
     // undirected edge counts the distinct faces having it.
@@ -296,30 +388,18 @@ ExtrudeCounts ExtrudeSelectedFaces(TCompleteModel& m, float d) {
         }
     }
 
-    // The working copy moves along the mean of the stored normals (those of the working positions).
-    Vec3 sum;
-    for (std::size_t t : faces)
-        sum.Add(m.Tris[t].Normal);
-    const Vec3 n = NegatedMean(sum, faces.size());
-    const Vec3 step(d * n.x, d * n.y, d * n.z);
     m.WorkVerts.resize(nv + static_cast<std::size_t>(duplicates));
     for (std::size_t i = 0; i < nv; ++i)
         if (dup[i] >= 0)
             m.WorkVerts[static_cast<std::size_t>(dup[i])].SetPos(Add(m.WorkVerts[i].Pos(), step));
 
-    // Each frame moves along the mean of the faces' normals in its own positions.
-    for (auto& frame : m.Frames) {
-        Vec3 frameSum;
-        for (std::size_t t : faces) {
-            TModelTriangle tri = m.Tris[t];
-            m.UpdateTriangle(tri, frame);
-            frameSum.Add(tri.Normal);
-        }
-        const Vec3 nf = NegatedMean(frameSum, faces.size());
-        const Vec3 fstep(d * nf.x, d * nf.y, d * nf.z);
-        frame.resize(nv + static_cast<std::size_t>(duplicates));
+    for (std::size_t f = 0; f < m.Frames.size(); ++f) {
+        auto& frame = m.Frames[f];
+        const Vec3& fstep = frameSteps[f];
+        std::vector<TModelVertex> grown = Grown(frame, static_cast<std::size_t>(duplicates));
         for (std::size_t i = 0; i < nv; ++i)
-            if (dup[i] >= 0) frame[static_cast<std::size_t>(dup[i])].SetPos(Add(frame[i].Pos(), fstep));
+            if (dup[i] >= 0) grown[static_cast<std::size_t>(dup[i])].SetPos(Add(grown[i].Pos(), fstep));
+        Replace(frame, std::move(grown), sink);
     }
 
     // The faces take their duplicates; side triangles join each boundary edge to its copy.
@@ -386,7 +466,7 @@ SubdivideCounts SubdivideCount(const TCompleteModel& m) {
     return c;
 }
 
-SubdivideCounts SubdivideSelectedFaces(TCompleteModel& m, int currentFrame) {
+SubdivideCounts SubdivideSelectedFaces(TCompleteModel& m, int currentFrame, FrameSink* sink) {
     const SubdivideCounts counts = SubdivideCount(m);
     const std::size_t nv = m.WorkVerts.size(), nt = m.Tris.size(), ns = m.SkinVerts.size();
     if (counts.Centres == 0 || nv + static_cast<std::size_t>(counts.Centres) > kMaxVerts ||
@@ -403,14 +483,15 @@ SubdivideCounts SubdivideSelectedFaces(TCompleteModel& m, int currentFrame) {
         }
 
     for (auto& frame : m.Frames) {
-        frame.resize(nv + split.size());
+        std::vector<TModelVertex> next = Grown(frame, split.size());
         for (std::size_t j = 0; j < split.size(); ++j) {
             const auto& k = m.Tris[split[j]].Verts;
-            const TModelVertex& a = frame[static_cast<std::size_t>(k[0])];
-            const TModelVertex& b = frame[static_cast<std::size_t>(k[1])];
-            const TModelVertex& c = frame[static_cast<std::size_t>(k[2])];
-            frame[nv + j].SetPos({Third(a.X, b.X, c.X), Third(a.Y, b.Y, c.Y), Third(a.Z, b.Z, c.Z)});
+            const TModelVertex& a = next[static_cast<std::size_t>(k[0])];
+            const TModelVertex& b = next[static_cast<std::size_t>(k[1])];
+            const TModelVertex& c = next[static_cast<std::size_t>(k[2])];
+            next[nv + j].SetPos({Third(a.X, b.X, c.X), Third(a.Y, b.Y, c.Y), Third(a.Z, b.Z, c.Z)});
         }
+        Replace(frame, std::move(next), sink);
     }
     if (currentFrame >= 0 && currentFrame < static_cast<int>(m.Frames.size()))
         m.WorkVerts = m.Frames[static_cast<std::size_t>(currentFrame)];
@@ -455,17 +536,17 @@ SubdivideCounts SubdivideSelectedFaces(TCompleteModel& m, int currentFrame) {
 
 // ---- Weld --------------------------------------------------------------------------------------
 
-bool WeldSelectedVertices(TCompleteModel& m) {
+bool WeldSelectedVertices(TCompleteModel& m, FrameSink* sink) {
     const std::size_t n = m.WorkVerts.size();
     std::vector<std::uint8_t> welded(n, 0);
-    std::size_t f0 = n, count = 0;
+    std::vector<std::size_t> w; // W in index order
     for (std::size_t i = 0; i < n; ++i)
         if (m.WorkVerts[i].Selected) {
             welded[i] = 1;
-            if (f0 == n) f0 = i;
-            ++count;
+            w.push_back(i);
         }
-    if (count == 0) return false;
+    if (w.empty()) return false;
+    const std::size_t f0 = w.front(), count = w.size();
 
     std::vector<int> newIndex(n);
     std::vector<std::uint8_t> keep(n, 1);
@@ -484,18 +565,17 @@ bool WeldSelectedVertices(TCompleteModel& m) {
 
     for (auto& frame : m.Frames) {
         double sx = 0, sy = 0, sz = 0;
-        TModelVertex last;
-        for (std::size_t i = 0; i < n; ++i)
-            if (welded[i]) {
-                sx += frame[i].X;
-                sy += frame[i].Y;
-                sz += frame[i].Z;
-                last = frame[i];
-            }
-        KeepMarked(frame, keep);
+        for (std::size_t i : w) {
+            sx += frame[i].X;
+            sy += frame[i].Y;
+            sz += frame[i].Z;
+        }
+        TModelVertex last = frame[w.back()];
+        std::vector<TModelVertex> kept = Kept(frame, keep, static_cast<std::size_t>(next));
         const auto c = static_cast<double>(count);
         last.SetPos({static_cast<float>(sx / c), static_cast<float>(sy / c), static_cast<float>(sz / c)});
-        frame[f0] = last;
+        kept[f0] = last;
+        Replace(frame, std::move(kept), sink);
     }
     m.WorkVerts.assign(static_cast<std::size_t>(next), TModelVertex{});
     m.Header.NumVerts = next;

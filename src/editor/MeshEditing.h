@@ -17,12 +17,18 @@
 
 namespace karst {
 
+// Where an operation puts the frame arrays it replaces. The operations that change the number of
+// vertices build every frame array anew; given a sink, they move each old array into it, in frame
+// order, instead of freeing it, so an undo snapshot taken without its frames gets them without a
+// copy (CompleteUndoNode::HandedFrames). An operation either replaces every frame array or none.
+using FrameSink = std::vector<std::vector<TModelVertex>>;
+
 // ---- Create Vertex and Build Face --------------------------------------------------------------
 
 // Appends one vertex at `at`, selected and visible (other fields as constructed), to the working
 // vertices and, as the same record, to every frame array. False, changing nothing, when the model
 // already holds kMaxVerts vertices.
-bool AppendVertex(TCompleteModel& m, const Vec3& at);
+bool AppendVertex(TCompleteModel& m, const Vec3& at, FrameSink* sink = nullptr);
 
 // New triangles use skin vertex 0; a model without skin vertices first gets one at (0, 0), not
 // selected. Answers whether one was appended.
@@ -42,12 +48,12 @@ bool AppendFace(TCompleteModel& m, int v1, int v2, int v3);
 // considered) from the working vertices and every frame array, and every triangle using one. The kept
 // records are copied whole; the kept triangles keep their records with their corners renumbered. Skin
 // vertices are not touched. Answers whether anything was removed.
-bool DeleteSelectedVertices(TCompleteModel& m);
+bool DeleteSelectedVertices(TCompleteModel& m, FrameSink* sink = nullptr);
 
 // Face mode: removes every triangle whose Selected is set (visibility is not considered); with
 // `deleteIsolated`, then every vertex that no remaining triangle uses, also vertices that no triangle
 // used before. Answers whether anything was removed.
-bool DeleteSelectedFaces(TCompleteModel& m, bool deleteIsolated);
+bool DeleteSelectedFaces(TCompleteModel& m, bool deleteIsolated, FrameSink* sink = nullptr);
 
 // ---- Mirror ------------------------------------------------------------------------------------
 
@@ -92,6 +98,9 @@ int ExtrudeDuplicateCount(const TCompleteModel& m);
 struct ExtrudeCounts {
     int Duplicates = 0;
     int SideTriangles = 0;
+    // A duplicate would lie beyond the float range (a huge distance, or faces so large that their
+    // normals overflow): nothing was changed.
+    bool OutOfRange = false;
 };
 
 // Moves the Selected triangles F (there must be some; hidden ones are expected to be deselected) by
@@ -106,7 +115,7 @@ struct ExtrudeCounts {
 //    (b', a, b) and (a, b', a') for e1, (b, b', a) and (a', a, b') for e2; skin vertices (0, 0, 0)
 //    (skin vertex 0 made when none exists), not selected, visible.
 // The caller checks the vertex limit with ExtrudeDuplicateCount first and recomputes the normals.
-ExtrudeCounts ExtrudeSelectedFaces(TCompleteModel& m, float distance);
+ExtrudeCounts ExtrudeSelectedFaces(TCompleteModel& m, float distance, FrameSink* sink = nullptr);
 
 // ---- Subdivide ---------------------------------------------------------------------------------
 
@@ -124,10 +133,11 @@ SubdivideCounts SubdivideCount(const TCompleteModel& m);
 // = (c_j, k1, k2) are added, all three newly constructed (not selected, visible). A triangle with
 // three different skin vertices gets a skin centre (the mean of its skin vertices, in index order
 // from NumSkinVerts on) and the skin vertices (s0, sc, s2), (s0, s1, sc), (sc, s1, s2); any other keeps
-// (s0, s1, s2) and its two new triangles get (0, 0, 0). The working vertices become a copy of the
+// (s0, s1, s2) and its two new triangles get (0, 0, 0). Means are worked in double (a sum of three
+// large coordinates would overflow a float) and stored as floats. The working vertices become a copy of the
 // current frame's records, flags included. The caller checks the limits with SubdivideCount, then
 // sets the working positions from the current frame and recomputes the normals.
-SubdivideCounts SubdivideSelectedFaces(TCompleteModel& m, int currentFrame);
+SubdivideCounts SubdivideSelectedFaces(TCompleteModel& m, int currentFrame, FrameSink* sink = nullptr);
 
 // ---- Weld --------------------------------------------------------------------------------------
 
@@ -137,6 +147,6 @@ SubdivideCounts SubdivideSelectedFaces(TCompleteModel& m, int currentFrame);
 // is the last of W's, placed at the mean of W's positions in that frame. The working vertices become
 // newly constructed records (unselected, visible); the caller sets their positions from the current
 // frame and recomputes the normals. False, changing nothing, when no vertex is selected.
-bool WeldSelectedVertices(TCompleteModel& m);
+bool WeldSelectedVertices(TCompleteModel& m, FrameSink* sink = nullptr);
 
 } // namespace karst

@@ -56,10 +56,15 @@ void TCompleteModel::Allocate(bool clearFirst) {
 
 void TCompleteModel::Assign(const TCompleteModel& source) {
     if (&source == this) return;
+    AssignExceptFrames(source);
+    Frames = source.Frames;
+}
+
+void TCompleteModel::AssignExceptFrames(const TCompleteModel& source) {
+    if (&source == this) return;
     Clear();
     Header = source.Header;
     Tris = source.Tris;
-    Frames = source.Frames;
     WorkVerts = source.WorkVerts;
     Skins = source.Skins;
     SkinNames = {};

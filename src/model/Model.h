@@ -142,6 +142,9 @@ class TCompleteModel {
     // Deep copy of source except the bones (and the MD2 command workspace, which lives in the writer),
     // numbering identities included.
     void Assign(const TCompleteModel& source);
+    // Assign without the frame arrays: Frames is left empty (NumFrames as in source) for the caller
+    // to fill.
+    void AssignExceptFrames(const TCompleteModel& source);
     // The elements of the kinds in `parts` were added, removed or reordered: their numbering becomes a
     // new one, so nothing made for the old numbers is applied to the new ones.
     void Renumbered(ModelPart parts) { Numbering.Renew(parts); }

@@ -431,6 +431,29 @@ TEST_F(EditorMeshTest, ExtrudeTakesOnlyFiniteDecimalDistances) {
     ExpectAt(W(3), 0, 0, 2.5f);
 }
 
+TEST_F(EditorMeshTest, ExtrudeRefusesDuplicatesBeyondTheFloatRange) {
+    struct Case {
+        const char* name;
+        float scale, z;
+        const char* distance;
+    };
+    const Case cases[] = {{"a huge distance", 1, 3e38f, "-1e38"}, {"normals that overflow", 1e20f, 0, "1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.messages.clear();
+        Start({{0, 0, c.z}, {c.scale, 0, c.z}, {0, c.scale, c.z}}, {{0, 1, 2}});
+        e.SelectFaceButClick();
+        SelectFaces({0});
+        ExtrudeBy(c.distance);
+        EXPECT_EQ(Messages(),
+                  (std::vector<std::string>{
+                      "Error: The extrusion would move vertices beyond the coordinates a model can hold."}));
+        EXPECT_EQ(M().Header.NumVerts, 3);
+        EXPECT_EQ(M().Header.NumTris, 1);
+        EXPECT_EQ(UndoCaption(), "Undo Extrude");
+    }
+}
+
 TEST_F(EditorMeshTest, CancelledExtrudeChangesNothingButTheModifiedFlag) {
     Start({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
     e.SelectFaceButClick();
