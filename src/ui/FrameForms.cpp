@@ -117,7 +117,8 @@ FrameRowWidgets TCoreFormDialog::AddFrameRow(QWidget* parent, const QString& nam
 }
 
 void TCoreFormDialog::MirrorRow(const FrameRowWidgets& row, const FrameNumberControl& control) {
-    if (!row.Edit->hasFocus()) SetText(row.Edit, control.Text);
+    // While typing the control holds the typed text, so the edit is left as it is.
+    SetText(row.Edit, control.Text);
     row.UpDown->SetState(control.UpDown.Min, control.UpDown.Max, control.UpDown.Position);
     SetText(row.Name, control.Name);
 }
@@ -577,7 +578,7 @@ void TSaveCameraForm::Mirror() {
         {WidthEdit, WidthUpDown, &form_->WidthEdit, &form_->WidthUpDown},
         {HeightEdit, HeightUpDown, &form_->HeightEdit, &form_->HeightUpDown}};
     for (const auto& [edit, upDown, text, state] : numbers) {
-        if (!edit->hasFocus()) SetText(edit, *text);
+        SetText(edit, *text);
         upDown->SetState(state->Min, state->Max, state->Position);
     }
     mirroring_ = false;
