@@ -82,6 +82,8 @@ std::string FormText(const ArgSpec& spec) {
         return "'-' or indices and ranges A-B joined by commas";
     case ArgKind::Span:
         return "a frame range A-B";
+    case ArgKind::Word:
+        return "a word";
     case ArgKind::Ints:
         return std::to_string(spec.Count) + " whole numbers from " + std::to_string(spec.Min) + " to " +
                std::to_string(spec.Max) + " joined by commas";
@@ -172,6 +174,8 @@ bool ParseKind(const ArgSpec& spec, const std::string& text, ArgValue& v) {
         v.Ranges.emplace_back(a, b);
         return true;
     }
+    case ArgKind::Word:
+        return !text.empty();
     case ArgKind::Ints: {
         const auto parts = Split(text, ',');
         if (static_cast<int>(parts.size()) != spec.Count) return false;
@@ -647,6 +651,7 @@ std::vector<EditStepDef> MakeSteps() {
     AddMeshEditSteps(t);
     t.push_back({"undo", {}, "Undo of the main undo list", RunUndo});
     t.push_back({"redo", {}, "Redo of the main undo list", RunRedo});
+    AppendFrameEditSteps(t);
     t.push_back({"print selection",
                  {},
                  "\"verts: LIST\" and \"faces: LIST\" of the selection (- none)",

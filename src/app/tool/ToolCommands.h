@@ -43,6 +43,7 @@ ToolCommand BboxCommand();
 ToolCommand EditCommand();
 ToolCommand CheckCommand();
 ToolCommand PakCommand();
+ToolCommand AnimateCommand();
 ToolCommand SkinCommand();
 
 } // namespace karst::tool
