@@ -178,11 +178,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
     });
 
     // The undo menu items follow their lists from the start.
-    editor_.Undo.Main.Undos.SetMenuObserver([a = Action("Undo")](const std::string& caption, bool enabled) {
+    editor_.Undo.Main.Undos.SetMenuObserver([a = Action("UndoMenuItem")](const std::string& caption, bool enabled) {
         a->setText(Q(caption));
         a->setEnabled(enabled);
     });
-    editor_.Undo.Main.Redos.SetMenuObserver([a = Action("Redo")](const std::string& caption, bool enabled) {
+    editor_.Undo.Main.Redos.SetMenuObserver([a = Action("RedoMenuItem")](const std::string& caption, bool enabled) {
         a->setText(Q(caption));
         a->setEnabled(enabled);
     });
@@ -313,14 +313,14 @@ void TMainForm::BuildMenu() {
     connect(Item(file, "E&xit", "Exit", true), &QAction::triggered, this, [this] { ExitClick(); });
 
     QMenu* edit = top("&Edit", "Edit1");
-    connect(Item(edit, "&Undo", "Undo", false), &QAction::triggered, this,
+    connect(Item(edit, "&Undo", "UndoMenuItem", false), &QAction::triggered, this,
             [this] { Run(&Editor::UndoClick); });
-    connect(Item(edit, "&Redo", "Redo", false), &QAction::triggered, this,
+    connect(Item(edit, "&Redo", "RedoMenuItem", false), &QAction::triggered, this,
             [this] { Run(&Editor::RedoClick); });
     edit->addSeparator();
     Item(edit, "&Copy Selected", "CopySelected", false);
-    Item(edit, "&Paste", "Paste", false);
-    Item(edit, "Paste to Rang&e", "PastetoRange", false);
+    Item(edit, "&Paste", "PasteSelected", false);
+    Item(edit, "Paste to Rang&e", "PasteSelectedtoRange", false);
     edit->addSeparator();
     Item(edit, "C&hange Frame Name...", "ChangeFrameName", false);
     Item(edit, "&Goto Frame...", "GotoFrame", false);
@@ -340,7 +340,7 @@ void TMainForm::BuildMenu() {
         connect(Item(edit, caption, name, true), &QAction::triggered, this, [this, h = handler] { Run(h); });
 
     QMenu* view = top("&View", "View1");
-    Item(view, "S&kins...", "Skins", false);
+    Item(view, "S&kins...", "EditSkins", false);
     Item(view, "Skin &Painter...", "SkinPainter", false);
     connect(Item(view, "&Model Properties...", "ModelProperties", true), &QAction::triggered, this,
             [this] { ModelPropertiesClick(); });
@@ -528,10 +528,10 @@ void TMainForm::BuildSidePanel() {
         Dispatch([&] { editor_.AxisComboChange(index); });
     });
     TDragPanel* face = panel(1, "FaceOnlyPanel", "Face Mod.");
-    button(face, "FlipNormalsBut", "Flip Normals", false);
+    button(face, "FlipNormalBut", "Flip Normals", false);
     button(face, "UnifyNormalsBut", "Unify Normals", false);
     button(face, "TurnEdgeBut", "Turn Edge", false);
-    button(face, "SubdivideBut", "Subdivide", false);
+    button(face, "SubDivTri", "Subdivide", false);
     button(face, "ExtrudeBut", "Extrude", false);
     TDragPanel* vert = panel(1, "VertexOnlyPanel", "Vertex Mod.");
     button(vert, "WeldBut", " Weld Selected", false);
@@ -560,7 +560,7 @@ void TMainForm::BuildSidePanel() {
     }
     TDragPanel* cam = panel(3, "CameraControlPanel", "Camera");
     button(cam, "PlayBut", "Play Cam.", false, true);
-    button(cam, "InterpolateBut", "Interpolate", false, true);
+    button(cam, "InterpolationBut", "Interpolate", false, true);
     auto* fps = new QSpinBox;
     fps->setObjectName(QStringLiteral("FPSEdit"));
     fps->setPrefix(QStringLiteral("FPS "));
