@@ -166,6 +166,7 @@ std::array<bool, 4> Editor::Paint() {
     in.camera.origin = cs.ShowOrigin ? 1 : 0;
     in.camera.ticks = cs.VertexTicks ? 1 : 0;
     in.camera.selectionMode = static_cast<std::uint8_t>(cs.SelectionMode);
+    in.camera.lightCount = LightCount;
     SetCameraView(in.camera, View);
     in.scene.reference = Doc.ShownReference;
     in.scene.feedback = Drag.Feedback();
