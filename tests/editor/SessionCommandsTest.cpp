@@ -3,6 +3,7 @@
 #include "editor/SessionCommands.h"
 #include "EditorFixture.h"
 #include "config/EditorSettings.h"
+#include "editor/CoordinateMemo.h"
 
 #include <functional>
 
@@ -183,4 +184,13 @@ TEST(ToolPageLetterTest, LettersNameTheFourPages) {
         EXPECT_EQ(ToolPageOfLetter(letter), page);
         EXPECT_EQ(LetterOfToolPage(page), letter);
     }
+}
+
+TEST(CoordinateMemoTest, LinesMeasureFromThePreviousPress) {
+    CoordinateMemo memo;
+    EXPECT_EQ(memo.Line("run1", "10", "-2.5", "0"), "run1\t10\t-2.5\t0\t-10\t2.5\t0");
+    EXPECT_EQ(memo.Line("run2", "12.25", "-2.5", "100000"), "run2\t12.25\t-2.5\t100000\t-2.25\t0\t-1e+05");
+    // A read-out that is no number counts as 0.
+    EXPECT_EQ(memo.Line("run3", "", "x", "1.23456"), "run3\t\tx\t1.23456\t12.25\t-2.5\t1e+05");
+    EXPECT_EQ(memo.Line("run3", "0", "0", "0"), "run3\t0\t0\t0\t0\t0\t1.235");
 }
