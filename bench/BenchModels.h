@@ -90,7 +90,7 @@ inline void FillModel(TCompleteModel& m, const std::vector<Vec3>& pos,
 // skin (the skin sizes agree).
 inline std::string LoadBenchModel(TCompleteModel& m) {
     const Skin skin = LoadSkin();
-    if (LoadModelFile(std::string(kSydneyDir) + "sydney.md2", m, ModelIoOptions{}) && !m.Tris.empty()) {
+    if (LoadModelFile(std::string(kSydneyDir) + "sydney.md2", m, ModelIoOptions{}).Ok() && !m.Tris.empty()) {
         if (m.Header.SkinWidth == skin.width && m.Header.SkinHeight == skin.height) {
             m.Header.NumSkins = 1;
             m.Skins.assign(1, skin.texels);

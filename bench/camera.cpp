@@ -2,8 +2,8 @@
 // surface and the depth buffer (the floor every render pays).
 #include "BenchModels.h"
 #include "editor/Fit.h"
+#include "image/Palette.h"
 #include "render/CameraView.h"
-#include "render/Palette.h"
 
 #include <benchmark/benchmark.h>
 

@@ -33,7 +33,7 @@ void BM_Md2ExportFast(benchmark::State& state) {
     TCompleteModel& m = ExportModel();
     std::vector<std::uint8_t> out;
     for (auto _ : state) {
-        if (EncodeMD2(m, out) != 1) state.SkipWithError("export refused");
+        if (!EncodeMD2(m, out).Ok()) state.SkipWithError("export refused");
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
@@ -63,7 +63,7 @@ void BM_Md2LoadKarst(benchmark::State& state) {
     const auto& bytes = RealFile(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         TCompleteModel m;
-        if (LoadMD2FromMemory(m, bytes.data(), bytes.size(), "") != 1) state.SkipWithError("load failed");
+        if (!LoadMD2FromMemory(m, bytes.data(), bytes.size(), "").Ok()) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(m.Frames.data());
     }
     state.SetLabel(testmodels::kRealMd2Files[state.range(0)]);

@@ -1,6 +1,6 @@
 // Lighting and painting table computation: the fast search against a plain 256-entry scan, on a
 // random palette and on the shipped default palette.
-#include "render/Palette.h"
+#include "image/Palette.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,6 @@
 // model unchanged; what was imported writes out and reads back with the same counts.
 #include "formats/Asc.h"
 #include "MeshInvariants.h"
-#include "platform/ScriptedHost.h"
 
 #include <cstdint>
 #include <string_view>
@@ -10,18 +9,15 @@
 using namespace karst;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static ScriptedHost host;
-    SetCurrentHost(&host);
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (ImportMode mode : {ImportMode::AppendGeometry, ImportMode::AppendFrame}) {
         TCompleteModel m, before;
         fuzzcheck::MakeTarget(m);
         before.Assign(m);
-        std::string message;
-        const int code = ImportASCText(m, text, MakeName<kFrameNameSize>("f"), mode, 1, &message);
+        const IoResult r = ImportASCText(m, text, MakeName<kFrameNameSize>("f"), mode, 1);
         fuzzcheck::CheckModel(m);
-        if (code != 0) {
-            if (message.empty() || !fuzzcheck::SameCounts(m, before)) std::abort();
+        if (!r.Ok()) {
+            if (r.Messages().empty() || !fuzzcheck::SameCounts(m, before)) std::abort();
             continue;
         }
         const std::string written = AscFrameText(m, static_cast<int>(m.Frames.size()) - 1);
@@ -30,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     TCompleteModel skin;
     fuzzcheck::MakeTarget(skin);
-    ImportSkinMeshText(skin, text);
+    (void)ImportSkinMeshText(skin, text);
     fuzzcheck::CheckModel(skin);
     return 0;
 }

@@ -1,7 +1,6 @@
 // Frame names from text: any bytes rename at most the frames there are, with names of printable
 // bytes only, and never change the frame count.
 #include "formats/FrameNames.h"
-#include "platform/ScriptedHost.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -10,8 +9,6 @@
 using namespace karst;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static ScriptedHost host;
-    SetCurrentHost(&host);
     if (size == 0) return 0;
     TCompleteModel m;
     MakeStartupModel(m);

@@ -2,7 +2,6 @@
 // text and the model unchanged.
 #include "formats/Lwo.h"
 #include "MeshInvariants.h"
-#include "platform/ScriptedHost.h"
 
 #include <cstdint>
 #include <string_view>
@@ -10,16 +9,14 @@
 using namespace karst;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static ScriptedHost host;
-    SetCurrentHost(&host);
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     for (ImportMode mode : {ImportMode::AppendGeometry, ImportMode::AppendFrame}) {
         TCompleteModel m, before;
         fuzzcheck::MakeTarget(m);
         before.Assign(m);
-        const std::string r = ImportLWOBytes(m, bytes, MakeName<kFrameNameSize>("f"), mode);
+        const IoResult r = ImportLWOBytes(m, bytes, MakeName<kFrameNameSize>("f"), mode);
         fuzzcheck::CheckModel(m);
-        if (!r.empty() && !fuzzcheck::SameCounts(m, before)) std::abort();
+        if (!r.Ok() && (r.Messages().empty() || !fuzzcheck::SameCounts(m, before))) std::abort();
     }
     return 0;
 }

@@ -3,7 +3,6 @@
 #include "formats/Merge.h"
 #include "MeshInvariants.h"
 #include "formats/Native.h"
-#include "platform/ScriptedHost.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,16 +10,14 @@
 using namespace karst;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static ScriptedHost host;
-    SetCurrentHost(&host);
     TCompleteModel other;
-    if (!LoadNativeFromMemory(other, data, size)) return 0;
+    if (!LoadNativeFromMemory(other, data, size).Ok()) return 0;
     TCompleteModel m, before;
     fuzzcheck::MakeTarget(m);
     before.Assign(m);
-    const std::string problem = MergeModels(m, other);
+    const IoResult merged = MergeModels(m, other);
     fuzzcheck::CheckModel(m);
-    if (!problem.empty()) {
+    if (!merged.Ok()) {
         if (!fuzzcheck::SameCounts(m, before)) std::abort();
         return 0;
     }

@@ -1,7 +1,6 @@
 // Native model reader: any bytes either load or are refused without touching the target, and a
 // loaded model writes back to a file of the same length that loads to the same bytes again.
 #include "formats/Native.h"
-#include "platform/ScriptedHost.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -9,17 +8,15 @@
 using namespace karst;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static ScriptedHost host;
-    SetCurrentHost(&host);
     TCompleteModel target;
-    if (!LoadNativeFromMemory(target, data, size)) {
+    if (!LoadNativeFromMemory(target, data, size).Ok()) {
         if (!target.Empty || !target.Frames.empty() || target.Header.NumFrames != 0) std::abort();
         return 0;
     }
     const auto first = NativeBytes(target);
     if (!first || first->size() != size) std::abort();
     TCompleteModel again;
-    if (!LoadNativeFromMemory(again, first->data(), first->size())) std::abort();
+    if (!LoadNativeFromMemory(again, first->data(), first->size()).Ok()) std::abort();
     const auto second = NativeBytes(again);
     if (!second || *second != *first) std::abort();
     return 0;

@@ -1,7 +1,7 @@
 // Palette and table readers on arbitrary bytes, and the fast nearest-colour search against a plain
 // scan: the first 768 bytes are the palette, the next byte picks the colour whose lighting levels
 // are compared, the two after it a paint colour code.
-#include "render/Palette.h"
+#include "image/Palette.h"
 #include "../tests/render/PlainTables.h" // the plain scan the tests also use as the oracle
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // PCX reader and palette extraction on arbitrary bytes. A file that reads must also survive the
 // writers, and what the PCX writer makes of it must read back to the same pixels.
-#include "render/Pcx.h"
-#include "platform/ScriptedHost.h"
+#include "image/Pcx.h"
+#include "image/Bmp.h"
 
 #include <array>
 #include <cstdlib>
@@ -9,20 +9,18 @@
 using namespace karst;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ScriptedHost host;
-    HostGuard guard(host);
     std::array<std::uint8_t, 768> palette{};
-    ReadPcxPaletteFromMemory(data, size, palette);
+    (void)ReadPcxPaletteFromMemory(data, size, palette);
 
     TDIBitmap8 surface;
-    if (!ReadPcxFromMemory(surface, data, size)) {
+    if (!ReadPcxFromMemory(surface, data, size).Ok()) {
         if (surface.HasPixels()) std::abort(); // a refused file must leave the surface as it was
         return 0;
     }
     const std::vector<std::uint8_t> bmp = EncodeBmp(surface);
     const std::vector<std::uint8_t> pcx = EncodePcx(surface);
     TDIBitmap8 back;
-    if (!ReadPcxFromMemory(back, pcx.data(), pcx.size())) std::abort();
+    if (!ReadPcxFromMemory(back, pcx.data(), pcx.size()).Ok()) std::abort();
     if (back.width != surface.width || back.height != surface.height) std::abort();
     // The writer puts the picture the right way up, so the rows come back in reverse memory order.
     for (int r = 0; r < surface.rows; ++r)

@@ -2,7 +2,6 @@
 // text and the model unchanged; an imported frame exports to a file that reads back the same.
 #include "formats/ThreeDs.h"
 #include "MeshInvariants.h"
-#include "platform/ScriptedHost.h"
 
 #include <cstdint>
 #include <string_view>
@@ -10,22 +9,20 @@
 using namespace karst;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static ScriptedHost host;
-    SetCurrentHost(&host);
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     for (ImportMode mode : {ImportMode::AppendGeometry, ImportMode::AppendFrame}) {
         TCompleteModel m, before;
         fuzzcheck::MakeTarget(m);
         before.Assign(m);
-        const std::string r = Import3DSBytes(m, bytes, MakeName<kFrameNameSize>("f"), mode, 1);
+        const IoResult r = Import3DSBytes(m, bytes, MakeName<kFrameNameSize>("f"), mode, 1);
         fuzzcheck::CheckModel(m);
-        if (!r.empty()) {
+        if (!r.Ok()) {
             if (!fuzzcheck::SameCounts(m, before)) std::abort();
             continue;
         }
         const std::string written = Export3DSFrameBytes(m, static_cast<int>(m.Frames.size()) - 1);
         MeshGeometry again;
-        if (Parse3DS(written, again) != "" || again.Verts.size() != m.WorkVerts.size() ||
+        if (!Parse3DS(written, again).Ok() || again.Verts.size() != m.WorkVerts.size() ||
             again.Tris.size() != m.Tris.size())
             std::abort();
     }

@@ -1,6 +1,6 @@
 #include "config/ConfigFile.h"
 
-#include "formats/FileAccess.h"
+#include "platform/FileAccess.h"
 
 #include <filesystem>
 #include <system_error>

@@ -24,59 +24,6 @@ void MoveToFrameZero(TCompleteModel& m) {
         v.Selected = 0;
 }
 
-// Passes everything to the host underneath and remembers what the messages of one command were, so
-// the command can tell a refusal the writer already explained from a file it could not create.
-class WatchingHost : public Host {
-  public:
-    explicit WatchingHost(Host& inner) : inner_(inner) {}
-    int errors = 0;
-    bool declined = false;
-
-    MsgResult MessageBox(const std::string& text, const std::string& title, MsgButtons buttons,
-                         MsgIcon icon) override {
-        const MsgResult r = inner_.MessageBox(text, title, buttons, icon);
-        if (title == "Error") ++errors;
-        if (r == MsgResult::No || r == MsgResult::Cancel) declined = true;
-        return r;
-    }
-    std::vector<std::string> OpenFileDialog(const FileDialogRequest& r) override {
-        return inner_.OpenFileDialog(r);
-    }
-    std::optional<std::string> SaveFileDialog(const FileDialogRequest& r) override {
-        return inner_.SaveFileDialog(r);
-    }
-    std::optional<std::string> GroundPlaneDialog(const std::string& t) override {
-        return inner_.GroundPlaneDialog(t);
-    }
-    std::optional<std::vector<std::string>> AskParameters(const ParameterDialogRequest& r) override {
-        return inner_.AskParameters(r);
-    }
-    std::int64_t Milliseconds() override { return inner_.Milliseconds(); }
-    void WarpPointer(int x, int y) override { inner_.WarpPointer(x, y); }
-    void ScreenSize(int& w, int& h) override { inner_.ScreenSize(w, h); }
-    bool OpenUrl(const std::string& url) override { return inner_.OpenUrl(url); }
-    std::optional<std::string> ReadSetting(const std::string& n) override { return inner_.ReadSetting(n); }
-    void WriteSetting(const std::string& n, const std::string& v) override { inner_.WriteSetting(n, v); }
-    std::string ProgramDirectory() override { return inner_.ProgramDirectory(); }
-
-  private:
-    Host& inner_;
-};
-
-// Installs a WatchingHost for one command and puts the previous host back afterwards.
-class WatchScope {
-  public:
-    WatchScope() : previous_(CurrentHost()), watch_(previous_) { SetCurrentHost(&watch_); }
-    ~WatchScope() { SetCurrentHost(&previous_); }
-    WatchScope(const WatchScope&) = delete;
-    WatchScope& operator=(const WatchScope&) = delete;
-    WatchingHost& Watch() { return watch_; }
-
-  private:
-    Host& previous_;
-    WatchingHost watch_;
-};
-
 } // namespace
 
 std::string ModelExtension(const std::string& name) {
@@ -90,7 +37,8 @@ std::string ModelExtension(const std::string& name) {
     return {};
 }
 
-Document::Document(DocumentView& view, ModelFileIo io) : view_(view), io_(std::move(io)) {}
+Document::Document(DocumentView& view, Host& host, ModelFileIo io)
+    : view_(view), host_(host), io_(std::move(io)) {}
 
 std::string Document::RecentCaption(int j) const {
     return "&" + std::to_string(j + 1) + "  " + RecentFiles[static_cast<std::size_t>(j)];
@@ -142,8 +90,8 @@ void Document::AddRecentFile(const std::string& name) {
 
 DiscardAnswer Document::ConfirmDiscard() {
     if (!Modified) return DiscardAnswer::GoOn;
-    switch (CurrentHost().MessageBox("Do you wish to save your changes?", "Save Changes",
-                                     MsgButtons::YesNoCancel, MsgIcon::Question)) {
+    switch (host_.MessageBox("Do you wish to save your changes?", "Save Changes", MsgButtons::YesNoCancel,
+                             MsgIcon::Question)) {
     case MsgResult::Cancel:
         return DiscardAnswer::Cancel;
     case MsgResult::Yes:
@@ -160,12 +108,10 @@ bool Document::LoadModelFile(const std::string& name, bool merge, TCompleteModel
     view_.Send(Receiver::Main, kNotifyStopPlayback);
     const std::string ext = ModelExtension(name);
     const auto& fn = merge ? io_.merge : io_.read;
-    if (ext.empty() || !fn) {
-        CurrentHost().MessageBox("Error Loading file: " + name, "Error", MsgButtons::Ok, MsgIcon::Error);
-        view_.SetBusy(false);
-        return false;
-    }
-    if (!fn(name, target, BasePath)) { // the reader has reported the failure
+    const IoResult result =
+        ext.empty() || !fn ? IoResult::Failure("Error Loading file: " + name) : fn(name, target, BasePath);
+    ShowMessages(host_, result);
+    if (!result.Ok()) {
         view_.SetBusy(false);
         return false;
     }
@@ -218,7 +164,7 @@ void Document::NewClick() {
 
 void Document::OpenClick() {
     if (ConfirmDiscard() == DiscardAnswer::Cancel) return;
-    const std::vector<std::string> names = CurrentHost().OpenFileDialog(OpenModelRequest(BasePath));
+    const std::vector<std::string> names = host_.OpenFileDialog(OpenModelRequest(BasePath));
     if (!names.empty()) {
         Reference.Assign(Main);
         ShownReference = nullptr;
@@ -236,17 +182,23 @@ void Document::OpenClick() {
     view_.Post(Receiver::Main, kNotifyRepaint);
 }
 
+void Document::ReportWrite(IoResult result, const std::string& name) {
+    if (!result.Ok() && !result.WasCancelled() && result.Messages().empty())
+        result.Fail("Could not write file: " + name);
+    ShowMessages(host_, result);
+}
+
 bool Document::WriteNative(const std::string& name) {
-    const bool ok = io_.writeNative && io_.writeNative(name, Main);
-    if (!ok)
-        CurrentHost().MessageBox("Could not write file: " + name, "Error", MsgButtons::Ok, MsgIcon::Error);
+    IoResult result = io_.writeNative ? io_.writeNative(name, Main) : IoResult::Failure();
+    const bool ok = result.Ok();
+    ReportWrite(std::move(result), name);
     return ok;
 }
 
 bool Document::SaveClick() {
     std::string target = Name;
     if (EqualsNoCase(Name, "Untitled")) {
-        auto chosen = CurrentHost().SaveFileDialog(SaveRequest(BasePath));
+        auto chosen = host_.SaveFileDialog(SaveRequest(BasePath));
         if (!chosen) return false;
         target = *chosen;
     }
@@ -263,7 +215,7 @@ bool Document::SaveClick() {
 }
 
 bool Document::SaveAsClick() {
-    auto chosen = CurrentHost().SaveFileDialog(SaveRequest(BasePath));
+    auto chosen = host_.SaveFileDialog(SaveRequest(BasePath));
     if (!chosen) return false;
     if (view_.PlaybackRunning())
         view_.StopPlayback();
@@ -290,7 +242,7 @@ void Document::RefreshAfterLoad(bool resetPlayRange) {
 }
 
 void Document::MergeClick() {
-    const std::vector<std::string> names = CurrentHost().OpenFileDialog(OpenModelRequest(BasePath));
+    const std::vector<std::string> names = host_.OpenFileDialog(OpenModelRequest(BasePath));
     if (names.empty()) return;
     LoadModelFile(names.front(), true, Main, true);
     view_.Send(Receiver::Main, kNotifyCaption);
@@ -336,7 +288,7 @@ void Document::OpenCommandLine(const std::string& name) {
 }
 
 void Document::ChooseReferenceModelClick() {
-    const std::vector<std::string> names = CurrentHost().OpenFileDialog(OpenModelRequest(BasePath));
+    const std::vector<std::string> names = host_.OpenFileDialog(OpenModelRequest(BasePath));
     if (names.empty()) return;
     LoadModelFile(names.front(), false, Reference, false);
     ShownReference = &Reference;
@@ -398,45 +350,49 @@ FileDialogRequest Document::SkinFileRequest(const std::string& basePath, int ski
     return r;
 }
 
+std::optional<std::vector<std::string>> Document::AskSkinNames() {
+    std::vector<std::string> names;
+    for (int skin = 0; skin < Main.Header.NumSkins; ++skin) {
+        const std::vector<std::string> files = host_.OpenFileDialog(SkinFileRequest(BasePath, skin));
+        if (files.empty()) return std::nullopt;
+        std::optional<std::string> name = SkinNameUnderBasePath(files.front(), BasePath);
+        if (!name) {
+            // A skin outside the game's directory cannot be named relative to it.
+            host_.MessageBox("The skin file must lie under the base path " + BasePath + ": " + files.front(),
+                             "Error", MsgButtons::Ok, MsgIcon::Error);
+            return std::nullopt;
+        }
+        names.push_back(std::move(*name));
+    }
+    return names;
+}
+
 bool Document::ExporttoMD2Click() {
     FileDialogRequest request = Md2ExportRequest(BasePath);
     request.initialFileName = Md2ExportName;
-    const auto chosen = CurrentHost().SaveFileDialog(request);
+    const auto chosen = host_.SaveFileDialog(request);
     if (!chosen) return false;
     view_.SetBusy(true);
     if (CurrentFrame >= 0 && CurrentFrame < Main.Header.NumFrames) Main.CommitWorkVerts(CurrentFrame);
-    bool cancelled = false;
-    Md2SaveOptions options;
-    options.skinName = [this, &cancelled](int skin) -> std::optional<std::string> {
-        const auto files = CurrentHost().OpenFileDialog(SkinFileRequest(BasePath, skin));
-        if (files.empty()) {
-            cancelled = true;
-            return std::nullopt;
-        }
-        auto name = SkinNameUnderBasePath(files.front(), BasePath);
-        if (!name) {
-            // A skin outside the game's directory cannot be named relative to it.
-            CurrentHost().MessageBox("The skin file must lie under the base path " + BasePath + ": " +
-                                         files.front(),
-                                     "Error", MsgButtons::Ok, MsgIcon::Error);
-            cancelled = true;
-        }
-        return name;
-    };
-    options.progress = [this](int done, int total, const std::string& frame) {
-        view_.SaveProgressStep(done, total, frame);
-    };
     bool ok = false;
-    int errors = 0;
-    {
-        WatchScope scope;
-        view_.ShowSaveProgress(true);
-        ok = SaveMD2(Main, *chosen, options) == 1;
-        view_.ShowSaveProgress(false);
-        errors = scope.Watch().errors;
+    // The writer's refusals and its warning come before the skin dialogs: nobody picks skins for a
+    // model that cannot be written.
+    const IoResult checked = CheckMD2(Main);
+    ShowMessages(host_, checked);
+    if (checked.Ok()) {
+        if (std::optional<std::vector<std::string>> names = AskSkinNames()) {
+            Md2SaveOptions options;
+            options.skinNames = std::move(*names);
+            options.progress = [this](int done, int total, const std::string& frame) {
+                view_.SaveProgressStep(done, total, frame);
+            };
+            view_.ShowSaveProgress(true);
+            IoResult result = SaveMD2(Main, *chosen, options);
+            view_.ShowSaveProgress(false);
+            ok = result.Ok();
+            ReportWrite(std::move(result), *chosen);
+        }
     }
-    if (!ok && !cancelled && errors == 0)
-        CurrentHost().MessageBox("Could not write file: " + *chosen, "Error", MsgButtons::Ok, MsgIcon::Error);
     if (ok) {
         Md2ExportName = *chosen;
         AddRecentFile(*chosen);
@@ -446,23 +402,27 @@ bool Document::ExporttoMD2Click() {
 }
 
 bool Document::ExporttoMDLClick() {
-    const auto chosen = CurrentHost().SaveFileDialog(MdlExportRequest(BasePath));
+    const auto chosen = host_.SaveFileDialog(MdlExportRequest(BasePath));
     if (!chosen) return false;
     view_.SetBusy(true);
     if (CurrentFrame >= 0 && CurrentFrame < Main.Header.NumFrames) Main.CommitWorkVerts(CurrentFrame);
     bool ok = false;
     bool declined = false;
-    {
-        WatchScope scope;
+    for (const UserMessage& question : MdlSaveQuestions(Main))
+        if (host_.MessageBox(question.text, question.title, MsgButtons::YesNo, question.icon) !=
+            MsgResult::Yes) {
+            declined = true; // the user's choice: nothing is written and nothing more is said
+            break;
+        }
+    if (!declined) {
         view_.ShowSaveProgress(true);
-        ok = SaveMDL(Main, *chosen, [this](int done, int total, const std::string& frame) {
+        IoResult result = SaveMDL(Main, *chosen, [this](int done, int total, const std::string& frame) {
             view_.SaveProgressStep(done, total, frame);
         });
         view_.ShowSaveProgress(false);
-        declined = scope.Watch().declined || scope.Watch().errors > 0;
+        ok = result.Ok();
+        ReportWrite(std::move(result), *chosen);
     }
-    if (!ok && !declined)
-        CurrentHost().MessageBox("Could not write file: " + *chosen, "Error", MsgButtons::Ok, MsgIcon::Error);
     if (ok) AddRecentFile(*chosen);
     view_.SetBusy(false);
     return ok;

@@ -6,12 +6,15 @@
 //
 // The document decides; the windows around it are reached through DocumentView (numbered
 // notifications sent at once or posted behind the running command, and a few direct requests),
-// the user through the current Host, and model files through ModelFileIo.
+// the user through the Host it was given, and model files through ModelFileIo. The readers and
+// writers say nothing themselves: the document shows each result once.
 #include "model/Model.h"
 #include "platform/Host.h"
+#include "platform/IoResult.h"
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,13 +67,16 @@ class DocumentView {
 
 // Model file access. read and merge dispatch on the extension themselves; the document only passes
 // names whose extension is one of ".KST", ".MD2", ".MDL" (any other, or a missing function, fails
-// with "Error Loading file: " + name). read and merge change the target only on success and on
-// failure show their messages themselves, ending with "Error Loading file: " + name. writeNative
-// shows nothing: the document reports "Could not write file: " + name.
+// with "Error Loading file: " + name). read and merge change the target only on success; their
+// result ends, on failure, with "Error Loading file: " + name. writeNative fails without a message
+// of its own when the file cannot be written: the document then reports "Could not write file: " +
+// name.
 struct ModelFileIo {
-    std::function<bool(const std::string& name, TCompleteModel& target, const std::string& basePath)> read;
-    std::function<bool(const std::string& name, TCompleteModel& target, const std::string& basePath)> merge;
-    std::function<bool(const std::string& name, const TCompleteModel& model)> writeNative;
+    std::function<IoResult(const std::string& name, TCompleteModel& target, const std::string& basePath)>
+        read;
+    std::function<IoResult(const std::string& name, TCompleteModel& target, const std::string& basePath)>
+        merge;
+    std::function<IoResult(const std::string& name, const TCompleteModel& model)> writeNative;
 };
 
 // The program's readers and writers.
@@ -85,7 +91,8 @@ class Document {
   public:
     static constexpr int kRecentCount = 5;
 
-    explicit Document(DocumentView& view, ModelFileIo io = DefaultModelFileIo());
+    // The host answers the document's dialogs and shows its messages for the document's lifetime.
+    Document(DocumentView& view, Host& host, ModelFileIo io = DefaultModelFileIo());
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
@@ -131,9 +138,10 @@ class Document {
     void ClearReferenceModelClick();
     void ShowReferenceModelClick();
     void SyncSkinSelectionClick();
-    // File > Export > MD2 and MDL: the export dialog, the skin dialogs (MD2), the writer with the
-    // progress window. True when the file was written; a file that cannot be created shows
-    // "Could not write file: " + name. The modified flag is not changed.
+    // File > Export > MD2 and MDL: the export dialog, the writer's checks and questions, the skin
+    // dialogs (MD2: one per skin, the chosen file named relative to the base path), the writer with
+    // the progress window. True when the file was written; a file that cannot be written shows
+    // "Could not write file: " + name and keeps an existing file. The modified flag is not changed.
     bool ExporttoMD2Click();
     bool ExporttoMDLClick();
     // The close sequence: true when the window may close.
@@ -149,8 +157,15 @@ class Document {
   private:
     bool WriteNative(const std::string& name);
     void RefreshAfterLoad(bool resetPlayRange);
+    // Shows the result of a write; a failure without a text of its own is reported as a file that
+    // could not be written.
+    void ReportWrite(IoResult result, const std::string& name);
+    // The skin names for an MD2 export, one per skin, from the skin dialogs; nothing when the user
+    // cancelled or chose a file outside the base path (which is then refused with a message).
+    std::optional<std::vector<std::string>> AskSkinNames();
 
     DocumentView& view_;
+    Host& host_;
     ModelFileIo io_;
 };
 

@@ -9,19 +9,17 @@ namespace karst {
 ModelFileIo DefaultModelFileIo() {
     ModelFileIo io;
     io.read = [](const std::string& name, TCompleteModel& target, const std::string& basePath) {
-        return LoadModelFile(name, target, ModelIoOptions{basePath});
+        ModelIoOptions options;
+        options.basePath = basePath;
+        return LoadModelFile(name, target, options);
     };
     io.merge = [](const std::string& name, TCompleteModel& target, const std::string& basePath) {
-        TCompleteModel other;
-        if (!LoadModelFile(name, other, ModelIoOptions{basePath})) return false;
-        const std::string refused = MergeModels(target, other);
-        if (refused.empty()) return true;
-        CurrentHost().MessageBox(refused, "Error", MsgButtons::Ok, MsgIcon::Error);
-        CurrentHost().MessageBox("Error Loading file: " + name, "Error", MsgButtons::Ok, MsgIcon::Error);
-        return false;
+        ModelIoOptions options;
+        options.basePath = basePath;
+        return MergeModel(target, name, options);
     };
     io.writeNative = [](const std::string& name, const TCompleteModel& model) {
-        return SaveNative(model, name) == 1;
+        return SaveNative(model, name);
     };
     return io;
 }

@@ -79,7 +79,7 @@ void Editor::DocumentBridge::SaveConfiguration() {
 
 // ---- Construction and start-up -----------------------------------------------------------------
 
-Editor::Editor(EditorView& view, ModelFileIo io) : view_(view), bridge_(*this), Doc(bridge_, std::move(io)) {
+Editor::Editor(EditorView& view, ModelFileIo io) : view_(view), bridge_(*this), Doc(bridge_, CurrentHost(), std::move(io)) {
     Layout.PanelWidth = kSidePanelWidth;
     for (auto& s : surfaces_) {
         s = std::make_unique<TDIBitmap8>();

@@ -3,7 +3,7 @@
 
 #include "model/Bones.h"
 #include "platform/Host.h"
-#include "render/DIBitmap8.h"
+#include "image/DIBitmap8.h"
 #include "undo/MoveUndoNode.h"
 #include "undo/RotateUndoNode.h"
 #include "undo/ScaleUndoNode.h"

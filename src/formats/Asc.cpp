@@ -273,7 +273,10 @@ std::string AscResultMessage(int code, const std::string& fileName) {
     }
 }
 
-int ImportASCText(TCompleteModel& m, std::string_view text, const FrameName& frameName, ImportMode mode,
+namespace {
+
+// The readers with their result codes (see the header) and the message for a code other than 0.
+int ImportAscCode(TCompleteModel& m, std::string_view text, const FrameName& frameName, ImportMode mode,
                   int currentFrame, std::string* message) {
     AscMesh mesh;
     const int code = ParseASC(text, mesh);
@@ -299,17 +302,7 @@ int ImportASCText(TCompleteModel& m, std::string_view text, const FrameName& fra
     return 0;
 }
 
-int ImportASC(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame,
-              std::string* message) {
-    std::string bytes;
-    const int read = ReadWholeFile(fileName, bytes);
-    if (read != 0) return Fail(read, message, AscResultMessage(read, fileName));
-    const int code = ImportASCText(m, bytes, FrameNameFromFile(fileName), mode, currentFrame, message);
-    if (code != 0 && code != -7 && code != -8 && message) *message = AscResultMessage(code, fileName);
-    return code;
-}
-
-int ImportSkinMeshText(TCompleteModel& m, std::string_view text, std::string* message) {
+int ImportSkinMeshCode(TCompleteModel& m, std::string_view text, std::string* message) {
     AscMesh mesh;
     const int code = ParseASC(text, mesh);
     if (code != 0) return Fail(code, message, AscResultMessage(code, "(skin mesh)"));
@@ -327,13 +320,44 @@ int ImportSkinMeshText(TCompleteModel& m, std::string_view text, std::string* me
     return 0;
 }
 
-int ImportSkinMesh(TCompleteModel& m, const std::string& fileName, std::string* message) {
+IoResult Result(int code, std::string message) {
+    return code == 0 ? IoResult::Success() : IoResult::Failure(std::move(message));
+}
+
+} // namespace
+
+IoResult ImportASCText(TCompleteModel& m, std::string_view text, const FrameName& frameName, ImportMode mode,
+                       int currentFrame) {
+    std::string message;
+    const int code = ImportAscCode(m, text, frameName, mode, currentFrame, &message);
+    return Result(code, std::move(message));
+}
+
+IoResult ImportASC(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame) {
     std::string bytes;
-    const int read = ReadWholeFile(fileName, bytes);
-    if (read != 0) return Fail(read, message, AscResultMessage(read, fileName));
-    const int code = ImportSkinMeshText(m, bytes, message);
-    if (code != 0 && code != -7 && message) *message = AscResultMessage(code, fileName);
-    return code;
+    if (const int read = ReadWholeFile(fileName, bytes); read != 0)
+        return IoResult::Failure(AscResultMessage(read, fileName));
+    std::string message;
+    const int code = ImportAscCode(m, bytes, FrameNameFromFile(fileName), mode, currentFrame, &message);
+    // The file's own damage is named with the file; counts and limits speak of the model.
+    if (code != 0 && code != -7 && code != -8) message = AscResultMessage(code, fileName);
+    return Result(code, std::move(message));
+}
+
+IoResult ImportSkinMeshText(TCompleteModel& m, std::string_view text) {
+    std::string message;
+    const int code = ImportSkinMeshCode(m, text, &message);
+    return Result(code, std::move(message));
+}
+
+IoResult ImportSkinMesh(TCompleteModel& m, const std::string& fileName) {
+    std::string bytes;
+    if (const int read = ReadWholeFile(fileName, bytes); read != 0)
+        return IoResult::Failure(AscResultMessage(read, fileName));
+    std::string message;
+    const int code = ImportSkinMeshCode(m, bytes, &message);
+    if (code != 0 && code != -7) message = AscResultMessage(code, fileName);
+    return Result(code, std::move(message));
 }
 
 RoundedDecimal RoundDecimal(double value, int significant) {
@@ -463,13 +487,13 @@ std::string AscSkinMeshText(const TCompleteModel& m) {
     return AscText("SkinMesh", verts, faces);
 }
 
-int ExportASCFrame(const TCompleteModel& m, const std::string& fileName, int frame) {
-    if (frame < 0 || static_cast<std::size_t>(frame) >= m.Frames.size()) return 0;
-    return WriteWholeFile(fileName, AscFrameText(m, frame)) ? 1 : 0;
+IoResult ExportASCFrame(const TCompleteModel& m, const std::string& fileName, int frame) {
+    if (frame < 0 || static_cast<std::size_t>(frame) >= m.Frames.size()) return IoResult::Failure();
+    return WriteWholeFile(fileName, AscFrameText(m, frame));
 }
 
-int ExportSkinMesh(const TCompleteModel& m, const std::string& fileName) {
-    return WriteWholeFile(fileName, AscSkinMeshText(m)) ? 1 : 0;
+IoResult ExportSkinMesh(const TCompleteModel& m, const std::string& fileName) {
+    return WriteWholeFile(fileName, AscSkinMeshText(m));
 }
 
 } // namespace karst

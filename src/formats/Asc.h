@@ -18,12 +18,13 @@
 //   Smoothing: 1                                                 (after every face line)
 // with CR LF line ends and coordinates as FormatAscCoordinate gives them.
 //
-// Result codes of the readers: 0 success; -1 the file cannot be opened; -2 its length cannot be
-// determined (or it is too large to read); -3 a "named object:" without a "tri-mesh"; -4 a count,
-// vertex, face, marker or number missing or unreadable (or a count the file is too short for);
-// -5 a face refers to a vertex outside the file; -7 the counts do not fit the model; -8 the model's
-// limits would be exceeded (vertices, frames). On any failure the model is unchanged and, when a
-// message pointer is given, it receives a text for a message box.
+// Reasons of the parser and the readers, as codes: 0 success; -1 the file cannot be opened; -2 its
+// length cannot be determined (or it is too large to read); -3 a "named object:" without a
+// "tri-mesh"; -4 a count, vertex, face, marker or number missing or unreadable (or a count the file
+// is too short for); -5 a face refers to a vertex outside the file; -7 the counts do not fit the
+// model; -8 the model's limits would be exceeded (vertices, frames). The readers fail with the text
+// AscResultMessage gives for the code (the file's name in it), or for -7 and -8 with the model's
+// own reason; on any failure the model is unchanged.
 #include "formats/ImportAppend.h"
 
 #include <array>
@@ -48,18 +49,17 @@ std::string AscResultMessage(int code, const std::string& fileName);
 // vertices to every frame, the working vertices becoming a copy of frame currentFrame's records;
 // AppendFrame needs the file's counts to equal NumVerts and NumTris (-7) and adds one frame named
 // frameName holding the file's positions.
-int ImportASCText(TCompleteModel& m, std::string_view text, const FrameName& frameName, ImportMode mode,
-                  int currentFrame = 0, std::string* message = nullptr);
+IoResult ImportASCText(TCompleteModel& m, std::string_view text, const FrameName& frameName, ImportMode mode,
+                       int currentFrame = 0);
 // The same from a file; the frame name is the file name without directory and extension, cut to
 // 15 characters.
-int ImportASC(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame = 0,
-              std::string* message = nullptr);
+IoResult ImportASC(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame = 0);
 
 // Replaces the skin layout from a flat mesh: the face count must equal NumTris (-7); face j gives
 // triangle j its SkinVerts (A, B, C); the vertices become the skin vertices (S = x, T = y, z
 // ignored), all unselected.
-int ImportSkinMeshText(TCompleteModel& m, std::string_view text, std::string* message = nullptr);
-int ImportSkinMesh(TCompleteModel& m, const std::string& fileName, std::string* message = nullptr);
+IoResult ImportSkinMeshText(TCompleteModel& m, std::string_view text);
+IoResult ImportSkinMesh(TCompleteModel& m, const std::string& fileName);
 
 // The decimal digits of |value| rounded half away from zero to `significant` digits (0 rounds to
 // the digit before the first), with the power of ten of the first digit, as number formatting in
@@ -86,9 +86,9 @@ std::string AscFrameText(const TCompleteModel& m, int frame);
 // The skin layout as the object "SkinMesh": skin vertices as (S, T, 0), triangles' SkinVerts.
 std::string AscSkinMeshText(const TCompleteModel& m);
 
-// Write the texts above to a created or truncated file: 1 written, 0 not (the file could not be
-// created or written, or the frame does not exist).
-int ExportASCFrame(const TCompleteModel& m, const std::string& fileName, int frame);
-int ExportSkinMesh(const TCompleteModel& m, const std::string& fileName);
+// Write the texts above, replacing the file only once it is complete; a failure has no message of
+// its own (the file could not be written, or the frame does not exist).
+IoResult ExportASCFrame(const TCompleteModel& m, const std::string& fileName, int frame);
+IoResult ExportSkinMesh(const TCompleteModel& m, const std::string& fileName);
 
 } // namespace karst

@@ -49,6 +49,7 @@ class ByteWriter {
     std::size_t Size() const { return bytes_.size(); }
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
     std::vector<std::uint8_t> Take();
+    void Reserve(std::size_t count) { bytes_.reserve(count); }
 
     void PutU8(std::uint8_t value) { bytes_.push_back(value); }
     void PutI16(std::int16_t value) { PutU16(static_cast<std::uint16_t>(value)); }

@@ -41,14 +41,12 @@ int ApplyFrameNames(TCompleteModel& m, std::string_view bytes) {
     return static_cast<int>(frame);
 }
 
-bool FrameNamesFromTextFile(TCompleteModel& m, const std::string& fileName, Host& host) {
+IoResult FrameNamesFromTextFile(TCompleteModel& m, const std::string& fileName) {
     std::string bytes;
-    if (ReadWholeFile(fileName, bytes) != 0) {
-        host.MessageBox("Could not open File. Aborting Import.", "Error", MsgButtons::Ok, MsgIcon::Error);
-        return false;
-    }
+    if (ReadWholeFile(fileName, bytes) != 0)
+        return IoResult::Failure("Could not open File. Aborting Import.");
     ApplyFrameNames(m, bytes);
-    return true;
+    return IoResult::Success();
 }
 
 FileDialogRequest FrameNamesDialogRequest() {

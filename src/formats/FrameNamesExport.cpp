@@ -39,8 +39,8 @@ std::string ModelExportFileName(std::string_view chosenPath, ExportNaming naming
     return stem + number + std::string(extension);
 }
 
-std::string ExportModelFrames(const TCompleteModel& m, std::string_view chosenPath, ExportNaming naming,
-                              FrameFileFormat format, const ExportProgress& progress) {
+IoResult ExportModelFrames(const TCompleteModel& m, std::string_view chosenPath, ExportNaming naming,
+                           FrameFileFormat format, const ExportProgress& progress) {
     const int numFrames = static_cast<int>(m.Frames.size());
     for (int f = 0; f < numFrames; ++f) {
         const FrameName name = static_cast<std::size_t>(f) < m.FrameNames.size()
@@ -49,28 +49,25 @@ std::string ExportModelFrames(const TCompleteModel& m, std::string_view chosenPa
         if (progress) progress(f, NameToString(name), f * 100 / numFrames);
         const std::string file =
             ModelExportFileName(chosenPath, naming, f, numFrames, name, FrameFileExtension(format));
-        const bool ok =
-            format == FrameFileFormat::Asc ? ExportASCFrame(m, file, f) == 1 : Export3DSFrame(m, file, f);
-        if (!ok) return file;
+        const IoResult written =
+            format == FrameFileFormat::Asc ? ExportASCFrame(m, file, f) : Export3DSFrame(m, file, f);
+        if (!written.Ok()) return IoResult::Failure("Could not write file: " + file);
     }
-    return {};
+    return IoResult::Success();
 }
 
-std::string ExportMeshFrames(const TCompleteModel& m, const std::string& path, FrameFileFormat format,
-                             std::optional<ExportNaming> allFrames, int frame) {
-    if (m.Frames.empty()) return "The model has no frames to write.";
+IoResult ExportMeshFrames(const TCompleteModel& m, const std::string& path, FrameFileFormat format,
+                          std::optional<ExportNaming> allFrames, int frame) {
+    if (m.Frames.empty()) return IoResult::Failure("The model has no frames to write.");
     if (format == FrameFileFormat::ThreeDs && m.Tris.size() > 0xFFFF)
-        return "A 3DS file cannot hold more than 65535 triangles.";
-    if (allFrames) {
-        const std::string failed = ExportModelFrames(m, path, *allFrames, format);
-        return failed.empty() ? std::string() : "Could not write file: " + failed;
-    }
+        return IoResult::Failure("A 3DS file cannot hold more than 65535 triangles.");
+    if (allFrames) return ExportModelFrames(m, path, *allFrames, format);
     if (frame < 0 || static_cast<std::size_t>(frame) >= m.Frames.size())
-        return "The model has no frame " + std::to_string(frame) + " (it has " +
-               std::to_string(m.Frames.size()) + ").";
-    const bool ok =
-        format == FrameFileFormat::Asc ? ExportASCFrame(m, path, frame) == 1 : Export3DSFrame(m, path, frame);
-    return ok ? std::string() : "Could not write file: " + path;
+        return IoResult::Failure("The model has no frame " + std::to_string(frame) + " (it has " +
+                                 std::to_string(m.Frames.size()) + ").");
+    const IoResult written =
+        format == FrameFileFormat::Asc ? ExportASCFrame(m, path, frame) : Export3DSFrame(m, path, frame);
+    return written.Ok() ? IoResult::Success() : IoResult::Failure("Could not write file: " + path);
 }
 
 FileDialogRequest ExportDialogRequest(FrameFileFormat format, const std::string& basePath) {

@@ -8,6 +8,7 @@
 // cannot place a file outside the chosen directory.
 #include "model/Model.h"
 #include "platform/Host.h"
+#include "platform/IoResult.h"
 
 #include <functional>
 #include <optional>
@@ -29,17 +30,16 @@ std::string ModelExportFileName(std::string_view chosenPath, ExportNaming naming
 // (frame * 100 / NumFrames, truncated).
 using ExportProgress = std::function<void(int frame, const std::string& frameName, int percent)>;
 
-// Writes every frame in order. Returns the empty text on success, else the name of the first file
-// that could not be written (the export stops there, so the window can show
-// "Could not write file: " + that name).
-std::string ExportModelFrames(const TCompleteModel& m, std::string_view chosenPath, ExportNaming naming,
-                              FrameFileFormat format, const ExportProgress& progress = {});
+// Writes every frame in order. On failure the export stops at the first file that could not be
+// written, and the result says "Could not write file: " + that file's name.
+IoResult ExportModelFrames(const TCompleteModel& m, std::string_view chosenPath, ExportNaming naming,
+                           FrameFileFormat format, const ExportProgress& progress = {});
 
-// One frame (allFrames empty) or every frame named by *allFrames, as mesh files. Returns the empty
-// text on success, else a message: "Could not write file: " + name, or that the frame does not
-// exist or the model is too large for the format.
-std::string ExportMeshFrames(const TCompleteModel& m, const std::string& path, FrameFileFormat format,
-                             std::optional<ExportNaming> allFrames, int frame);
+// One frame (allFrames empty) or every frame named by *allFrames, as mesh files. A failure says
+// "Could not write file: " + name, or that the frame does not exist or the model is too large for
+// the format.
+IoResult ExportMeshFrames(const TCompleteModel& m, const std::string& path, FrameFileFormat format,
+                          std::optional<ExportNaming> allFrames, int frame);
 
 // The save dialogs of the frame and model exports, starting in the base path, with an overwrite
 // prompt: ASC ("Ascii Files (*.ASC)") and 3DS ("3D Stdio files (*.3DS)").

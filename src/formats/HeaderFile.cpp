@@ -16,14 +16,9 @@ std::string HeaderFileText(const TCompleteModel& m) {
     return t;
 }
 
-bool WriteHeaderFile(const TCompleteModel& m, const std::string& fileName) {
-    return WriteWholeFile(fileName, HeaderFileText(m));
-}
-
-bool GenerateHeaderFile(const TCompleteModel& m, const std::string& fileName, Host& host) {
-    if (WriteHeaderFile(m, fileName)) return true;
-    host.MessageBox("Could not open file: " + fileName, "Error", MsgButtons::Ok, MsgIcon::Error);
-    return false;
+IoResult WriteHeaderFile(const TCompleteModel& m, const std::string& fileName) {
+    if (WriteWholeFile(fileName, HeaderFileText(m)).Ok()) return IoResult::Success();
+    return IoResult::Failure("Could not open file: " + fileName);
 }
 
 FileDialogRequest HeaderDialogRequest(const std::string& basePath) {

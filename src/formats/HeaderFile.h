@@ -7,6 +7,7 @@
 //   #define MODEL_SCALE\t1.000000      no line feed after it
 #include "model/Model.h"
 #include "platform/Host.h"
+#include "platform/IoResult.h"
 
 #include <string>
 
@@ -14,11 +15,9 @@ namespace karst {
 
 std::string HeaderFileText(const TCompleteModel& m);
 
-// Creates or truncates the file and writes the text; false when it cannot be written.
-bool WriteHeaderFile(const TCompleteModel& m, const std::string& fileName);
-
-// The command: on failure shows "Could not open file: " + fileName (title "Error").
-bool GenerateHeaderFile(const TCompleteModel& m, const std::string& fileName, Host& host);
+// Writes the text, replacing the file only once it is complete; a failure says "Could not open
+// file: " + fileName (title "Error") and leaves an existing file as it was.
+IoResult WriteHeaderFile(const TCompleteModel& m, const std::string& fileName);
 
 // The save dialog of Generate Header File: header files, starting in the base path, no title of its
 // own and no overwrite prompt.

@@ -1,6 +1,6 @@
 #include "formats/ImportAppend.h"
 
-#include "formats/FileAccess.h"
+#include "platform/FileAccess.h"
 
 #include <algorithm>
 
@@ -15,10 +15,10 @@ int ReadWholeFile(const std::string& fileName, std::string& bytes) {
     return 0;
 }
 
-bool WriteWholeFile(const std::string& fileName, std::string_view bytes) {
+IoResult WriteWholeFile(const std::string& fileName, std::string_view bytes) {
     // Written beside the target and renamed over it, so a failed write keeps the previous file.
-    AtomicFileWriter out(fileName);
-    return out.IsOpen() && out.Write(bytes.data(), bytes.size()) && out.Commit();
+    return WriteFileAtomically(fileName, bytes.data(), bytes.size()) ? IoResult::Success()
+                                                                     : IoResult::Failure();
 }
 
 FrameName FrameNameFromFile(std::string_view fileName) {

@@ -21,55 +21,47 @@ std::string UpperExtension(const std::string& fileName) {
 
 } // namespace
 
-MeshImportResult ImportMeshFile(TCompleteModel& m, const std::string& fileName, ImportMode mode,
-                                int currentFrame) {
-    MeshImportResult r;
+bool IsMeshFileName(const std::string& fileName) {
     const std::string ext = UpperExtension(fileName);
-    if (ext == ".ASC") {
-        r.recognised = true;
-        r.ok = ImportASC(m, fileName, mode, currentFrame, &r.message) == 0;
-    } else if (ext == ".3DS") {
-        r.recognised = true;
-        r.message = Import3DS(m, fileName, mode, currentFrame);
-        r.ok = r.message.empty();
-    } else if (ext == ".SQF") {
-        r.recognised = true;
-        r.ok = ImportSQF(m, fileName, mode, currentFrame, &r.message) == 0;
-    } else if (ext == ".LWO") {
-        r.recognised = true;
-        r.message = LwoResultMessage(ImportLWO(m, fileName, mode), fileName);
-        r.ok = r.message.empty();
-    }
-    if (r.ok) r.message.clear();
-    return r;
+    return ext == ".ASC" || ext == ".3DS" || ext == ".SQF" || ext == ".LWO";
 }
 
-bool ImportAppendVerts(TCompleteModel& m, const std::vector<std::string>& fileNames, int currentFrame,
-                       Host& host) {
-    if (fileNames.empty()) return false;
-    const MeshImportResult r = ImportMeshFile(m, fileNames.front(), ImportMode::AppendGeometry, currentFrame);
-    if (r.recognised && !r.ok) host.MessageBox(r.message, "Error", MsgButtons::Ok, MsgIcon::Error);
-    return r.ok;
+IoResult ImportMeshFile(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame) {
+    const std::string ext = UpperExtension(fileName);
+    if (ext == ".ASC") return ImportASC(m, fileName, mode, currentFrame);
+    if (ext == ".3DS") return Import3DS(m, fileName, mode, currentFrame);
+    if (ext == ".SQF") return ImportSQF(m, fileName, mode, currentFrame);
+    if (ext == ".LWO") return ImportLWO(m, fileName, mode);
+    return IoResult::Failure();
 }
 
-int ImportAppendFrames(TCompleteModel& m, const std::vector<std::string>& fileNames, Host& host,
-                       const ImportProgress& progress) {
-    int added = 0;
+IoResult ImportAppendVerts(TCompleteModel& m, const std::vector<std::string>& fileNames, int currentFrame) {
+    if (fileNames.empty()) return IoResult::Failure();
+    return ImportMeshFile(m, fileNames.front(), ImportMode::AppendGeometry, currentFrame);
+}
+
+IoResult ImportAppendFrames(TCompleteModel& m, const std::vector<std::string>& fileNames,
+                            const ImportProgress& progress, int* added) {
+    int count = 0;
     std::string failures;
     const int n = static_cast<int>(fileNames.size());
     for (int s = 0; s < n; ++s) {
         const std::string& file = fileNames[static_cast<std::size_t>(s)];
         if (progress) progress(s, file, s * 100 / n);
-        const MeshImportResult r = ImportMeshFile(m, file, ImportMode::AppendFrame, 0);
-        if (r.ok)
-            ++added;
-        else if (r.recognised)
-            failures += "\n" + file + ": " + r.message;
+        if (!IsMeshFileName(file)) continue;
+        const IoResult r = ImportMeshFile(m, file, ImportMode::AppendFrame, 0);
+        if (r.Ok()) {
+            ++count;
+            continue;
+        }
+        std::string why;
+        for (const UserMessage& message : r.Messages())
+            why += message.text;
+        failures += "\n" + file + ": " + why;
     }
-    if (!failures.empty())
-        host.MessageBox("These files could not be added as frames:" + failures, "Error", MsgButtons::Ok,
-                        MsgIcon::Error);
-    return added;
+    if (added) *added = count;
+    if (failures.empty()) return IoResult::Success();
+    return IoResult::Failure("These files could not be added as frames:" + failures);
 }
 
 FileDialogRequest ImportDialogRequest(const std::string& basePath) {

@@ -51,9 +51,8 @@ std::string ParsePolygons(std::string_view b, std::size_t p, std::size_t end,
     return {};
 }
 
-} // namespace
-
-std::string ParseLWO(std::string_view b, TLoadVertFace& out) {
+// The refusal's text, or the empty text when the object was read.
+std::string ParseLwob(std::string_view b, TLoadVertFace& out) {
     if (b.size() < 12 || b.substr(0, 4) != "FORM" || b.substr(8, 4) != "LWOB") return kLwoNotLwob;
     const std::size_t formEnd = 8 + static_cast<std::size_t>(U32(b, 4));
     if (formEnd > b.size() || formEnd < 12) return kLwoDamaged;
@@ -97,20 +96,25 @@ std::string ParseLWO(std::string_view b, TLoadVertFace& out) {
     return {};
 }
 
-std::string ImportLWOBytes(TCompleteModel& m, std::string_view bytes, const FrameName& frameName,
-                           ImportMode mode) {
+} // namespace
+
+IoResult ParseLWO(std::string_view bytes, TLoadVertFace& out) {
+    std::string refused = ParseLwob(bytes, out);
+    return refused.empty() ? IoResult::Success() : IoResult::Failure(std::move(refused));
+}
+
+IoResult ImportLWOBytes(TCompleteModel& m, std::string_view bytes, const FrameName& frameName,
+                        ImportMode mode) {
     TLoadVertFace g;
-    std::string r = ParseLWO(bytes, g);
-    if (!r.empty()) return r;
+    if (IoResult parsed = ParseLWO(bytes, g); !parsed.Ok()) return parsed;
     if (mode == ImportMode::AppendFrame) {
-        if (g.Tris.size() != m.Tris.size()) return kLwoTriangleMismatch;
-        if (g.Verts.size() != m.WorkVerts.size()) return kLwoVertexMismatch;
+        if (g.Tris.size() != m.Tris.size()) return IoResult::Failure(kLwoTriangleMismatch);
+        if (g.Verts.size() != m.WorkVerts.size()) return IoResult::Failure(kLwoVertexMismatch);
     }
-    r = CheckAppend(m, g, mode);
-    if (!r.empty()) return r;
+    if (std::string r = CheckAppend(m, g, mode); !r.empty()) return IoResult::Failure(r);
     if (mode == ImportMode::AppendGeometry) {
         AppendGeometry(m, g, WorkVertsRule::KeepAndAppend, 0);
-        return {};
+        return IoResult::Success();
     }
     std::vector<TModelVertex> records = m.Frames.back();
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -120,18 +124,13 @@ std::string ImportLWOBytes(TCompleteModel& m, std::string_view bytes, const Fram
         records[i].Selected = 0;
     }
     AppendFrame(m, std::move(records), frameName);
-    return {};
+    return IoResult::Success();
 }
 
-std::string ImportLWO(TCompleteModel& m, const std::string& fileName, ImportMode mode) {
+IoResult ImportLWO(TCompleteModel& m, const std::string& fileName, ImportMode mode) {
     std::string bytes;
-    if (ReadWholeFile(fileName, bytes) != 0) return kLwoCannotOpen;
+    if (ReadWholeFile(fileName, bytes) != 0) return IoResult::Failure("Could not open file " + fileName);
     return ImportLWOBytes(m, bytes, FrameNameFromFile(fileName), mode);
-}
-
-std::string LwoResultMessage(const std::string& result, const std::string& fileName) {
-    if (result == kLwoCannotOpen) return "Could not open file " + fileName;
-    return result;
 }
 
 } // namespace karst

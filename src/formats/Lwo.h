@@ -8,10 +8,10 @@
 // A triangle (i1, i2, i3) becomes (i3, i2, i1); a quad (i1, i2, i3, i4) the two triangles
 // (i3, i2, i1) and (i4, i3, i1); polygons of any other size are skipped. Positions are as stored.
 //
-// Result texts (empty on success): "0" when the file cannot be opened, "Number of Triangles
-// different in file" and "Numver of Vertices different in File" for an added frame whose counts
-// differ, and for a refused file one of the texts below or a limit text of CheckAppend. On any
-// failure the model is unchanged. LwoResultMessage turns a result into a text for a message box.
+// The readers fail with "Could not open file " + the name when the file cannot be read, "Number of
+// Triangles different in file" and "Numver of Vertices different in File" for an added frame whose
+// counts differ, and for a refused file one of the texts below or a limit text of CheckAppend. On
+// any failure the model is unchanged.
 #include "formats/ImportAppend.h"
 
 #include <string>
@@ -19,7 +19,6 @@
 
 namespace karst {
 
-inline constexpr const char* kLwoCannotOpen = "0";
 inline constexpr const char* kLwoTriangleMismatch = "Number of Triangles different in file";
 inline constexpr const char* kLwoVertexMismatch = "Numver of Vertices different in File";
 inline constexpr const char* kLwoNotLwob = "Not a LightWave object file (only the LWOB form can be read).";
@@ -32,19 +31,16 @@ inline constexpr const char* kLwoTooManyPoints =
 // What the LWO reader collected: points (unselected, visible) and triangles (indices into them).
 using TLoadVertFace = MeshGeometry;
 
-// Parses the IFF structure. Empty text on success, else kLwoNotLwob, kLwoDamaged, kLwoBadIndex or
+// Parses the IFF structure. A failure holds kLwoNotLwob, kLwoDamaged, kLwoBadIndex or
 // kLwoTooManyPoints.
-std::string ParseLWO(std::string_view bytes, TLoadVertFace& out);
+IoResult ParseLWO(std::string_view bytes, TLoadVertFace& out);
 
 // AppendGeometry: points appended to every frame and, unselected and visible, after the existing
 // working vertices (whose flags are kept); triangles appended unselected. AppendFrame: the counts
 // must equal NumTris and NumVerts; the new frame is a copy of the last frame's records with the
 // file's positions, unselected, named frameName.
-std::string ImportLWOBytes(TCompleteModel& m, std::string_view bytes, const FrameName& frameName,
-                           ImportMode mode);
-std::string ImportLWO(TCompleteModel& m, const std::string& fileName, ImportMode mode);
-
-// A result of ImportLWO as a message-box text ("0" becomes "Could not open file " + fileName).
-std::string LwoResultMessage(const std::string& result, const std::string& fileName);
+IoResult ImportLWOBytes(TCompleteModel& m, std::string_view bytes, const FrameName& frameName,
+                        ImportMode mode);
+IoResult ImportLWO(TCompleteModel& m, const std::string& fileName, ImportMode mode);
 
 } // namespace karst

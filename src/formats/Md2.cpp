@@ -1,11 +1,11 @@
 #include "formats/Md2.h"
 
-#include "formats/Md2Bytes.h"
+#include "formats/ByteIO.h"
 #include "formats/Md2Commands.h"
 #include "formats/Md2Normals.h"
-#include "platform/Host.h"
-#include "render/DIBitmap8.h"
-#include "render/Pcx.h"
+#include "image/DIBitmap8.h"
+#include "image/Pcx.h"
+#include "platform/FileAccess.h"
 
 #include <algorithm>
 #if defined(__SSE2__)
@@ -14,7 +14,6 @@
 #include <cctype>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 namespace karst {
@@ -28,10 +27,8 @@ constexpr std::size_t kFrameHeaderBytes = 40;
 // from allocating gigabytes (32 skins of 1024 x 2048 still fit).
 constexpr std::int32_t kMaxSkinSide = 4096;
 constexpr std::uint64_t kMaxSkinBytes = std::uint64_t{64} << 20;
-
-void Error(const std::string& text) {
-    CurrentHost().MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
-}
+// No model file the format can describe comes near this size.
+constexpr std::uint64_t kMaxFileBytes = std::uint64_t{1} << 30;
 
 // Skin names are paths under the base directory. One that leaves it (absolute, or with a ".."
 // component) is not opened: a downloaded model must not make the editor read arbitrary files.
@@ -49,26 +46,30 @@ bool StaysUnderBase(const std::string& name) {
 }
 
 // Only regular files are handed to the image reader; a name that denotes a directory (".", or an
-// empty name under a base path) or a device is a skin that cannot be loaded.
-bool ReadableImage(TDIBitmap8& image, const std::string& path) {
+// empty name under a base path) or a device is a skin that cannot be loaded. The image reader's own
+// refusal of a damaged header ("Not a PCX file" ...) comes before the notice of the blank skin.
+bool ReadableImage(TDIBitmap8& image, const std::string& path, IoResult& result) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return false;
     try {
-        return ReadPcx(image, path) == 1;
+        const IoResult read = ReadPcx(image, path);
+        for (const UserMessage& message : read.Messages())
+            result.Note(message);
+        return read.Ok();
     } catch (const std::exception&) {
         return false; // an unreadable file is a skin that cannot be loaded
     }
 }
 
-void LoadSkin(TCompleteModel& m, int skin, const std::string& basePath) {
+void LoadSkin(TCompleteModel& m, int skin, const std::string& basePath, IoResult& result) {
     std::string name = NameToString(m.SkinNames[static_cast<std::size_t>(skin)]);
     std::replace(name.begin(), name.end(), '\\', '/'); // names written on Windows use backslashes
     const std::string path = basePath + name;
     auto surface = std::make_unique<TDIBitmap8>(); // holds a 64 KB lighting table: not for the stack
     TDIBitmap8& image = *surface;
-    if (!StaysUnderBase(name) || !ReadableImage(image, path)) {
-        CurrentHost().MessageBox("Could not load the PCX file: " + path + ".  Using blank skin.", "Message",
-                                 MsgButtons::Ok, MsgIcon::Information);
+    if (!StaysUnderBase(name) || !ReadableImage(image, path, result)) {
+        result.Note({"Could not load the PCX file: " + path + ".  Using blank skin.", "Message",
+                     MsgIcon::Information});
         return;
     }
     const int w = m.Header.SkinWidth, h = m.Header.SkinHeight;
@@ -81,25 +82,41 @@ void LoadSkin(TCompleteModel& m, int skin, const std::string& basePath) {
 
 } // namespace
 
-int LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size,
-                      const std::string& basePath) {
+IoResult LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size,
+                           const std::string& basePath) {
     auto tmp = std::make_unique<TCompleteModel>();
     TModelHeader& h = tmp->Header;
-    Md2ByteReader r(data, size);
+    ByteReader r(data, size);
+    // Once the length has been checked against the counts no read can fail; `whole` stays true
+    // unless one did all the same.
+    bool whole = true;
+    auto i16 = [&] {
+        std::int16_t v = 0;
+        whole = r.ReadI16(v) && whole;
+        return v;
+    };
+    auto u8 = [&] {
+        std::uint8_t v = 0;
+        whole = r.ReadU8(v) && whole;
+        return v;
+    };
+    auto f32 = [&] {
+        float v = 0.0f;
+        whole = r.ReadF32(v) && whole;
+        return v;
+    };
+    auto bytes = [&](void* dest, std::size_t count) { whole = r.ReadBytes(dest, count) && whole; };
     if (size >= kHeaderBytes)
         for (int i = 0; i < TModelHeader::kFieldCount; ++i)
-            h.Field(i) = r.I32();
+            r.ReadI32(h.Field(i));
     if (h.Ident != kIdentMD2 || h.Version != kMd2Version) {
-        Error("Error, not an MD2 File");
-        return 0;
+        return IoResult::Failure("Error, not an MD2 File");
     }
     if (h.NumSkins > kMaxSkins) {
-        Error("Too Many Skins to load. File Open aborted.");
-        return 0;
+        return IoResult::Failure("Too Many Skins to load. File Open aborted.");
     }
     if (h.NumFrames > kMaxFrames) {
-        Error("Too Many Frames to load. File Open aborted.");
-        return 0;
+        return IoResult::Failure("Too Many Frames to load. File Open aborted.");
     }
     if (h.NumSkins < 0 || h.NumFrames < 0 || h.NumVerts < 0 || h.NumVerts > kMaxVerts || h.NumSkinVerts < 0 ||
         h.NumSkinVerts > kMaxSkinVerts || h.NumTris < 0 || h.SkinWidth < 0 || h.SkinWidth > kMaxSkinSide ||
@@ -107,8 +124,7 @@ int LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
         static_cast<std::uint64_t>(h.NumSkins) * static_cast<std::uint64_t>(h.SkinWidth) *
                 static_cast<std::uint64_t>(h.SkinHeight) >
             kMaxSkinBytes) {
-        Error("The MD2 File is damaged: a count in its header is out of range.");
-        return 0;
+        return IoResult::Failure("The MD2 File is damaged: a count in its header is out of range.");
     }
     const std::uint64_t frameBytes = kFrameHeaderBytes + 4ull * static_cast<std::uint64_t>(h.NumVerts);
     const std::uint64_t needed = kHeaderBytes + 64ull * static_cast<std::uint64_t>(h.NumSkins) +
@@ -116,18 +132,17 @@ int LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
                                  12ull * static_cast<std::uint64_t>(h.NumTris) +
                                  frameBytes * static_cast<std::uint64_t>(h.NumFrames);
     if (needed > size) {
-        Error("The MD2 File is damaged: it ends before its last section.");
-        return 0;
+        return IoResult::Failure("The MD2 File is damaged: it ends before its last section.");
     }
 
     tmp->Allocate(false);
     for (int i = 0; i < h.NumSkins; ++i)
-        r.Bytes(tmp->SkinNames[static_cast<std::size_t>(i)].data(), kSkinNameSize);
+        bytes(tmp->SkinNames[static_cast<std::size_t>(i)].data(), kSkinNameSize);
 
     const auto width = static_cast<float>(h.SkinWidth), height = static_cast<float>(h.SkinHeight);
     for (auto& sv : tmp->SkinVerts) {
-        sv.S = r.I16();
-        sv.T = r.I16();
+        sv.S = i16();
+        sv.T = i16();
         // Coordinates outside the skin are reset to 0, not clamped to the edge.
         if (sv.S < 0 || sv.S > width) sv.S = 0;
         if (sv.T < 0 || sv.T > height) sv.T = 0;
@@ -135,52 +150,52 @@ int LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
     }
     for (auto& t : tmp->Tris) {
         for (auto& v : t.Verts)
-            v = r.I16();
+            v = i16();
         for (auto& s : t.SkinVerts)
-            s = r.I16();
+            s = i16();
         t.Selected = 0;
         t.SkinSelected = 0;
         t.Visible = 1;
         for (int k = 0; k < 3; ++k) {
             const auto v = t.Verts[static_cast<std::size_t>(k)], s = t.SkinVerts[static_cast<std::size_t>(k)];
             if (v < 0 || v >= h.NumVerts || s < 0 || s >= h.NumSkinVerts) {
-                Error(
+                return IoResult::Failure(
                     "The MD2 File is damaged: a face refers to a vertex or skin vertex that does not exist.");
-                return 0;
             }
         }
     }
     for (int f = 0; f < h.NumFrames; ++f) {
         float scale[3], translate[3];
         for (float& s : scale)
-            s = r.F32();
+            s = f32();
         for (float& t : translate)
-            t = r.F32();
-        r.Bytes(tmp->FrameNames[static_cast<std::size_t>(f)].data(), kFrameNameSize);
+            t = f32();
+        bytes(tmp->FrameNames[static_cast<std::size_t>(f)].data(), kFrameNameSize);
         for (auto& v : tmp->Frames[static_cast<std::size_t>(f)]) {
-            v.X = static_cast<float>(r.U8()) * scale[0] + translate[0];
-            v.Y = static_cast<float>(r.U8()) * scale[1] + translate[1];
-            v.Z = static_cast<float>(r.U8()) * scale[2] + translate[2];
-            r.U8(); // the stored normal index is recomputed by the writers
+            v.X = static_cast<float>(u8()) * scale[0] + translate[0];
+            v.Y = static_cast<float>(u8()) * scale[1] + translate[1];
+            v.Z = static_cast<float>(u8()) * scale[2] + translate[2];
+            u8(); // the stored normal index is recomputed by the writers
             v.Selected = 0;
             v.Visible = 1;
         }
     }
-    if (r.Failed()) { // cannot happen after the size check; kept as the last line of defence
-        Error("The MD2 File is damaged: it ends before its last section.");
-        return 0;
+    if (!whole) { // cannot happen after the size check; kept as the last line of defence
+        return IoResult::Failure("The MD2 File is damaged: it ends before its last section.");
     }
-    // The images are loaded once the file has proved sound, so a damaged file shows one message.
+    // The images are loaded once the file has proved sound, so a damaged file says one thing.
+    IoResult result;
     for (int i = 0; i < h.NumSkins; ++i)
-        LoadSkin(*tmp, i, basePath);
+        LoadSkin(*tmp, i, basePath, result);
     target.Clear();
     target.Assign(*tmp);
-    return 1;
+    return result;
 }
 
-int LoadMD2(TCompleteModel& target, const std::string& fileName, const std::string& basePath) {
+IoResult LoadMD2(TCompleteModel& target, const std::string& fileName, const std::string& basePath) {
     std::vector<std::uint8_t> bytes;
-    if (!Md2ReadFileBytes(fileName, bytes)) bytes.clear(); // an unreadable file reads as a zero header
+    InputFile file(fileName);
+    if (!file.ReadAll(bytes, kMaxFileBytes)) bytes.clear(); // an unreadable file reads as a zero header
     return LoadMD2FromMemory(target, bytes.data(), bytes.size(), basePath);
 }
 
@@ -254,50 +269,44 @@ void CompressFrame(const std::vector<TModelVertex>& frame, const std::vector<std
     }
 }
 
-int EncodeSteps(TCompleteModel& m, std::vector<std::uint8_t>& out, const Md2SaveOptions& options,
-                const std::function<bool()>& createFile) {
+// The checks of CheckMD2 without its notice; the command list for the writer when they pass.
+IoResult Refusal(const TCompleteModel& m, Md2CommandList& commands) {
+    const TModelHeader& h = m.Header;
+    if (!CountsMatch(m))
+        return IoResult::Failure("Warning: The model's counts do not match its data. File Save aborted.");
+    if (const CommandListStatus status = BuildCommandList(m, commands); status != CommandListStatus::Ok)
+        return IoResult::Failure(CommandListMessage(status));
+    if (h.NumSkins >= kMaxSkins + 1)
+        return IoResult::Failure("Warning: Too Many Skins to Save. File Save aborted.");
+    if (h.NumFrames >= kMaxFrames + 1)
+        return IoResult::Failure("Warning: Too Many Frames to Save. File Save aborted.");
+    return IoResult::Success();
+}
+
+IoResult EncodeSteps(TCompleteModel& m, std::vector<std::uint8_t>& out, const Md2SaveOptions& options,
+                     const std::function<bool()>& createFile) {
     TModelHeader& h = m.Header;
-    if (!CountsMatch(m)) {
-        Error("Warning: The model's counts do not match its data. File Save aborted.");
-        return 0;
-    }
     Md2CommandList commands;
-    if (const CommandListStatus status = BuildCommandList(m, commands); status != CommandListStatus::Ok) {
-        Error(CommandListMessage(status));
-        return 0;
-    }
+    if (IoResult refused = Refusal(m, commands); !refused.Ok()) return refused;
     h.NumGlCmds = static_cast<std::int32_t>(commands.words.size());
 
-    if (h.NumSkins >= kMaxSkins + 1) {
-        Error("Warning: Too Many Skins to Save. File Save aborted.");
-        return 0;
-    }
-    if (h.NumFrames >= kMaxFrames + 1) {
-        Error("Warning: Too Many Frames to Save. File Save aborted.");
-        return 0;
-    }
-    if (h.NumFrames > 512) Error("Warning: Too Many Frames for Quake 2 to Handle.");
-
-    if (options.skinName) {
+    if (options.skinNames) {
+        if (options.skinNames->size() != static_cast<std::size_t>(h.NumSkins))
+            return IoResult::Failure("Warning: The model's counts do not match its data. File Save aborted.");
         for (int i = 0; i < h.NumSkins; ++i) {
-            const std::optional<std::string> name = options.skinName(i);
-            if (!name) return 0;
-            if (name->size() > kSkinNameSize - 1) {
-                Error("The skin name is longer than 63 characters: " + *name);
-                return 0;
-            }
-            m.SkinNames[static_cast<std::size_t>(i)] = MakeName<kSkinNameSize>(*name);
+            const std::string& name = (*options.skinNames)[static_cast<std::size_t>(i)];
+            if (name.size() > kSkinNameSize - 1)
+                return IoResult::Failure("The skin name is longer than 63 characters: " + name);
+            m.SkinNames[static_cast<std::size_t>(i)] = MakeName<kSkinNameSize>(name);
         }
     }
     // A kept name that fills all 64 bytes would reach the game without a terminator.
     for (int i = 0; i < h.NumSkins; ++i) {
         const SkinName& name = m.SkinNames[static_cast<std::size_t>(i)];
-        if (std::find(name.begin(), name.end(), '\0') == name.end()) {
-            Error("The skin name is longer than 63 characters: " + NameToString(name));
-            return 0;
-        }
+        if (std::find(name.begin(), name.end(), '\0') == name.end())
+            return IoResult::Failure("The skin name is longer than 63 characters: " + NameToString(name));
     }
-    if (!createFile()) return 0;
+    if (!createFile()) return IoResult::Failure();
 
     h.FrameSize = static_cast<std::int32_t>(kFrameHeaderBytes) + 4 * h.NumVerts;
     h.OfsSkins = static_cast<std::int32_t>(kHeaderBytes);
@@ -311,31 +320,31 @@ int EncodeSteps(TCompleteModel& m, std::vector<std::uint8_t>& out, const Md2Save
     for (auto& name : m.SkinNames)
         NormaliseSkinName(name);
 
-    Md2ByteWriter w;
-    w.bytes.reserve(static_cast<std::size_t>(std::max(h.OfsEnd, 0)));
+    ByteWriter w;
+    w.Reserve(static_cast<std::size_t>(std::max(h.OfsEnd, 0)));
     for (int i = 0; i < TModelHeader::kFieldCount; ++i)
-        w.I32(h.Field(i));
+        w.PutI32(h.Field(i));
     for (int i = 0; i < h.NumSkins; ++i)
-        w.Bytes(m.SkinNames[static_cast<std::size_t>(i)].data(), kSkinNameSize);
+        w.PutBytes(m.SkinNames[static_cast<std::size_t>(i)].data(), kSkinNameSize);
 
     const auto width = static_cast<float>(h.SkinWidth), height = static_cast<float>(h.SkinHeight);
     for (auto& sv : m.SkinVerts) {
         if (sv.S < 0 || sv.S > width) sv.S = 0;
         if (sv.T < 0 || sv.T > height) sv.T = 0;
-        w.I16(TruncateToI16(sv.S));
-        w.I16(TruncateToI16(sv.T));
+        w.PutI16(TruncateToI16(sv.S));
+        w.PutI16(TruncateToI16(sv.T));
     }
     for (const auto& t : m.Tris) {
         for (auto v : t.Verts)
-            w.I16(v);
+            w.PutI16(v);
         for (auto s : t.SkinVerts)
-            w.I16(s);
+            w.PutI16(s);
     }
 
     VertexTriangleAdjacency adjacency;
     adjacency.Build(m.Tris, h.NumVerts);
     NormalScratch faceNormals;
-    std::vector<std::uint8_t> normals;
+    std::vector<std::uint8_t> normals, block;
     for (int f = 0; f < h.NumFrames; ++f) {
         const auto& frame = m.Frames[static_cast<std::size_t>(f)];
         if (options.progress)
@@ -352,38 +361,45 @@ int EncodeSteps(TCompleteModel& m, std::vector<std::uint8_t>& out, const Md2Save
             if (s == 0.0f) s = 1.0f;
         const float translate[3] = {lo.x, lo.y, lo.z};
         for (float s : scale)
-            w.F32(s);
+            w.PutF32(s);
         for (float t : translate)
-            w.F32(t);
-        w.Bytes(m.FrameNames[static_cast<std::size_t>(f)].data(), kFrameNameSize);
-        const std::size_t at = w.bytes.size();
-        w.bytes.resize(at + 4 * frame.size());
-        std::uint8_t* block = w.bytes.data() + at;
-        CompressFrame(frame, normals, translate, scale, block);
+            w.PutF32(t);
+        w.PutBytes(m.FrameNames[static_cast<std::size_t>(f)].data(), kFrameNameSize);
+        block.resize(4 * frame.size());
+        CompressFrame(frame, normals, translate, scale, block.data());
+        w.PutBytes(block.data(), block.size());
     }
     for (auto word : commands.words)
-        w.I32(word);
-    out = std::move(w.bytes);
-    return 1;
+        w.PutI32(word);
+    out = w.Take();
+    return IoResult::Success();
 }
 
 } // namespace
 
-int EncodeMD2(TCompleteModel& model, std::vector<std::uint8_t>& out, const Md2SaveOptions& options) {
+IoResult CheckMD2(const TCompleteModel& model) {
+    Md2CommandList commands;
+    IoResult result = Refusal(model, commands);
+    if (result.Ok() && model.Header.NumFrames > 512)
+        result.Note({"Warning: Too Many Frames for Quake 2 to Handle."});
+    return result;
+}
+
+IoResult EncodeMD2(TCompleteModel& model, std::vector<std::uint8_t>& out, const Md2SaveOptions& options) {
     return EncodeSteps(model, out, options, [] { return true; });
 }
 
-int SaveMD2(TCompleteModel& model, const std::string& fileName, const Md2SaveOptions& options) {
-    std::ofstream file;
+IoResult SaveMD2(TCompleteModel& model, const std::string& fileName, const Md2SaveOptions& options) {
+    // The file is written beside the target and renamed over it only when complete, so a failed
+    // export leaves an existing file as it was.
+    std::optional<AtomicFileWriter> file;
     std::vector<std::uint8_t> bytes;
-    const int ok = EncodeSteps(model, bytes, options, [&] {
-        file.open(fileName, std::ios::binary | std::ios::trunc);
-        return file.is_open();
+    IoResult result = EncodeSteps(model, bytes, options, [&] {
+        file.emplace(fileName);
+        return file->IsOpen();
     });
-    if (!ok) return 0;
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    return file.fail() ? 0 : 1;
+    if (!result.Ok()) return result;
+    return file->Write(bytes) && file->Commit() ? IoResult::Success() : IoResult::Failure();
 }
 
 std::optional<std::string> SkinNameUnderBasePath(const std::string& chosenPath, const std::string& basePath) {
@@ -398,23 +414,6 @@ std::optional<std::string> SkinNameUnderBasePath(const std::string& chosenPath, 
         rest.erase(0, 1);
     if (rest.empty() || rest.size() > kSkinNameSize - 1 || !StaysUnderBase(rest)) return std::nullopt;
     return rest;
-}
-
-SkinNameProvider MakeSkinDialogProvider(const std::string& basePath) {
-    return [basePath](int) -> std::optional<std::string> {
-        FileDialogRequest request;
-        request.defaultExtension = "PCX";
-        request.filter = "PCX Files (*.PCX)|*.PCX";
-        request.initialDirectory = basePath;
-        request.mustExist = true;
-        const std::vector<std::string> chosen = CurrentHost().OpenFileDialog(request);
-        if (chosen.empty()) return std::nullopt;
-        std::optional<std::string> name = SkinNameUnderBasePath(chosen.front(), basePath);
-        if (!name)
-            Error("The skin file must lie under the base path " + basePath +
-                  " with a name of at most 63 characters: " + chosen.front());
-        return name;
-    };
 }
 
 } // namespace karst

@@ -12,11 +12,13 @@
 // Skin images are not stored in the file: the reader loads base path + stored name (the base path is
 // a plain prefix; backslashes in the name are read as slashes) as a PCX image of the header's skin
 // size. A name that leaves the base path (absolute or with a ".." component) or that names anything
-// but a regular file is not opened; like a missing file it gives a blank skin and the message
-// "Could not load the PCX file: <path>.  Using blank skin." (title "Message").
-// Messages go through CurrentHost(); failures of the reader carry the title "Error" and the caller
-// adds its own "Error Loading file: " message.
+// but a regular file is not opened; like a missing file it gives a blank skin and the notice
+// "Could not load the PCX file: <path>.  Using blank skin." (title "Message") in the result.
+// The reader's refusals carry the title "Error"; the caller adds its own "Error Loading file: ".
+// Nothing here talks to the user: the results carry the texts, and the export command asks for the
+// skin names before it hands them to the writer.
 #include "model/Model.h"
+#include "platform/IoResult.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,43 +29,44 @@
 
 namespace karst {
 
-// Reads the file into a temporary model and, on success only, replaces `target` with it (1). On
-// failure (0) `target` is untouched and one message was shown. The sections are read in file order
+// Reads the file into a temporary model and, on success only, replaces `target` with it. On failure
+// `target` is untouched and the result holds the one refusal. The sections are read in file order
 // from offset 68; the header's offsets are not consulted, and the header is kept as read. Files that
 // end early, counts outside the limits and indices outside the counts are refused.
-int LoadMD2(TCompleteModel& target, const std::string& fileName, const std::string& basePath);
-int LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size,
-                      const std::string& basePath);
+IoResult LoadMD2(TCompleteModel& target, const std::string& fileName, const std::string& basePath);
+IoResult LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size,
+                           const std::string& basePath);
 
-// Asked once per skin, in order, for the name to record (relative to the base path); nullopt means
-// the user cancelled and nothing is written.
-using SkinNameProvider = std::function<std::optional<std::string>(int skin)>;
 // Told before each frame is written (frame index, frame count, frame name).
 using SaveProgress = std::function<void(int done, int total, const std::string& frameName)>;
 
 struct Md2SaveOptions {
-    SkinNameProvider skinName; // empty: keep the names stored in the model
-    SaveProgress progress;     // optional
+    // The names to record, one per skin, relative to the base path; nothing keeps the stored names.
+    std::optional<std::vector<std::string>> skinNames;
+    SaveProgress progress; // optional
 };
 
-// Writes the model as MD2 (1) or returns 0 when a limit message was shown, a skin name was refused or
-// cancelled, or the file could not be created (no message). The writer updates the model: header
-// (tag, version, frame size, offsets, command-word count), skin names (lower case, '/' separators,
-// NUL after the first NUL) and skin-vertex coordinates outside the skin (reset to 0).
-int SaveMD2(TCompleteModel& model, const std::string& fileName, const Md2SaveOptions& options = {});
+// What the writer checks before anything is asked or written: the counts agree with the data, the
+// command list can be built, at most 32 skins and 2048 frames. A failure holds its message; more
+// than 512 frames passes with the notice "Warning: Too Many Frames for Quake 2 to Handle." (title
+// "Error"). The export command shows this before it asks for the skin names.
+IoResult CheckMD2(const TCompleteModel& model);
+
+// Writes the model as MD2. The checks of CheckMD2 are made again (a failure of them is the writer's
+// failure, with the same message), but its notice is CheckMD2's alone: callers that want the
+// warning shown run CheckMD2 first. A skin name of more than 63 characters is refused with
+// "The skin name is longer than 63 characters: <name>"; a file that cannot be written fails
+// without a message of its own and leaves an existing file as it was. The writer updates the model:
+// header (tag, version, frame size, offsets, command-word count), skin names (lower case, '/'
+// separators, NUL after the first NUL) and skin-vertex coordinates outside the skin (reset to 0).
+IoResult SaveMD2(TCompleteModel& model, const std::string& fileName, const Md2SaveOptions& options = {});
 // The same steps into memory instead of a file.
-int EncodeMD2(TCompleteModel& model, std::vector<std::uint8_t>& out, const Md2SaveOptions& options = {});
+IoResult EncodeMD2(TCompleteModel& model, std::vector<std::uint8_t>& out, const Md2SaveOptions& options = {});
 
 // The skin name for a file chosen in the skin dialog: the chosen path with the base path removed
 // from its front (compared without regard to case or slash direction). nullopt when the file does
 // not lie under the base path, when the rest would leave it (absolute, or a ".." component: the
 // reader would not open such a name) or when the name would not fit in 63 characters.
 std::optional<std::string> SkinNameUnderBasePath(const std::string& chosenPath, const std::string& basePath);
-
-// The provider the export command uses: for each skin a file-open dialog through CurrentHost() (empty
-// file name, default extension "PCX", filter "PCX Files (*.PCX)|*.PCX", the base path as initial
-// directory). Cancel cancels the export; a file outside the base path, or one whose name would not
-// fit, is refused with a message (title "Error") and also ends the export.
-SkinNameProvider MakeSkinDialogProvider(const std::string& basePath);
 
 } // namespace karst

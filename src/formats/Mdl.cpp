@@ -1,8 +1,8 @@
 #include "formats/Mdl.h"
 
-#include "formats/Md2Bytes.h"
+#include "formats/ByteIO.h"
 #include "formats/Md2Normals.h"
-#include "platform/Host.h"
+#include "platform/FileAccess.h"
 
 #include <algorithm>
 #include <array>
@@ -17,52 +17,68 @@ constexpr std::int32_t kMdlVersion = 6;
 constexpr std::size_t kHeaderBytes = 84;
 constexpr std::size_t kFrameHeadBytes = 24; // bounding-box minimum, maximum, name
 constexpr std::int32_t kMaxSkinSide = 4096;
-
-void Error(const std::string& text) {
-    CurrentHost().MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
-}
+// No model file the format can describe comes near this size.
+constexpr std::uint64_t kMaxFileBytes = std::uint64_t{1} << 30;
 
 const char* const kTruncated = "The MDL File is damaged: it ends before its last section.";
 
 } // namespace
 
-int LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size) {
-    Md2ByteReader r(data, size);
+IoResult LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size) {
+    ByteReader r(data, size);
+    // A read past the end reads nothing and leaves `whole` false; the sections check the length
+    // they need before reading, so that stays the last line of defence.
+    bool whole = true;
+    auto i32 = [&] {
+        std::int32_t v = 0;
+        whole = r.ReadI32(v) && whole;
+        return v;
+    };
+    auto u8 = [&] {
+        std::uint8_t v = 0;
+        whole = r.ReadU8(v) && whole;
+        return v;
+    };
+    auto f32 = [&] {
+        float v = 0.0f;
+        whole = r.ReadF32(v) && whole;
+        return v;
+    };
+    auto skip = [&](std::uint64_t count) {
+        whole = whole && count <= r.Remaining() && r.Skip(static_cast<std::size_t>(count));
+    };
+    auto has = [&](std::uint64_t count) { return whole && count <= r.Remaining(); };
     std::int32_t ident = 0, version = 0;
     float scale[3] = {}, origin[3] = {};
     std::int32_t numSkins = 0, width = 0, height = 0, numVerts = 0, numTris = 0, numFrames = 0;
     if (size >= kHeaderBytes) {
-        ident = r.I32();
-        version = r.I32();
+        ident = i32();
+        version = i32();
         for (float& s : scale)
-            s = r.F32();
+            s = f32();
         for (float& o : origin)
-            o = r.F32();
-        r.Skip(4 + 12); // bounding radius, eye position
-        numSkins = r.I32();
-        width = r.I32();
-        height = r.I32();
-        numVerts = r.I32();
-        numTris = r.I32();
-        numFrames = r.I32();
-        r.Skip(12); // sync type, flags, size
+            o = f32();
+        skip(4 + 12); // bounding radius, eye position
+        numSkins = i32();
+        width = i32();
+        height = i32();
+        numVerts = i32();
+        numTris = i32();
+        numFrames = i32();
+        skip(12); // sync type, flags, size
     }
     if (ident != kIdentMDL || version != kMdlVersion) {
-        Error("Error, not an MDL File");
-        return 0;
+        return IoResult::Failure("Error, not an MDL File");
     }
     if (numSkins > kMaxSkins) {
-        Error("Too Many Skins to load. File Open aborted.");
-        return 0;
+        return IoResult::Failure("Too Many Skins to load. File Open aborted.");
     }
     if (numFrames > kMaxFrames) {
-        Error("Too Many Frames to load. File Open aborted.");
-        return 0;
+        return IoResult::Failure("Too Many Frames to load. File Open aborted.");
     }
     if (numSkins < 0 || numFrames < 0 || numVerts < 0 || numVerts > kMaxVerts || numTris < 0 || width < 0 ||
         width > kMaxSkinSide || height < 0 || height > kMaxSkinSide) {
-        Error("The MDL File is damaged: a count in its header is out of range.");
-        return 0;
+        return IoResult::Failure("The MDL File is damaged: a count in its header is out of range.");
     }
     const std::uint64_t skinBytes = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
     const std::uint64_t frameBytes = kFrameHeadBytes + 4ull * static_cast<std::uint64_t>(numVerts);
@@ -72,8 +88,7 @@ int LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
                                 16ull * static_cast<std::uint64_t>(numTris) +
                                 static_cast<std::uint64_t>(numFrames) * (4 + frameBytes);
     if (least > size) {
-        Error(kTruncated);
-        return 0;
+        return IoResult::Failure(kTruncated);
     }
 
     auto tmp = std::make_unique<TCompleteModel>();
@@ -89,33 +104,30 @@ int LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
 
     auto readImage = [&]() {
         std::vector<std::uint8_t> image(static_cast<std::size_t>(skinBytes));
-        r.Bytes(image.data(), image.size());
+        whole = r.ReadBytes(image.data(), image.size()) && whole;
         tmp->Skins.push_back(std::move(image));
     };
     for (int e = 0; e < numSkins; ++e) {
-        const std::int32_t type = r.I32();
+        const std::int32_t type = i32();
         if (type == 0) {
             // Groups earlier in the file may already have filled the slots.
             if (tmp->Skins.size() + 1 > static_cast<std::size_t>(kMaxSkins)) {
-                Error("Too Many Skins to load. File Open aborted.");
-                return 0;
+                return IoResult::Failure("Too Many Skins to load. File Open aborted.");
             }
-            if (!r.Has(skinBytes)) return Error(kTruncated), 0;
+            if (!has(skinBytes)) return IoResult::Failure(kTruncated);
             readImage();
         } else if (type == 1) {
-            const std::int32_t n = r.I32();
+            const std::int32_t n = i32();
             if (static_cast<std::int64_t>(tmp->Skins.size()) + n > kMaxSkins) {
-                Error("Too Many Skins to load. File Open aborted.");
-                return 0;
+                return IoResult::Failure("Too Many Skins to load. File Open aborted.");
             }
-            if (n <= 0) return Error("The MDL File is damaged: a skin group holds no skins."), 0;
-            r.Skip(4 * static_cast<std::size_t>(n));
-            if (!r.Has(skinBytes * static_cast<std::uint64_t>(n))) return Error(kTruncated), 0;
+            if (n <= 0) return IoResult::Failure("The MDL File is damaged: a skin group holds no skins.");
+            skip(4 * static_cast<std::uint64_t>(n));
+            if (!has(skinBytes * static_cast<std::uint64_t>(n))) return IoResult::Failure(kTruncated);
             for (int i = 0; i < n; ++i)
                 readImage();
         } else {
-            Error("The MDL File is damaged: a skin entry has an unknown type.");
-            return 0;
+            return IoResult::Failure("The MDL File is damaged: a skin entry has an unknown type.");
         }
     }
     h.NumSkins = static_cast<std::int32_t>(tmp->Skins.size());
@@ -124,22 +136,22 @@ int LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
     std::vector<TSkinVertex> records(static_cast<std::size_t>(numVerts));
     const auto fw = static_cast<float>(width), fh = static_cast<float>(height);
     for (int i = 0; i < numVerts; ++i) {
-        onSeam[static_cast<std::size_t>(i)] = r.I32() != 0;
+        onSeam[static_cast<std::size_t>(i)] = i32() != 0;
         TSkinVertex& sv = records[static_cast<std::size_t>(i)];
-        sv.S = static_cast<float>(r.I32());
-        sv.T = static_cast<float>(r.I32());
+        sv.S = static_cast<float>(i32());
+        sv.T = static_cast<float>(i32());
         if (sv.S < 0 || sv.S > fw) sv.S = 0;
         if (sv.T < 0 || sv.T > fh) sv.T = 0;
     }
     std::vector<std::uint8_t> facesFront(static_cast<std::size_t>(numTris));
     for (int i = 0; i < numTris; ++i) {
-        facesFront[static_cast<std::size_t>(i)] = r.I32() != 0;
+        facesFront[static_cast<std::size_t>(i)] = i32() != 0;
         auto& t = tmp->Tris[static_cast<std::size_t>(i)];
         for (auto& v : t.Verts) {
-            const std::int32_t index = r.I32();
+            const std::int32_t index = i32();
             if (index < 0 || index >= numVerts) {
-                Error("The MDL File is damaged: a face refers to a vertex that does not exist.");
-                return 0;
+                return IoResult::Failure(
+                    "The MDL File is damaged: a face refers to a vertex that does not exist.");
             }
             v = static_cast<std::int16_t>(index);
         }
@@ -151,35 +163,34 @@ int LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
     auto readFrame = [&]() {
         std::vector<TModelVertex> verts(static_cast<std::size_t>(numVerts));
         FrameName name{};
-        r.Skip(8); // bounding box
-        r.Bytes(name.data(), kFrameNameSize);
+        skip(8); // bounding box
+        whole = r.ReadBytes(name.data(), kFrameNameSize) && whole;
         for (auto& v : verts) {
-            v.X = static_cast<float>(r.U8()) * scale[0];
-            v.Y = static_cast<float>(r.U8()) * scale[1];
-            v.Z = static_cast<float>(r.U8()) * scale[2];
-            r.U8(); // normal index
+            v.X = static_cast<float>(u8()) * scale[0];
+            v.Y = static_cast<float>(u8()) * scale[1];
+            v.Z = static_cast<float>(u8()) * scale[2];
+            u8(); // normal index
             v.Selected = 0;
         }
         tmp->Frames.push_back(std::move(verts));
         tmp->FrameNames.push_back(name);
     };
     for (int e = 0; e < numFrames; ++e) {
-        const std::int32_t type = r.I32();
+        const std::int32_t type = i32();
         std::int32_t n = 1;
         if (type != 0) {
-            n = r.I32();
-            if (n <= 0) return Error("The MDL File is damaged: a frame group holds no frames."), 0;
-            r.Skip(8 + 4 * static_cast<std::size_t>(n)); // group bounding box, intervals
+            n = i32();
+            if (n <= 0) return IoResult::Failure("The MDL File is damaged: a frame group holds no frames.");
+            skip(8 + 4 * static_cast<std::uint64_t>(n)); // group bounding box, intervals
         }
         if (static_cast<std::int64_t>(tmp->Frames.size()) + n > kMaxFrames) {
-            Error("Too Many Frames to load. File Open aborted.");
-            return 0;
+            return IoResult::Failure("Too Many Frames to load. File Open aborted.");
         }
-        if (!r.Has(frameBytes * static_cast<std::uint64_t>(n))) return Error(kTruncated), 0;
+        if (!has(frameBytes * static_cast<std::uint64_t>(n))) return IoResult::Failure(kTruncated);
         for (int i = 0; i < n; ++i)
             readFrame();
     }
-    if (r.Failed()) return Error(kTruncated), 0;
+    if (!whole) return IoResult::Failure(kTruncated);
     h.NumFrames = static_cast<std::int32_t>(tmp->Frames.size());
     for (auto& frame : tmp->Frames)
         for (auto& v : frame) {
@@ -192,8 +203,7 @@ int LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
     // triangles use.
     const auto seamCount = static_cast<std::int64_t>(std::count(onSeam.begin(), onSeam.end(), 1));
     if (numVerts + seamCount > kMaxSkinVerts) {
-        Error("The MDL File has more skin coordinates than a model can hold.");
-        return 0;
+        return IoResult::Failure("The MDL File has more skin coordinates than a model can hold.");
     }
     std::vector<std::int32_t> twin(static_cast<std::size_t>(numVerts), -1);
     tmp->SkinVerts = records;
@@ -218,21 +228,17 @@ int LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std::siz
     }
     target.Clear();
     target.Assign(*tmp);
-    return 1;
+    return IoResult::Success();
 }
 
-int LoadMDL(TCompleteModel& target, const std::string& fileName) {
+IoResult LoadMDL(TCompleteModel& target, const std::string& fileName) {
     std::vector<std::uint8_t> bytes;
-    if (!Md2ReadFileBytes(fileName, bytes)) bytes.clear(); // an unreadable file reads as a zero header
+    InputFile file(fileName);
+    if (!file.ReadAll(bytes, kMaxFileBytes)) bytes.clear(); // an unreadable file reads as a zero header
     return LoadMDLFromMemory(target, bytes.data(), bytes.size());
 }
 
 namespace {
-
-bool Confirm(bool missing, const char* text, const char* title) {
-    return !missing ||
-           CurrentHost().MessageBox(text, title, MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
-}
 
 bool CountsMatch(const TCompleteModel& m) {
     const TModelHeader& h = m.Header;
@@ -254,17 +260,23 @@ bool CountsMatch(const TCompleteModel& m) {
 
 } // namespace
 
-bool EncodeMDL(const TCompleteModel& m, std::vector<std::uint8_t>& out, const SaveProgress& progress) {
+std::vector<UserMessage> MdlSaveQuestions(const TCompleteModel& m) {
     const TModelHeader& h = m.Header;
-    if (!Confirm(h.NumFrames == 0, "The Current Model has no Frames. Continue saving?", "No Frames") ||
-        !Confirm(h.NumSkins == 0, "The Current Model has no Skins. Continue saving?", "No Skins") ||
-        !Confirm(h.NumVerts == 0, "The Current Model has no Vertices. Continue saving?", "No Vertices") ||
-        !Confirm(h.NumTris == 0, "The Current Model has no Faces defined. Continue saving?", "No Faces"))
-        return false;
-    if (!CountsMatch(m)) {
-        Error("Warning: The model's counts do not match its data. File Save aborted.");
-        return false;
-    }
+    std::vector<UserMessage> questions;
+    auto ask = [&](bool missing, const char* text, const char* title) {
+        if (missing) questions.push_back({text, title, MsgIcon::Question});
+    };
+    ask(h.NumFrames == 0, "The Current Model has no Frames. Continue saving?", "No Frames");
+    ask(h.NumSkins == 0, "The Current Model has no Skins. Continue saving?", "No Skins");
+    ask(h.NumVerts == 0, "The Current Model has no Vertices. Continue saving?", "No Vertices");
+    ask(h.NumTris == 0, "The Current Model has no Faces defined. Continue saving?", "No Faces");
+    return questions;
+}
+
+IoResult EncodeMDL(const TCompleteModel& m, std::vector<std::uint8_t>& out, const SaveProgress& progress) {
+    const TModelHeader& h = m.Header;
+    if (!CountsMatch(m))
+        return IoResult::Failure("Warning: The model's counts do not match its data. File Save aborted.");
 
     VertexTriangleAdjacency adjacency;
     adjacency.Build(m.Tris, h.NumVerts);
@@ -297,36 +309,36 @@ bool EncodeMDL(const TCompleteModel& m, std::vector<std::uint8_t>& out, const Sa
         return static_cast<std::uint8_t>(std::clamp(static_cast<int>(c), 0, 255));
     };
 
-    Md2ByteWriter w;
-    w.I32(kIdentMDL);
-    w.I32(kMdlVersion);
+    ByteWriter w;
+    w.PutI32(kIdentMDL);
+    w.PutI32(kMdlVersion);
     for (float s : scale)
-        w.F32(s);
+        w.PutF32(s);
     for (float o : origin)
-        w.F32(o);
-    w.F32(radius);
+        w.PutF32(o);
+    w.PutF32(radius);
     for (int i = 0; i < 3; ++i)
-        w.F32(0.0f); // eye position
-    w.I32(h.NumSkins);
-    w.I32(h.SkinWidth);
-    w.I32(h.SkinHeight);
-    w.I32(h.NumVerts);
-    w.I32(h.NumTris);
-    w.I32(h.NumFrames);
-    w.I32(0);    // sync type
-    w.I32(0);    // flags
-    w.F32(0.0f); // size
+        w.PutF32(0.0f); // eye position
+    w.PutI32(h.NumSkins);
+    w.PutI32(h.SkinWidth);
+    w.PutI32(h.SkinHeight);
+    w.PutI32(h.NumVerts);
+    w.PutI32(h.NumTris);
+    w.PutI32(h.NumFrames);
+    w.PutI32(0);    // sync type
+    w.PutI32(0);    // flags
+    w.PutF32(0.0f); // size
     for (const auto& skin : m.Skins) {
-        w.I32(0);
-        w.Bytes(skin.data(), skin.size());
+        w.PutI32(0);
+        w.PutBytes(skin.data(), skin.size());
     }
     for (int i = 0; i < h.NumVerts; ++i)
         for (int k = 0; k < 3; ++k)
-            w.I32(0); // on-seam, s, t
+            w.PutI32(0); // on-seam, s, t
     for (const auto& t : m.Tris) {
-        w.I32(0); // faces-front
+        w.PutI32(0); // faces-front
         for (auto v : t.Verts)
-            w.I32(v);
+            w.PutI32(v);
     }
     std::vector<std::array<std::uint8_t, 4>> packed;
     for (std::size_t f = 0; f < m.Frames.size(); ++f) {
@@ -341,22 +353,22 @@ bool EncodeMDL(const TCompleteModel& m, std::vector<std::uint8_t>& out, const Sa
                 bmax[a] = std::max(bmax[a], packed[i][a]);
             }
         }
-        w.I32(0); // single frame
-        w.Bytes(bmin.data(), 4);
-        w.Bytes(bmax.data(), 4);
-        w.Bytes(m.FrameNames[f].data(), kFrameNameSize);
+        w.PutI32(0); // single frame
+        w.PutBytes(bmin.data(), 4);
+        w.PutBytes(bmax.data(), 4);
+        w.PutBytes(m.FrameNames[f].data(), kFrameNameSize);
         for (const auto& p : packed)
-            w.Bytes(p.data(), 4);
+            w.PutBytes(p.data(), 4);
     }
-    out = std::move(w.bytes);
-    return true;
+    out = w.Take();
+    return IoResult::Success();
 }
 
-bool SaveMDL(const TCompleteModel& model, const std::string& fileName, const SaveProgress& progress) {
+IoResult SaveMDL(const TCompleteModel& model, const std::string& fileName, const SaveProgress& progress) {
     std::vector<std::uint8_t> bytes;
-    if (!EncodeMDL(model, bytes, progress)) return false;
-    // A file that cannot be created is reported as not written rather than as success.
-    return Md2WriteFileBytes(fileName, bytes);
+    if (IoResult refused = EncodeMDL(model, bytes, progress); !refused.Ok()) return refused;
+    // Written beside the target and renamed over it when complete: a failed write keeps the old file.
+    return WriteFileAtomically(fileName, bytes) ? IoResult::Success() : IoResult::Failure();
 }
 
 } // namespace karst

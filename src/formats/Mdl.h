@@ -15,6 +15,7 @@
 // vertices; the writer stores zero skin coordinates.
 #include "formats/Md2.h"
 #include "model/Model.h"
+#include "platform/IoResult.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,20 +24,26 @@
 
 namespace karst {
 
-// 1 on success (the target replaced by the file's model: Ident and Version 0), 0 on failure with one
-// message shown and the target untouched. Skin groups become consecutive skins, frame groups
-// consecutive frames. Files that end early, unknown skin types, empty groups, counts outside the
-// limits and indices outside the counts are refused.
-int LoadMDL(TCompleteModel& target, const std::string& fileName);
-int LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size);
+// On success the target is replaced by the file's model (Ident and Version 0); on failure the
+// result holds the one refusal and the target is untouched. Skin groups become consecutive skins,
+// frame groups consecutive frames. Files that end early, unknown skin types, empty groups, counts
+// outside the limits and indices outside the counts are refused.
+IoResult LoadMDL(TCompleteModel& target, const std::string& fileName);
+IoResult LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size);
 
-// Asks the host, in order and while the answers are Yes, about a model without frames, skins,
-// vertices or faces; a No writes nothing (false). Otherwise writes one model-wide scale and origin,
-// single skins, single frames with outward vertex normals (as the MD2 writer chooses them) and zero
-// skin coordinates; true when the file was written. The model is not changed.
-bool SaveMDL(const TCompleteModel& model, const std::string& fileName, const SaveProgress& progress = {});
-// The same without the file (the prompts are asked all the same).
-bool EncodeMDL(const TCompleteModel& model, std::vector<std::uint8_t>& out,
-               const SaveProgress& progress = {});
+// The questions the export asks, in order and while the answers are Yes (buttons Yes and No, a No
+// ends the export without writing), about a model without frames, skins, vertices or faces. The
+// text is the question and the title its box's ("No Frames" ...). The writer does not ask: whoever
+// talks to the user does, before calling it.
+std::vector<UserMessage> MdlSaveQuestions(const TCompleteModel& model);
+
+// Writes one model-wide scale and origin, single skins, single frames with outward vertex normals
+// (as the MD2 writer chooses them) and zero skin coordinates. A model whose counts disagree with
+// its data is refused with a message; a file that cannot be written fails without a message of its
+// own and leaves an existing file as it was. The model is not changed.
+IoResult SaveMDL(const TCompleteModel& model, const std::string& fileName, const SaveProgress& progress = {});
+// The same without the file.
+IoResult EncodeMDL(const TCompleteModel& model, std::vector<std::uint8_t>& out,
+                   const SaveProgress& progress = {});
 
 } // namespace karst

@@ -1,7 +1,5 @@
 #include "formats/Merge.h"
 
-#include "platform/Host.h"
-
 #include <algorithm>
 #include <limits>
 
@@ -35,16 +33,16 @@ bool TrianglesInside(const TCompleteModel& o) {
 
 } // namespace
 
-std::string MergeModels(TCompleteModel& m, const TCompleteModel& o) {
+IoResult MergeModels(TCompleteModel& m, const TCompleteModel& o) {
     const std::size_t oldVerts = m.WorkVerts.size(), oldSkinVerts = m.SkinVerts.size();
     if (oldVerts + o.WorkVerts.size() > static_cast<std::size_t>(kMaxVerts))
-        return "The merged model would have more than 32767 vertices.";
+        return IoResult::Failure("The merged model would have more than 32767 vertices.");
     if (oldSkinVerts + o.SkinVerts.size() > static_cast<std::size_t>(kMaxSkinVerts))
-        return "The merged model would have more than 32767 skin vertices.";
+        return IoResult::Failure("The merged model would have more than 32767 skin vertices.");
     if (std::max(m.Frames.size(), o.Frames.size()) > static_cast<std::size_t>(kMaxFrames))
-        return "The merged model would have more than 2048 frames.";
+        return IoResult::Failure("The merged model would have more than 2048 frames.");
     if (!TrianglesInside(o))
-        return "The model to be merged is damaged: a triangle refers to a missing vertex.";
+        return IoResult::Failure("The model to be merged is damaged: a triangle refers to a missing vertex.");
 
     const double scaleS =
         o.Header.SkinWidth > 0 ? static_cast<double>(m.Header.SkinWidth) / o.Header.SkinWidth : 1.0;
@@ -95,25 +93,19 @@ std::string MergeModels(TCompleteModel& m, const TCompleteModel& o) {
     m.Header.NumSkinVerts = static_cast<std::int32_t>(m.SkinVerts.size());
     m.Header.NumTris = static_cast<std::int32_t>(m.Tris.size());
     m.Header.NumFrames = static_cast<std::int32_t>(m.Frames.size());
-    return {};
+    return IoResult::Success();
 }
 
-bool MergeModel(TCompleteModel& m, const std::string& path, const ModelIoOptions& options) {
-    auto report = [](const std::string& text) {
-        CurrentHost().MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
-    };
+IoResult MergeModel(TCompleteModel& m, const std::string& path, const ModelIoOptions& options) {
     const ModelFileKind kind = ModelFileKindOf(path);
-    if (kind != ModelFileKind::Kst && kind != ModelFileKind::Md2 && kind != ModelFileKind::Mdl) {
-        report("Error Loading file: " + path);
-        return false;
-    }
+    if (kind != ModelFileKind::Kst && kind != ModelFileKind::Md2 && kind != ModelFileKind::Mdl)
+        return IoResult::Failure("Error Loading file: " + path);
     TCompleteModel other;
-    if (!LoadModelFile(path, other, options)) return false;
-    const std::string problem = MergeModels(m, other);
-    if (problem.empty()) return true;
-    report(problem);
-    report("Error Loading file: " + path);
-    return false;
+    IoResult result = LoadModelFile(path, other, options);
+    if (!result.Ok()) return result;
+    result.Then(MergeModels(m, other));
+    if (!result.Ok()) result.Fail("Error Loading file: " + path);
+    return result;
 }
 
 } // namespace karst

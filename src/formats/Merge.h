@@ -17,17 +17,16 @@ namespace karst {
 // vertices are rebuilt as new vertices (unselected, visible) at frame 0's positions. m's skins, skin
 // size and other header fields are unchanged.
 //
-// Returns the empty text on success. The merge is refused, leaving m unchanged, when the result
-// would exceed 32767 vertices or skin vertices or 2048 frames, or when o's triangles index outside
-// its own arrays; the text then says why.
-std::string MergeModels(TCompleteModel& m, const TCompleteModel& o);
+// The merge is refused, leaving m unchanged, when the result would exceed 32767 vertices or skin
+// vertices or 2048 frames, or when o's triangles index outside its own arrays; the failure then
+// says why.
+IoResult MergeModels(TCompleteModel& m, const TCompleteModel& o);
 
-// The Merge command's file side: reads a ".kst", ".md2" or ".mdl" file with LoadModelFile (which
-// shows the reader's messages and "Error Loading file: " + path on failure) and merges it into m.
-// Another extension, or a refused merge, shows its reason (if any) and then "Error Loading file: " +
-// path, title "Error", through CurrentHost(). Returns true on success; on false m is unchanged. The
-// caller then runs the load's success path (frame 0, working vertices unselected, normals, the
-// modified flag).
-bool MergeModel(TCompleteModel& m, const std::string& path, const ModelIoOptions& options);
+// The Merge command's file side: reads a ".kst", ".md2" or ".mdl" file with LoadModelFile and
+// merges it into m. On failure (another extension, a file that cannot be read, a refused merge) the
+// result holds the reason (if any) and then "Error Loading file: " + path, title "Error", and m is
+// unchanged. The caller shows the result, then runs the load's success path (frame 0, working
+// vertices unselected, normals, the modified flag).
+IoResult MergeModel(TCompleteModel& m, const std::string& path, const ModelIoOptions& options);
 
 } // namespace karst

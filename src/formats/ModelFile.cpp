@@ -5,20 +5,11 @@
 #include "formats/Md2.h"
 #include "formats/Mdl.h"
 #include "formats/Native.h"
-#include "platform/Host.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace karst {
-
-namespace {
-
-void Report(const std::string& text) {
-    CurrentHost().MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
-}
-
-} // namespace
 
 std::string LowerExtension(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
@@ -42,64 +33,61 @@ ModelFileKind ModelFileKindOf(const std::string& path) {
     return ModelFileKind::Unknown;
 }
 
-bool LoadModelFile(const std::string& path, TCompleteModel& target, const ModelIoOptions& options) {
+IoResult LoadModelFile(const std::string& path, TCompleteModel& target, const ModelIoOptions& options) {
     TCompleteModel temp;
-    bool ok = false;
+    IoResult result = IoResult::Failure();
     // Load dispatch: one case per readable format.
     switch (ModelFileKindOf(path)) {
     case ModelFileKind::Kst:
-        ok = LoadNative(temp, path) == 1;
+        result = LoadNative(temp, path);
         break;
     case ModelFileKind::Md2:
-        ok = LoadMD2(temp, path, options.basePath) == 1;
+        result = LoadMD2(temp, path, options.basePath);
         break;
     case ModelFileKind::Mdl:
-        ok = LoadMDL(temp, path) == 1;
+        result = LoadMDL(temp, path);
         break;
     case ModelFileKind::Asc:
     case ModelFileKind::ThreeDs:
     case ModelFileKind::Lwo:
-    case ModelFileKind::Sqf: {
+    case ModelFileKind::Sqf:
         MakeStartupModel(temp);
-        const MeshImportResult r = ImportMeshFile(temp, path, ImportMode::AppendGeometry, 0);
-        ok = r.ok;
-        if (!ok && !r.message.empty()) Report(r.message);
+        result = ImportMeshFile(temp, path, ImportMode::AppendGeometry, 0);
         break;
-    }
     case ModelFileKind::Unknown:
         break;
     }
-    if (!ok) {
-        Report("Error Loading file: " + path);
-        return false;
-    }
+    if (!result.Ok()) return result.Fail("Error Loading file: " + path);
     target.Assign(temp);
     target.SetWorkFrame(0, -1);
     for (auto& v : target.WorkVerts)
         v.Selected = 0;
     UpdateFaceNormals(target, nullptr, 0);
-    return true;
+    return result;
 }
 
-bool SaveModelFile(const std::string& path, const TCompleteModel& model, const ModelIoOptions& options) {
-    (void)options;
-    bool ok = false;
+IoResult SaveModelFile(const std::string& path, const TCompleteModel& model, const ModelIoOptions& options) {
+    IoResult result = IoResult::Failure();
     // Save dispatch: one case per writable format.
     switch (ModelFileKindOf(path)) {
     case ModelFileKind::Kst:
-        ok = SaveNative(model, path) == 1;
+        result = SaveNative(model, path);
         break;
     case ModelFileKind::Md2: {
         // The MD2 writer normalises the header, skin names and skin coordinates of what it saves;
         // the caller's model stays as it is. The skin names already stored are kept.
         TCompleteModel copy;
         copy.Assign(model);
-        ok = SaveMD2(copy, path) == 1;
+        result = CheckMD2(copy);
+        if (result.Ok()) result.Then(SaveMD2(copy, path));
         break;
     }
-    case ModelFileKind::Mdl:
-        ok = SaveMDL(model, path);
+    case ModelFileKind::Mdl: {
+        for (const UserMessage& question : MdlSaveQuestions(model))
+            if (options.confirm && !options.confirm(question)) return IoResult::Cancelled();
+        result = SaveMDL(model, path);
         break;
+    }
     case ModelFileKind::Asc:
     case ModelFileKind::ThreeDs: {
         const auto format =
@@ -108,22 +96,20 @@ bool SaveModelFile(const std::string& path, const TCompleteModel& model, const M
         if (options.meshAllFrames)
             all = options.meshNamesFromFrames ? ExportNaming::FrameNameOnly
                                               : ExportNaming::FileNamePlusFrameNumber;
-        const std::string problem = ExportMeshFrames(model, path, format, all, options.meshFrame);
-        ok = problem.empty();
-        if (!ok) Report(problem);
+        result = ExportMeshFrames(model, path, format, all, options.meshFrame);
         break;
     }
     case ModelFileKind::Lwo:
-        Report("LWO files can only be read");
+        result = IoResult::Failure("LWO files can only be read");
         break;
     case ModelFileKind::Sqf:
-        Report("SQF files can only be read");
+        result = IoResult::Failure("SQF files can only be read");
         break;
     case ModelFileKind::Unknown:
         break;
     }
-    if (!ok) Report("Error Saving file: " + path);
-    return ok;
+    if (!result.Ok()) result.Fail("Error Saving file: " + path);
+    return result;
 }
 
 } // namespace karst

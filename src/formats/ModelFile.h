@@ -2,19 +2,24 @@
 // The one load and save dispatch by file extension, used by the editor and by karst-tool.
 //
 // LoadModelFile reads into a temporary model and replaces the target only on success; on failure
-// it shows the reader's own message (if any) and then "Error Loading file: " + path (title "Error")
-// through CurrentHost(), and the target is exactly as it was. After a successful load frame 0 is
-// the working frame, no working vertex is selected, and the face normals are recomputed.
+// the result holds the reader's own message (if any) and then "Error Loading file: " + path (title
+// "Error"), and the target is exactly as it was. After a successful load frame 0 is the working
+// frame, no working vertex is selected, and the face normals are recomputed; the result may hold
+// notices (an MD2 skin shown blank).
 //
 // Mesh files (".asc", ".3ds", ".lwo", ".sqf") load as their geometry appended to the start-up model.
 //
-// SaveModelFile writes the model in the format the extension names; on failure it shows the
-// writer's own message (if any) and then "Error Saving file: " + path (title "Error"). The model is
-// not changed: callers commit the working vertices first.
+// SaveModelFile writes the model in the format the extension names; on failure the result holds
+// the writer's own message (if any) and then "Error Saving file: " + path (title "Error"). The model
+// is not changed: callers commit the working vertices first. Nothing here is shown: the caller shows
+// the result once (ShowMessages).
 //
 // How to add a format: give it a ModelFileKind and its extension in ModelFileKindOf, then fill its
 // case in the switch of LoadModelFile and/or SaveModelFile with the format's reader or writer.
 #include "model/Model.h"
+#include "platform/IoResult.h"
+
+#include <functional>
 
 #include <string>
 
@@ -39,9 +44,12 @@ struct ModelIoOptions {
     // path's directory plus the frame's name.
     bool meshAllFrames = false;
     bool meshNamesFromFrames = false;
+    // Answers the writer's questions (the MDL writer's about a model without frames, skins, vertices
+    // or faces), asked in order while the answers are yes; a no cancels the save. Empty: yes.
+    std::function<bool(const UserMessage& question)> confirm;
 };
 
-bool LoadModelFile(const std::string& path, TCompleteModel& target, const ModelIoOptions& options);
-bool SaveModelFile(const std::string& path, const TCompleteModel& model, const ModelIoOptions& options);
+IoResult LoadModelFile(const std::string& path, TCompleteModel& target, const ModelIoOptions& options);
+IoResult SaveModelFile(const std::string& path, const TCompleteModel& model, const ModelIoOptions& options);
 
 } // namespace karst

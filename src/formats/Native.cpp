@@ -1,7 +1,7 @@
 #include "formats/Native.h"
 
 #include "formats/ByteIO.h"
-#include "formats/FileAccess.h"
+#include "platform/FileAccess.h"
 
 #include <functional>
 #include <utility>
@@ -151,71 +151,73 @@ std::optional<std::vector<std::uint8_t>> NativeBytes(const TCompleteModel& model
     return out;
 }
 
-int SaveNative(const TCompleteModel& model, const std::string& fileName) {
-    if (!Storable(model)) return 0;
+IoResult SaveNative(const TCompleteModel& model, const std::string& fileName) {
+    if (!Storable(model)) return IoResult::Failure();
     AtomicFileWriter file(fileName);
-    if (!file.IsOpen()) return 0;
-    if (!Encode(model, [&](std::vector<std::uint8_t>&& piece) { return file.Write(piece); })) return 0;
-    return file.Commit() ? 1 : 0;
+    if (!file.IsOpen()) return IoResult::Failure();
+    if (!Encode(model, [&](std::vector<std::uint8_t>&& piece) { return file.Write(piece); }))
+        return IoResult::Failure();
+    return file.Commit() ? IoResult::Success() : IoResult::Failure();
 }
 
-int LoadNativeFromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size) {
+IoResult LoadNativeFromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size) {
     ByteReader r(data, size);
-    if (!r.Expect(kTag)) return 0;
+    if (!r.Expect(kTag)) return IoResult::Failure();
     TCompleteModel temp;
-    if (!ReadHeader(r, temp.Header)) return 0;
+    if (!ReadHeader(r, temp.Header)) return IoResult::Failure();
     const TModelHeader& h = temp.Header;
     const std::optional<std::uint64_t> expected = NativeFileSize(h);
-    if (!expected || *expected != size) return 0;
+    if (!expected || *expected != size) return IoResult::Failure();
 
     // The length matches the counts, so the reads below cannot run short.
     temp.Allocate(false);
     for (auto& skin : temp.Skins)
-        if (!r.ReadBytes(skin.data(), skin.size())) return 0;
+        if (!r.ReadBytes(skin.data(), skin.size())) return IoResult::Failure();
     for (std::size_t i = 0; i < temp.Skins.size(); ++i)
-        if (!r.ReadBytes(temp.SkinNames[i].data(), kSkinNameSize)) return 0;
+        if (!r.ReadBytes(temp.SkinNames[i].data(), kSkinNameSize)) return IoResult::Failure();
     for (auto& sv : temp.SkinVerts)
-        if (!r.ReadF32(sv.S) || !r.ReadF32(sv.T) || !r.ReadU8(sv.Selected) || !r.Skip(3)) return 0;
+        if (!r.ReadF32(sv.S) || !r.ReadF32(sv.T) || !r.ReadU8(sv.Selected) || !r.Skip(3))
+            return IoResult::Failure();
     for (auto& t : temp.Tris) {
         for (auto& v : t.Verts)
-            if (!r.ReadI16(v)) return 0;
+            if (!r.ReadI16(v)) return IoResult::Failure();
         for (auto& s : t.SkinVerts)
-            if (!r.ReadI16(s)) return 0;
+            if (!r.ReadI16(s)) return IoResult::Failure();
         for (float* f : {&t.Centre.x, &t.Centre.y, &t.Centre.z, &t.Normal.x, &t.Normal.y, &t.Normal.z})
-            if (!r.ReadF32(*f)) return 0;
+            if (!r.ReadF32(*f)) return IoResult::Failure();
         if (!r.ReadU8(t.Selected) || !r.ReadU8(t.Visible) || !r.ReadU8(t.SkinSelected) || !r.Skip(1))
-            return 0;
-        if (!TriangleInside(t, h.NumVerts, h.NumSkinVerts)) return 0;
+            return IoResult::Failure();
+        if (!TriangleInside(t, h.NumVerts, h.NumSkinVerts)) return IoResult::Failure();
     }
     for (auto& name : temp.FrameNames)
-        if (!r.ReadBytes(name.data(), kFrameNameSize)) return 0;
+        if (!r.ReadBytes(name.data(), kFrameNameSize)) return IoResult::Failure();
     for (auto& frame : temp.Frames)
         for (auto& v : frame) {
             if (!r.ReadF32(v.X) || !r.ReadF32(v.Y) || !r.ReadF32(v.Z) || !r.ReadU8(v.Selected) ||
                 !r.ReadU8(v.Visible) || !r.Skip(2) || !r.ReadF32(v.Reserved1))
-                return 0;
+                return IoResult::Failure();
             for (auto& word : v.Reserved2)
-                if (!r.ReadU32(word)) return 0;
+                if (!r.ReadU32(word)) return IoResult::Failure();
         }
-    if (!r.AtEnd()) return 0;
+    if (!r.AtEnd()) return IoResult::Failure();
 
     TakeOver(target, temp);
-    return 1;
+    return IoResult::Success();
 }
 
-int LoadNative(TCompleteModel& target, const std::string& fileName) {
+IoResult LoadNative(TCompleteModel& target, const std::string& fileName) {
     InputFile file(fileName);
-    if (!file.IsOpen() || file.Size() < kNativePreambleSize) return 0;
+    if (!file.IsOpen() || file.Size() < kNativePreambleSize) return IoResult::Failure();
     // Check the announced size against the real length before reading the rest or allocating.
     std::uint8_t preamble[kNativePreambleSize];
-    if (!file.Read(0, preamble, sizeof preamble)) return 0;
+    if (!file.Read(0, preamble, sizeof preamble)) return IoResult::Failure();
     ByteReader r(preamble, sizeof preamble);
     TModelHeader header;
-    if (!r.Expect(kTag) || !ReadHeader(r, header)) return 0;
+    if (!r.Expect(kTag) || !ReadHeader(r, header)) return IoResult::Failure();
     const std::optional<std::uint64_t> expected = NativeFileSize(header);
-    if (!expected || *expected != file.Size()) return 0;
+    if (!expected || *expected != file.Size()) return IoResult::Failure();
     std::vector<std::uint8_t> bytes;
-    if (!file.ReadAll(bytes, *expected)) return 0;
+    if (!file.ReadAll(bytes, *expected)) return IoResult::Failure();
     return LoadNativeFromMemory(target, bytes.data(), bytes.size());
 }
 

@@ -20,6 +20,7 @@
 //
 // The working vertices, the bones and the MD2 command workspace are not stored.
 #include "model/Model.h"
+#include "platform/IoResult.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,27 +42,27 @@ constexpr std::size_t kNativeVertexSize = 36;
 // frames, more than 32767 vertices or skin vertices. Computed without overflow.
 std::optional<std::uint64_t> NativeFileSize(const TModelHeader& header);
 
-// Writes the model to fileName: 1 when written, 0 when not. The file is first written beside the
+// Writes the model to fileName; a failure has no message of its own. The file is first written beside the
 // target under a temporary name and renamed over it only when complete, so a failed save leaves an
 // existing file as it was; an existing file keeps its permissions. A model whose arrays disagree
 // with its header counts, whose counts are outside the limits above, or whose triangles index
-// outside the arrays is not written (returns 0), so every file written here loads again. The model
-// is not changed; callers commit the working vertices first. No message of its own.
-int SaveNative(const TCompleteModel& model, const std::string& fileName);
+// outside the arrays is not written, so every file written here loads again. The model is not
+// changed; callers commit the working vertices first.
+IoResult SaveNative(const TCompleteModel& model, const std::string& fileName);
 
 // The bytes SaveNative writes, or nothing for a model it refuses.
 std::optional<std::vector<std::uint8_t>> NativeBytes(const TCompleteModel& model);
 
-// Reads a native file into target: 1 on success, 0 on failure, with no message of its own. The file
+// Reads a native file into target; a failure has no message of its own. The file
 // is refused, and target left exactly as it was, when it cannot be read, its tag is not "KST", its
 // header fails NativeFileSize, its length is not exactly the size the header announces (checked
 // before anything is allocated; trailing bytes count as damage), or a triangle indexes a vertex or
 // skin vertex outside the counts. Flags, centres and normals are taken as stored. On success the
 // target's arrays and header are replaced (its bones stay), Empty is false and the working vertices
 // are fresh (at the origin, unselected, visible): the caller copies frame 0 into them.
-int LoadNative(TCompleteModel& target, const std::string& fileName);
+IoResult LoadNative(TCompleteModel& target, const std::string& fileName);
 
 // The same reader over bytes in memory.
-int LoadNativeFromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size);
+IoResult LoadNativeFromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size);
 
 } // namespace karst

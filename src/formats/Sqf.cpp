@@ -84,8 +84,10 @@ int ParseSQF(std::string_view bytes, MeshGeometry& out) {
     return 0;
 }
 
-int ImportSQFBytes(TCompleteModel& m, std::string_view bytes, const FrameName& frameName, ImportMode mode,
-                   int currentFrame, std::string* message) {
+namespace {
+
+int ImportSqfCode(TCompleteModel& m, std::string_view bytes, const FrameName& frameName, ImportMode mode,
+                  int currentFrame, std::string* message) {
     MeshGeometry g;
     const int code = ParseSQF(bytes, g);
     if (code != 0) return Fail(code, message, SqfMessage(code, NameToString(frameName)));
@@ -100,15 +102,26 @@ int ImportSQFBytes(TCompleteModel& m, std::string_view bytes, const FrameName& f
     return 0;
 }
 
-int ImportSQF(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame,
-              std::string* message) {
+} // namespace
+
+IoResult ImportSQFBytes(TCompleteModel& m, std::string_view bytes, const FrameName& frameName,
+                        ImportMode mode, int currentFrame) {
+    std::string message;
+    if (ImportSqfCode(m, bytes, frameName, mode, currentFrame, &message) == 0) return IoResult::Success();
+    return IoResult::Failure(std::move(message));
+}
+
+IoResult ImportSQF(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame) {
     std::string bytes;
     const int read = ReadWholeFile(fileName, bytes);
-    if (read == -1) return Fail(-1, message, "Could not open file " + fileName);
-    if (read != 0) return Fail(read, message, SqfMessage(read, fileName));
-    const int code = ImportSQFBytes(m, bytes, FrameNameFromFile(fileName), mode, currentFrame, message);
-    if (code != 0 && code != -7 && code != -8 && message) *message = SqfMessage(code, fileName);
-    return code;
+    if (read == -1) return IoResult::Failure("Could not open file " + fileName);
+    if (read != 0) return IoResult::Failure(SqfMessage(read, fileName));
+    std::string message;
+    const int code = ImportSqfCode(m, bytes, FrameNameFromFile(fileName), mode, currentFrame, &message);
+    if (code == 0) return IoResult::Success();
+    // The file's own damage is named with the file; counts and limits speak of the model.
+    if (code != -7 && code != -8) message = SqfMessage(code, fileName);
+    return IoResult::Failure(std::move(message));
 }
 
 } // namespace karst

@@ -8,11 +8,11 @@
 // Every position is turned a quarter turn about the z axis on import, (x, y, z) -> (-y, x, z), and
 // the imported vertices and triangles arrive selected.
 //
-// Result codes: 0 success; -1 the file cannot be opened or is not SQF; -2 its length cannot be
-// determined (or it is too large to read); -4 it is shorter than its counts, a count is negative or a
-// position is not a number; -5 a face refers to a vertex outside the file; -7 the counts differ from
-// the model's (append frame); -8 the model's limits would be exceeded. On failure the model is
-// unchanged and, when a message pointer is given, it receives a text for a message box.
+// Reasons of the parser, as codes: 0 success; -1 the file cannot be opened or is not SQF; -2 its
+// length cannot be determined (or it is too large to read); -4 it is shorter than its counts, a
+// count is negative or a position is not a number; -5 a face refers to a vertex outside the file;
+// -7 the counts differ from the model's (append frame); -8 the model's limits would be exceeded.
+// The readers fail with a text for a message box; on failure the model is unchanged.
 #include "formats/ImportAppend.h"
 
 #include <string>
@@ -28,9 +28,8 @@ int ParseSQF(std::string_view bytes, MeshGeometry& out);
 // vertices become a copy of frame currentFrame's records, so exactly the imported vertices and
 // triangles are selected. AppendFrame: the counts must equal NumVerts and NumTris (-7); one frame
 // named frameName is added.
-int ImportSQFBytes(TCompleteModel& m, std::string_view bytes, const FrameName& frameName, ImportMode mode,
-                   int currentFrame = 0, std::string* message = nullptr);
-int ImportSQF(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame = 0,
-              std::string* message = nullptr);
+IoResult ImportSQFBytes(TCompleteModel& m, std::string_view bytes, const FrameName& frameName,
+                        ImportMode mode, int currentFrame = 0);
+IoResult ImportSQF(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame = 0);
 
 } // namespace karst

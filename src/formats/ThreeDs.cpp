@@ -176,33 +176,32 @@ class ChunkWriter {
 
 } // namespace
 
-std::string Parse3DS(std::string_view bytes, MeshGeometry& out) {
-    if (bytes.size() < 2) return k3dsNotA3ds;
+IoResult Parse3DS(std::string_view bytes, MeshGeometry& out) {
+    if (bytes.size() < 2) return IoResult::Failure(k3dsNotA3ds);
     const std::uint16_t first = U16(bytes, 0);
-    if (first != kMain && first != kEditor) return k3dsNotA3ds;
-    return ChunkParser(bytes).Parse(out);
+    if (first != kMain && first != kEditor) return IoResult::Failure(k3dsNotA3ds);
+    std::string refused = ChunkParser(bytes).Parse(out);
+    return refused.empty() ? IoResult::Success() : IoResult::Failure(std::move(refused));
 }
 
-std::string Import3DSBytes(TCompleteModel& m, std::string_view bytes, const FrameName& frameName,
-                           ImportMode mode, int currentFrame) {
+IoResult Import3DSBytes(TCompleteModel& m, std::string_view bytes, const FrameName& frameName,
+                        ImportMode mode, int currentFrame) {
     MeshGeometry g;
-    std::string r = Parse3DS(bytes, g);
-    if (!r.empty()) return r;
+    if (IoResult parsed = Parse3DS(bytes, g); !parsed.Ok()) return parsed;
     if (mode == ImportMode::AppendFrame &&
         (g.Verts.size() != m.WorkVerts.size() || g.Tris.size() != m.Tris.size()))
-        return k3dsCountMismatch;
-    r = CheckAppend(m, g, mode);
-    if (!r.empty()) return r;
+        return IoResult::Failure(k3dsCountMismatch);
+    if (std::string r = CheckAppend(m, g, mode); !r.empty()) return IoResult::Failure(r);
     if (mode == ImportMode::AppendGeometry)
         AppendGeometry(m, g, WorkVertsRule::CopyCurrentFrame, currentFrame);
     else
         AppendFrame(m, std::move(g.Verts), frameName);
-    return {};
+    return IoResult::Success();
 }
 
-std::string Import3DS(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame) {
+IoResult Import3DS(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame) {
     std::string bytes;
-    if (ReadWholeFile(fileName, bytes) != 0) return "Could not open file " + fileName;
+    if (ReadWholeFile(fileName, bytes) != 0) return IoResult::Failure("Could not open file " + fileName);
     return Import3DSBytes(m, bytes, FrameNameFromFile(fileName), mode, currentFrame);
 }
 
@@ -307,9 +306,10 @@ std::string Export3DSFrameBytes(const TCompleteModel& m, int frame) {
     return w.Take();
 }
 
-bool Export3DSFrame(const TCompleteModel& m, const std::string& fileName, int frame) {
+IoResult Export3DSFrame(const TCompleteModel& m, const std::string& fileName, int frame) {
     const std::string bytes = Export3DSFrameBytes(m, frame);
-    return !bytes.empty() && WriteWholeFile(fileName, bytes);
+    if (bytes.empty()) return IoResult::Failure();
+    return WriteWholeFile(fileName, bytes);
 }
 
 } // namespace karst

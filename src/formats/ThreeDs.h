@@ -26,7 +26,7 @@
 
 namespace karst {
 
-// Result texts of the reader (the empty text is success).
+// The texts of the reader's refusals.
 inline constexpr const char* k3dsNotA3ds = "Not a 3DS file.";
 inline constexpr const char* k3dsUnexpectedEnd = "Unexpected End of file.";
 inline constexpr const char* k3dsTooManyVerts = "file exceed maximum number of vertices";
@@ -41,21 +41,22 @@ inline constexpr const char* k3dsBadNumber = "Damaged 3DS file: a vertex positio
 constexpr int k3dsMaxVerts = 2048;
 constexpr int k3dsMaxFaces = 4096;
 
-// Parses the chunk tree into geometry (triangles already reversed and offset). Empty text on
-// success, else one of the texts above.
-std::string Parse3DS(std::string_view bytes, MeshGeometry& out);
+// Parses the chunk tree into geometry (triangles already reversed and offset). A failure holds one
+// of the texts above.
+IoResult Parse3DS(std::string_view bytes, MeshGeometry& out);
 
 // Appends the file's geometry or adds it as a frame named frameName, exactly as the ASC reader
-// does. Returns the empty text on success; otherwise a text for a message box, and m is unchanged.
-std::string Import3DSBytes(TCompleteModel& m, std::string_view bytes, const FrameName& frameName,
-                           ImportMode mode, int currentFrame = 0);
-// "Could not open file " + fileName when the file cannot be read.
-std::string Import3DS(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame = 0);
+// does. On failure the result holds a text for a message box, and m is unchanged.
+IoResult Import3DSBytes(TCompleteModel& m, std::string_view bytes, const FrameName& frameName,
+                        ImportMode mode, int currentFrame = 0);
+// Fails with "Could not open file " + fileName when the file cannot be read.
+IoResult Import3DS(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame = 0);
 
 // The file bytes for frame `frame` of m (positions from the frame's own array). Empty when the
 // frame does not exist or the model has more vertices or triangles than 16-bit counts can hold.
 std::string Export3DSFrameBytes(const TCompleteModel& m, int frame);
-// False when there is nothing to write or the file could not be created or written.
-bool Export3DSFrame(const TCompleteModel& m, const std::string& fileName, int frame);
+// Fails without a message of its own when there is nothing to write or the file could not be
+// written; an existing file is then kept as it was.
+IoResult Export3DSFrame(const TCompleteModel& m, const std::string& fileName, int frame);
 
 } // namespace karst

@@ -113,9 +113,12 @@ class Host {
     virtual std::string ProgramDirectory() = 0;
 };
 
-// The host the core currently talks to. Never null: before an application installs one, a
-// ScriptedHost with no answers queued stands in (message boxes answer their default button).
+// The host of the windows, which hand it on to the core: the core's units take the host they talk
+// to as a parameter (the document, the mesh commands, the start-up steps) and never fetch it. Never
+// null: before an application installs one, a ScriptedHost with no answers queued stands in
+// (message boxes answer their default button).
 Host& CurrentHost();
-void SetCurrentHost(Host* host); // null restores the stand-in
+// Installs a host (null: the stand-in) and returns the one installed before (null for the stand-in).
+Host* SetCurrentHost(Host* host);
 
 } // namespace karst

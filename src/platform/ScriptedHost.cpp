@@ -92,8 +92,10 @@ static Host* g_host = nullptr;
 Host& CurrentHost() {
     return g_host ? *g_host : StandIn();
 }
-void SetCurrentHost(Host* host) {
+Host* SetCurrentHost(Host* host) {
+    Host* previous = g_host;
     g_host = host;
+    return previous;
 }
 
 } // namespace karst

@@ -60,13 +60,17 @@ class ScriptedHost : public Host {
     std::string ProgramDirectory() override { return programDirectory; }
 };
 
-// Installs a host for the lifetime of the guard (tests use it around the code under test).
+// Installs a host for the lifetime of the guard and puts the previous one back afterwards, so
+// guards nest (tests use it around the code under test).
 class HostGuard {
   public:
-    explicit HostGuard(Host& h) { SetCurrentHost(&h); }
-    ~HostGuard() { SetCurrentHost(nullptr); }
+    explicit HostGuard(Host& h) : previous_(SetCurrentHost(&h)) {}
+    ~HostGuard() { SetCurrentHost(previous_); }
     HostGuard(const HostGuard&) = delete;
     HostGuard& operator=(const HostGuard&) = delete;
+
+  private:
+    Host* previous_;
 };
 
 } // namespace karst

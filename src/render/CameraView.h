@@ -13,7 +13,7 @@
 // centre + offsets with centre (width >> 1, height >> 1); filled faces one pixel further right.
 #include "model/Model.h"
 #include "render/ColourScheme.h"
-#include "render/DIBitmap8.h"
+#include "image/DIBitmap8.h"
 #include "render/DisplayOptions.h"
 #include "render/InteractionFeedback.h"
 #include "render/ViewParams.h"

@@ -18,8 +18,8 @@
 // line's distance from the view centre taken as an exact difference of products, so at any zoom
 // the pixels drawn are those of the model's own edges.
 #include "model/Model.h"
+#include "image/DIBitmap8.h"
 #include "render/ColourScheme.h"
-#include "render/DIBitmap8.h"
 #include "render/InteractionFeedback.h"
 #include "render/ViewParams.h"
 

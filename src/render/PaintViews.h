@@ -4,8 +4,8 @@
 // screen (XY at (PanelWidth, 0), ZY at (PanelWidth, TopHeight), XZ at (PanelWidth + LeftWidth,
 // TopHeight), camera at (PanelWidth + LeftWidth, 0)).
 #include "model/Model.h"
+#include "image/DIBitmap8.h"
 #include "render/CameraView.h"
-#include "render/DIBitmap8.h"
 #include "render/FlatView.h"
 #include "render/ViewParams.h"
 

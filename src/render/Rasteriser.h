@@ -24,7 +24,7 @@
 // Texel reads are clamped to the edge texel, so coordinates interpolated to (or past) the far edge
 // of a skin never read outside it. A textured fill needs the surface's rowTable to describe the
 // texture (SetTextureRows(width, height)); with any other row table it draws nothing.
-#include "render/DIBitmap8.h"
+#include "image/DIBitmap8.h"
 
 #include <cstdint>
 #include <span>

@@ -25,7 +25,7 @@
 //    Model...", "Add New Skin" and "Resize Skin" dialogs, the screen size and pointer warping.
 #include "editor/Document.h"
 #include "editor/InputEvent.h"
-#include "render/DIBitmap8.h"
+#include "image/DIBitmap8.h"
 #include "skins/SkinMapping.h"
 #include "skins/SkinViewLayout.h"
 #include "undo/UndoPair.h"

@@ -3,9 +3,10 @@
 #include "skins/SkinEditor.h"
 
 #include "formats/Asc.h"
-#include "formats/FileAccess.h"
-#include "render/Pcx.h"
-#include "skins/PngImage.h"
+#include "image/Bmp.h"
+#include "image/Pcx.h"
+#include "image/Png.h"
+#include "platform/FileAccess.h"
 #include "skins/PositionFromModel.h"
 #include "skins/SkinImages.h"
 #include "undo/SkinPaintUndoNode.h"
@@ -40,6 +41,14 @@ std::optional<int> ParseSide(const std::string& text) {
     const auto r = std::from_chars(first, last, value);
     if (first == last || r.ec != std::errc() || r.ptr != last) return std::nullopt;
     return value;
+}
+
+// A reader's own messages, or the caller's text when it gave none.
+void ReportFailure(const IoResult& result, const std::string& fallback) {
+    if (result.Messages().empty())
+        ShowError(fallback);
+    else
+        ShowMessages(CurrentHost(), result);
 }
 
 bool WriteImageFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
@@ -315,7 +324,10 @@ void SkinEditor::SelectImageClick() {
     const auto files = CurrentHost().OpenFileDialog(ImageImportRequest(doc_.BasePath));
     if (files.empty()) return;
     TDIBitmap8 image;
-    if (ReadPcx(image, files.front()) != 1) return;
+    if (const IoResult read = ReadPcx(image, files.front()); !read.Ok()) {
+        ReportFailure(read, "Error Loading file: " + files.front());
+        return;
+    }
     const int w = image.stride, h = image.height;
     try {
         if (w != m.Header.SkinWidth || h != m.Header.SkinHeight) {
@@ -372,9 +384,8 @@ void SkinEditor::SkinMeshFromAscClick() {
     TCompleteModel& m = doc_.Main;
     auto record = std::make_unique<SkinVertsUndoNode>("Skin Mesh", m);
     const SkinMappingSnapshot before = SkinMappingSnapshot::Of(m);
-    std::string message;
-    if (ImportSkinMesh(m, files.front(), &message) != 0) {
-        ShowError(message.empty() ? "Error Loading file: " + files.front() : message);
+    if (const IoResult read = ImportSkinMesh(m, files.front()); !read.Ok()) {
+        ReportFailure(read, "Error Loading file: " + files.front());
         return;
     }
     FinishMappingEdit(std::move(record), before, true);
@@ -385,7 +396,7 @@ void SkinEditor::SkinMeshFromAscClick() {
 bool SkinEditor::SkinMeshToAscClick() {
     const auto name = CurrentHost().SaveFileDialog(SkinMeshRequest(doc_.BasePath, true));
     if (!name) return false;
-    if (ExportSkinMesh(doc_.Main, *name) != 1) {
+    if (!ExportSkinMesh(doc_.Main, *name).Ok()) {
         ShowError("Could not write file: " + *name);
         return false;
     }

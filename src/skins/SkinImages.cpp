@@ -1,6 +1,6 @@
 #include "skins/SkinImages.h"
 
-#include "render/DIBitmap8.h"
+#include "image/DIBitmap8.h"
 #include "render/PixelTrunc.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "config/EditorSettings.h"
 #include "config/NoCase.h"
 #include "platform/Host.h"
-#include "render/Palette.h"
+#include "image/Palette.h"
 #include "ui/InfoForms.h"
 #include "ui/SettingsForm.h"
 #include "ui/TypeInForm.h"

@@ -21,8 +21,11 @@
 #include "config/EditorSettings.h"
 #include "editor/Layout.h"
 #include "editor/ModelProperties.h"
+#include "image/Palette.h"
 #include "platform/Host.h"
-#include "render/Palette.h"
+#include "render/ColourScheme.h"
+#include "undo/MainUndoCommand.h"
+#include "undo/UndoContext.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -1135,7 +1138,8 @@ bool TMainForm::FormShow(const std::string& commandLineFile) {
     LoadConfiguration(host, dirs_, Screens(), files_, prefs_, editor_.Bindings);
     ApplyPreferences(prefs_);
     RefreshShortcuts();
-    if (!LoadProgramPalette(std::string(), SupportFileReadPath(dirs_, files_.PalFile))) {
+    if (!LoadProgramPalette(host, std::string(), SupportFileReadPath(dirs_, files_.PalFile),
+                            ProgramPalette())) {
         close(); // the close sequence runs; the caller ends the program with exit code 1
         return false;
     }
@@ -1143,7 +1147,7 @@ bool TMainForm::FormShow(const std::string& commandLineFile) {
         editor_.Surface(i).SetPalette(ProgramPalette().data(), false);
     paletteLoaded_ = true;
     const SupportFilePlace light = SupportTablePlace(dirs_, files_.LightFile);
-    LoadLightingTable(editor_.Surface(kPaneCamera), light.Directory, light.Name);
+    LoadLightingTable(host, editor_.Surface(kPaneCamera), ProgramPalette(), light.Directory, light.Name);
     Send(Receiver::SkinPainter, kNotifyLoadPaintTable);
     editor_.Readout.XLabel.Caption = editor_.Readout.YLabel.Caption = editor_.Readout.ZLabel.Caption = "0";
     editor_.Doc.Shown = true;

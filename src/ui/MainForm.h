@@ -11,7 +11,7 @@
 #include "editor/DisplayMenu.h"
 #include "editor/Editor.h"
 #include "editor/SupportFiles.h"
-#include "render/DIBitmap8.h"
+#include "image/DIBitmap8.h"
 
 #include <QMainWindow>
 #include <array>

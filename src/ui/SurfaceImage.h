@@ -4,7 +4,7 @@
 //
 // The surfaces and the pane layout are measured in device pixels while widgets are measured in
 // logical units; a device pixel ratio (QWidget::devicePixelRatioF) converts between the two.
-#include "render/DIBitmap8.h"
+#include "image/DIBitmap8.h"
 
 #include <QImage>
 #include <QPoint>

@@ -56,15 +56,14 @@ class DocumentTest : public ::testing::Test {
         for (int i = 0; i < verts; ++i)
             m.Frames[0][static_cast<std::size_t>(i)].X = static_cast<float>(i);
         const std::string path = (dir / name).string();
-        EXPECT_EQ(SaveNative(m, path), 1);
+        EXPECT_TRUE(SaveNative(m, path).Ok());
         return path;
     }
 
     fs::path dir;
     ScriptedHost host;
-    HostGuard guard{host};
     RecordingView view;
-    Document doc{view};
+    Document doc{view, host};
 };
 
 } // namespace
@@ -173,9 +172,9 @@ TEST_F(DocumentTest, ForeignFormatKeepsTheDocumentName) {
     ModelFileIo io;
     io.read = [](const std::string&, TCompleteModel& t, const std::string&) {
         MakeBlankModel(t, 16, 16);
-        return true;
+        return IoResult::Success();
     };
-    Document d(view, io);
+    Document d(view, host, io);
     d.FormCreate();
     EXPECT_TRUE(d.LoadModelFile("/x/tris.MD2", false, d.Main, false));
     EXPECT_EQ(d.Name, "Untitled");
@@ -348,6 +347,47 @@ TEST_F(DocumentTest, Md2SkinOutsideTheBasePathIsRefused) {
     EXPECT_FALSE(fs::exists(dir / "out.md2"));
 }
 
+TEST_F(DocumentTest, Md2ExportChecksFirstThenAsksOneSkinDialogPerSkin) {
+    doc.BasePath = dir.string() + "/";
+    const std::string out = (dir / "two.md2").string();
+    // Two skins and more frames than the game handles: the warning comes before the skin dialogs.
+    doc.Main.Header.NumSkins = 2;
+    doc.Main.Skins.resize(2, doc.Main.Skins[0]);
+    doc.Main.Frames.resize(513, doc.Main.Frames[0]);
+    doc.Main.FrameNames.resize(513);
+    doc.Main.Header.NumFrames = 513;
+    host.saveAnswers = {out};
+    host.openAnswers = {{(dir / "Models" / "A" / "Skin.PCX").string()}, {(dir / "b.pcx").string()}};
+    EXPECT_TRUE(doc.ExporttoMD2Click());
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "Warning: Too Many Frames for Quake 2 to Handle.");
+    ASSERT_EQ(host.dialogRequests.size(), 3u);
+    for (int skin = 0; skin < 2; ++skin) {
+        const FileDialogRequest& r = host.dialogRequests[static_cast<std::size_t>(skin) + 1];
+        EXPECT_EQ(r.title, "Skin " + std::to_string(skin + 1) + " File...");
+        EXPECT_EQ(r.filter, "PCX Files (*.PCX)|*.PCX");
+        EXPECT_EQ(r.defaultExtension, "PCX");
+        EXPECT_EQ(r.initialDirectory, doc.BasePath);
+        EXPECT_EQ(r.initialFileName, "");
+    }
+    EXPECT_EQ(NameToString(doc.Main.SkinNames[0]), "models/a/skin.pcx");
+    EXPECT_EQ(NameToString(doc.Main.SkinNames[1]), "b.pcx");
+    EXPECT_TRUE(fs::exists(out));
+
+    // A model the writer refuses is refused before any skin is asked for.
+    host.messages.clear();
+    host.dialogRequests.clear();
+    doc.Main.Frames.resize(2049, doc.Main.Frames[0]);
+    doc.Main.FrameNames.resize(2049);
+    doc.Main.Header.NumFrames = 2049;
+    host.saveAnswers = {(dir / "refused.md2").string()};
+    EXPECT_FALSE(doc.ExporttoMD2Click());
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "Warning: Too Many Frames to Save. File Save aborted.");
+    EXPECT_EQ(host.dialogRequests.size(), 1u) << "only the export dialog";
+    EXPECT_FALSE(fs::exists(dir / "refused.md2"));
+}
+
 TEST_F(DocumentTest, MdlExportWritesOrReportsOnce) {
     const std::string out = (dir / "out.mdl").string();
     host.defaultAnswer = MsgResult::Yes; // the writer's questions about an empty model
@@ -412,4 +452,19 @@ TEST_F(DocumentTest, RecentItemOpensTheClickedFileEvenWhenTheSavePromptShiftsThe
     EXPECT_EQ(doc.RecentFiles[2], b);
     // The saved document became the reference model.
     EXPECT_EQ(doc.Reference.Header.NumVerts, 0);
+}
+
+TEST(HostGuardTest, NestedGuardsPutThePreviousHostBack) {
+    Host& standIn = CurrentHost();
+    ScriptedHost outer, inner;
+    {
+        HostGuard a(outer);
+        EXPECT_EQ(&CurrentHost(), &outer);
+        {
+            HostGuard b(inner);
+            EXPECT_EQ(&CurrentHost(), &inner);
+        }
+        EXPECT_EQ(&CurrentHost(), &outer) << "the inner guard restores the outer host, not the stand-in";
+    }
+    EXPECT_EQ(&CurrentHost(), &standIn);
 }

@@ -102,9 +102,8 @@ class MeshCommandFlowTest : public ::testing::Test {
 
     fs::path dir;
     ScriptedHost host;
-    HostGuard guard{host};
     DocumentView docView;
-    Document doc{docView};
+    Document doc{docView, host};
     MeshRecordingView view{host};
 };
 
@@ -276,7 +275,7 @@ TEST_F(MeshCommandFlowTest, ExportFrameWritesTheCurrentFrameAsTheUserSeesIt) {
 
     TCompleteModel back;
     MakeBlankModel(back, 8, 8);
-    ASSERT_EQ(ImportASC(back, asc, ImportMode::AppendGeometry), 0);
+    ASSERT_TRUE(ImportASC(back, asc, ImportMode::AppendGeometry).Ok());
     ASSERT_EQ(back.Header.NumVerts, 3);
     EXPECT_EQ(back.Frames[0][1].X, 11);
     EXPECT_EQ(back.Frames[0][1].Y, 3.5f);

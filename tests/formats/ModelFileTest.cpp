@@ -27,8 +27,6 @@ class ModelFileTest : public ::testing::Test {
     }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     fs::path dir_;
-    ScriptedHost host_;
-    HostGuard guard_{host_};
 };
 
 // One triangle over three vertices in two frames; the stored centre and normal are deliberately
@@ -75,9 +73,10 @@ TEST(ModelFileKindTest, ExtensionsIgnoreCase) {
 TEST_F(ModelFileTest, LoadMakesFrameZeroTheWorkingFrameAndRecomputesNormals) {
     TCompleteModel source, target;
     MakeTriangleModel(source);
-    ASSERT_EQ(SaveNative(source, Path("tri.kst")), 1);
-    ASSERT_TRUE(LoadModelFile(Path("tri.kst"), target, {}));
-    EXPECT_TRUE(host_.messages.empty());
+    ASSERT_TRUE(SaveNative(source, Path("tri.kst")).Ok());
+    const IoResult loaded = LoadModelFile(Path("tri.kst"), target, {});
+    ASSERT_TRUE(loaded.Ok());
+    EXPECT_TRUE(loaded.Messages().empty());
     ASSERT_EQ(target.WorkVerts.size(), 3u);
     EXPECT_EQ(target.WorkVerts[1].Pos(), Vec3(3, 0, 0));
     EXPECT_EQ(target.Tris[0].Normal, Vec3(0, 0, 1));
@@ -85,7 +84,7 @@ TEST_F(ModelFileTest, LoadMakesFrameZeroTheWorkingFrameAndRecomputesNormals) {
     EXPECT_EQ(target.Tris[0].Visible, 0);
     // The reader itself takes centres and normals as stored.
     TCompleteModel raw;
-    ASSERT_EQ(LoadNative(raw, Path("tri.kst")), 1);
+    ASSERT_TRUE(LoadNative(raw, Path("tri.kst")).Ok());
     EXPECT_EQ(raw.Tris[0].Normal, Vec3(1, 0, 0));
 }
 
@@ -94,18 +93,18 @@ TEST_F(ModelFileTest, FailedLoadShowsTheMessageAndKeepsTheModel) {
     {
         TCompleteModel m;
         MakeTriangleModel(m);
-        ASSERT_EQ(SaveNative(m, damaged), 1);
+        ASSERT_TRUE(SaveNative(m, damaged).Ok());
         fs::resize_file(damaged, fs::file_size(damaged) - 1);
     }
     for (const std::string& path : {Path("missing.kst"), damaged, Path("model.txt"), Path("model.md2")}) {
-        host_.messages.clear();
         TCompleteModel target;
         MakeStartupModel(target);
         target.FrameNames[0] = MakeName<kFrameNameSize>("kept");
-        EXPECT_FALSE(LoadModelFile(path, target, {})) << path;
-        ASSERT_FALSE(host_.messages.empty()) << path;
-        EXPECT_EQ(host_.messages.back().text, "Error Loading file: " + path);
-        EXPECT_EQ(host_.messages.back().title, "Error");
+        const IoResult r = LoadModelFile(path, target, {});
+        EXPECT_FALSE(r.Ok()) << path;
+        ASSERT_FALSE(r.Messages().empty()) << path;
+        EXPECT_EQ(r.Messages().back().text, "Error Loading file: " + path);
+        EXPECT_EQ(r.Messages().back().title, "Error");
         EXPECT_EQ(NameToString(target.FrameNames[0]), "kept") << path;
         EXPECT_EQ(target.Skins.size(), 1u) << path;
     }
@@ -114,16 +113,17 @@ TEST_F(ModelFileTest, FailedLoadShowsTheMessageAndKeepsTheModel) {
 TEST_F(ModelFileTest, SaveWritesNativeAndReportsFailures) {
     TCompleteModel m;
     MakeTriangleModel(m);
-    EXPECT_TRUE(SaveModelFile(Path("out.KST"), m, {}));
+    const IoResult saved = SaveModelFile(Path("out.KST"), m, {});
+    EXPECT_TRUE(saved.Ok());
     EXPECT_EQ(fs::file_size(Path("out.KST")), NativeBytes(m)->size());
-    EXPECT_TRUE(host_.messages.empty());
+    EXPECT_TRUE(saved.Messages().empty());
 
     for (const std::string& path : {Path("no/dir/out.kst"), Path("out.txt"), Path("out.lwo")}) {
-        host_.messages.clear();
-        EXPECT_FALSE(SaveModelFile(path, m, {})) << path;
-        ASSERT_FALSE(host_.messages.empty()) << path;
-        EXPECT_EQ(host_.messages.back().text, "Error Saving file: " + path);
-        EXPECT_EQ(host_.messages.back().title, "Error");
+        const IoResult r = SaveModelFile(path, m, {});
+        EXPECT_FALSE(r.Ok()) << path;
+        ASSERT_FALSE(r.Messages().empty()) << path;
+        EXPECT_EQ(r.Messages().back().text, "Error Saving file: " + path);
+        EXPECT_EQ(r.Messages().back().title, "Error");
         EXPECT_FALSE(fs::exists(path)) << path;
     }
 }

@@ -9,11 +9,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <iterator>
-#include <signal.h>
+#include <pwd.h>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -155,12 +156,85 @@ void ExpectSameStoredModel(const TCompleteModel& a, const TCompleteModel& b) {
     }
 }
 
+// Writes a native file byte by byte from the record layout, sharing no code with the writer.
+struct KstBuilder {
+    Bytes b;
+    void U8(std::uint8_t v) { b.push_back(v); }
+    void U32(std::uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            b.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+    }
+    void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
+    void I16(std::int16_t v) {
+        const auto u = static_cast<std::uint16_t>(v);
+        b.push_back(static_cast<std::uint8_t>(u & 0xFF));
+        b.push_back(static_cast<std::uint8_t>(u >> 8));
+    }
+    void F32(float f) {
+        std::uint32_t u;
+        std::memcpy(&u, &f, 4);
+        U32(u);
+    }
+    void Text(const std::string& s, std::size_t width) {
+        for (std::size_t i = 0; i < width; ++i)
+            b.push_back(i < s.size() ? static_cast<std::uint8_t>(s[i]) : 0);
+    }
+    void Zeros(std::size_t n) { b.insert(b.end(), n, 0); }
+};
+
+// The file of a model laid out record by record from the layout, sharing no code with the writer.
+Bytes LaidOut(const TCompleteModel& m) {
+    KstBuilder k;
+    k.Text("KST", 3);
+    for (int i = 0; i < TModelHeader::kFieldCount; ++i)
+        k.I32(m.Header.Field(i));
+    for (const auto& skin : m.Skins)
+        for (std::uint8_t p : skin)
+            k.U8(p);
+    for (std::size_t i = 0; i < m.Skins.size(); ++i)
+        for (char c : m.SkinNames[i])
+            k.U8(static_cast<std::uint8_t>(c));
+    for (const auto& sv : m.SkinVerts) {
+        k.F32(sv.S);
+        k.F32(sv.T);
+        k.U8(sv.Selected);
+        k.Zeros(3);
+    }
+    for (const auto& t : m.Tris) {
+        for (auto v : t.Verts)
+            k.I16(v);
+        for (auto v : t.SkinVerts)
+            k.I16(v);
+        for (float f : {t.Centre.x, t.Centre.y, t.Centre.z, t.Normal.x, t.Normal.y, t.Normal.z})
+            k.F32(f);
+        k.U8(t.Selected);
+        k.U8(t.Visible);
+        k.U8(t.SkinSelected);
+        k.Zeros(1);
+    }
+    for (const auto& name : m.FrameNames)
+        for (char c : name)
+            k.U8(static_cast<std::uint8_t>(c));
+    for (const auto& frame : m.Frames)
+        for (const auto& v : frame) {
+            k.F32(v.X);
+            k.F32(v.Y);
+            k.F32(v.Z);
+            k.U8(v.Selected);
+            k.U8(v.Visible);
+            k.Zeros(2);
+            k.F32(v.Reserved1);
+            for (auto word : v.Reserved2)
+                k.U32(word);
+        }
+    return k.b;
+}
+
+// The rich model's file, as the layout gives it: the damaged files below are built from it.
 Bytes RichBytes() {
     TCompleteModel m;
     MakeRichModel(m);
-    auto bytes = NativeBytes(m);
-    EXPECT_TRUE(bytes);
-    return bytes.value_or(Bytes{});
+    return LaidOut(m);
 }
 
 void PutI32(Bytes& b, std::size_t offset, std::int32_t v) {
@@ -213,8 +287,8 @@ void ExpectSentinel(const TCompleteModel& m) {
 TEST_F(NativeFileTest, RoundTripKeepsEverythingStored) {
     TCompleteModel original, loaded;
     MakeRichModel(original);
-    ASSERT_EQ(SaveNative(original, Path("rich.kst")), 1);
-    ASSERT_EQ(LoadNative(loaded, Path("rich.kst")), 1);
+    ASSERT_TRUE(SaveNative(original, Path("rich.kst")).Ok());
+    ASSERT_TRUE(LoadNative(loaded, Path("rich.kst")).Ok());
     ExpectSameStoredModel(original, loaded);
     EXPECT_FALSE(loaded.Empty);
     EXPECT_EQ(NameToString(loaded.FrameNames[1]), "abcdefghijklmnop");
@@ -227,22 +301,23 @@ TEST_F(NativeFileTest, RoundTripKeepsEverythingStored) {
         EXPECT_EQ(v.Selected, 0);
         EXPECT_EQ(v.Visible, 1);
     }
-    EXPECT_EQ(ReadFile(Path("rich.kst")), *NativeBytes(original));
+    EXPECT_EQ(ReadFile(Path("rich.kst")), LaidOut(original));
+    EXPECT_EQ(NativeBytes(original), LaidOut(original));
 }
 
 TEST_F(NativeFileTest, LoadKeepsTheTargetsBones) {
     TCompleteModel model, target;
     MakeRichModel(model);
-    ASSERT_EQ(SaveNative(model, Path("rich.kst")), 1);
+    ASSERT_TRUE(SaveNative(model, Path("rich.kst")).Ok());
     TBone* bone = target.Bones.CreateBone(1, 2, 3);
-    ASSERT_EQ(LoadNative(target, Path("rich.kst")), 1);
+    ASSERT_TRUE(LoadNative(target, Path("rich.kst")).Ok());
     EXPECT_EQ(target.Bones.First(), bone);
 }
 
 TEST_F(NativeFileTest, StartupModelFileSize) {
     TCompleteModel m;
     MakeStartupModel(m);
-    ASSERT_EQ(SaveNative(m, Path("startup.kst")), 1);
+    ASSERT_TRUE(SaveNative(m, Path("startup.kst")).Ok());
     EXPECT_EQ(fs::file_size(Path("startup.kst")), 65699u);
     const Bytes b = ReadFile(Path("startup.kst"));
     ASSERT_EQ(b.size(), 65699u);
@@ -290,10 +365,10 @@ TEST_P(NativeRefusalTest, RefusedAndTargetUntouched) {
     GetParam().damage(bytes);
     TCompleteModel target;
     MakeSentinel(target);
-    EXPECT_EQ(LoadNativeFromMemory(target, bytes.data(), bytes.size()), 0);
+    EXPECT_FALSE(LoadNativeFromMemory(target, bytes.data(), bytes.size()).Ok());
     ExpectSentinel(target);
     WriteFile(Path("bad.kst"), bytes);
-    EXPECT_NO_THROW(EXPECT_EQ(LoadNative(target, Path("bad.kst")), 0));
+    EXPECT_NO_THROW(EXPECT_FALSE(LoadNative(target, Path("bad.kst")).Ok()));
     ExpectSentinel(target);
 }
 
@@ -343,14 +418,14 @@ TEST_F(NativeFileTest, TruncatedFilesAreRefusedAtEveryCut) {
     TCompleteModel target;
     MakeSentinel(target);
     for (std::size_t cut = 0; cut < full.size(); ++cut) {
-        ASSERT_EQ(LoadNativeFromMemory(target, full.data(), cut), 0) << "cut at " << cut;
+        ASSERT_FALSE(LoadNativeFromMemory(target, full.data(), cut).Ok()) << "cut at " << cut;
         ExpectSentinel(target);
     }
     // Through real files at the section boundaries and between them.
     for (std::size_t cut : {std::size_t{2}, std::size_t{3}, std::size_t{70}, std::size_t{71}, std::size_t{95},
                             kRichTrisOffset - 1, kRichTrisOffset + 39, full.size() - 36, full.size() - 1}) {
         WriteFile(Path("cut.kst"), Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut)));
-        EXPECT_EQ(LoadNative(target, Path("cut.kst")), 0) << "cut at " << cut;
+        EXPECT_FALSE(LoadNative(target, Path("cut.kst")).Ok()) << "cut at " << cut;
         ExpectSentinel(target);
     }
 }
@@ -358,9 +433,9 @@ TEST_F(NativeFileTest, TruncatedFilesAreRefusedAtEveryCut) {
 TEST_F(NativeFileTest, UnreadablePathsAreRefused) {
     TCompleteModel target;
     MakeSentinel(target);
-    EXPECT_EQ(LoadNative(target, Path("missing.kst")), 0);
+    EXPECT_FALSE(LoadNative(target, Path("missing.kst")).Ok());
     fs::create_directory(Path("dir.kst"));
-    EXPECT_EQ(LoadNative(target, Path("dir.kst")), 0);
+    EXPECT_FALSE(LoadNative(target, Path("dir.kst")).Ok());
     ExpectSentinel(target);
 }
 
@@ -387,42 +462,30 @@ TEST_F(NativeFileTest, ModelThatBreaksItsCountsIsNotWritten) {
         MakeRichModel(m);
         c.spoil(m);
         WriteFile(Path("keep.kst"), before);
-        EXPECT_EQ(SaveNative(m, Path("keep.kst")), 0) << c.what;
+        EXPECT_FALSE(SaveNative(m, Path("keep.kst")).Ok()) << c.what;
         EXPECT_FALSE(NativeBytes(m)) << c.what;
         EXPECT_EQ(ReadFile(Path("keep.kst")), before) << c.what;
     }
 }
 
-TEST_F(NativeFileTest, FailedSaveLeavesTheOldFileIntact) {
+// A write that fails half-way is one row of the table in FailedWriteTest.cpp, with every other writer.
+TEST_F(NativeFileTest, TargetsThatCannotBeWrittenAreRefused) {
     TCompleteModel m;
     MakeStartupModel(m);
-    // The target is a directory, or its directory does not exist.
+    // The target is a directory, a pipe, or its directory does not exist.
     fs::create_directory(Path("taken.kst"));
-    EXPECT_EQ(SaveNative(m, Path("taken.kst")), 0);
+    EXPECT_FALSE(SaveNative(m, Path("taken.kst")).Ok());
     EXPECT_TRUE(fs::is_directory(Path("taken.kst")));
-    EXPECT_EQ(SaveNative(m, Path("no/such/dir/x.kst")), 0);
-
-    // A write that fails half-way (here: the file-size limit, which binds root as well).
-    const Bytes before = {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e'};
-    WriteFile(Path("old.kst"), before);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        ::_exit(SaveNative(m, Path("old.kst")) == 0 ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save must report the failed write";
-    EXPECT_EQ(ReadFile(Path("old.kst")), before);
+    ASSERT_EQ(::mkfifo(Path("pipe.kst").c_str(), 0600), 0);
+    EXPECT_FALSE(SaveNative(m, Path("pipe.kst")).Ok());
+    EXPECT_TRUE(fs::is_fifo(Path("pipe.kst"))) << "a pipe is not replaced by a regular file";
+    EXPECT_FALSE(SaveNative(m, Path("no/such/dir/x.kst")).Ok());
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(dir_))
         left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"old.kst", "taken.kst"})) << "no temporary file is left behind";
+    EXPECT_EQ(left, (std::vector<std::string>{"pipe.kst", "taken.kst"}))
+        << "no temporary file is left behind";
 }
 
 TEST_F(NativeFileTest, SaveReplacesAndKeepsPermissionsAndLinks) {
@@ -431,40 +494,14 @@ TEST_F(NativeFileTest, SaveReplacesAndKeepsPermissionsAndLinks) {
     WriteFile(Path("real.kst"), {'x'});
     fs::permissions(Path("real.kst"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     fs::create_symlink("real.kst", Path("link.kst"));
-    ASSERT_EQ(SaveNative(m, Path("link.kst")), 1);
+    ASSERT_TRUE(SaveNative(m, Path("link.kst")).Ok());
     EXPECT_TRUE(fs::is_symlink(Path("link.kst")));
-    EXPECT_EQ(ReadFile(Path("real.kst")), *NativeBytes(m));
+    EXPECT_EQ(ReadFile(Path("real.kst")), LaidOut(m));
     EXPECT_EQ(fs::status(Path("real.kst")).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 namespace {
-
-// Writes a native file byte by byte from the record layout, sharing no code with the writer.
-struct KstBuilder {
-    Bytes b;
-    void U8(std::uint8_t v) { b.push_back(v); }
-    void U32(std::uint32_t v) {
-        for (int k = 0; k < 4; ++k)
-            b.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
-    }
-    void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
-    void I16(std::int16_t v) {
-        const auto u = static_cast<std::uint16_t>(v);
-        b.push_back(static_cast<std::uint8_t>(u & 0xFF));
-        b.push_back(static_cast<std::uint8_t>(u >> 8));
-    }
-    void F32(float f) {
-        std::uint32_t u;
-        std::memcpy(&u, &f, 4);
-        U32(u);
-    }
-    void Text(const std::string& s, std::size_t width) {
-        for (std::size_t i = 0; i < width; ++i)
-            b.push_back(i < s.size() ? static_cast<std::uint8_t>(s[i]) : 0);
-    }
-    void Zeros(std::size_t n) { b.insert(b.end(), n, 0); }
-};
 
 struct IndependentModel {
     Bytes file;
@@ -567,7 +604,7 @@ TEST_F(NativeFileTest, IndependentlyWrittenFileLoadsPrintsAndConvertsUnchanged) 
     WriteFile(Path("a.kst"), built.file);
 
     TCompleteModel m;
-    ASSERT_EQ(LoadNative(m, Path("a.kst")), 1);
+    ASSERT_TRUE(LoadNative(m, Path("a.kst")).Ok());
     EXPECT_EQ(m.Header.Ident, kIdentMD2);
     EXPECT_EQ(m.Header.OfsEnd, 999);
     EXPECT_EQ(m.Header.NumGlCmds, 9);
@@ -608,13 +645,37 @@ TEST_F(NativeFileTest, IndependentlyWrittenFileLoadsPrintsAndConvertsUnchanged) 
         << "first difference at byte " << (diff.first - converted.begin());
 }
 
+// Root may write any file, so as root the save runs in a child process that has become "nobody"
+// (uid and gid 65534 when the system has no such user); the directory belongs to that user, so only
+// the file's own read-only mode stands in the way (replacing it by rename would get past it).
 TEST_F(NativeFileTest, ReadOnlyTargetIsNotReplaced) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
-    TCompleteModel m;
-    MakeStartupModel(m);
     const Bytes before = {'k', 'e', 'e', 'p'};
     WriteFile(Path("ro.kst"), before);
-    fs::permissions(Path("ro.kst"), fs::perms::owner_read);
-    EXPECT_EQ(SaveNative(m, Path("ro.kst")), 0);
+    fs::permissions(Path("ro.kst"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const bool asRoot = ::geteuid() == 0;
+    uid_t uid = 65534;
+    gid_t gid = 65534;
+    if (const passwd* nobody = ::getpwnam("nobody")) uid = nobody->pw_uid, gid = nobody->pw_gid;
+    if (asRoot) {
+        ASSERT_EQ(::chown(dir_.c_str(), uid, gid), 0);
+        ASSERT_EQ(::chown(Path("ro.kst").c_str(), uid, gid), 0);
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (asRoot && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)) ::_exit(10);
+        if (::geteuid() == 0) ::_exit(11); // still root: the test would prove nothing
+        TCompleteModel m;
+        MakeStartupModel(m);
+        // The same user may write beside it: the refusal is the read-only file's.
+        if (!SaveNative(m, Path("beside.kst")).Ok()) ::_exit(12);
+        ::_exit(SaveNative(m, Path("ro.kst")).Ok() ? 13 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: could not become nobody, 11: still root, 12: the directory "
+                                         "was not writable, 13: the read-only file was replaced";
     EXPECT_EQ(ReadFile(Path("ro.kst")), before);
+    EXPECT_TRUE(fs::exists(Path("beside.kst")));
 }

@@ -123,7 +123,7 @@ TEST(Md2CommandList, MatchesThePlainSearchOnGeneratedModels) {
 TEST(Md2CommandList, MatchesThePlainSearchOnRealModels) {
     for (const char* path : testmodels::kRealMd2Files) {
         TCompleteModel m;
-        ASSERT_EQ(LoadMD2(m, path, ""), 1) << path;
+        ASSERT_TRUE(LoadMD2(m, path, "").Ok()) << path;
         Md2CommandList list;
         ASSERT_EQ(BuildCommandList(m, list), CommandListStatus::Ok);
         literal::CommandBuilder oracle(m);

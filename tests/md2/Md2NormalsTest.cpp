@@ -113,7 +113,7 @@ TEST(Md2Normals, MostStoredIndicesOfRealModelsAreReproduced) {
     for (const char* path : testmodels::kRealMd2Files) {
         const std::vector<std::uint8_t> bytes = testmodels::ReadBytes(path);
         TCompleteModel m;
-        ASSERT_EQ(LoadMD2FromMemory(m, bytes.data(), bytes.size(), ""), 1);
+        ASSERT_TRUE(LoadMD2FromMemory(m, bytes.data(), bytes.size(), "").Ok());
         VertexTriangleAdjacency adj;
         adj.Build(m.Tris, m.Header.NumVerts);
         NormalScratch scratch;

@@ -1,14 +1,15 @@
 #include "formats/Md2.h"
 #include "LiteralMd2.h"
 #include "Md2TestModels.h"
+#include "image/Pcx.h"
 #include "platform/ScriptedHost.h"
-#include "render/Pcx.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #ifdef KARST_HAVE_ASSIMP
@@ -38,28 +39,14 @@ float GetF32(const std::vector<std::uint8_t>& b, std::size_t at) {
     return v;
 }
 
-// Installs a host and puts back the one that was current before.
-class NestedHost {
-  public:
-    explicit NestedHost(Host& h) : previous_(&CurrentHost()) { SetCurrentHost(&h); }
-    ~NestedHost() { SetCurrentHost(previous_); }
-    NestedHost(const NestedHost&) = delete;
-    NestedHost& operator=(const NestedHost&) = delete;
-
-  private:
-    Host* previous_;
-};
-
 // A valid MD2 file of a small torus with the given numbers of skins and frames.
 std::vector<std::uint8_t> SmallMd2(int skins = 1, int frames = 2) {
-    ScriptedHost host;
-    NestedHost guard(host);
     TCompleteModel m;
     MakeTorus(m, 4, 3, frames, 0, skins);
     for (int i = 0; i < skins; ++i)
         m.SkinNames[static_cast<std::size_t>(i)] = MakeName<64>("skins/s" + std::to_string(i) + ".pcx");
     std::vector<std::uint8_t> bytes;
-    EXPECT_EQ(EncodeMD2(m, bytes), 1);
+    EXPECT_TRUE(EncodeMD2(m, bytes).Ok());
     return bytes;
 }
 
@@ -67,12 +54,14 @@ struct Loaded {
     int result;
     std::vector<RecordedMessage> messages;
 };
+// The reader's status and the message boxes its result holds.
 Loaded Load(TCompleteModel& target, const std::vector<std::uint8_t>& bytes,
             const std::string& base = "/nonexistent/") {
-    ScriptedHost host;
-    NestedHost guard(host);
-    const int r = LoadMD2FromMemory(target, bytes.data(), bytes.size(), base);
-    return {r, host.messages};
+    const IoResult r = LoadMD2FromMemory(target, bytes.data(), bytes.size(), base);
+    Loaded l{r.Ok() ? 1 : 0, {}};
+    for (const UserMessage& m : r.Messages())
+        l.messages.push_back({m.text, m.title, MsgButtons::Ok});
+    return l;
 }
 
 std::string TempPath(const std::string& name) {
@@ -154,12 +143,11 @@ TEST(Md2Reader, RefusesBadFilesAndLeavesTheTargetAsItWas) {
 }
 
 TEST(Md2Reader, MissingFileReadsAsNotMd2) {
-    ScriptedHost host;
-    HostGuard guard(host);
     TCompleteModel m;
-    EXPECT_EQ(LoadMD2(m, "/nonexistent/file.md2", ""), 0);
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, "Error, not an MD2 File");
+    const IoResult r = LoadMD2(m, "/nonexistent/file.md2", "");
+    EXPECT_FALSE(r.Ok());
+    ASSERT_EQ(r.Messages().size(), 1u);
+    EXPECT_EQ(r.Messages()[0].text, "Error, not an MD2 File");
     EXPECT_TRUE(m.Empty);
 }
 
@@ -190,18 +178,24 @@ TEST(Md2Reader, SkinsAreLoadedFromTheBasePathWhenTheirSizeMatches) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 s->At(x, y) = static_cast<std::uint8_t>((x * 7 + y * 3) % 256);
-        ASSERT_EQ(WritePcx(*s, base + name), 1);
+        ASSERT_TRUE(WritePcx(*s, base + name).Ok());
     };
     writeSkin("skins/s0.pcx", 256, 128);
     writeSkin("skins/s1.pcx", 128, 128);                        // another size: stays blank, silently
     std::filesystem::create_directories(base + "skins/s2.pcx"); // a directory is no image
+    std::ofstream(base + "skins/s3.pcx", std::ios::binary) << std::string(200, 'x'); // no PCX header
     TCompleteModel m;
-    const Loaded l = Load(m, SmallMd2(3, 1), base);
+    const Loaded l = Load(m, SmallMd2(4, 1), base);
     ASSERT_EQ(l.result, 1);
-    ASSERT_EQ(l.messages.size(), 1u); // only the third skin
+    ASSERT_EQ(l.messages.size(), 3u); // the third skin; the fourth with the image reader's refusal first
     EXPECT_EQ(l.messages[0].text,
               "Could not load the PCX file: " + base + "skins/s2.pcx.  Using blank skin.");
-    ASSERT_EQ(m.Skins.size(), 3u);
+    EXPECT_EQ(l.messages[0].title, "Message");
+    EXPECT_EQ(l.messages[1].text, "Not a PCX file");
+    EXPECT_EQ(l.messages[1].title, "Error");
+    EXPECT_EQ(l.messages[2].text,
+              "Could not load the PCX file: " + base + "skins/s3.pcx.  Using blank skin.");
+    ASSERT_EQ(m.Skins.size(), 4u);
     for (int y : {0, 1, 77, 127})
         for (int x : {0, 5, 255})
             EXPECT_EQ(m.Skins[0][static_cast<std::size_t>(y * 256 + x)], (x * 7 + y * 3) % 256)
@@ -244,8 +238,6 @@ TEST(Md2Reader, SkinCoordinatesOutsideTheSkinAreResetToZero) {
 }
 
 TEST(Md2Writer, WritesHeaderOffsetsAndSectionsAndUpdatesTheModel) {
-    ScriptedHost host;
-    HostGuard guard(host);
     TCompleteModel m;
     MakeTorus(m, 4, 3, 2, 0, 2);
     m.SkinNames[0] = MakeName<64>("Models\\Ogre\\SKIN.PCX");
@@ -255,7 +247,8 @@ TEST(Md2Writer, WritesHeaderOffsetsAndSectionsAndUpdatesTheModel) {
     m.SkinVerts[1].S = 12.75f;
     m.SkinVerts[2].T = 129.0f;
     std::vector<std::uint8_t> b;
-    ASSERT_EQ(EncodeMD2(m, b), 1);
+    const IoResult written = EncodeMD2(m, b);
+    ASSERT_TRUE(written.Ok());
     const std::int32_t words = GetI32(b, 36);
     const std::int32_t expected[17] = {kIdentMD2,
                                        8,
@@ -288,12 +281,10 @@ TEST(Md2Writer, WritesHeaderOffsetsAndSectionsAndUpdatesTheModel) {
     std::int16_t s1;
     std::memcpy(&s1, &b[68 + 128 + 4], 2);
     EXPECT_EQ(s1, 12); // truncated
-    EXPECT_TRUE(host.messages.empty());
+    EXPECT_TRUE(written.Messages().empty());
 }
 
 TEST(Md2Writer, CompressesEachFrameBetweenItsBounds) {
-    ScriptedHost host;
-    HostGuard guard(host);
     TCompleteModel m;
     SetCounts(m, 0, 8, 8, 3, 1, 1, 1);
     m.Tris[0].Verts = {0, 1, 2};
@@ -304,7 +295,7 @@ TEST(Md2Writer, CompressesEachFrameBetweenItsBounds) {
         m.Frames[0][i].Z = 7.5f; // flat axis
     }
     std::vector<std::uint8_t> b;
-    ASSERT_EQ(EncodeMD2(m, b), 1);
+    ASSERT_TRUE(EncodeMD2(m, b).Ok());
     const std::size_t f = static_cast<std::size_t>(GetI32(b, 56));
     EXPECT_EQ(GetF32(b, f), 40.0f * (1.0f / 255.0f));
     EXPECT_EQ(GetF32(b, f + 8), 1.0f); // a flat axis stores scale 1
@@ -335,67 +326,68 @@ TEST(Md2Writer, LimitsAndTheQuake2FrameWarning) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.skins << " skins, " << c.frames << " frames");
-        ScriptedHost host;
-        HostGuard guard(host);
         TCompleteModel m;
         MakeTorus(m, 3, 3, c.frames, 0, c.skins);
+        // The checks speak before anything is asked or written; the writer refuses the same models.
+        const IoResult checked = CheckMD2(m);
         std::vector<std::uint8_t> b;
-        EXPECT_EQ(EncodeMD2(m, b), c.result);
+        const IoResult written = EncodeMD2(m, b);
+        EXPECT_EQ(checked.Ok() ? 1 : 0, c.result);
+        EXPECT_EQ(written.Ok() ? 1 : 0, c.result);
         std::vector<std::string> texts;
-        for (const auto& msg : host.messages) {
+        for (const auto& msg : checked.Messages()) {
             texts.push_back(msg.text);
             EXPECT_EQ(msg.title, "Error");
         }
         EXPECT_EQ(texts, c.messages);
+        if (!c.result) {
+            EXPECT_EQ(written.Text(), checked.Text());
+        } else {
+            EXPECT_EQ(written.Text(), "") << "the warning is the checks' alone";
+        }
     }
 }
 
-TEST(Md2Writer, SkinNamesComeFromTheProviderAndLongNamesAreRefused) {
-    ScriptedHost host;
-    HostGuard guard(host);
+TEST(Md2Writer, SkinNamesAreTheOnesGivenAndLongNamesAreRefused) {
     TCompleteModel m;
     MakeTorus(m, 3, 3, 1, 0, 2);
-    std::vector<int> asked;
     Md2SaveOptions options;
-    options.skinName = [&](int i) -> std::optional<std::string> {
-        asked.push_back(i);
-        return "Models/Skin" + std::to_string(i) + ".PCX";
-    };
+    options.skinNames = std::vector<std::string>{"Models/Skin0.PCX", "Models/Skin1.PCX"};
     const std::string path = TempPath("names.md2");
-    ASSERT_EQ(SaveMD2(m, path, options), 1);
-    EXPECT_EQ(asked, (std::vector<int>{0, 1}));
+    ASSERT_TRUE(SaveMD2(m, path, options).Ok());
+    EXPECT_EQ(NameToString(m.SkinNames[0]), "models/skin0.pcx");
     EXPECT_EQ(NameToString(m.SkinNames[1]), "models/skin1.pcx");
     TCompleteModel back;
     ASSERT_EQ(Load(back, ReadBytes(path)).result, 1);
     EXPECT_EQ(NameToString(back.SkinNames[1]), "models/skin1.pcx");
-
-    // Cancelling the second skin writes nothing.
     std::filesystem::remove(path);
-    options.skinName = [](int i) -> std::optional<std::string> {
-        if (i == 1) return std::nullopt;
-        return "a.pcx";
-    };
-    EXPECT_EQ(SaveMD2(m, path, options), 0);
+
+    // One name per skin or nothing is written.
+    options.skinNames = std::vector<std::string>{"a.pcx"};
+    EXPECT_FALSE(SaveMD2(m, path, options).Ok());
     EXPECT_FALSE(std::filesystem::exists(path));
 
-    options.skinName = [](int) -> std::optional<std::string> { return std::string(64, 'a'); };
-    EXPECT_EQ(SaveMD2(m, path, options), 0);
+    options.skinNames = std::vector<std::string>{"a.pcx", std::string(64, 'a')};
+    const IoResult tooLong = SaveMD2(m, path, options);
+    EXPECT_FALSE(tooLong.Ok());
     EXPECT_FALSE(std::filesystem::exists(path));
-    ASSERT_FALSE(host.messages.empty());
-    EXPECT_EQ(host.messages.back().text,
+    ASSERT_FALSE(tooLong.Messages().empty());
+    EXPECT_EQ(tooLong.Messages().back().text,
               "The skin name is longer than 63 characters: " + std::string(64, 'a'));
-    options.skinName = [](int) -> std::optional<std::string> { return std::string(63, 'a'); };
-    EXPECT_EQ(SaveMD2(m, path, options), 1);
+    options.skinNames = std::vector<std::string>{"a.pcx", std::string(63, 'a')};
+    EXPECT_TRUE(SaveMD2(m, path, options).Ok());
     std::filesystem::remove(path);
 
     // A stored name that fills all 64 bytes has no terminator for the game to stop at.
     m.SkinNames[1].fill('b');
     std::vector<std::uint8_t> kept;
-    EXPECT_EQ(EncodeMD2(m, kept), 0);
-    EXPECT_EQ(host.messages.back().text,
+    const IoResult unterminated = EncodeMD2(m, kept);
+    EXPECT_FALSE(unterminated.Ok());
+    ASSERT_FALSE(unterminated.Messages().empty());
+    EXPECT_EQ(unterminated.Messages().back().text,
               "The skin name is longer than 63 characters: " + std::string(64, 'b'));
     m.SkinNames[1].back() = '\0';
-    EXPECT_EQ(EncodeMD2(m, kept), 1);
+    EXPECT_TRUE(EncodeMD2(m, kept).Ok());
 
     EXPECT_EQ(SkinNameUnderBasePath("C:\\Q2Play\\baseq2\\models\\x.pcx", "c:/q2play/baseq2/"),
               "models\\x.pcx");
@@ -409,36 +401,7 @@ TEST(Md2Writer, SkinNamesComeFromTheProviderAndLongNamesAreRefused) {
     EXPECT_EQ(SkinNameUnderBasePath("models/..x/a.pcx", ""), "models/..x/a.pcx");
 }
 
-TEST(Md2Writer, TheSkinDialogProviderAsksPerSkinUnderTheBasePath) {
-    ScriptedHost host;
-    HostGuard guard(host);
-    TCompleteModel m;
-    MakeTorus(m, 3, 3, 1, 0, 2);
-    host.openAnswers = {{"/q2/baseq2/models/a/Skin.pcx"}, {"/q2/baseq2/models/b.pcx"}};
-    Md2SaveOptions options;
-    options.skinName = MakeSkinDialogProvider("/q2/baseq2/");
-    std::vector<std::uint8_t> b;
-    ASSERT_EQ(EncodeMD2(m, b, options), 1);
-    ASSERT_EQ(host.dialogRequests.size(), 2u);
-    EXPECT_EQ(host.dialogRequests[0].filter, "PCX Files (*.PCX)|*.PCX");
-    EXPECT_EQ(host.dialogRequests[0].defaultExtension, "PCX");
-    EXPECT_EQ(host.dialogRequests[0].initialDirectory, "/q2/baseq2/");
-    EXPECT_EQ(host.dialogRequests[0].initialFileName, "");
-    EXPECT_EQ(NameToString(m.SkinNames[0]), "models/a/skin.pcx");
-    EXPECT_EQ(NameToString(m.SkinNames[1]), "models/b.pcx");
-
-    host.openAnswers = {{"/elsewhere/c.pcx"}};
-    EXPECT_EQ(EncodeMD2(m, b, options), 0);
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].title, "Error");
-    host.openAnswers = {};
-    EXPECT_EQ(EncodeMD2(m, b, options), 0); // cancelled
-    EXPECT_EQ(host.messages.size(), 1u);
-}
-
 TEST(Md2Writer, ReportsProgressPerFrameAndFailsQuietlyOnAnUncreatableFile) {
-    ScriptedHost host;
-    HostGuard guard(host);
     TCompleteModel m;
     MakeTorus(m, 3, 3, 3);
     std::vector<std::string> seen;
@@ -447,35 +410,33 @@ TEST(Md2Writer, ReportsProgressPerFrameAndFailsQuietlyOnAnUncreatableFile) {
         seen.push_back(std::to_string(done) + "/" + std::to_string(total) + " " + name);
     };
     std::vector<std::uint8_t> b;
-    ASSERT_EQ(EncodeMD2(m, b, options), 1);
+    ASSERT_TRUE(EncodeMD2(m, b, options).Ok());
     EXPECT_EQ(seen, (std::vector<std::string>{"0/3 frame0", "1/3 frame1", "2/3 frame2"}));
-    EXPECT_EQ(SaveMD2(m, "/nonexistent/dir/x.md2"), 0);
-    EXPECT_TRUE(host.messages.empty());
+    const IoResult uncreatable = SaveMD2(m, "/nonexistent/dir/x.md2");
+    EXPECT_FALSE(uncreatable.Ok());
+    EXPECT_TRUE(uncreatable.Messages().empty()) << "the caller says which file could not be written";
 }
 
 TEST(Md2Writer, RefusesMoreFacesThanTheCommandListHolds) {
-    ScriptedHost host;
-    HostGuard guard(host);
     TCompleteModel m;
     MakeTorus(m, 32, 65, 1, 1); // 4160 triangles
     std::vector<std::uint8_t> b;
-    EXPECT_EQ(EncodeMD2(m, b), 0);
-    ASSERT_EQ(host.messages.size(), 1u);
+    const IoResult r = EncodeMD2(m, b);
+    EXPECT_FALSE(r.Ok());
+    ASSERT_EQ(r.Messages().size(), 1u);
     EXPECT_EQ(
-        host.messages[0].text,
+        r.Messages()[0].text,
         "Warning: Too Many Faces to Save (the MD2 command list holds at most 4096). File Save aborted.");
 }
 
 // A plainly written encoder reproduces our files byte for byte.
 TEST(Md2Writer, EqualsTheIndependentEncoder) {
-    ScriptedHost host;
-    HostGuard guard(host);
     for (const char* path : testmodels::kRealMd2Files) {
         TCompleteModel m;
-        ASSERT_EQ(LoadMD2(m, path, ""), 1);
+        ASSERT_TRUE(LoadMD2(m, path, "").Ok());
         const std::vector<std::uint8_t> expected = literal::EncodeMd2(m);
         std::vector<std::uint8_t> b;
-        ASSERT_EQ(EncodeMD2(m, b), 1);
+        ASSERT_TRUE(EncodeMD2(m, b).Ok());
         EXPECT_TRUE(b == expected) << path;
     }
     for (unsigned seed : {0u, 4u}) {
@@ -483,20 +444,19 @@ TEST(Md2Writer, EqualsTheIndependentEncoder) {
         testmodels::MakeTori(m, 12, 12, seed);
         const std::vector<std::uint8_t> expected = literal::EncodeMd2(m);
         std::vector<std::uint8_t> b;
-        ASSERT_EQ(EncodeMD2(m, b), 1) << (host.messages.empty() ? "" : host.messages.back().text);
+        const IoResult r = EncodeMD2(m, b);
+        ASSERT_TRUE(r.Ok()) << r.Text();
         EXPECT_TRUE(b == expected) << seed;
     }
 }
 
 TEST(Md2Writer, RealModelsSurviveARoundTrip) {
-    ScriptedHost host;
-    HostGuard guard(host);
     for (const char* path : testmodels::kRealMd2Files) {
         TCompleteModel m, back;
-        ASSERT_EQ(LoadMD2(m, path, ""), 1);
+        ASSERT_TRUE(LoadMD2(m, path, "").Ok());
         std::vector<std::uint8_t> b;
-        ASSERT_EQ(EncodeMD2(m, b), 1);
-        ASSERT_EQ(LoadMD2FromMemory(back, b.data(), b.size(), ""), 1);
+        ASSERT_TRUE(EncodeMD2(m, b).Ok());
+        ASSERT_TRUE(LoadMD2FromMemory(back, b.data(), b.size(), "").Ok());
         ASSERT_EQ(back.Frames.size(), m.Frames.size());
         for (std::size_t f = 0; f < m.Frames.size(); ++f) {
             const std::size_t at = static_cast<std::size_t>(back.Header.OfsFrames) +
@@ -556,23 +516,19 @@ void ExpectSameFaces(const TCompleteModel& m, int frame, const std::vector<std::
 }
 
 TEST(Md2Assimp, EveryFrameOfTheRealModelsMatchesAssimp) {
-    ScriptedHost host;
-    HostGuard guard(host);
     for (const char* path : testmodels::kRealMd2Files) {
         TCompleteModel m;
-        ASSERT_EQ(LoadMD2(m, path, ""), 1);
+        ASSERT_TRUE(LoadMD2(m, path, "").Ok());
         for (int f = 0; f < static_cast<int>(m.Frames.size()); ++f)
             ExpectSameFaces(m, f, AssimpFaces(path, f), 1e-4f);
     }
 }
 
 TEST(Md2Assimp, FilesWeWriteLoadInAssimpWithTheSameGeometry) {
-    ScriptedHost host;
-    HostGuard guard(host);
     TCompleteModel m;
     MakeTorus(m, 12, 10, 4, 3);
     const std::string path = TempPath("assimp.md2");
-    ASSERT_EQ(SaveMD2(m, path), 1);
+    ASSERT_TRUE(SaveMD2(m, path).Ok());
     for (int f = 0; f < 4; ++f) {
         // One compression step of this frame at most.
         float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};

@@ -34,8 +34,6 @@ class Md2ToolTest : public ::testing::Test {
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
     fs::path dir_;
-    ScriptedHost host_;
-    HostGuard guard_{host_};
 };
 
 // karst-tool writes exactly the file a separately written encoder makes of the model it read.
@@ -43,7 +41,7 @@ TEST_F(Md2ToolTest, ConvertWritesWhatTheIndependentEncoderWrites) {
     for (const char* real : testmodels::kRealMd2Files) {
         ASSERT_EQ(Run(std::string("convert '") + real + "' out.md2"), 0) << real;
         TCompleteModel m;
-        ASSERT_EQ(LoadMD2(m, real, ""), 1);
+        ASSERT_TRUE(LoadMD2(m, real, "").Ok());
         EXPECT_TRUE(testmodels::ReadBytes(Path("out.md2")) == literal::EncodeMd2(m)) << real;
         // The MDL writer starts its bounds at the working vertices, which a load sets to frame 0.
         ASSERT_EQ(Run(std::string("convert '") + real + "' out.mdl"), 0) << real;
@@ -58,9 +56,9 @@ TEST_F(Md2ToolTest, ConvertsBetweenMd2MdlAndTheNativeFormat) {
     ASSERT_EQ(Run("convert a.kst b.mdl"), 0);
     ASSERT_EQ(Run("convert b.mdl c.md2"), 0);
     TCompleteModel original, viaMdl, back;
-    ASSERT_EQ(LoadMD2(original, real, ""), 1);
-    ASSERT_EQ(LoadMDL(viaMdl, Path("b.mdl")), 1);
-    ASSERT_EQ(LoadMD2(back, Path("c.md2"), ""), 1);
+    ASSERT_TRUE(LoadMD2(original, real, "").Ok());
+    ASSERT_TRUE(LoadMDL(viaMdl, Path("b.mdl")).Ok());
+    ASSERT_TRUE(LoadMD2(back, Path("c.md2"), "").Ok());
     ASSERT_EQ(back.Frames.size(), original.Frames.size());
     ASSERT_EQ(back.Tris.size(), original.Tris.size());
     // Two compressions: the model-wide MDL step and then the per-frame MD2 step.

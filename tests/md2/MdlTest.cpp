@@ -2,6 +2,7 @@
 #include "LiteralMd2.h"
 #include "Md2TestModels.h"
 #include "formats/Md2.h"
+#include "formats/ModelFile.h"
 #include "platform/ScriptedHost.h"
 
 #include <gtest/gtest.h>
@@ -86,11 +87,13 @@ struct Loaded {
     int result;
     std::vector<RecordedMessage> messages;
 };
+// The reader's status and the message boxes its result holds.
 Loaded Load(TCompleteModel& m, const std::vector<std::uint8_t>& bytes) {
-    ScriptedHost host;
-    HostGuard guard(host);
-    const int r = LoadMDLFromMemory(m, bytes.data(), bytes.size());
-    return {r, host.messages};
+    const IoResult r = LoadMDLFromMemory(m, bytes.data(), bytes.size());
+    Loaded l{r.Ok() ? 1 : 0, {}};
+    for (const UserMessage& message : r.Messages())
+        l.messages.push_back({message.text, message.title, MsgButtons::Ok});
+    return l;
 }
 
 TEST(MdlReader, SkinGroupsBecomeConsecutiveSkins) {
@@ -311,8 +314,6 @@ TEST(MdlReader, RefusesBadFilesAndLeavesTheTargetAsItWas) {
 }
 
 TEST(MdlWriter, WritesOneScaleAndOriginAndAFlatAxisAsZero) {
-    ScriptedHost host;
-    HostGuard guard(host);
     TCompleteModel m;
     MakeTorus(m, 6, 4, 3);
     for (auto& frame : m.Frames)
@@ -320,8 +321,9 @@ TEST(MdlWriter, WritesOneScaleAndOriginAndAFlatAxisAsZero) {
             v.Z = 5.0f; // the plane z = 5
     m.WorkVerts = m.Frames[0];
     std::vector<std::uint8_t> b;
-    ASSERT_TRUE(EncodeMDL(m, b));
-    EXPECT_TRUE(host.messages.empty());
+    const IoResult written = EncodeMDL(m, b);
+    ASSERT_TRUE(written.Ok());
+    EXPECT_TRUE(written.Messages().empty());
     float scaleZ, originZ;
     std::memcpy(&scaleZ, &b[16], 4);
     std::memcpy(&originZ, &b[28], 4);
@@ -338,13 +340,11 @@ TEST(MdlWriter, WritesOneScaleAndOriginAndAFlatAxisAsZero) {
 }
 
 TEST(MdlWriter, RoundTripKeepsPositionsWithinOneStepAndMakesEveryFaceBackFacing) {
-    ScriptedHost host;
-    HostGuard guard(host);
     TCompleteModel m;
     MakeTorus(m, 9, 7, 5, 2, 2);
     m.Skins[1][77] = 9;
     std::vector<std::uint8_t> b;
-    ASSERT_TRUE(EncodeMDL(m, b));
+    ASSERT_TRUE(EncodeMDL(m, b).Ok());
     TCompleteModel back;
     ASSERT_EQ(Load(back, b).result, 1);
     float lo[3] = {m.WorkVerts[0].X, m.WorkVerts[0].Y, m.WorkVerts[0].Z}, hi[3] = {lo[0], lo[1], lo[2]};
@@ -386,80 +386,83 @@ TEST(MdlWriter, AsksAboutMissingPartsAndANoWritesNothing) {
     empty.Skins.clear();
     empty.Header.NumSkins = 0;
     {
-        ScriptedHost host;
-        HostGuard guard(host);
-        std::vector<std::uint8_t> b;
-        EXPECT_TRUE(EncodeMDL(empty, b)); // Yes to everything
+        const std::vector<UserMessage> questions = MdlSaveQuestions(empty);
         std::vector<std::string> titles;
-        for (const auto& msg : host.messages)
-            titles.push_back(msg.title);
+        for (const auto& q : questions)
+            titles.push_back(q.title);
         EXPECT_EQ(titles, (std::vector<std::string>{"No Skins", "No Vertices", "No Faces"}));
-        EXPECT_EQ(host.messages[0].text, "The Current Model has no Skins. Continue saving?");
-        EXPECT_EQ(host.messages[2].text, "The Current Model has no Faces defined. Continue saving?");
-        EXPECT_EQ(host.messages[0].buttons, MsgButtons::YesNo);
+        EXPECT_EQ(questions[0].text, "The Current Model has no Skins. Continue saving?");
+        EXPECT_EQ(questions[2].text, "The Current Model has no Faces defined. Continue saving?");
+        EXPECT_EQ(questions[0].icon, MsgIcon::Question);
+        std::vector<std::uint8_t> b;
+        EXPECT_TRUE(EncodeMDL(empty, b).Ok()); // the writer itself writes what it is given
     }
+    // The save dispatch asks them in order while the answers are yes.
+    std::vector<std::string> asked;
+    std::vector<bool> answers;
+    ModelIoOptions io;
+    io.confirm = [&](const UserMessage& q) {
+        asked.push_back(q.text);
+        const bool yes = asked.size() <= answers.size() && answers[asked.size() - 1];
+        return yes;
+    };
     {
-        ScriptedHost host;
-        HostGuard guard(host);
-        host.answers = {MsgResult::No};
+        answers = {false};
         const std::string path = (std::filesystem::temp_directory_path() / "karst_mdl_no.mdl").string();
         std::filesystem::remove(path);
-        EXPECT_FALSE(SaveMDL(empty, path));
-        EXPECT_EQ(host.messages.size(), 1u);
+        const IoResult r = SaveModelFile(path, empty, io);
+        EXPECT_TRUE(r.WasCancelled());
+        EXPECT_TRUE(r.Messages().empty()) << "a No is the user's choice: nothing more is said";
+        EXPECT_EQ(asked.size(), 1u);
         EXPECT_FALSE(std::filesystem::exists(path));
     }
     {
-        ScriptedHost host;
-        HostGuard guard(host);
+        asked.clear();
         empty.Frames.clear();
         empty.FrameNames.clear();
         empty.Header.NumFrames = 0;
-        host.answers = {MsgResult::Yes, MsgResult::No};
-        EXPECT_FALSE(SaveMDL(empty, "/nonexistent/x.mdl"));
-        ASSERT_EQ(host.messages.size(), 2u);
-        EXPECT_EQ(host.messages[0].text, "The Current Model has no Frames. Continue saving?");
-        EXPECT_EQ(host.messages[1].title, "No Skins");
+        answers = {true, false};
+        EXPECT_FALSE(SaveModelFile("/nonexistent/x.mdl", empty, io).Ok());
+        ASSERT_EQ(asked.size(), 2u);
+        EXPECT_EQ(asked[0], "The Current Model has no Frames. Continue saving?");
+        EXPECT_EQ(asked[1], "The Current Model has no Skins. Continue saving?");
     }
-    ScriptedHost host;
-    HostGuard guard(host);
     TCompleteModel m;
     MakeTorus(m, 3, 3, 1);
-    EXPECT_FALSE(SaveMDL(m, "/nonexistent/x.mdl")); // not creatable: reported as not written
+    const IoResult uncreatable = SaveMDL(m, "/nonexistent/x.mdl");
+    EXPECT_FALSE(uncreatable.Ok()); // not creatable: reported as not written
+    EXPECT_TRUE(uncreatable.Messages().empty()) << "the caller says which file could not be written";
 }
 
 TEST(MdlWriter, EqualsTheIndependentEncoder) {
-    ScriptedHost host;
-    HostGuard guard(host);
     for (unsigned seed : {0u, 5u}) {
         TCompleteModel m;
         MakeTorus(m, 14, 9, 7, seed, 2);
         std::vector<std::uint8_t> b;
-        ASSERT_TRUE(EncodeMDL(m, b));
+        ASSERT_TRUE(EncodeMDL(m, b).Ok());
         EXPECT_TRUE(b == literal::EncodeMdl(m)) << seed;
     }
     for (const char* path : testmodels::kRealMd2Files) {
         TCompleteModel m;
-        ASSERT_EQ(LoadMD2(m, path, ""), 1);
+        ASSERT_TRUE(LoadMD2(m, path, "").Ok());
         m.WorkVerts = m.Frames[0];
         m.Skins.assign(1, std::vector<std::uint8_t>(
                               static_cast<std::size_t>(m.Header.SkinWidth * m.Header.SkinHeight), 3));
         m.Header.NumSkins = 1;
         std::vector<std::uint8_t> b;
-        ASSERT_TRUE(EncodeMDL(m, b));
+        ASSERT_TRUE(EncodeMDL(m, b).Ok());
         EXPECT_TRUE(b == literal::EncodeMdl(m)) << path;
     }
 }
 
 #ifdef KARST_HAVE_ASSIMP
 TEST(MdlAssimp, FilesWeWriteLoadInAssimpWithTheSameGeometry) {
-    ScriptedHost host;
-    HostGuard guard(host);
     TCompleteModel m;
     MakeTorus(m, 10, 8, 3, 6);
     const std::string path =
         (std::filesystem::temp_directory_path() / ("karst_assimp_" + std::to_string(::getpid()) + ".mdl"))
             .string();
-    ASSERT_TRUE(SaveMDL(m, path));
+    ASSERT_TRUE(SaveMDL(m, path).Ok());
     float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
     for (const auto& frame : m.Frames)
         for (const auto& v : frame) {

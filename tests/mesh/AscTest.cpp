@@ -94,7 +94,7 @@ TEST(AscImportTest, AppendGeometryReversesWindingAndExtendsEveryFrame) {
     MakeModel(m, kTri, {{0, 1, 2}}, 2);
     m.WorkVerts[0].Selected = 1;
     const std::string text = Object("a", kQuad, {{0, 1, 2}}) + Object("b", kTri, {{0, 1, 2}});
-    ASSERT_EQ(ImportASCText(m, text, MakeName<16>("x"), ImportMode::AppendGeometry, 1), 0);
+    ASSERT_TRUE(ImportASCText(m, text, MakeName<16>("x"), ImportMode::AppendGeometry, 1).Ok());
     ASSERT_EQ(m.Header.NumVerts, 10);
     ASSERT_EQ(m.Header.NumTris, 3);
     EXPECT_EQ(m.Tris[1].Verts, (std::array<int16_t, 3>{5, 4, 3}));
@@ -116,8 +116,8 @@ TEST(AscImportTest, AppendGeometryReversesWindingAndExtendsEveryFrame) {
 TEST(AscImportTest, SingleTriangleIntoStartupModel) {
     TCompleteModel m;
     MakeStartupModel(m);
-    ASSERT_EQ(ImportASCText(m, Object("a", kTri, {{0, 1, 2}}), MakeName<16>("x"), ImportMode::AppendGeometry),
-              0);
+    ASSERT_TRUE(
+        ImportASCText(m, Object("a", kTri, {{0, 1, 2}}), MakeName<16>("x"), ImportMode::AppendGeometry).Ok());
     ASSERT_EQ(m.Tris.size(), 1u);
     EXPECT_EQ(m.Tris[0].Verts, (std::array<int16_t, 3>{2, 1, 0}));
 }
@@ -127,15 +127,14 @@ TEST(AscImportTest, AppendFrameNeedsMatchingCountsAndNamesTheFrame) {
     TCompleteModel m;
     MakeModel(m, kTri, {{0, 1, 2}}, 1);
     const std::string before = Snapshot(m);
-    std::string message;
     const std::string tooMany = dir.Write("big.asc", Object("a", kQuad, {{0, 1, 2}}));
-    EXPECT_EQ(ImportASC(m, tooMany, ImportMode::AppendFrame, 0, &message), -7);
-    EXPECT_EQ(message, "Incorrect Number of vertices or Triangles");
+    EXPECT_EQ(Refusal(ImportASC(m, tooMany, ImportMode::AppendFrame, 0)),
+              "Incorrect Number of vertices or Triangles");
     EXPECT_EQ(Snapshot(m), before);
 
     const std::vector<Vec3> moved = {{5, 0, 0}, {6, 0, 0}, {5, 1, 0}};
     const std::string good = dir.Write("run_attack_long_1.asc", Object("a", moved, {{0, 1, 2}}));
-    ASSERT_EQ(ImportASC(m, good, ImportMode::AppendFrame), 0);
+    ASSERT_TRUE(ImportASC(m, good, ImportMode::AppendFrame).Ok());
     ASSERT_EQ(m.Header.NumFrames, 2);
     EXPECT_EQ(NameToString(m.FrameNames[1]), "run_attack_long");
     EXPECT_EQ(m.Frames[1][1].Pos(), Vec3(6, 0, 0));
@@ -146,31 +145,29 @@ TEST(AscImportTest, LimitsAndUnreadableFilesLeaveTheModelAlone) {
     TCompleteModel m;
     MakeModel(m, kTri, {{0, 1, 2}}, 1);
     const std::string text = Object("a", kTri, {{0, 1, 2}});
-    std::string message;
 
     // A model with every frame slot used takes no further frame.
     m.Frames.resize(kMaxFrames, m.Frames[0]);
     m.FrameNames.resize(kMaxFrames);
     m.Header.NumFrames = kMaxFrames;
     std::string before = Snapshot(m);
-    EXPECT_EQ(ImportASCText(m, text, MakeName<16>("x"), ImportMode::AppendFrame, 0, &message), -8);
-    EXPECT_FALSE(message.empty());
+    EXPECT_EQ(Refusal(ImportASCText(m, text, MakeName<16>("x"), ImportMode::AppendFrame, 0)),
+              "The model already has the largest number of frames (2048).");
     EXPECT_EQ(Snapshot(m), before);
 
     // Nor more vertices than 16-bit indices reach.
     TCompleteModel big;
     MakeModel(big, std::vector<Vec3>(kMaxVerts - 2), {}, 1);
     before = Snapshot(big);
-    EXPECT_EQ(ImportASCText(big, text, MakeName<16>("x"), ImportMode::AppendGeometry, 0, &message), -8);
-    EXPECT_EQ(message, "The model cannot hold more than 32767 vertices.");
+    EXPECT_EQ(Refusal(ImportASCText(big, text, MakeName<16>("x"), ImportMode::AppendGeometry, 0)),
+              "The model cannot hold more than 32767 vertices.");
     EXPECT_EQ(Snapshot(big), before);
 
     before = Snapshot(m);
-    EXPECT_EQ(ImportASC(m, "/nonexistent/dir/file.asc", ImportMode::AppendGeometry, 0, &message), -1);
-    EXPECT_EQ(message, "Could not open file /nonexistent/dir/file.asc");
-    EXPECT_EQ(ImportASCText(m, "named object: x", MakeName<16>("x"), ImportMode::AppendGeometry, 0, &message),
-              -3);
-    EXPECT_NE(message.find("Tri-mesh"), std::string::npos);
+    EXPECT_EQ(Refusal(ImportASC(m, "/nonexistent/dir/file.asc", ImportMode::AppendGeometry, 0)),
+              "Could not open file /nonexistent/dir/file.asc");
+    EXPECT_EQ(Refusal(ImportASCText(m, "named object: x", MakeName<16>("x"), ImportMode::AppendGeometry, 0)),
+              "Not an ASCII mesh file: a named object has no Tri-mesh. x");
     EXPECT_EQ(Snapshot(m), before);
 }
 
@@ -247,7 +244,7 @@ TEST(AscWriterTest, ExportedFrameReadsBackInAnIndependentReaderAndReimportsRever
     MakeModel(m, {{0.125f, -3.75f, 100.0f}, {1e-3f, 2, -0.5f}, {7, 8, 9}, {-1, -2, -3}},
               {{0, 1, 2}, {1, 3, 2}}, 3);
     const std::string file = dir.File("out.asc");
-    ASSERT_EQ(ExportASCFrame(m, file, 2), 1);
+    ASSERT_TRUE(ExportASCFrame(m, file, 2).Ok());
     const PlainAsc plain = ReadPlainAsc(ReadFile(file));
     EXPECT_TRUE(plain.onlyCrLf);
     EXPECT_EQ(plain.name, "frame2");
@@ -259,14 +256,14 @@ TEST(AscWriterTest, ExportedFrameReadsBackInAnIndependentReaderAndReimportsRever
 
     TCompleteModel back;
     MakeStartupModel(back);
-    ASSERT_EQ(ImportASC(back, file, ImportMode::AppendGeometry), 0);
+    ASSERT_TRUE(ImportASC(back, file, ImportMode::AppendGeometry).Ok());
     ASSERT_EQ(back.Tris.size(), 2u);
     EXPECT_EQ(back.Tris[1].Verts, (std::array<int16_t, 3>{2, 3, 1}));
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ(back.Frames[0][i].Pos(), m.Frames[2][i].Pos());
 
-    EXPECT_EQ(ExportASCFrame(m, dir.File("missing/dir/out.asc"), 0), 0);
-    EXPECT_EQ(ExportASCFrame(m, dir.File("out2.asc"), 3), 0);
+    EXPECT_FALSE(ExportASCFrame(m, dir.File("missing/dir/out.asc"), 0).Ok());
+    EXPECT_FALSE(ExportASCFrame(m, dir.File("out2.asc"), 3).Ok());
 }
 
 TEST(AscSkinMeshTest, ExportAndImportKeepTheSkinLayout) {
@@ -278,7 +275,7 @@ TEST(AscSkinMeshTest, ExportAndImportKeepTheSkinLayout) {
     m.Tris[0].SkinVerts = {0, 1, 2};
     m.Tris[1].SkinVerts = {0, 2, 3};
     const std::string file = dir.File("skin.asc");
-    ASSERT_EQ(ExportSkinMesh(m, file), 1);
+    ASSERT_TRUE(ExportSkinMesh(m, file).Ok());
     const PlainAsc plain = ReadPlainAsc(ReadFile(file));
     EXPECT_EQ(plain.name, "SkinMesh");
     ASSERT_EQ(plain.verts.size(), 4u);
@@ -287,7 +284,7 @@ TEST(AscSkinMeshTest, ExportAndImportKeepTheSkinLayout) {
 
     TCompleteModel other;
     MakeModel(other, kQuad, {{0, 1, 2}, {0, 2, 3}}, 1);
-    ASSERT_EQ(ImportSkinMesh(other, file), 0);
+    ASSERT_TRUE(ImportSkinMesh(other, file).Ok());
     ASSERT_EQ(other.Header.NumSkinVerts, 4);
     EXPECT_EQ(other.SkinVerts[1].S, 32.5f);
     EXPECT_EQ(other.SkinVerts[1].Selected, 0);
@@ -296,9 +293,8 @@ TEST(AscSkinMeshTest, ExportAndImportKeepTheSkinLayout) {
     TCompleteModel fewer;
     MakeModel(fewer, kTri, {{0, 1, 2}}, 1);
     const std::string before = Snapshot(fewer);
-    std::string message;
-    EXPECT_EQ(ImportSkinMesh(fewer, file, &message), -7);
-    EXPECT_FALSE(message.empty());
+    EXPECT_EQ(Refusal(ImportSkinMesh(fewer, file)),
+              "The skin mesh's face count differs from the model's triangle count.");
     EXPECT_EQ(Snapshot(fewer), before);
 }
 

@@ -72,15 +72,15 @@ TEST(SqfReaderTest, ParsesAndRefusesAsTheTableSays) {
 TEST(SqfImportTest, AppendGeometryTurnsAQuarterAndSelectsExactlyTheImport) {
     TCompleteModel m;
     MakeStartupModel(m);
-    ASSERT_EQ(ImportSQFBytes(m, Sqf({{1, 0, 0}}, {}), MakeName<16>("x"), ImportMode::AppendGeometry), 0);
+    ASSERT_TRUE(ImportSQFBytes(m, Sqf({{1, 0, 0}}, {}), MakeName<16>("x"), ImportMode::AppendGeometry).Ok());
     ASSERT_EQ(m.WorkVerts.size(), 1u);
     EXPECT_EQ(m.WorkVerts[0].Pos(), Vec3(0, 1, 0));
 
     TCompleteModel two;
     MakeModel(two, kTri, {{0, 1, 2}}, 2);
     two.WorkVerts[0].Selected = 1;
-    ASSERT_EQ(ImportSQFBytes(two, Sqf(kTri, {{0, 1, 2}}), MakeName<16>("x"), ImportMode::AppendGeometry, 1),
-              0);
+    ASSERT_TRUE(
+        ImportSQFBytes(two, Sqf(kTri, {{0, 1, 2}}), MakeName<16>("x"), ImportMode::AppendGeometry, 1).Ok());
     ASSERT_EQ(two.Header.NumVerts, 6);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(two.WorkVerts[i].Selected, i >= 3 ? 1 : 0) << i;
@@ -97,21 +97,19 @@ TEST(SqfImportTest, AppendFrameNeedsMatchingCounts) {
     TCompleteModel m;
     MakeModel(m, kTri, {{0, 1, 2}}, 1);
     const std::string before = Snapshot(m);
-    std::string message;
-    EXPECT_EQ(ImportSQF(m,
-                        dir.Write("four.sqf", Sqf({{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}}, {{0, 1, 2}})),
-                        ImportMode::AppendFrame, 0, &message),
-              -7);
-    EXPECT_FALSE(message.empty());
-    EXPECT_EQ(ImportSQF(m, dir.File("missing.sqf"), ImportMode::AppendFrame, 0, &message), -1);
-    EXPECT_EQ(message, "Could not open file " + dir.File("missing.sqf"));
-    EXPECT_EQ(ImportSQF(m, dir.Write("bad.sqf", "SQF"), ImportMode::AppendFrame, 0, &message), -4);
-    EXPECT_NE(message.find("bad.sqf"), std::string::npos);
+    EXPECT_EQ(Refusal(ImportSQF(
+                  m, dir.Write("four.sqf", Sqf({{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}}, {{0, 1, 2}})),
+                  ImportMode::AppendFrame, 0)),
+              "Incorrect Number of vertices or Triangles");
+    EXPECT_EQ(Refusal(ImportSQF(m, dir.File("missing.sqf"), ImportMode::AppendFrame, 0)),
+              "Could not open file " + dir.File("missing.sqf"));
+    EXPECT_EQ(Refusal(ImportSQF(m, dir.Write("bad.sqf", "SQF"), ImportMode::AppendFrame, 0)),
+              "The SQF file is damaged or cut short: " + dir.File("bad.sqf"));
     EXPECT_EQ(Snapshot(m), before);
 
-    ASSERT_EQ(
-        ImportSQF(m, dir.Write("a_long_frame_name_1.sqf", Sqf(kTri, {{0, 1, 2}})), ImportMode::AppendFrame),
-        0);
+    ASSERT_TRUE(
+        ImportSQF(m, dir.Write("a_long_frame_name_1.sqf", Sqf(kTri, {{0, 1, 2}})), ImportMode::AppendFrame)
+            .Ok());
     ASSERT_EQ(m.Header.NumFrames, 2);
     EXPECT_EQ(NameToString(m.FrameNames[1]), "a_long_frame_na");
     EXPECT_EQ(m.Frames[1][1].Pos(), Vec3(-2, 0, 0));
@@ -165,7 +163,7 @@ TEST(LwoReaderTest, SplitsQuadsSkipsOtherPolygonsAndRefusesDamage) {
         withDetail.replace(4, 4, form.b);
     }
     TLoadVertFace g;
-    ASSERT_EQ(ParseLWO(withDetail, g), "");
+    ASSERT_TRUE(ParseLWO(withDetail, g).Ok());
     ASSERT_EQ(g.Verts.size(), 6u);
     EXPECT_EQ(g.Verts[5].Pos(), Vec3(2, 1, 1));
     ASSERT_EQ(g.Tris.size(), 4u);
@@ -198,7 +196,7 @@ TEST(LwoReaderTest, SplitsQuadsSkipsOtherPolygonsAndRefusesDamage) {
             form.be32(static_cast<std::uint32_t>(bytes.size() - 8));
             bytes.replace(4, 4, form.b);
         }
-        EXPECT_EQ(ParseLWO(bytes, out), c.result) << c.what;
+        EXPECT_EQ(Refusal(ParseLWO(bytes, out)), c.result.empty() ? "accepted" : c.result) << c.what;
     }
 }
 
@@ -208,8 +206,8 @@ TEST(LwoImportTest, AppendGeometryKeepsTheWorkingSelection) {
     m.WorkVerts[1].Selected = 1;
     m.WorkVerts[2].Visible = 0;
     m.Tris[0].Selected = 1;
-    ASSERT_EQ(ImportLWOBytes(m, Lwob(kSix, {{0, 1, 2, 3, 1}}), MakeName<16>("x"), ImportMode::AppendGeometry),
-              "");
+    ASSERT_TRUE(
+        ImportLWOBytes(m, Lwob(kSix, {{0, 1, 2, 3, 1}}), MakeName<16>("x"), ImportMode::AppendGeometry).Ok());
     ASSERT_EQ(m.Header.NumVerts, 9);
     ASSERT_EQ(m.Header.NumTris, 3);
     EXPECT_EQ(m.WorkVerts[1].Selected, 1);
@@ -229,17 +227,19 @@ TEST(LwoImportTest, AppendFrameComparesTrianglesThenVertices) {
     MakeModel(m, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 2, 3}}, 1);
     m.Frames[0][2].Visible = 0;
     const std::string before = Snapshot(m);
-    EXPECT_EQ(ImportLWOBytes(m, Lwob(kSix, {{0, 1, 2, 1}}), MakeName<16>("x"), ImportMode::AppendFrame),
-              kLwoTriangleMismatch);
-    EXPECT_EQ(ImportLWOBytes(m, Lwob(kSix, {{0, 1, 2, 3, 1}}), MakeName<16>("x"), ImportMode::AppendFrame),
-              kLwoVertexMismatch);
-    EXPECT_EQ(ImportLWO(m, dir.File("none.lwo"), ImportMode::AppendFrame), "0");
-    EXPECT_EQ(LwoResultMessage("0", "none.lwo"), "Could not open file none.lwo");
+    EXPECT_EQ(
+        Refusal(ImportLWOBytes(m, Lwob(kSix, {{0, 1, 2, 1}}), MakeName<16>("x"), ImportMode::AppendFrame)),
+        kLwoTriangleMismatch);
+    EXPECT_EQ(
+        Refusal(ImportLWOBytes(m, Lwob(kSix, {{0, 1, 2, 3, 1}}), MakeName<16>("x"), ImportMode::AppendFrame)),
+        kLwoVertexMismatch);
+    EXPECT_EQ(Refusal(ImportLWO(m, dir.File("none.lwo"), ImportMode::AppendFrame)),
+              "Could not open file " + dir.File("none.lwo"));
     EXPECT_EQ(Snapshot(m), before);
 
     const std::vector<Vec3> moved = {{5, 0, 0}, {6, 0, 0}, {6, 1, 0}, {5, 1, 0}};
-    ASSERT_EQ(ImportLWO(m, dir.Write("wave.lwo", Lwob(moved, {{0, 1, 2, 3, 1}})), ImportMode::AppendFrame),
-              "");
+    ASSERT_TRUE(
+        ImportLWO(m, dir.Write("wave.lwo", Lwob(moved, {{0, 1, 2, 3, 1}})), ImportMode::AppendFrame).Ok());
     ASSERT_EQ(m.Header.NumFrames, 2);
     EXPECT_EQ(NameToString(m.FrameNames[1]), "wave");
     EXPECT_EQ(m.Frames[1][2].Pos(), Vec3(6, 1, 0));
@@ -323,12 +323,12 @@ TEST(LwoRealFilesTest, LwobFilesMatchAnIndependentReading) {
         const std::string file = entry.path().string();
         const std::string bytes = ReadFile(file);
         TLoadVertFace g;
-        const std::string r = ParseLWO(bytes, g);
+        const std::string r = Refusal(ParseLWO(bytes, g));
         if (bytes.substr(8, 4) != "LWOB") {
             EXPECT_EQ(r, kLwoNotLwob) << file;
             continue;
         }
-        ASSERT_EQ(r, "") << file;
+        ASSERT_EQ(r, "accepted") << file;
         const LwobPolygons theirs = ReadLwobIndependently(file);
         EXPECT_EQ(g.Verts.size(), theirs.points) << file;
         size_t t = 0;

@@ -37,7 +37,7 @@ TEST(MergeTest, FewerFramesRepeatTheirLastAndNamesComeFromTheLongerOnlyPastTheEn
     for (const auto& c : cases) {
         TCompleteModel m, o;
         MakePair(m, o, c.F, c.G);
-        ASSERT_EQ(MergeModels(m, o), "");
+        ASSERT_TRUE(MergeModels(m, o).Ok());
         const int frames = std::max(c.F, c.G);
         ASSERT_EQ(m.Header.NumFrames, frames);
         ASSERT_EQ(m.Frames.size(), static_cast<size_t>(frames));
@@ -70,7 +70,7 @@ TEST(MergeTest, TrianglesSkinVerticesAndSelection) {
     o.Tris[0].SkinVerts = {1, 0, 1};
     o.Tris[0].SkinSelected = 1;
     o.Tris[0].Visible = 0;
-    ASSERT_EQ(MergeModels(m, o), "");
+    ASSERT_TRUE(MergeModels(m, o).Ok());
     ASSERT_EQ(m.Header.NumSkinVerts, 3);
     EXPECT_EQ(m.SkinVerts[0].Selected, 0);
     EXPECT_EQ(m.SkinVerts[2].S, 128.0f);
@@ -100,7 +100,7 @@ TEST(MergeTest, ModelWithoutFramesGivesItsVerticesTheOrigin) {
     o.Frames.clear();
     o.FrameNames.clear();
     o.Header.NumFrames = 0;
-    ASSERT_EQ(MergeModels(m, o), "");
+    ASSERT_TRUE(MergeModels(m, o).Ok());
     ASSERT_EQ(m.Header.NumFrames, 2);
     EXPECT_EQ(m.Frames[1][4].Pos(), Vec3(0, 0, 0));
     EXPECT_EQ(m.Frames[1][1].X, 2.0f);
@@ -111,40 +111,43 @@ TEST(MergeTest, RefusesWhatTheModelCannotHoldAndChangesNothing) {
     MakeModel(m, std::vector<Vec3>(kMaxVerts - 1), {}, 1);
     MakeModel(o, kPair, {{0, 1, 1}}, 1);
     std::string before = Snapshot(m);
-    EXPECT_EQ(MergeModels(m, o), "The merged model would have more than 32767 vertices.");
+    EXPECT_EQ(Refusal(MergeModels(m, o)), "The merged model would have more than 32767 vertices.");
     EXPECT_EQ(Snapshot(m), before);
 
     TCompleteModel small;
     MakeModel(small, kTri, {{0, 1, 2}}, 1);
     o.SkinVerts.assign(kMaxSkinVerts, TSkinVertex{});
     before = Snapshot(small);
-    EXPECT_EQ(MergeModels(small, o), "The merged model would have more than 32767 skin vertices.");
+    EXPECT_EQ(Refusal(MergeModels(small, o)), "The merged model would have more than 32767 skin vertices.");
     o.SkinVerts.resize(1);
     o.Tris[0].Verts[2] = 7;
-    EXPECT_NE(MergeModels(small, o), "");
+    EXPECT_EQ(Refusal(MergeModels(small, o)),
+              "The model to be merged is damaged: a triangle refers to a missing vertex.");
     EXPECT_EQ(Snapshot(small), before);
 }
 
 TEST(MergeTest, MergeModelReadsModelFilesAndReportsFailures) {
     TempDir dir;
-    ScriptedHost host;
-    HostGuard guard(host);
     TCompleteModel m, o;
     MakePair(m, o, 1, 3);
     const std::string file = dir.File("other.kst");
-    ASSERT_EQ(SaveNative(o, file), 1);
-    ASSERT_TRUE(MergeModel(m, file, {}));
+    ASSERT_TRUE(SaveNative(o, file).Ok());
+    const IoResult merged = MergeModel(m, file, {});
+    ASSERT_TRUE(merged.Ok());
     EXPECT_EQ(m.Header.NumFrames, 3);
     EXPECT_EQ(m.Header.NumVerts, 5);
-    EXPECT_TRUE(host.messages.empty());
+    EXPECT_TRUE(merged.Messages().empty());
 
     const std::string before = Snapshot(m);
     const std::string mesh = dir.Write("mesh.asc", "");
-    EXPECT_FALSE(MergeModel(m, mesh, {}));
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, "Error Loading file: " + mesh);
-    EXPECT_EQ(host.messages[0].title, "Error");
-    EXPECT_FALSE(MergeModel(m, dir.File("missing.kst"), {}));
-    EXPECT_EQ(host.messages.back().text, "Error Loading file: " + dir.File("missing.kst"));
+    const IoResult refused = MergeModel(m, mesh, {});
+    EXPECT_FALSE(refused.Ok());
+    ASSERT_EQ(refused.Messages().size(), 1u);
+    EXPECT_EQ(refused.Messages()[0].text, "Error Loading file: " + mesh);
+    EXPECT_EQ(refused.Messages()[0].title, "Error");
+    const IoResult missing = MergeModel(m, dir.File("missing.kst"), {});
+    EXPECT_FALSE(missing.Ok());
+    ASSERT_FALSE(missing.Messages().empty());
+    EXPECT_EQ(missing.Messages().back().text, "Error Loading file: " + dir.File("missing.kst"));
     EXPECT_EQ(Snapshot(m), before);
 }

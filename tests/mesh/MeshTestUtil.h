@@ -2,6 +2,7 @@
 // Small builders shared by the mesh tests: models from positions and triangles, files in a
 // per-test temporary directory, and little-endian byte writing.
 #include "model/Model.h"
+#include "platform/IoResult.h"
 
 #include <array>
 #include <cstdint>
@@ -14,6 +15,15 @@
 #include <vector>
 
 namespace karst::meshtest {
+
+// What the user is told about a refused import or export: its messages, one per line; "accepted"
+// when it succeeded.
+inline std::string Refusal(const IoResult& r) {
+    if (r.Ok()) return "accepted";
+    std::string text = r.Text();
+    if (!text.empty()) text.pop_back(); // the last line feed
+    return text;
+}
 
 // A model with `frames` frames over the given vertices (frame f is the base positions plus f on X),
 // one 64 x 32 skin and one skin vertex; working vertices at frame 0.

@@ -29,7 +29,7 @@ class MeshToolTest : public ::testing::Test {
         MakeModel(model_, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 2, 3}}, 3);
         for (int f = 0; f < 3; ++f)
             model_.FrameNames[f] = MakeName<16>("walk-" + std::to_string(f + 1));
-        ASSERT_EQ(SaveNative(model_, dir_.File("quad.kst")), 1);
+        ASSERT_TRUE(SaveNative(model_, dir_.File("quad.kst")).Ok());
     }
     ToolRun Run(const std::string& args) const {
         const std::string cmd =
@@ -42,7 +42,7 @@ class MeshToolTest : public ::testing::Test {
         return r;
     }
     bool Load(const std::string& name, TCompleteModel& m) const {
-        return LoadNative(m, dir_.File(name)) == 1;
+        return LoadNative(m, dir_.File(name)).Ok();
     }
 
     TempDir dir_;

@@ -125,7 +125,7 @@ TEST(ThreeDsReaderTest, ParsesAndRefusesAsTheTableSays) {
     };
     for (const auto& c : cases) {
         MeshGeometry g;
-        EXPECT_EQ(Parse3DS(c.bytes, g), c.result) << c.what;
+        EXPECT_EQ(Refusal(Parse3DS(c.bytes, g)), c.result.empty() ? "accepted" : c.result) << c.what;
         EXPECT_EQ(g.Verts.size(), c.verts) << c.what;
         EXPECT_EQ(g.Tris.size(), c.tris) << c.what;
     }
@@ -133,7 +133,7 @@ TEST(ThreeDsReaderTest, ParsesAndRefusesAsTheTableSays) {
 
 TEST(ThreeDsReaderTest, FacesAreReversedAndOffsetPerObject) {
     MeshGeometry g;
-    ASSERT_EQ(Parse3DS(TwoObjects(), g), "");
+    ASSERT_TRUE(Parse3DS(TwoObjects(), g).Ok());
     ASSERT_EQ(g.Tris.size(), 3u);
     EXPECT_EQ(g.Tris[0].Verts, (std::array<int16_t, 3>{2, 1, 0}));
     EXPECT_EQ(g.Tris[1].Verts, (std::array<int16_t, 3>{7, 6, 5}));
@@ -157,10 +157,11 @@ TEST(ThreeDsReaderTest, EveryCutShortFileIsRefusedAndChangesNothing) {
         }
         // A cut on a chunk boundary of the agreeing variant is a valid file without geometry.
         for (const std::string& bytes : {plain, agreeing}) {
-            Import3DSBytes(m, bytes, MakeName<16>("x"), ImportMode::AppendGeometry);
+            (void)Import3DSBytes(m, bytes, MakeName<16>("x"), ImportMode::AppendGeometry); // either way
             EXPECT_EQ(Snapshot(m), before) << cut;
         }
-        EXPECT_EQ(Import3DSBytes(m, plain, MakeName<16>("x"), ImportMode::AppendGeometry), k3dsUnexpectedEnd)
+        EXPECT_EQ(Refusal(Import3DSBytes(m, plain, MakeName<16>("x"), ImportMode::AppendGeometry)),
+                  k3dsUnexpectedEnd)
             << cut;
     }
 }
@@ -170,13 +171,14 @@ TEST(ThreeDsImportTest, AppendFrameNeedsMatchingCounts) {
     MakeModel(m, Points(12), {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}}, 1);
     const std::string before = Snapshot(m);
     const std::string oneObject = Chunk(0x4D4D, Object("a", VertexList(Points(12)) + FaceList({{0, 1, 2}})));
-    EXPECT_EQ(Import3DSBytes(m, oneObject, MakeName<16>("x"), ImportMode::AppendFrame), k3dsCountMismatch);
+    EXPECT_EQ(Refusal(Import3DSBytes(m, oneObject, MakeName<16>("x"), ImportMode::AppendFrame)),
+              k3dsCountMismatch);
     EXPECT_EQ(Snapshot(m), before);
-    ASSERT_EQ(Import3DSBytes(m, TwoObjects(), MakeName<16>("walk1"), ImportMode::AppendFrame), "");
+    ASSERT_TRUE(Import3DSBytes(m, TwoObjects(), MakeName<16>("walk1"), ImportMode::AppendFrame).Ok());
     ASSERT_EQ(m.Header.NumFrames, 2);
     EXPECT_EQ(NameToString(m.FrameNames[1]), "walk1");
     EXPECT_EQ(m.Frames[1][9].X, 101.0f);
-    EXPECT_EQ(Import3DS(m, "/nonexistent/x.3ds", ImportMode::AppendFrame),
+    EXPECT_EQ(Refusal(Import3DS(m, "/nonexistent/x.3ds", ImportMode::AppendFrame)),
               "Could not open file /nonexistent/x.3ds");
 }
 
@@ -253,15 +255,15 @@ TEST(ThreeDsWriterTest, ExportThenImportGivesBackTheWinding) {
     TCompleteModel m;
     MakeModel(m, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}, 1);
     const std::string file = dir.File("tri.3ds");
-    ASSERT_TRUE(Export3DSFrame(m, file, 0));
+    ASSERT_TRUE(Export3DSFrame(m, file, 0).Ok());
     TCompleteModel back;
     MakeStartupModel(back);
-    ASSERT_EQ(Import3DS(back, file, ImportMode::AppendGeometry), "");
+    ASSERT_TRUE(Import3DS(back, file, ImportMode::AppendGeometry).Ok());
     ASSERT_EQ(back.Tris.size(), 1u);
     EXPECT_EQ(back.Tris[0].Verts, (std::array<int16_t, 3>{0, 1, 2}));
     EXPECT_EQ(back.WorkVerts[1].Pos(), Vec3(1, 0, 0));
-    EXPECT_FALSE(Export3DSFrame(m, dir.File("no/such/dir.3ds"), 0));
-    EXPECT_FALSE(Export3DSFrame(m, dir.File("x.3ds"), 1));
+    EXPECT_FALSE(Export3DSFrame(m, dir.File("no/such/dir.3ds"), 0).Ok());
+    EXPECT_FALSE(Export3DSFrame(m, dir.File("x.3ds"), 1).Ok());
 }
 
 namespace {
@@ -338,7 +340,7 @@ TEST(ThreeDsRealFilesTest, TrianglesMatchAssimp) {
         if (ext != ".3ds") continue;
         const std::string file = entry.path().string();
         MeshGeometry g;
-        ASSERT_EQ(Parse3DS(ReadFile(file), g), "") << file;
+        ASSERT_TRUE(Parse3DS(ReadFile(file), g).Ok()) << file;
         ASSERT_TRUE(IndicesInside(g)) << file;
         size_t assimpVerts = 0;
         const std::vector<Corners> theirs = AssimpTriangles(file, assimpVerts);
@@ -362,7 +364,7 @@ TEST(ThreeDsWriterTest, AssimpReadsTheExportedFrame) {
     MakeModel(m, {{0, 0, 0}, {10, 0, 0}, {0, 20, 0}, {0, 0, 30}},
               {{0, 1, 2}, {0, 3, 1}, {1, 3, 2}, {2, 3, 0}}, 1);
     const std::string file = dir.File("tetra.3ds");
-    ASSERT_TRUE(Export3DSFrame(m, file, 0));
+    ASSERT_TRUE(Export3DSFrame(m, file, 0).Ok());
     size_t n = 0;
     std::vector<Corners> theirs = AssimpTriangles(file, n);
     ASSERT_EQ(theirs.size(), 4u);
@@ -393,7 +395,7 @@ TEST(ThreeDsWriterTest, Lib3dsReadsTheExportedFrame) {
     MakeModel(m, {{0, 0, 0}, {10, 0, 0}, {0, 20, 0}, {0, 0, 30}}, {{0, 1, 2}, {0, 3, 1}}, 2);
     m.FrameNames[1] = MakeName<16>("stand-01");
     const std::string file = dir.File("tetra.3ds");
-    ASSERT_TRUE(Export3DSFrame(m, file, 1));
+    ASSERT_TRUE(Export3DSFrame(m, file, 1).Ok());
     Lib3dsFile* f = lib3ds_file_load(file.c_str());
     ASSERT_NE(f, nullptr);
     ASSERT_NE(f->meshes, nullptr);
@@ -426,13 +428,13 @@ TEST(ThreeDsRealFilesTest, RealFilesSurviveExportToThreeDsAndAsc) {
         const std::string file = entry.path().string();
         TCompleteModel m;
         MakeStartupModel(m);
-        ASSERT_EQ(Import3DS(m, file, ImportMode::AppendGeometry), "") << file;
+        ASSERT_TRUE(Import3DS(m, file, ImportMode::AppendGeometry).Ok()) << file;
         MeshGeometry original;
         original.Verts = m.Frames[0];
         original.Tris = m.Tris;
 
         MeshGeometry again;
-        ASSERT_EQ(Parse3DS(Export3DSFrameBytes(m, 0), again), "") << file;
+        ASSERT_TRUE(Parse3DS(Export3DSFrameBytes(m, 0), again).Ok()) << file;
         EXPECT_EQ(again.Verts.size(), original.Verts.size()) << file;
         // The writer reverses the stored winding and the reader reverses it back.
         for (size_t t = 0; t < original.Tris.size(); ++t)
@@ -442,8 +444,8 @@ TEST(ThreeDsRealFilesTest, RealFilesSurviveExportToThreeDsAndAsc) {
         // Eight significant digits of ASC keep every position to float precision.
         TCompleteModel viaAsc;
         MakeStartupModel(viaAsc);
-        ASSERT_EQ(ImportASCText(viaAsc, AscFrameText(m, 0), MakeName<16>("x"), ImportMode::AppendGeometry),
-                  0);
+        ASSERT_TRUE(
+            ImportASCText(viaAsc, AscFrameText(m, 0), MakeName<16>("x"), ImportMode::AppendGeometry).Ok());
         ASSERT_EQ(viaAsc.Header.NumVerts, m.Header.NumVerts);
         for (size_t i = 0; i < m.Frames[0].size(); ++i) {
             const Vec3 a = m.Frames[0][i].Pos(), b = viaAsc.Frames[0][i].Pos();

@@ -1,7 +1,7 @@
 // Image files against ImageMagick, an independent PCX/BMP implementation, and the karst-tool
 // commands that read and write palettes, tables and images.
-#include "render/Palette.h"
-#include "render/Pcx.h"
+#include "image/Palette.h"
+#include "image/Pcx.h"
 
 #include "PlainTables.h"
 #include "platform/ScriptedHost.h"
@@ -64,17 +64,17 @@ const Fixture kFixtures[] = {{"gradient37x21", 37, 21}, {"rose70x46", 70, 46}};
 
 TEST(PcxInteropTest, ImageMagickFilesReadPixelExact) {
     for (const auto& f : kFixtures) {
-        ScriptedHost host;
-        HostGuard guard(host);
         const Bytes file = ReadAll(kData + f.name + ".pcx");
         const Bytes rgb = ReadAll(kData + f.name + ".rgb");
         ASSERT_EQ(rgb.size(), static_cast<std::size_t>(f.width * f.height * 3)) << f.name;
         TDIBitmap8 s;
-        ASSERT_EQ(ReadPcxFromMemory(s, file.data(), file.size()), 1) << f.name;
+        const IoResult read = ReadPcxFromMemory(s, file.data(), file.size());
+        ASSERT_TRUE(read.Ok()) << f.name;
+        EXPECT_TRUE(read.Messages().empty());
         ASSERT_EQ(s.width, f.width);
         ASSERT_EQ(s.height, f.height);
         std::array<std::uint8_t, 768> pal{};
-        ASSERT_TRUE(ReadPcxPaletteFromMemory(file.data(), file.size(), pal));
+        ASSERT_TRUE(ReadPcxPaletteFromMemory(file.data(), file.size(), pal).Ok());
         // The reader keeps file order: image row r at memory row r.
         for (int r = 0; r < f.height; ++r)
             for (int x = 0; x < f.width; ++x) {
@@ -84,7 +84,6 @@ TEST(PcxInteropTest, ImageMagickFilesReadPixelExact) {
                 ASSERT_EQ(pal[3 * index + 1], rgb[at + 1]);
                 ASSERT_EQ(pal[3 * index + 2], rgb[at + 2]);
             }
-        EXPECT_TRUE(host.messages.empty());
     }
 }
 
@@ -97,7 +96,7 @@ TEST(PcxInteropTest, ToolImagesOpenInImageMagickWithTheSameColours) {
         const std::string in = kData + f.name + ".pcx";
         const Bytes file = ReadAll(in);
         TDIBitmap8 indices;
-        ASSERT_EQ(ReadPcxFromMemory(indices, file.data(), file.size()), 1);
+        ASSERT_TRUE(ReadPcxFromMemory(indices, file.data(), file.size()).Ok());
         for (const char* ext : {"pcx", "bmp"}) {
             const std::string out = dir / (std::string("out.") + ext).c_str();
             ASSERT_EQ(Shell(kTool + " image " + in + " " + out + " --palette " + (dir / "random.pal")), 0);

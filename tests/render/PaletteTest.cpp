@@ -1,8 +1,8 @@
-#include "render/Palette.h"
+#include "image/Palette.h"
 
 #include "PlainTables.h"
+#include "image/DIBitmap8.h"
 #include "render/ColourScheme.h"
-#include "render/DIBitmap8.h"
 
 #include "platform/ScriptedHost.h"
 
@@ -12,6 +12,7 @@
 #include <fstream>
 #include <random>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace karst;
@@ -168,8 +169,8 @@ TEST(PaletteFileTest, ShortFilesAreReadAsFarAsTheyGo) {
 TEST(PaletteFileTest, MissingPaletteStopsTheStart) {
     TempDir dir;
     ScriptedHost host;
-    HostGuard guard(host);
-    EXPECT_FALSE(LoadProgramPalette(dir.dir(), "QUAKE2.PAL"));
+    PaletteBytes palette{};
+    EXPECT_FALSE(LoadProgramPalette(host, dir.dir(), "QUAKE2.PAL", palette));
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "Could not load \"" + dir.dir() + "QUAKE2.PAL\" - Exiting");
     EXPECT_EQ(host.messages[0].title, "Error");
@@ -179,62 +180,71 @@ TEST(PaletteFileTest, MissingPaletteStopsTheStart) {
 TEST(PaletteFileTest, MissingTablesAreComputedWrittenAndReadBackIdentically) {
     TempDir dir;
     ScriptedHost host;
-    HostGuard guard(host);
-    const PaletteBytes saved = ProgramPalette();
-    ProgramPalette() = RandomPalette(11);
+    const PaletteBytes palette = RandomPalette(11);
 
     TDIBitmap8 camera;
-    LoadLightingTable(camera, dir.dir(), "QUAKE2.LIG");
+    LoadLightingTable(host, camera, palette, dir.dir(), "QUAKE2.LIG");
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "Could not find \"QUAKE2.LIG\". file Will be created");
     const Bytes written = ReadAll(dir / "QUAKE2.LIG");
-    EXPECT_TRUE(written == PlainLightTable(ProgramPalette()));
+    EXPECT_TRUE(written == PlainLightTable(palette));
     TDIBitmap8 again;
-    LoadLightingTable(again, dir.dir(), "QUAKE2.LIG");
+    LoadLightingTable(host, again, palette, dir.dir(), "QUAKE2.LIG");
     EXPECT_EQ(host.messages.size(), 1u);
     EXPECT_TRUE(again.lightTable == camera.lightTable);
 
     PaintTable paint{};
-    LoadPaintingTable(paint, dir.dir(), "QUAKE2.PAI");
+    LoadPaintingTable(host, paint, palette, dir.dir(), "QUAKE2.PAI");
     ASSERT_EQ(host.messages.size(), 2u);
     EXPECT_EQ(host.messages[1].text, "Could not find \"QUAKE2.PAI\". file Will be created");
-    EXPECT_TRUE(ReadAll(dir / "QUAKE2.PAI") == PlainPaintTable(ProgramPalette()));
+    EXPECT_TRUE(ReadAll(dir / "QUAKE2.PAI") == PlainPaintTable(palette));
 
-    LoadLightingTable(camera, dir.dir() + "missing/", "QUAKE2.LIG");
-    LoadPaintingTable(paint, dir.dir() + "missing/", "QUAKE2.PAI");
+    LoadLightingTable(host, camera, palette, dir.dir() + "missing/", "QUAKE2.LIG");
+    LoadPaintingTable(host, paint, palette, dir.dir() + "missing/", "QUAKE2.PAI");
     ASSERT_EQ(host.messages.size(), 6u);
     EXPECT_EQ(host.messages[3].text, "Could not write Brightness file");
     EXPECT_EQ(host.messages[5].text, "Could not write Painting file");
     EXPECT_TRUE(again.lightTable == camera.lightTable) << "the computed table is used anyway";
-    ProgramPalette() = saved;
+}
+
+// A pipe would be read without end and replaced by a regular file when written: it is neither.
+TEST(PaletteFileTest, APipeInPlaceOfATableFileIsNeitherReadNorReplaced) {
+    TempDir dir;
+    ScriptedHost host;
+    ASSERT_EQ(::mkfifo((dir / "QUAKE2.LIG").c_str(), 0600), 0);
+    const PaletteBytes palette = RandomPalette(3);
+    TDIBitmap8 camera;
+    LoadLightingTable(host, camera, palette, dir.dir(), "QUAKE2.LIG");
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[0].text, "Could not find \"QUAKE2.LIG\". file Will be created");
+    EXPECT_EQ(host.messages[1].text, "Could not write Brightness file");
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "QUAKE2.LIG"));
+    EXPECT_TRUE(Bytes(camera.lightTable.begin(), camera.lightTable.end()) == PlainLightTable(palette));
 }
 
 TEST(PaletteFileTest, ADirectoryInPlaceOfATableFileCountsAsMissing) {
     TempDir dir;
     ScriptedHost host;
-    HostGuard guard(host);
-    const PaletteBytes saved = ProgramPalette();
     for (const char* name : {"QUAKE2.PAL", "QUAKE2.LIG", "QUAKE2.PAI"})
         std::filesystem::create_directory(dir / name);
 
-    ProgramPalette().fill(0x33);
-    EXPECT_FALSE(LoadProgramPalette(dir.dir(), "QUAKE2.PAL"));
-    EXPECT_EQ(ProgramPalette()[0], 0x33);
+    PaletteBytes kept{};
+    kept.fill(0x33);
+    EXPECT_FALSE(LoadProgramPalette(host, dir.dir(), "QUAKE2.PAL", kept));
+    EXPECT_EQ(kept[0], 0x33);
 
-    ProgramPalette() = RandomPalette(5);
+    const PaletteBytes palette = RandomPalette(5);
     TDIBitmap8 camera;
-    LoadLightingTable(camera, dir.dir(), "QUAKE2.LIG");
+    LoadLightingTable(host, camera, palette, dir.dir(), "QUAKE2.LIG");
     PaintTable paint{};
-    LoadPaintingTable(paint, dir.dir(), "QUAKE2.PAI");
+    LoadPaintingTable(host, paint, palette, dir.dir(), "QUAKE2.PAI");
     ASSERT_EQ(host.messages.size(), 5u);
     EXPECT_EQ(host.messages[1].text, "Could not find \"QUAKE2.LIG\". file Will be created");
     EXPECT_EQ(host.messages[2].text, "Could not write Brightness file");
     EXPECT_EQ(host.messages[3].text, "Could not find \"QUAKE2.PAI\". file Will be created");
     EXPECT_EQ(host.messages[4].text, "Could not write Painting file");
-    EXPECT_TRUE(Bytes(camera.lightTable.begin(), camera.lightTable.end()) ==
-                PlainLightTable(ProgramPalette()));
-    EXPECT_TRUE(Bytes(paint.begin(), paint.end()) == PlainPaintTable(ProgramPalette()));
-    ProgramPalette() = saved;
+    EXPECT_TRUE(Bytes(camera.lightTable.begin(), camera.lightTable.end()) == PlainLightTable(palette));
+    EXPECT_TRUE(Bytes(paint.begin(), paint.end()) == PlainPaintTable(palette));
 }
 
 TEST(ColourSchemeTest, EntriesKeepTheirNamesOrderAndDefaults) {

@@ -1,4 +1,5 @@
-#include "render/Pcx.h"
+#include "image/Pcx.h"
+#include "image/Bmp.h"
 
 #include "platform/ScriptedHost.h"
 
@@ -94,7 +95,7 @@ TEST(PcxWriteTest, HeaderAndPaletteFollowTheSurface) {
     EXPECT_TRUE(std::equal(pal, pal + 768, file.end() - 768));
 
     TDIBitmap8 back;
-    ASSERT_EQ(ReadPcxFromMemory(back, file.data(), file.size()), 1);
+    ASSERT_TRUE(ReadPcxFromMemory(back, file.data(), file.size()).Ok());
     ASSERT_EQ(back.width, 5);
     ASSERT_EQ(back.rows, 2);
     // The reader keeps image order: image row r at memory row r.
@@ -125,15 +126,14 @@ TEST(PcxReadTest, HeaderChecksShowTheirMessages) {
         {with(Header(0, 0, 99, 99)), "The PCX file is too short for its image size"},
     };
     for (const auto& c : cases) {
-        ScriptedHost host;
-        HostGuard guard(host);
         TDIBitmap8 s;
         s.SetSize(3, 2);
         s.Clear(42);
-        EXPECT_EQ(ReadPcxFromMemory(s, c.file.data(), c.file.size()), 0) << c.message;
-        ASSERT_EQ(host.messages.size(), 1u) << c.message;
-        EXPECT_EQ(host.messages[0].text, c.message);
-        EXPECT_EQ(host.messages[0].title, "Error");
+        const IoResult r = ReadPcxFromMemory(s, c.file.data(), c.file.size());
+        EXPECT_FALSE(r.Ok()) << c.message;
+        ASSERT_EQ(r.Messages().size(), 1u) << c.message;
+        EXPECT_EQ(r.Messages()[0].text, c.message);
+        EXPECT_EQ(r.Messages()[0].title, "Error");
         EXPECT_EQ(s.width, 3);
         EXPECT_EQ(s.pixels, Bytes(8, 42)) << "a refused file leaves the surface as it was";
     }
@@ -144,10 +144,9 @@ TEST(PcxReadTest, WidthComesFromTheHeaderBoundsAndRunsStopAtTheRowEnd) {
     // Row 0: a run of 63 and a run of 5 that overflows the row by 4; row 1 begins afresh.
     for (Bytes part : {Bytes{0xFF, 1}, Bytes{0xC5, 2}, Bytes{0xC0 + 63, 3}, Bytes{4}})
         file.insert(file.end(), part.begin(), part.end());
-    ScriptedHost host;
-    HostGuard guard(host);
     TDIBitmap8 s;
-    ASSERT_EQ(ReadPcxFromMemory(s, file.data(), file.size()), 1);
+    const IoResult r = ReadPcxFromMemory(s, file.data(), file.size());
+    ASSERT_TRUE(r.Ok());
     EXPECT_EQ(s.width, 64);
     EXPECT_EQ(s.height, 2);
     EXPECT_EQ(s.pixels[62], 1);
@@ -155,7 +154,7 @@ TEST(PcxReadTest, WidthComesFromTheHeaderBoundsAndRunsStopAtTheRowEnd) {
     EXPECT_EQ(s.pixels[s.stride + 0], 3);
     EXPECT_EQ(s.pixels[s.stride + 62], 3);
     EXPECT_EQ(s.pixels[s.stride + 63], 4);
-    EXPECT_TRUE(host.messages.empty());
+    EXPECT_TRUE(r.Messages().empty());
 }
 
 TEST(PcxReadTest, BytesPerLineIsNotUsedWhenReading) {
@@ -166,7 +165,7 @@ TEST(PcxReadTest, BytesPerLineIsNotUsedWhenReading) {
     for (std::uint8_t b : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10})
         file.push_back(b);
     TDIBitmap8 s;
-    ASSERT_EQ(ReadPcxFromMemory(s, file.data(), file.size()), 1);
+    ASSERT_TRUE(ReadPcxFromMemory(s, file.data(), file.size()).Ok());
     EXPECT_EQ((Bytes(s.pixels.begin(), s.pixels.begin() + 5)), (Bytes{1, 2, 3, 4, 5}));
     EXPECT_EQ((Bytes(s.pixels.begin() + s.stride, s.pixels.begin() + s.stride + 5)), (Bytes{6, 7, 8, 9, 10}));
 }
@@ -178,24 +177,23 @@ TEST(PcxReadTest, DataEndingEarlyLeavesTheRemainingPixelsZero) {
     // A run marker as the very last byte has no value and is ignored.
     file.push_back(0xC4);
     TDIBitmap8 s;
-    ASSERT_EQ(ReadPcxFromMemory(s, file.data(), file.size()), 1);
+    ASSERT_TRUE(ReadPcxFromMemory(s, file.data(), file.size()).Ok());
     EXPECT_EQ((Bytes(s.pixels.begin(), s.pixels.begin() + 12)), (Bytes{5, 6, 7, 8, 9, 9, 9, 0, 0, 0, 0, 0}));
 }
 
 TEST(PcxFileTest, MissingFileFailsSilentlyAndWrittenFilesReadBack) {
-    ScriptedHost host;
-    HostGuard guard(host);
     const auto dir = std::filesystem::temp_directory_path() / "karst_pcx_test";
     std::filesystem::create_directories(dir);
     TDIBitmap8 s;
-    EXPECT_EQ(ReadPcx(s, (dir / "missing.pcx").string()), 0);
-    EXPECT_EQ(ReadPcx(s, dir.string()), 0);
-    EXPECT_EQ(ReadPcx(s, "/dev/zero"), 0) << "a device is not read without end";
-    EXPECT_TRUE(host.messages.empty());
+    for (const std::string& path : {(dir / "missing.pcx").string(), dir.string(), std::string("/dev/zero")}) {
+        const IoResult r = ReadPcx(s, path); // a device is not read without end
+        EXPECT_FALSE(r.Ok()) << path;
+        EXPECT_TRUE(r.Messages().empty()) << path;
+    }
 
     TDIBitmap8 p = Picture({{1, 1, 1, 200, 200}, {0, 255, 3, 3, 3}, {9, 9, 9, 9, 9}});
-    ASSERT_EQ(WritePcx(p, (dir / "p.pcx").string()), 1);
-    ASSERT_EQ(ReadPcx(s, (dir / "p.pcx").string()), 1);
+    ASSERT_TRUE(WritePcx(p, (dir / "p.pcx").string()).Ok());
+    ASSERT_TRUE(ReadPcx(s, (dir / "p.pcx").string()).Ok());
     for (int r = 0; r < 3; ++r)
         for (int x = 0; x < 5; ++x)
             EXPECT_EQ(s.pixels[r * s.stride + x], p.At(x, r));
@@ -205,11 +203,11 @@ TEST(PcxFileTest, MissingFileFailsSilentlyAndWrittenFilesReadBack) {
         tail << std::string(100000, '\xC5');
     }
     TDIBitmap8 t;
-    ASSERT_EQ(ReadPcx(t, (dir / "p.pcx").string()), 1);
+    ASSERT_TRUE(ReadPcx(t, (dir / "p.pcx").string()).Ok());
     EXPECT_EQ(t.pixels, s.pixels);
-    EXPECT_EQ(WritePcx(p, (dir / "no" / "such" / "dir.pcx").string()), 0);
-    EXPECT_EQ(WriteBmp(p, (dir / "no" / "such" / "dir.bmp").string()), 0);
-    EXPECT_EQ(WritePcx(TDIBitmap8{}, (dir / "empty.pcx").string()), 0);
+    EXPECT_FALSE(WritePcx(p, (dir / "no" / "such" / "dir.pcx").string()).Ok());
+    EXPECT_FALSE(WriteBmp(p, (dir / "no" / "such" / "dir.bmp").string()).Ok());
+    EXPECT_FALSE(WritePcx(TDIBitmap8{}, (dir / "empty.pcx").string()).Ok());
     std::filesystem::remove_all(dir);
 }
 

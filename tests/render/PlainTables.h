@@ -2,7 +2,7 @@
 // Reference versions of the table computations for tests: a full scan of the palette for every
 // entry, single precision targets and differences, double precision sums, exactly as the tables
 // are defined. The fast versions must match them byte for byte.
-#include "render/Palette.h"
+#include "image/Palette.h"
 
 #include <random>
 #include <vector>

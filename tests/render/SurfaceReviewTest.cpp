@@ -1,4 +1,4 @@
-#include "render/DIBitmap8.h"
+#include "image/DIBitmap8.h"
 
 #include <gtest/gtest.h>
 

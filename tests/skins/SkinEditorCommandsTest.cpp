@@ -3,7 +3,8 @@
 #include "SkinEditorFixture.h"
 #include "formats/Asc.h"
 #include "render/ColourScheme.h"
-#include "render/Pcx.h"
+#include "image/Bmp.h"
+#include "image/Pcx.h"
 #include "undo/SkinPaintUndoNode.h"
 
 namespace karst {
@@ -441,7 +442,7 @@ TEST_F(SkinEditorTest, ExportWritesThePictureWithTheMeshInEachFormat) {
     }
     EXPECT_EQ(ReadBytes(dir.File("out.bmp")), EncodeBmp(ed.Surface()));
     TDIBitmap8 back;
-    ASSERT_EQ(ReadPcx(back, dir.File("out.pcx")), 1);
+    ASSERT_TRUE(ReadPcx(back, dir.File("out.pcx")).Ok());
     ASSERT_EQ(back.width, 64);
     // The PCX holds the surface: skin and outlines, top row first.
     for (int y = 0; y < 32; ++y)
@@ -503,7 +504,7 @@ TEST_F(SkinEditorTest, SkinMeshFromAscIgnoresOtherFilesAndReportsAMismatch) {
     MakeSkinModel(other, 8, 8, 1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{{0, 1, 2}, {0, 1, 2}}},
                   {{1, 1}, {2, 2}, {3, 3}});
     const std::string file = dir.File("one.asc");
-    ASSERT_EQ(ExportSkinMesh(other, file), 1);
+    ASSERT_TRUE(ExportSkinMesh(other, file).Ok());
     host.openAnswers.push_back({file});
     ed.SkinMeshFromAscClick();
     ASSERT_EQ(host.messages.size(), 1u);

@@ -65,7 +65,7 @@ class SkinEditorTest : public ::testing::Test {
     ScriptedHost host;
     HostGuard guard{host};
     DocumentView docView;
-    Document doc{docView};
+    Document doc{docView, host};
     UndoLists lists;
     RecordingView view;
     SkinEditor ed{doc, lists, &view};

@@ -33,7 +33,7 @@ class ToolTest : public ::testing::Test {
         fs::create_directories(dir_);
         TCompleteModel m;
         MakeStartupModel(m);
-        ASSERT_EQ(SaveNative(m, Path("good.kst")), 1);
+        ASSERT_TRUE(SaveNative(m, Path("good.kst")).Ok());
     }
     void TearDown() override {
         std::error_code ec;
@@ -58,42 +58,43 @@ class ToolTest : public ::testing::Test {
 } // namespace
 
 TEST_F(ToolTest, ExitStatusesAndMessages) {
+    // A success prints `expected` on stdout and nothing on stderr; a failure prints it on stderr
+    // and nothing on stdout.
     struct Case {
         const char* args;
         int status;
-        const char* inErr;
-        const char* inOut;
+        const char* expected;
     };
     const Case cases[] = {
-        {"info --help", 0, "", "Usage: karst-tool info FILE [--base-path DIR]"},
-        {"convert --help", 0, "", "Usage: karst-tool convert IN OUT [--base-path DIR]"},
-        {"info good.kst --help", 0, "", "Exit status:"},
-        {"info good.kst", 0, "", "File Name: good.kst\n \nID: 1330660425\n"},
-        {"info good.kst --base-path /somewhere", 0, "", "Number of Frames: 1\n"},
-        {"info --base-path=/somewhere good.kst", 0, "", "Skin Width: 256\n"},
-        {"info GOOD.KST", 1, "Error Loading file: GOOD.KST", ""},
-        {"info missing.kst", 1, "Error Loading file: missing.kst", ""},
-        {"info -- -missing.kst", 1, "Error Loading file: -missing.kst", ""},
-        {"info model.txt", 2, "model.txt", ""},
-        {"info", 2, "missing argument", ""},
-        {"info good.kst other.kst", 2, "too many arguments", ""},
-        {"info good.kst --bogus", 2, "unknown option '--bogus'", ""},
-        {"info good.kst --base-path", 2, "option '--base-path' needs a value", ""},
-        {"convert good.kst", 2, "missing argument", ""},
-        {"convert good.kst out.xyz", 2, "out.xyz", ""},
-        {"convert in.xyz out.kst", 2, "in.xyz", ""},
-        {"convert missing.kst out.kst", 1, "Error Loading file: missing.kst", ""},
-        {"convert good.kst no/such/dir/out.kst", 1, "Error Saving file: no/such/dir/out.kst", ""},
-        {"frobnicate", 2, "unknown command", ""},
+        {"info --help", 0, "Usage: karst-tool info FILE [--base-path DIR]"},
+        {"convert --help", 0, "Usage: karst-tool convert IN OUT [--base-path DIR]"},
+        {"info good.kst --help", 0, "Exit status:"},
+        {"info good.kst", 0, "File Name: good.kst\n \nID: 1330660425\n"},
+        {"info good.kst --base-path /somewhere", 0, "Number of Frames: 1\n"},
+        {"info --base-path=/somewhere good.kst", 0, "Skin Width: 256\n"},
+        {"info GOOD.KST", 1, "Error: Error Loading file: GOOD.KST\n"},
+        {"info missing.kst", 1, "Error: Error Loading file: missing.kst\n"},
+        {"info -- -missing.kst", 1, "Error: Error Loading file: -missing.kst\n"},
+        {"info model.txt", 2, "'model.txt' has no model file extension"},
+        {"info", 2, "karst-tool info: missing argument"},
+        {"info good.kst other.kst", 2, "karst-tool info: too many arguments"},
+        {"info good.kst --bogus", 2, "karst-tool info: unknown option '--bogus'"},
+        {"info good.kst --base-path", 2, "karst-tool info: option '--base-path' needs a value"},
+        {"convert good.kst", 2, "karst-tool convert: missing argument"},
+        {"convert good.kst out.xyz", 2, "'out.xyz' has no model file extension"},
+        {"convert in.xyz out.kst", 2, "'in.xyz' has no model file extension"},
+        {"convert missing.kst out.kst", 1, "Error: Error Loading file: missing.kst\n"},
+        {"convert good.kst no/such/dir/out.kst", 1, "Error: Error Saving file: no/such/dir/out.kst\n"},
+        {"frobnicate", 2, "karst-tool: unknown command 'frobnicate'"},
     };
     for (const auto& c : cases) {
         const ToolRun r = Run(c.args);
         EXPECT_EQ(r.status, c.status) << c.args << "\nstderr: " << r.err;
-        EXPECT_NE(r.err.find(c.inErr), std::string::npos) << c.args << "\nstderr: " << r.err;
-        EXPECT_NE(r.out.find(c.inOut), std::string::npos) << c.args << "\nstdout: " << r.out;
-        if (c.status != 0) {
-            EXPECT_EQ(r.out, "") << c.args;
-        }
+        const std::string& said = c.status == 0 ? r.out : r.err;
+        const std::string& quiet = c.status == 0 ? r.err : r.out;
+        ASSERT_NE(std::string(c.expected), "") << "every row names what it expects";
+        EXPECT_NE(said.find(c.expected), std::string::npos) << c.args << "\n" << said;
+        EXPECT_EQ(quiet, "") << c.args;
     }
     EXPECT_FALSE(fs::exists(Path("out.kst"))) << "a failed conversion writes nothing";
     EXPECT_FALSE(fs::exists(Path("out.xyz")));
@@ -107,12 +108,14 @@ TEST_F(ToolTest, ConvertCopiesAndReplacesTheOutput) {
     const ToolRun r = Run("convert good.kst copy.kst");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
     EXPECT_EQ(ReadText(Path("copy.kst")), ReadText(Path("good.kst")));
 }
 
 TEST_F(ToolTest, HelpListsTheCommands) {
     const ToolRun r = Run("--help");
     EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
     EXPECT_NE(r.out.find("  info      "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("  convert   "), std::string::npos) << r.out;
 }

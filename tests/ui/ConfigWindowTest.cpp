@@ -16,7 +16,7 @@
 #include "ui/PressKeyForm.h"
 #include "ui/SettingsForm.h"
 
-#include "render/DIBitmap8.h"
+#include "image/DIBitmap8.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -130,7 +130,7 @@ class ConfigWindowTest : public ::testing::Test {
         }
         if (verts >= 3) m.Tris[0].Verts = {0, 1, 2};
         const std::string path = (dir / name).string();
-        EXPECT_EQ(SaveNative(m, path), 1);
+        EXPECT_TRUE(SaveNative(m, path).Ok());
         return path;
     }
 

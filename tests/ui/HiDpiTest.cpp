@@ -2,8 +2,9 @@
 // device pixels, widgets in logical units.
 #include "SidePanelCheck.h"
 #include "editor/Layout.h"
+#include "image/DIBitmap8.h"
 #include "platform/ScriptedHost.h"
-#include "render/DIBitmap8.h"
+#include "image/DIBitmap8.h"
 #include "ui/InfoForms.h"
 #include "ui/MainForm.h"
 #include "ui/SurfaceImage.h"

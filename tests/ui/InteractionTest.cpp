@@ -113,7 +113,7 @@ class InteractionTest : public ::testing::Test {
         m.Tris[1].Verts = {0, 2, 1};
         m.Tris[2].Verts = {1, 3, 2};
         const std::string path = (dir / "picks.kst").string();
-        EXPECT_EQ(SaveNative(m, path), 1);
+        EXPECT_TRUE(SaveNative(m, path).Ok());
         return path;
     }
 

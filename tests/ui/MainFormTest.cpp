@@ -4,9 +4,9 @@
 #include "formats/Native.h"
 #include "md2/LiteralMd2.h"
 #include "md2/Md2TestModels.h"
+#include "image/DIBitmap8.h"
 #include "platform/ScriptedHost.h"
 #include "platform/qt/QtHost.h"
-#include "render/DIBitmap8.h"
 #include "ui/DragPanel.h"
 #include "ui/ElidedLabel.h"
 #include "ui/HelpForm.h"
@@ -108,7 +108,7 @@ class MainFormTest : public ::testing::Test {
         }
         if (verts >= 3) m.Tris[0].Verts = {0, 1, 2};
         const std::string path = (dir / name).string();
-        EXPECT_EQ(SaveNative(m, path), 1);
+        EXPECT_TRUE(SaveNative(m, path).Ok());
         return path;
     }
 
@@ -431,7 +431,7 @@ TEST_F(MainFormTest, ExtremeZoomShowsOnlyTheModelsEdges) {
     TCompleteModel m;
     viewtest::CentreCrossModel(m);
     const std::string path = (dir / "cross.kst").string();
-    ASSERT_EQ(SaveNative(m, path), 1);
+    ASSERT_TRUE(SaveNative(m, path).Ok());
     auto form = Start();
     host.openAnswers = {{path}};
     form->Action("Open")->trigger();
@@ -462,7 +462,7 @@ TEST_F(MainFormTest, LongFrameNamesElideAtTheEnd) {
     const std::string name = "MMMMMMMMMMMMMMMM"; // 16 wide characters
     m.FrameNames[0] = MakeName<kFrameNameSize>(name);
     const std::string path = (dir / "names.kst").string();
-    ASSERT_EQ(SaveNative(m, path), 1);
+    ASSERT_TRUE(SaveNative(m, path).Ok());
     auto form = Start();
     host.openAnswers = {{path}};
     form->Action("Open")->trigger();
@@ -879,7 +879,7 @@ TEST_F(MainFormTest, EveryCameraRenderingModeDrawsItsOwnImage) {
         t2.SkinVerts = {0, 2, 3};
     }
     const std::string path = (dir / "box.kst").string();
-    ASSERT_EQ(SaveNative(m, path), 1);
+    ASSERT_TRUE(SaveNative(m, path).Ok());
 
     auto form = Start();
     host.openAnswers = {{path}};

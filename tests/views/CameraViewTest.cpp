@@ -1,6 +1,6 @@
 #include "render/CameraView.h"
 #include "ViewTestModels.h"
-#include "render/Palette.h"
+#include "image/Palette.h"
 
 #include <gtest/gtest.h>
 

@@ -136,7 +136,7 @@ class RenderTool : public ::testing::Test {
         fs::remove_all(dir_, ec);
     }
     void Save(TCompleteModel& m, const std::string& name) {
-        ASSERT_EQ(SaveNative(m, (dir_ / name).string()), 1);
+        ASSERT_TRUE(SaveNative(m, (dir_ / name).string()).Ok());
     }
     int Run(const std::string& args) {
         const std::string cmd = "cd '" + dir_.string() + "' && '" + KARST_BIN_DIR + "/karst-tool' render " +

@@ -1,7 +1,7 @@
 #pragma once
 // Small models and surfaces built in code for the view tests.
+#include "image/DIBitmap8.h"
 #include "model/Model.h"
-#include "render/DIBitmap8.h"
 
 #include <cstdlib>
 #include <vector>

@@ -1,4 +1,5 @@
 #include "app/tool/ToolCommands.h"
+#include "app/tool/ToolHost.h"
 #include "app/tool/ToolOptions.h"
 #include "formats/BoundingBox.h"
 #include "formats/ModelFile.h"
@@ -19,7 +20,7 @@ static bool ParseRange(const std::string& text, int& a, int& b) {
            a >= 0 && a <= b;
 }
 
-static int RunBbox(const std::vector<std::string>& args) {
+static int RunBbox(const std::vector<std::string>& args, Host& host) {
     const ArgsRule rule{"bbox", {{"--range", true}, {"--base-path", true}}, 1, 1};
     const auto parsed = ParseArgs(args, rule, std::cerr);
     if (!parsed) return kExitUsage;
@@ -38,7 +39,7 @@ static int RunBbox(const std::vector<std::string>& args) {
     ModelIoOptions io;
     io.basePath = parsed->ValueOr("--base-path", "");
     TCompleteModel model;
-    if (!LoadModelFile(modelFile, model, io)) return kExitFailure;
+    if (!Reported(host, LoadModelFile(modelFile, model, io))) return kExitFailure;
     const int frames = static_cast<int>(model.Frames.size());
     if (!ranged) hi = frames - 1;
     if (hi >= frames) {

@@ -1,4 +1,5 @@
 #include "app/tool/ToolCommands.h"
+#include "app/tool/ToolHost.h"
 #include "app/tool/ToolOptions.h"
 #include "formats/ModelFile.h"
 
@@ -31,7 +32,7 @@ static bool MeshExportOptions(const ParsedArgs& parsed, ModelIoOptions& io) {
     return true;
 }
 
-static int RunConvert(const std::vector<std::string>& args) {
+static int RunConvert(const std::vector<std::string>& args, Host& host) {
     const ArgsRule rule{
         "convert",
         {{"--base-path", true}, {"--frame", true}, {"--all-frames", false}, {"--names", true}},
@@ -50,9 +51,10 @@ static int RunConvert(const std::vector<std::string>& args) {
     ModelIoOptions io;
     io.basePath = parsed->ValueOr("--base-path", "");
     if (!MeshExportOptions(*parsed, io)) return kExitUsage;
+    AskThrough(host, io);
     TCompleteModel model;
-    if (!LoadModelFile(in, model, io)) return kExitFailure;
-    if (!SaveModelFile(out, model, io)) return kExitFailure;
+    if (!Reported(host, LoadModelFile(in, model, io))) return kExitFailure;
+    if (!Reported(host, SaveModelFile(out, model, io))) return kExitFailure;
     return kExitOk;
 }
 

@@ -1,14 +1,14 @@
 #include "app/tool/ToolCommands.h"
+#include "app/tool/ToolHost.h"
 #include "app/tool/ToolOptions.h"
 #include "formats/HeaderFile.h"
 #include "formats/ModelFile.h"
-#include "platform/Host.h"
 
 #include <iostream>
 
 namespace karst::tool {
 
-static int RunHeader(const std::vector<std::string>& args) {
+static int RunHeader(const std::vector<std::string>& args, Host& host) {
     const ArgsRule rule{"header", {{"--base-path", true}}, 2, 2};
     const auto parsed = ParseArgs(args, rule, std::cerr);
     if (!parsed) return kExitUsage;
@@ -21,8 +21,8 @@ static int RunHeader(const std::vector<std::string>& args) {
     ModelIoOptions io;
     io.basePath = parsed->ValueOr("--base-path", "");
     TCompleteModel model;
-    if (!LoadModelFile(modelFile, model, io)) return kExitFailure;
-    return GenerateHeaderFile(model, parsed->positional[1], CurrentHost()) ? kExitOk : kExitFailure;
+    if (!Reported(host, LoadModelFile(modelFile, model, io))) return kExitFailure;
+    return Reported(host, WriteHeaderFile(model, parsed->positional[1])) ? kExitOk : kExitFailure;
 }
 
 ToolCommand HeaderCommand() {

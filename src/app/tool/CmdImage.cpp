@@ -1,10 +1,11 @@
 #include "app/tool/ToolCommands.h"
+#include "app/tool/ToolHost.h"
 #include "app/tool/ToolOptions.h"
 #include "config/SupportPaths.h"
 #include "formats/ModelFile.h"
-#include "platform/Host.h"
-#include "render/Palette.h"
-#include "render/Pcx.h"
+#include "image/Bmp.h"
+#include "image/Palette.h"
+#include "image/Pcx.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,7 +13,7 @@
 
 namespace karst::tool {
 
-static int RunImage(const std::vector<std::string>& args) {
+static int RunImage(const std::vector<std::string>& args, Host& host) {
     const ArgsRule rule{"image", {{"--palette", true}}, 2, 2};
     const auto parsed = ParseArgs(args, rule, std::cerr);
     if (!parsed) return kExitUsage;
@@ -25,8 +26,7 @@ static int RunImage(const std::vector<std::string>& args) {
     }
 
     const std::string paletteFile = parsed->ValueOr(
-        "--palette",
-        SupportFileReadPath(StandardSupportDirectories(CurrentHost().ProgramDirectory()), "QUAKE2.PAL"));
+        "--palette", SupportFileReadPath(StandardSupportDirectories(host.ProgramDirectory()), "QUAKE2.PAL"));
     PaletteBytes palette{};
     if (ReadPaletteFile(paletteFile, palette) == TableFileStatus::Missing) {
         std::cerr << "karst-tool image: cannot open the palette '" << paletteFile << "'\n";
@@ -34,7 +34,7 @@ static int RunImage(const std::vector<std::string>& args) {
     }
 
     TDIBitmap8 image;
-    if (!ReadPcx(image, inFile)) {
+    if (!Reported(host, ReadPcx(image, inFile))) {
         std::cerr << "karst-tool image: cannot read '" << inFile << "'\n";
         return kExitFailure;
     }
@@ -47,8 +47,8 @@ static int RunImage(const std::vector<std::string>& args) {
                     &picture.At(0, y));
     picture.SetPalette(palette.data(), false);
 
-    const int written = ext == ".pcx" ? WritePcx(picture, outFile) : WriteBmp(picture, outFile);
-    if (!written) {
+    const IoResult written = ext == ".pcx" ? WritePcx(picture, outFile) : WriteBmp(picture, outFile);
+    if (!Reported(host, written)) {
         std::cerr << "karst-tool image: cannot write '" << outFile << "'\n";
         return kExitFailure;
     }

@@ -1,20 +1,14 @@
 #include "app/tool/ToolCommands.h"
+#include "app/tool/ToolHost.h"
 #include "app/tool/ToolOptions.h"
 #include "formats/ImportAppendCommands.h"
 #include "formats/ModelFile.h"
-#include "platform/Host.h"
 
 #include <iostream>
 
 namespace karst::tool {
 
-static bool IsMeshFile(const std::string& name) {
-    const ModelFileKind k = ModelFileKindOf(name);
-    return k == ModelFileKind::Asc || k == ModelFileKind::ThreeDs || k == ModelFileKind::Lwo ||
-           k == ModelFileKind::Sqf;
-}
-
-static int RunImport(const std::vector<std::string>& args) {
+static int RunImport(const std::vector<std::string>& args, Host& host) {
     const ArgsRule rule{
         "import", {{"--frames", false}, {"--geometry", true}, {"--base-path", true}}, 2, 100000};
     const auto parsed = ParseArgs(args, rule, std::cerr);
@@ -46,26 +40,25 @@ static int RunImport(const std::vector<std::string>& args) {
             return kExitUsage;
         }
     for (const auto& m : meshes)
-        if (!IsMeshFile(m)) {
+        if (!IsMeshFileName(m)) {
             std::cerr << "karst-tool import: '" << m << "' is not a mesh file (.asc, .3ds, .lwo, .sqf)\n";
             return kExitUsage;
         }
 
     ModelIoOptions io;
     io.basePath = parsed->ValueOr("--base-path", "");
+    AskThrough(host, io);
     TCompleteModel model;
-    if (!LoadModelFile(modelFile, model, io)) return kExitFailure;
+    if (!Reported(host, LoadModelFile(modelFile, model, io))) return kExitFailure;
     int status = kExitOk;
     if (geometry) {
-        if (!ImportAppendVerts(model, meshes, 0, CurrentHost())) return kExitFailure;
-    } else {
-        // The files that fit are kept; the rest were listed on stderr.
-        const int added = ImportAppendFrames(model, meshes, CurrentHost());
-        if (added != static_cast<int>(meshes.size())) status = kExitFailure;
+        if (!Reported(host, ImportAppendVerts(model, meshes, 0))) return kExitFailure;
+    } else if (!Reported(host, ImportAppendFrames(model, meshes))) {
+        status = kExitFailure; // the files that fit are kept; the rest were listed on stderr
     }
     model.SetWorkFrame(0, -1);
     UpdateFaceNormals(model, nullptr, 0);
-    if (!SaveModelFile(out, model, io)) return kExitFailure;
+    if (!Reported(host, SaveModelFile(out, model, io))) return kExitFailure;
     return status;
 }
 

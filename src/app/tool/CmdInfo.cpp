@@ -1,4 +1,5 @@
 #include "app/tool/ToolCommands.h"
+#include "app/tool/ToolHost.h"
 #include "app/tool/ToolOptions.h"
 #include "editor/ModelProperties.h"
 #include "formats/ModelFile.h"
@@ -7,7 +8,7 @@
 
 namespace karst::tool {
 
-static int RunInfo(const std::vector<std::string>& args) {
+static int RunInfo(const std::vector<std::string>& args, Host& host) {
     const ArgsRule rule{"info", {{"--base-path", true}}, 1, 1};
     const auto parsed = ParseArgs(args, rule, std::cerr);
     if (!parsed) return kExitUsage;
@@ -19,7 +20,7 @@ static int RunInfo(const std::vector<std::string>& args) {
     ModelIoOptions io;
     io.basePath = parsed->ValueOr("--base-path", "");
     TCompleteModel model;
-    if (!LoadModelFile(file, model, io)) return kExitFailure;
+    if (!Reported(host, LoadModelFile(file, model, io))) return kExitFailure;
     for (const auto& line : ModelPropertyLines(model, file))
         std::cout << line << "\n";
     return kExitOk;

@@ -1,34 +1,35 @@
 #include "app/tool/ToolCommands.h"
+#include "app/tool/ToolHost.h"
 #include "app/tool/ToolOptions.h"
-#include "render/Palette.h"
-#include "render/Pcx.h"
+#include "image/Palette.h"
+#include "image/Pcx.h"
+#include "platform/FileAccess.h"
 
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
 namespace karst::tool {
 
-static int RunPalette(const std::vector<std::string>& args) {
+static int RunPalette(const std::vector<std::string>& args, Host& host) {
     const ArgsRule rule{"palette", {}, 2, 2};
     const auto parsed = ParseArgs(args, rule, std::cerr);
     if (!parsed) return kExitUsage;
     const std::string& image = parsed->positional[0];
     const std::string& out = parsed->positional[1];
 
-    std::ifstream in(image, std::ios::binary);
-    if (!in) {
+    // An image file larger than this holds far more than any 8-bit picture the editor reads.
+    constexpr std::uint64_t kMaxImageBytes = std::uint64_t{1} << 30;
+    InputFile in(image);
+    std::vector<std::uint8_t> bytes;
+    if (!in.ReadAll(bytes, kMaxImageBytes)) {
         std::cerr << "karst-tool palette: cannot open '" << image << "'\n";
         return kExitFailure;
     }
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
     PaletteBytes palette{};
-    if (!ReadPcxPaletteFromMemory(bytes.data(), bytes.size(), palette)) {
+    if (!Reported(host, ReadPcxPaletteFromMemory(bytes.data(), bytes.size(), palette))) {
         std::cerr << "karst-tool palette: no palette taken from '" << image << "'\n";
         return kExitFailure;
     }
-    if (!WritePaletteFile(out, palette)) {
+    if (!Reported(host, WritePaletteFile(out, palette))) {
         std::cerr << "karst-tool palette: cannot write '" << out << "'\n";
         return kExitFailure;
     }

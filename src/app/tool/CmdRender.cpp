@@ -1,17 +1,17 @@
 #include "app/tool/ToolCommands.h"
+#include "app/tool/ToolHost.h"
 #include "app/tool/ToolOptions.h"
 #include "config/SupportPaths.h"
 #include "editor/Fit.h"
 #include "formats/ModelFile.h"
+#include "image/Bmp.h"
+#include "image/Palette.h"
+#include "image/Png.h"
 #include "platform/Host.h"
 #include "render/CameraView.h"
 #include "render/ColourScheme.h"
 #include "render/FlatView.h"
-#include "render/Palette.h"
-#include "render/Pcx.h"
 #include "render/ViewParams.h"
-
-#include <png.h>
 
 #include <algorithm>
 #include <cctype>
@@ -47,38 +47,6 @@ std::optional<long> ParseInt(const std::string& text, long lo, long hi) {
     return v;
 }
 
-// Writes the picture as an 8-bit paletted PNG with the surface's colour table, top row first.
-bool WritePng(const TDIBitmap8& s, const std::string& fileName) {
-    if (!s.HasPixels() || s.width <= 0 || s.height <= 0) return false;
-    std::FILE* f = std::fopen(fileName.c_str(), "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    volatile bool ok = false; // survives a longjmp from libpng
-    if (png && info && !setjmp(png_jmpbuf(png))) {
-        png_init_io(png, f);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(s.width), static_cast<png_uint_32>(s.height), 8,
-                     PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
-        png_color colours[256];
-        const std::uint8_t* table = s.colourTable();
-        for (int i = 0; i < 256; ++i) {
-            colours[i].red = table[4 * i + 2];
-            colours[i].green = table[4 * i + 1];
-            colours[i].blue = table[4 * i + 0];
-        }
-        png_set_PLTE(png, info, colours, 256);
-        png_write_info(png, info);
-        for (int y = 0; y < s.height; ++y)
-            png_write_row(png, &s.pixels[static_cast<std::size_t>(s.rows - 1 - y) * s.stride]);
-        png_write_end(png, info);
-        ok = true;
-    }
-    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-    if (std::fclose(f) != 0) ok = false;
-    return ok;
-}
-
 struct RenderRequest {
     int view = kPaneCamera;
     Rendering3D mode = Rendering3D::Wireframe;
@@ -91,7 +59,7 @@ int Usage(const std::string& message) {
     return kExitUsage;
 }
 
-int RunRender(const std::vector<std::string>& args) {
+int RunRender(const std::vector<std::string>& args, Host& host) {
     const ArgsRule rule{
         "render",
         {{"--view", true},       {"--mode", true},          {"--size", true},     {"--frame", true},
@@ -228,8 +196,7 @@ int RunRender(const std::vector<std::string>& args) {
     }
 
     const std::string paletteFile = parsed->ValueOr(
-        "--palette",
-        SupportFileReadPath(StandardSupportDirectories(CurrentHost().ProgramDirectory()), "QUAKE2.PAL"));
+        "--palette", SupportFileReadPath(StandardSupportDirectories(host.ProgramDirectory()), "QUAKE2.PAL"));
     PaletteBytes palette{};
     if (ReadPaletteFile(paletteFile, palette) == TableFileStatus::Missing) {
         std::cerr << "karst-tool render: cannot open the palette '" << paletteFile << "'\n";
@@ -240,7 +207,7 @@ int RunRender(const std::vector<std::string>& args) {
     MakeStartupModel(*model);
     ModelIoOptions io;
     io.basePath = parsed->ValueOr("--base-path", "");
-    if (!LoadModelFile(modelFile, *model, io)) {
+    if (!Reported(host, LoadModelFile(modelFile, *model, io))) {
         std::cerr << "karst-tool render: cannot read '" << modelFile << "'\n";
         return kExitFailure;
     }
@@ -285,8 +252,8 @@ int RunRender(const std::vector<std::string>& args) {
         DrawFlatView(surface, req.view, *model, view, flat, InteractionFeedback{}, colours);
     }
 
-    const bool written = ext == ".png" ? WritePng(surface, outFile) : WriteBmp(surface, outFile) != 0;
-    if (!written) {
+    const IoResult written = ext == ".png" ? WritePng(surface, outFile) : WriteBmp(surface, outFile);
+    if (!Reported(host, written)) {
         std::cerr << "karst-tool render: cannot write '" << outFile << "'\n";
         return kExitFailure;
     }

@@ -1,13 +1,14 @@
 #include "app/tool/ToolCommands.h"
 #include "app/tool/ToolOptions.h"
-#include "render/Palette.h"
+#include "image/Palette.h"
+#include "platform/Host.h"
 
 #include <filesystem>
 #include <iostream>
 
 namespace karst::tool {
 
-static int RunTables(const std::vector<std::string>& args) {
+static int RunTables(const std::vector<std::string>& args, Host& host) {
     const ArgsRule rule{"tables", {}, 2, 2};
     const auto parsed = ParseArgs(args, rule, std::cerr);
     if (!parsed) return kExitUsage;
@@ -30,14 +31,14 @@ static int RunTables(const std::vector<std::string>& args) {
     int result = kExitOk;
     std::vector<std::uint8_t> light(kLightTableBytes);
     ComputeLightTable(palette.data(), light.data());
-    if (!WriteLightTableFile((outDir / "QUAKE2.LIG").string(), light.data())) {
-        std::cerr << "Error: Could not write Brightness file\n";
+    if (!WriteLightTableFile((outDir / "QUAKE2.LIG").string(), light.data()).Ok()) {
+        host.MessageBox("Could not write Brightness file", "Error", MsgButtons::Ok);
         result = kExitFailure;
     }
     PaintTable paint{};
     ComputePaintTable(palette.data(), paint.data());
-    if (!WritePaintTableFile((outDir / "QUAKE2.PAI").string(), paint)) {
-        std::cerr << "Error: Could not write Painting file\n";
+    if (!WritePaintTableFile((outDir / "QUAKE2.PAI").string(), paint).Ok()) {
+        host.MessageBox("Could not write Painting file", "Error", MsgButtons::Ok);
         result = kExitFailure;
     }
     return result;

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace karst {
+class Host;
+}
+
 namespace karst::tool {
 
 constexpr int kExitOk = 0;
@@ -17,9 +21,11 @@ constexpr int kExitUsage = 2;
 
 struct ToolCommand {
     std::string name;
-    std::string summary;                              // one line for the command list
-    std::string usage;                                // the text of `karst-tool NAME --help`
-    int (*run)(const std::vector<std::string>& args); // args exclude the command name
+    std::string summary; // one line for the command list
+    std::string usage;   // the text of `karst-tool NAME --help`
+    // args exclude the command name; the host shows the editor's messages (on stderr) and answers its
+    // questions.
+    int (*run)(const std::vector<std::string>& args, Host& host);
 };
 
 // The common text appended to every command's help.
@@ -34,5 +40,6 @@ ToolCommand RenderCommand();
 ToolCommand ImportCommand();
 ToolCommand HeaderCommand();
 ToolCommand BboxCommand();
+ToolCommand EditCommand();
 
 } // namespace karst::tool

@@ -17,4 +17,16 @@ karst::MsgResult ToolHost::MessageBox(const std::string& text, const std::string
     return ScriptedHost::MessageBox(text, title, buttons, icon);
 }
 
+bool Reported(karst::Host& host, const karst::IoResult& result) {
+    karst::ShowMessages(host, result);
+    return result.Ok();
+}
+
+void AskThrough(karst::Host& host, karst::ModelIoOptions& io) {
+    io.confirm = [&host](const karst::UserMessage& question) {
+        return host.MessageBox(question.text, question.title, karst::MsgButtons::YesNo, question.icon) ==
+               karst::MsgResult::Yes;
+    };
+}
+
 } // namespace karst::tool

@@ -19,6 +19,7 @@ static std::vector<ToolCommand> Commands() {
     std::vector<ToolCommand> all = {InfoCommand(),   ConvertCommand(), PaletteCommand(),
                                     TablesCommand(), ImageCommand(),   RenderCommand(),
                                     ImportCommand(), HeaderCommand(),  BboxCommand()};
+    all.push_back(EditCommand());
     std::vector<ToolCommand> available;
     for (auto& c : all)
         if (c.run) available.push_back(std::move(c));
@@ -49,7 +50,6 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
     ToolHost host;
-    karst::SetCurrentHost(&host);
     for (const auto& c : Commands()) {
         if (c.name != args[0]) continue;
         std::vector<std::string> rest(args.begin() + 1, args.end());
@@ -58,9 +58,7 @@ int main(int argc, char** argv) {
                 std::cout << c.usage << ExitStatusHelp();
                 return kExitOk;
             }
-        const int status = c.run(rest);
-        karst::SetCurrentHost(nullptr);
-        return status;
+        return c.run(rest, host);
     }
     std::cerr << "karst-tool: unknown command '" << args[0] << "' (see karst-tool --help)\n";
     return kExitUsage;

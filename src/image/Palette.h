@@ -7,6 +7,8 @@
 // The computations choose, for a target colour, the palette entry at the smallest squared RGB
 // distance, ties to the lowest index. All distances involved are exact in the arithmetic used, so
 // the fast search here gives the same bytes as a plain scan of the 256 entries.
+#include "platform/IoResult.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +16,7 @@
 
 namespace karst {
 
+class Host;
 class TDIBitmap8;
 
 constexpr std::size_t kPaletteBytes = 768;
@@ -23,7 +26,8 @@ constexpr std::size_t kPaintTableBytes = 0x8100;
 using PaletteBytes = std::array<std::uint8_t, kPaletteBytes>;
 using PaintTable = std::array<std::uint8_t, kPaintTableBytes>;
 
-// The one palette the program runs with; all zeros until loaded.
+// The one palette the program's windows run with; all zeros until loaded. Code below the windows
+// takes the palette it needs as a parameter.
 PaletteBytes& ProgramPalette();
 
 enum class TableFileStatus {
@@ -36,7 +40,7 @@ enum class TableFileStatus {
 // returns Missing (palette unchanged) when the file cannot be opened.
 void ReadPaletteFromMemory(const std::uint8_t* data, std::size_t size, PaletteBytes& palette);
 TableFileStatus ReadPaletteFile(const std::string& path, PaletteBytes& palette);
-bool WritePaletteFile(const std::string& path, const PaletteBytes& palette);
+IoResult WritePaletteFile(const std::string& path, const PaletteBytes& palette);
 
 // Lighting table: entry [c * 256 + l] is the palette index nearest to colour c scaled by l / 128,
 // or 0 when no entry lies within a squared distance of 100000.
@@ -47,23 +51,24 @@ void ComputeLightTableColours(const std::uint8_t* palette768, int first, int cou
 // entries 0x8000..0x80FF their own low byte.
 void ComputePaintTable(const std::uint8_t* palette768, std::uint8_t* table0x8100);
 
-// Table files: readers fill `size` bytes of `table` (see TableFileStatus), writers create or
-// truncate the file and return false when it cannot be written.
+// Table files: readers fill `size` bytes of `table` (see TableFileStatus: every outcome is a usable
+// table, which is why they answer with it), writers replace the file only once it is complete and
+// fail without a message of their own when it cannot be written (an existing file is then kept).
 void ReadTableFromMemory(const std::uint8_t* data, std::size_t dataSize, std::uint8_t* table,
                          std::size_t size);
 TableFileStatus ReadTableFile(const std::string& path, std::uint8_t* table, std::size_t size);
-bool WriteTableFile(const std::string& path, const std::uint8_t* table, std::size_t size);
+IoResult WriteTableFile(const std::string& path, const std::uint8_t* table, std::size_t size);
 
 inline TableFileStatus ReadLightTableFile(const std::string& path, std::uint8_t* table65536) {
     return ReadTableFile(path, table65536, kLightTableBytes);
 }
-inline bool WriteLightTableFile(const std::string& path, const std::uint8_t* table65536) {
+inline IoResult WriteLightTableFile(const std::string& path, const std::uint8_t* table65536) {
     return WriteTableFile(path, table65536, kLightTableBytes);
 }
 inline TableFileStatus ReadPaintTableFile(const std::string& path, PaintTable& table) {
     return ReadTableFile(path, table.data(), table.size());
 }
-inline bool WritePaintTableFile(const std::string& path, const PaintTable& table) {
+inline IoResult WritePaintTableFile(const std::string& path, const PaintTable& table) {
     return WriteTableFile(path, table.data(), table.size());
 }
 
@@ -79,16 +84,19 @@ inline std::uint8_t PaintIndex(const PaintTable& table, std::uint16_t code) {
     return code < table.size() ? table[code] : table[0x8000 | (code & 0xFF)];
 }
 
-// Start-up steps with the program's messages (title "Error", OK button).
+// Start-up steps with the program's messages (title "Error", OK button), shown through `host`.
 //
-// LoadProgramPalette: reads directory + fileName into ProgramPalette(). On failure shows
+// LoadProgramPalette: reads directory + fileName into `palette`. On failure shows
 // "Could not load \"<path>\" - Exiting" and returns false; the caller ends the program with code 1.
-bool LoadProgramPalette(const std::string& directory, const std::string& fileName);
+bool LoadProgramPalette(Host& host, const std::string& directory, const std::string& fileName,
+                        PaletteBytes& palette);
 // LoadLightingTable: reads directory + fileName into the surface's lighting table. When the file is
 // missing, shows "Could not find \"<fileName>\". file Will be created", computes the table from
-// ProgramPalette() and writes it (showing "Could not write Brightness file" when that fails).
-void LoadLightingTable(TDIBitmap8& surface, const std::string& directory, const std::string& fileName);
+// `palette` and writes it (showing "Could not write Brightness file" when that fails).
+void LoadLightingTable(Host& host, TDIBitmap8& surface, const PaletteBytes& palette,
+                       const std::string& directory, const std::string& fileName);
 // LoadPaintingTable: the same for the painting table, with "Could not write Painting file".
-void LoadPaintingTable(PaintTable& table, const std::string& directory, const std::string& fileName);
+void LoadPaintingTable(Host& host, PaintTable& table, const PaletteBytes& palette,
+                       const std::string& directory, const std::string& fileName);
 
 } // namespace karst

@@ -1,4 +1,4 @@
-#include "formats/FileAccess.h"
+#include "platform/FileAccess.h"
 
 #include <atomic>
 #include <cerrno>
@@ -17,7 +17,7 @@ namespace karst {
 
 InputFile::InputFile(const std::string& path) {
     std::error_code ec;
-    if (fs::is_directory(path, ec)) return;
+    if (!fs::is_regular_file(path, ec)) return;
     in_.open(path, std::ios::binary);
     if (!in_) return;
     in_.seekg(0, std::ios::end);
@@ -58,6 +58,9 @@ AtomicFileWriter::AtomicFileWriter(const std::string& target) {
         path = resolved;
     }
     if (fs::is_directory(path, ec) || path.filename().empty()) return;
+    // A device or a pipe is not replaced by a regular file (as root, renaming over /dev/null would
+    // succeed).
+    if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) return;
 #ifdef KARST_HAVE_POSIX_FILES
     // Replacing by rename would get past a read-only target; refuse it as writing in place would.
     if (fs::exists(path, ec) && ::access(path.c_str(), W_OK) != 0) return;
@@ -121,6 +124,11 @@ bool AtomicFileWriter::Commit() {
     }
     temp_.clear();
     return true;
+}
+
+bool WriteFileAtomically(const std::string& target, const void* data, std::size_t size) {
+    AtomicFileWriter file(target);
+    return file.IsOpen() && file.Write(data, size) && file.Commit();
 }
 
 } // namespace karst

@@ -2,7 +2,9 @@
 // Reading and writing whole model files safely.
 //
 // InputFile gives a reader the file's length before it reads anything, so sizes announced by a
-// header can be checked against the real length before anything is allocated.
+// header can be checked against the real length before anything is allocated. Only regular files
+// open: a directory, a device or a pipe named as a model or an image is refused, never read without
+// end.
 //
 // AtomicFileWriter writes a file under a temporary name in the target's directory and renames it
 // over the target only in Commit, so a save that fails half-way (disk full, a write error, a crash)
@@ -21,7 +23,8 @@ namespace karst {
 
 class InputFile {
   public:
-    // Opens for binary reading; IsOpen() is false when the file cannot be read or is a directory.
+    // Opens for binary reading; IsOpen() is false when the file cannot be read or is not a regular
+    // file.
     explicit InputFile(const std::string& path);
     bool IsOpen() const { return open_; }
     std::uint64_t Size() const { return size_; }
@@ -43,8 +46,8 @@ class AtomicFileWriter {
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-    // False when the temporary file could not be created (directory missing or not writable,
-    // target is a directory).
+    // False when the temporary file could not be created (directory missing or not writable) or
+    // the target is no regular file (a directory, a device, a pipe).
     bool IsOpen() const { return file_ != nullptr; }
     // False once any write has failed; later writes do nothing.
     bool Write(const void* data, std::size_t count);
@@ -61,5 +64,13 @@ class AtomicFileWriter {
     std::FILE* file_ = nullptr;
     bool failed_ = false;
 };
+
+// Every file the program writes in one piece goes through here: the bytes become the whole new
+// content of target through an AtomicFileWriter. False when anything failed; the previous file is
+// then exactly as it was and no temporary file is left.
+bool WriteFileAtomically(const std::string& target, const void* data, std::size_t size);
+inline bool WriteFileAtomically(const std::string& target, const std::vector<std::uint8_t>& bytes) {
+    return WriteFileAtomically(target, bytes.data(), bytes.size());
+}
 
 } // namespace karst

@@ -1,6 +1,6 @@
-#include "render/DIBitmap8.h"
+#include "image/DIBitmap8.h"
 
-#include "render/Palette.h"
+#include "image/Palette.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,6 @@
-#include "skins/PngImage.h"
+#include "image/Png.h"
+
+#include "platform/FileAccess.h"
 
 #include <png.h>
 
@@ -13,14 +15,14 @@ void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
 
 void NoFlush(png_structp) {}
 
-// Runs libpng on `out`; the objects that change after setjmp live in the caller, so a longjmp from
-// libpng leaves them valid.
-bool WritePngTo(const TDIBitmap8& s, std::vector<std::uint8_t>* out) {
+// Encodes into `out`; false when libpng gives up. Kept apart from EncodePng so that no object with
+// a destructor lives in the frame libpng may jump out of.
+bool Encode(const TDIBitmap8& s, std::vector<std::uint8_t>& out) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    volatile bool ok = false;
+    volatile bool ok = false; // survives a longjmp from libpng
     if (png && info && !setjmp(png_jmpbuf(png))) {
-        png_set_write_fn(png, out, AppendBytes, NoFlush);
+        png_set_write_fn(png, &out, AppendBytes, NoFlush);
         png_set_IHDR(png, info, static_cast<png_uint_32>(s.width), static_cast<png_uint_32>(s.height), 8,
                      PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                      PNG_FILTER_TYPE_DEFAULT);
@@ -44,11 +46,16 @@ bool WritePngTo(const TDIBitmap8& s, std::vector<std::uint8_t>* out) {
 
 } // namespace
 
-std::vector<std::uint8_t> EncodePng(const TDIBitmap8& s) {
-    if (!s.HasPixels() || s.width <= 0 || s.height <= 0) return {};
+std::vector<std::uint8_t> EncodePng(const TDIBitmap8& surface) {
     std::vector<std::uint8_t> out;
-    if (!WritePngTo(s, &out)) out.clear();
+    if (!surface.HasPixels() || surface.width <= 0 || surface.height <= 0) return out;
+    if (!Encode(surface, out)) out.clear();
     return out;
+}
+
+IoResult WritePng(const TDIBitmap8& surface, const std::string& fileName) {
+    const std::vector<std::uint8_t> bytes = EncodePng(surface);
+    return !bytes.empty() && WriteFileAtomically(fileName, bytes) ? IoResult::Success() : IoResult::Failure();
 }
 
 } // namespace karst

@@ -1,12 +1,11 @@
-#include "render/Palette.h"
+#include "image/Palette.h"
 
+#include "image/DIBitmap8.h"
+#include "platform/FileAccess.h"
 #include "platform/Host.h"
-#include "render/DIBitmap8.h"
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace karst {
@@ -99,7 +98,7 @@ TableFileStatus ReadPaletteFile(const std::string& path, PaletteBytes& palette) 
     return ReadTableFile(path, palette.data(), palette.size());
 }
 
-bool WritePaletteFile(const std::string& path, const PaletteBytes& palette) {
+IoResult WritePaletteFile(const std::string& path, const PaletteBytes& palette) {
     return WriteTableFile(path, palette.data(), palette.size());
 }
 
@@ -146,24 +145,18 @@ void ReadTableFromMemory(const std::uint8_t* data, std::size_t dataSize, std::ui
 }
 
 TableFileStatus ReadTableFile(const std::string& path, std::uint8_t* table, std::size_t size) {
-    // A directory opens as a stream here but can never be read: it is no table file.
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return TableFileStatus::Missing;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return TableFileStatus::Missing;
-    std::vector<char> buffer(size);
-    in.read(buffer.data(), static_cast<std::streamsize>(size));
-    const auto got = static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0));
-    ReadTableFromMemory(reinterpret_cast<const std::uint8_t*>(buffer.data()), got, table, size);
+    // Only regular files: a directory can never be read, a device or a pipe would be read without end.
+    InputFile in(path);
+    if (!in.IsOpen()) return TableFileStatus::Missing;
+    const auto got = static_cast<std::size_t>(std::min<std::uint64_t>(in.Size(), size));
+    std::vector<std::uint8_t> buffer(got);
+    if (!in.Read(0, buffer.data(), got)) return TableFileStatus::Missing;
+    ReadTableFromMemory(buffer.data(), got, table, size);
     return got == size ? TableFileStatus::Ok : TableFileStatus::Short;
 }
 
-bool WriteTableFile(const std::string& path, const std::uint8_t* table, std::size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(table), static_cast<std::streamsize>(size));
-    out.close();
-    return static_cast<bool>(out);
+IoResult WriteTableFile(const std::string& path, const std::uint8_t* table, std::size_t size) {
+    return WriteFileAtomically(path, table, size) ? IoResult::Success() : IoResult::Failure();
 }
 
 std::uint16_t EncodePaintColour(const std::uint8_t* palette768, int red, int green, int blue) {
@@ -185,33 +178,34 @@ Rgb DecodePaintColour(const std::uint8_t* palette768, std::uint16_t code) {
             static_cast<std::uint8_t>(((code >> 5) & 31) * 8), static_cast<std::uint8_t>((code & 31) * 8)};
 }
 
-bool LoadProgramPalette(const std::string& directory, const std::string& fileName) {
+bool LoadProgramPalette(Host& host, const std::string& directory, const std::string& fileName,
+                        PaletteBytes& palette) {
     const std::string path = directory + fileName;
-    if (ReadPaletteFile(path, ProgramPalette()) == TableFileStatus::Missing) {
-        CurrentHost().MessageBox("Could not load " + Quoted(path) + " - Exiting", "Error", MsgButtons::Ok);
+    if (ReadPaletteFile(path, palette) == TableFileStatus::Missing) {
+        host.MessageBox("Could not load " + Quoted(path) + " - Exiting", "Error", MsgButtons::Ok);
         return false;
     }
     return true;
 }
 
-void LoadLightingTable(TDIBitmap8& surface, const std::string& directory, const std::string& fileName) {
+void LoadLightingTable(Host& host, TDIBitmap8& surface, const PaletteBytes& palette,
+                       const std::string& directory, const std::string& fileName) {
     const std::string path = directory + fileName;
     if (ReadLightTableFile(path, surface.lightTable.data()) != TableFileStatus::Missing) return;
-    CurrentHost().MessageBox("Could not find " + Quoted(fileName) + ". file Will be created", "Error",
-                             MsgButtons::Ok);
-    ComputeLightTable(ProgramPalette().data(), surface.lightTable.data());
-    if (!WriteLightTableFile(path, surface.lightTable.data()))
-        CurrentHost().MessageBox("Could not write Brightness file", "Error", MsgButtons::Ok);
+    host.MessageBox("Could not find " + Quoted(fileName) + ". file Will be created", "Error", MsgButtons::Ok);
+    ComputeLightTable(palette.data(), surface.lightTable.data());
+    if (!WriteLightTableFile(path, surface.lightTable.data()).Ok())
+        host.MessageBox("Could not write Brightness file", "Error", MsgButtons::Ok);
 }
 
-void LoadPaintingTable(PaintTable& table, const std::string& directory, const std::string& fileName) {
+void LoadPaintingTable(Host& host, PaintTable& table, const PaletteBytes& palette,
+                       const std::string& directory, const std::string& fileName) {
     const std::string path = directory + fileName;
     if (ReadPaintTableFile(path, table) != TableFileStatus::Missing) return;
-    CurrentHost().MessageBox("Could not find " + Quoted(fileName) + ". file Will be created", "Error",
-                             MsgButtons::Ok);
-    ComputePaintTable(ProgramPalette().data(), table.data());
-    if (!WritePaintTableFile(path, table))
-        CurrentHost().MessageBox("Could not write Painting file", "Error", MsgButtons::Ok);
+    host.MessageBox("Could not find " + Quoted(fileName) + ". file Will be created", "Error", MsgButtons::Ok);
+    ComputePaintTable(palette.data(), table.data());
+    if (!WritePaintTableFile(path, table).Ok())
+        host.MessageBox("Could not write Painting file", "Error", MsgButtons::Ok);
 }
 
 } // namespace karst

@@ -1,10 +1,8 @@
-#include "render/Pcx.h"
+#include "image/Pcx.h"
 
-#include "platform/Host.h"
+#include "platform/FileAccess.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <new>
 
@@ -16,14 +14,10 @@ namespace karst {
 //   64 reserved  65 colour planes  66 bytes per line (not used when reading)  68..127 filler
 // Body: run-length coded rows, top row first; a byte >= 0xC0 repeats the next byte (b & 0x3F) times.
 // The writer appends 0x0C and 768 palette bytes (red, green, blue).
-//
-// BMP as written: 14-byte file header ("BM", file size, 0, 0, pixel offset 1078), the surface's
-// 40-byte info header and 1024-byte colour table, then its pixel memory bottom row first.
 
 namespace {
 
 constexpr std::size_t kPcxHeaderSize = 128;
-constexpr std::size_t kBmpPixelOffset = 14 + TDIBitmap8::kHeaderSize;
 
 int Read16s(const std::uint8_t* p) {
     return static_cast<std::int16_t>(p[0] | (p[1] << 8));
@@ -34,11 +28,6 @@ void Put16(std::vector<std::uint8_t>& out, std::size_t at, unsigned v) {
     out[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
 }
 
-void Put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out[at + i] = static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF);
-}
-
 // The image size of a header that passes the format checks, or false.
 bool HeaderSize(const std::uint8_t* data, std::size_t size, int& width, int& height) {
     if (size < kPcxHeaderSize || data[0] != 10 || data[1] != 5 || data[2] != 1 || data[3] != 8) return false;
@@ -47,23 +36,13 @@ bool HeaderSize(const std::uint8_t* data, std::size_t size, int& width, int& hei
     return width > 0 && height > 0 && width <= kPcxMaxSide && height <= kPcxMaxSide;
 }
 
-int Refuse(const char* message) {
-    CurrentHost().MessageBox(message, "Error", MsgButtons::Ok);
-    return 0;
-}
-
-bool WriteBytes(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
-    if (bytes.empty()) return false;
-    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
+IoResult Refuse(const char* message) {
+    return IoResult::Failure(UserMessage{message, "Error", MsgIcon::None});
 }
 
 } // namespace
 
-int ReadPcxFromMemory(TDIBitmap8& surface, const std::uint8_t* data, std::size_t size) {
+IoResult ReadPcxFromMemory(TDIBitmap8& surface, const std::uint8_t* data, std::size_t size) {
     // A file too short for a header cannot be a PCX file.
     if (data == nullptr || size < kPcxHeaderSize || data[0] != 10) return Refuse("Not a PCX file");
     if (data[1] != 5) return Refuse("Must be PCX version 3.0");
@@ -114,47 +93,42 @@ int ReadPcxFromMemory(TDIBitmap8& surface, const std::uint8_t* data, std::size_t
         std::copy_n(image.data() + static_cast<std::size_t>(r) * width, width,
                     surface.pixels.data() + static_cast<std::size_t>(r) * surface.stride);
     }
-    return 1;
+    return IoResult::Success();
 }
 
-bool ReadPcxPaletteFromMemory(const std::uint8_t* data, std::size_t size,
-                              std::array<std::uint8_t, 768>& palette) {
+IoResult ReadPcxPaletteFromMemory(const std::uint8_t* data, std::size_t size,
+                                  std::array<std::uint8_t, 768>& palette) {
     if (data == nullptr || size < kPcxHeaderSize || data[0] != 10) return Refuse("Not a PCX file");
     if (data[3] != 8) return Refuse("Must be an 8-bit PCX file");
     if (size < kPcxHeaderSize + 769 || data[size - 769] != 0x0C)
         return Refuse("The PCX file has no 256-colour palette");
     std::copy(data + size - 768, data + size, palette.begin());
-    return true;
+    return IoResult::Success();
 }
 
-int ReadPcx(TDIBitmap8& surface, const std::string& fileName) {
+IoResult ReadPcx(TDIBitmap8& surface, const std::string& fileName) {
     // Only regular files: a device or pipe named as a skin would otherwise be read without end.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(fileName, ec)) return 0;
-    const std::uintmax_t fileSize = std::filesystem::file_size(fileName, ec);
-    if (ec) return 0;
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) return 0;
+    InputFile in(fileName);
+    if (!in.IsOpen()) return IoResult::Failure();
+    const std::uint64_t fileSize = in.Size();
 
     // Read no more than the image can use: no encoder spends more than 2 bytes on a pixel, and the
     // trailing palette is not needed. A header that fails the checks is passed on as it is so that
     // the memory reader shows the message.
     std::vector<std::uint8_t> bytes(
-        static_cast<std::size_t>(std::min<std::uintmax_t>(fileSize, kPcxHeaderSize)));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!in) return 0;
+        static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, kPcxHeaderSize)));
+    if (!in.Read(0, bytes.data(), bytes.size())) return IoResult::Failure();
     int width = 0, height = 0;
     if (HeaderSize(bytes.data(), bytes.size(), width, height)) {
-        const std::uintmax_t wanted = std::min<std::uintmax_t>(
-            fileSize, kPcxHeaderSize + 2 * static_cast<std::uintmax_t>(width) * height + 769);
+        const std::uint64_t wanted = std::min<std::uint64_t>(
+            fileSize, kPcxHeaderSize + 2 * static_cast<std::uint64_t>(width) * height + 769);
         try {
             bytes.resize(static_cast<std::size_t>(wanted));
         } catch (const std::bad_alloc&) {
             return Refuse("Not enough memory for the PCX image");
         }
-        in.read(reinterpret_cast<char*>(bytes.data() + kPcxHeaderSize),
-                static_cast<std::streamsize>(bytes.size() - kPcxHeaderSize));
-        bytes.resize(kPcxHeaderSize + static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+        if (!in.Read(kPcxHeaderSize, bytes.data() + kPcxHeaderSize, bytes.size() - kPcxHeaderSize))
+            return IoResult::Failure();
     }
     return ReadPcxFromMemory(surface, bytes.data(), bytes.size());
 }
@@ -213,25 +187,9 @@ std::vector<std::uint8_t> EncodePcx(const TDIBitmap8& surface) {
     return out;
 }
 
-std::vector<std::uint8_t> EncodeBmp(const TDIBitmap8& surface) {
-    if (!surface.HasPixels()) return {};
-    const std::size_t pixelBytes = surface.pixels.size();
-    std::vector<std::uint8_t> out(kBmpPixelOffset + pixelBytes, 0);
-    out[0] = 'B';
-    out[1] = 'M';
-    Put32(out, 2, static_cast<std::uint32_t>(pixelBytes + kBmpPixelOffset));
-    Put32(out, 10, static_cast<std::uint32_t>(kBmpPixelOffset));
-    std::copy(surface.header.begin(), surface.header.end(), out.begin() + 14);
-    std::copy(surface.pixels.begin(), surface.pixels.end(), out.begin() + kBmpPixelOffset);
-    return out;
-}
-
-int WritePcx(const TDIBitmap8& surface, const std::string& fileName) {
-    return WriteBytes(fileName, EncodePcx(surface)) ? 1 : 0;
-}
-
-int WriteBmp(const TDIBitmap8& surface, const std::string& fileName) {
-    return WriteBytes(fileName, EncodeBmp(surface)) ? 1 : 0;
+IoResult WritePcx(const TDIBitmap8& surface, const std::string& fileName) {
+    const std::vector<std::uint8_t> bytes = EncodePcx(surface);
+    return !bytes.empty() && WriteFileAtomically(fileName, bytes) ? IoResult::Success() : IoResult::Failure();
 }
 
 } // namespace karst

@@ -1,0 +1,305 @@
+// Edit steps: the bytes decode into a short run of the steps of the edit table (every step the table
+// holds, with arguments of the forms its specs give) on a small model in one headless session. After
+// every step the model keeps its invariants (counts agree with the arrays, every index in range,
+// every position finite). When every step that moved vertices did so exactly (whole pixels at a
+// power-of-two zoom, type-in values on a fine binary grid, scale factors that are powers of two, no
+// rotation), undoing every record brings every frame back to its bytes before the steps.
+//
+// With KARST_FUZZ_TRACE set, every step is printed on stderr as a script line (with what it came to),
+// so a failing input can be replayed with `karst-tool edit`.
+//
+// Byte layout: byte 0 bit 0 chooses the exact mode (the values drawn are the exact ones); then per
+// step one byte picks the step (below 96: a pointer step, so drags happen often) and one byte per
+// argument draws its value.
+#include "MeshInvariants.h"
+#include "editor/EditSteps.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace karst;
+
+namespace {
+
+constexpr int kMaxSteps = 48;
+
+struct ByteSource {
+    const std::uint8_t* p;
+    std::size_t n;
+    bool Empty() const { return n == 0; }
+    std::uint8_t Next() {
+        if (n == 0) return 0;
+        --n;
+        return *p++;
+    }
+};
+
+// A cube of eight vertices and twelve triangles beside a lone triangle, in three frames that differ,
+// every coordinate a whole number.
+void BuildModel(TCompleteModel& m) {
+    MakeStartupModel(m);
+    m.Header.NumVerts = 11;
+    m.Header.NumTris = 13;
+    m.Header.NumFrames = 3;
+    m.Allocate(true);
+    static const int kCube[8][3] = {{-4, -4, -4}, {4, -4, -4}, {4, 4, -4}, {-4, 4, -4},
+                                    {-4, -4, 4},  {4, -4, 4},  {4, 4, 4},  {-4, 4, 4}};
+    static const int kTri[3][3] = {{10, 0, 0}, {14, 0, 0}, {10, 6, 2}};
+    static const int kFaces[13][3] = {{0, 1, 2}, {0, 2, 3}, {4, 6, 5}, {4, 7, 6}, {0, 4, 5},
+                                      {0, 5, 1}, {1, 5, 6}, {1, 6, 2}, {2, 6, 7}, {2, 7, 3},
+                                      {3, 7, 4}, {3, 4, 0}, {8, 9, 10}};
+    for (int f = 0; f < 3; ++f) {
+        m.FrameNames[static_cast<std::size_t>(f)] = MakeName<kFrameNameSize>("frame" + std::to_string(f));
+        for (int i = 0; i < 11; ++i) {
+            const int* c = i < 8 ? kCube[i] : kTri[i - 8];
+            auto& v = m.Frames[static_cast<std::size_t>(f)][static_cast<std::size_t>(i)];
+            v.X = static_cast<float>(c[0] + f);
+            v.Y = static_cast<float>(c[1] + 2 * f);
+            v.Z = static_cast<float>(c[2] - f);
+        }
+    }
+    for (int t = 0; t < 13; ++t)
+        for (int k = 0; k < 3; ++k)
+            m.Tris[static_cast<std::size_t>(t)].Verts[static_cast<std::size_t>(k)] =
+                static_cast<std::int16_t>(kFaces[t][k]);
+    m.SetWorkFrame(0, -1);
+}
+
+std::string G9(double d) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.9g", d);
+    return buf;
+}
+
+// Values on the grid of multiples of 1/256 within 4096: their sums and differences are exact floats.
+bool OnGrid(double d) {
+    return std::fabs(d) <= 4096.0 && std::floor(d * 256.0) == d * 256.0;
+}
+
+const double kExactNumbers[] = {0, 1, -1, 2, -2, 0.5, 3, -4, 8, 100, 200, 50, 25, 400, -0.25, 16};
+const double kOtherNumbers[] = {90,    -45,    0.1,   1e-3,    33.3,  1e6, 1e30,
+                                -1e30, 3.4e38, 1e-30, 123.456, -7.75, 1e-7};
+
+std::string Number(ByteSource& b, bool exact) {
+    const std::uint8_t k = b.Next();
+    constexpr std::size_t ne = sizeof kExactNumbers / sizeof kExactNumbers[0];
+    constexpr std::size_t no = sizeof kOtherNumbers / sizeof kOtherNumbers[0];
+    if (exact || k < 160) return G9(kExactNumbers[k % ne]);
+    return G9(kOtherNumbers[k % no]);
+}
+
+// One argument of the spec's form, drawn from the bytes.
+std::string Sample(const ArgSpec& spec, ByteSource& b, bool exact) {
+    const std::uint8_t k = b.Next();
+    if (!spec.Choices.empty() && (spec.Kind == ArgKind::Choice || k >= 224))
+        return spec.Choices[k % spec.Choices.size()];
+    switch (spec.Kind) {
+    case ArgKind::Choice:
+        return spec.Choices.empty() ? std::string("-") : spec.Choices[0];
+    case ArgKind::Int: {
+        const long long span = spec.Max - spec.Min + 1;
+        const long long pick = k < 200 ? k % 6 : k % 64;
+        return std::to_string(spec.Min + pick % span);
+    }
+    case ArgKind::Numbers: {
+        std::string s;
+        for (int i = 0; i < spec.Count; ++i)
+            s += (i ? "," : "") + Number(b, exact);
+        return s;
+    }
+    case ArgKind::Positive: {
+        static const double kZooms[] = {1, 2, 0.5, 4, 0.01, 0.3, 1.7, 100};
+        return G9(kZooms[exact ? k % 4 : k % 8]);
+    }
+    case ArgKind::Pixel:
+        return std::to_string(k % 64 - 8) + "," + std::to_string(b.Next() % 48 - 6);
+    case ArgKind::Keys: {
+        if (k < 128 || (k & 7) == 0) return "-";
+        std::string s;
+        if (k & 1) s += "shift";
+        if (k & 2) s += std::string(s.empty() ? "" : "+") + "ctrl";
+        if (k & 4) s += std::string(s.empty() ? "" : "+") + "alt";
+        return s;
+    }
+    case ArgKind::Axes: {
+        std::string s;
+        if (k & 1) s += "x";
+        if (k & 2) s += "y";
+        if (k & 4) s += "z";
+        return s.empty() ? "-" : s;
+    }
+    case ArgKind::Indices: {
+        const int items = k % 4;
+        if (items == 0) return "-";
+        std::string s;
+        for (int i = 0; i < items; ++i) {
+            const int a = b.Next() % 16;
+            const int len = b.Next() % 4;
+            s += (i ? "," : "") + std::to_string(a) + (len ? "-" + std::to_string(a + len) : "");
+        }
+        return s;
+    }
+    case ArgKind::Span: {
+        const int a = k % 4;
+        return std::to_string(a) + "-" + std::to_string(a + b.Next() % 4);
+    }
+    }
+    std::abort();
+}
+
+void CheckSession(const Editor& e) {
+    const TCompleteModel& m = e.Doc.Main;
+    fuzzcheck::CheckModel(m);
+    auto finite = [](const TModelVertex& v) {
+        return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
+    };
+    for (const auto& v : m.WorkVerts)
+        if (!finite(v)) std::abort();
+    for (const auto& f : m.Frames)
+        for (const auto& v : f)
+            if (!finite(v)) std::abort();
+    if (m.Header.NumFrames > 0 && (e.Doc.CurrentFrame < 0 || e.Doc.CurrentFrame >= m.Header.NumFrames))
+        std::abort();
+}
+
+// The positions of every frame as they would be written: the current frame's from the working
+// vertices. Committing the working vertices does not change them.
+std::vector<float> Positions(const Editor& e) {
+    const TCompleteModel& m = e.Doc.Main;
+    std::vector<float> p;
+    for (std::size_t f = 0; f < m.Frames.size(); ++f) {
+        const auto& vs = static_cast<int>(f) == e.Doc.CurrentFrame ? m.WorkVerts : m.Frames[f];
+        for (const auto& v : vs) {
+            p.push_back(v.X);
+            p.push_back(v.Y);
+            p.push_back(v.Z);
+        }
+    }
+    return p;
+}
+
+bool SameBytes(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+bool PowerOfTwo(float f) {
+    int e = 0;
+    return f > 0 && std::frexp(f, &e) == 0.5f && f >= 1.0f / 256 && f <= 256;
+}
+
+bool TextOnGrid(const std::string& text) {
+    char* end = nullptr;
+    const double d = std::strtod(text.c_str(), &end);
+    return end != text.c_str() && *end == 0 && OnGrid(d);
+}
+
+// Whether a step that moved vertices did so exactly, judged before it ran.
+bool MovesExactly(const Editor& e, const EditStep& step) {
+    const std::string& name = step.Def->Name;
+    if (name == "undo" || name == "redo" || name == "release") return true;
+    if (name == "pointer") return e.Drag.State == InteractionState::Move && PowerOfTwo(e.View.Zoom);
+    const auto& values = step.Args.empty() ? std::vector<double>{} : step.Args[0].Numbers;
+    if (name == "move") {
+        for (double d : values)
+            if (!OnGrid(d)) return false;
+        return true;
+    }
+    // Rotations and scales work about the origin: x - origin must be exact too (a rotation by 0 about
+    // a far origin loses x to cancellation).
+    if ((name == "rotate" || name == "scale") &&
+        (e.TypeIn.SelectionCentreCheck || !TextOnGrid(e.TypeIn.OXEdit) || !TextOnGrid(e.TypeIn.OYEdit) ||
+         !TextOnGrid(e.TypeIn.OZEdit)))
+        return false;
+    if (name == "rotate") return values.size() == 3 && values[0] == 0 && values[1] == 0 && values[2] == 0;
+    if (name == "scale") {
+        for (double d : values)
+            if (d != 25 && d != 50 && d != 100 && d != 200 && d != 400) return false;
+        return true;
+    }
+    return false;
+}
+
+bool AllOnGrid(const std::vector<float>& p) {
+    for (float f : p)
+        if (!OnGrid(f)) return false;
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    ByteSource b{data, size};
+    const bool exactMode = (b.Next() & 1) != 0;
+    std::ostringstream out;
+    EditSession session(out);
+    {
+        TCompleteModel model;
+        BuildModel(model);
+        // Small panes keep every repaint cheap.
+        session.Start(model, 48, 36);
+    }
+    Editor& e = session.Ed();
+    const std::vector<float> before = Positions(e);
+    const int verts = e.Doc.Main.Header.NumVerts, frames = e.Doc.Main.Header.NumFrames;
+    bool exact = true;
+    static const bool trace = std::getenv("KARST_FUZZ_TRACE") != nullptr;
+
+    auto run = [&](const std::vector<std::string>& words) {
+        EditStep step;
+        std::string error;
+        if (!ParseEditStep(words, step, error)) {
+            std::fprintf(stderr, "generated step does not parse: %s\n", error.c_str());
+            std::abort();
+        }
+        const bool moveExact = MovesExactly(e, step);
+        // A rotate or scale drag's record turns about its press point; ending one whose press point is
+        // off the grid leaves a record whose undo is not exact, even when nothing moved.
+        const InteractionState dragState = e.Drag.State;
+        const bool offGridRecord =
+            (dragState == InteractionState::Rotate || dragState == InteractionState::Scale) &&
+            !(OnGrid(e.Drag.A.x) && OnGrid(e.Drag.A.y) && OnGrid(e.Drag.A.z));
+        const std::vector<float> was = Positions(e);
+        const StepResult r = RunEditStep(session, step);
+        if (trace) std::fprintf(stderr, "%s%s\n", step.Text().c_str(), r.Refused ? "   # refused" : "");
+        CheckSession(e);
+        if (e.Doc.Main.Header.NumVerts != verts || e.Doc.Main.Header.NumFrames != frames) exact = false;
+        const std::vector<float> now = Positions(e);
+        if (!SameBytes(was, now) && (!moveExact || !AllOnGrid(now))) exact = false;
+        if (offGridRecord && e.Drag.State != dragState) exact = false;
+    };
+
+    if (exactMode) run({"zoom", "1"});
+    const auto& steps = EditSteps();
+    static const char* kPointerSteps[] = {"press", "pointer", "pointer", "release"};
+    for (int i = 0; i < kMaxSteps && !b.Empty(); ++i) {
+        const std::uint8_t pick = b.Next();
+        const EditStepDef* def =
+            pick < 96 ? FindEditStep(kPointerSteps[pick % 4]) : &steps[pick % steps.size()];
+        std::vector<std::string> words;
+        std::istringstream name(def->Name);
+        for (std::string w; name >> w;)
+            words.push_back(w);
+        for (const ArgSpec& spec : def->Args)
+            words.push_back(Sample(spec, b, exactMode));
+        run(words);
+    }
+    // A drag still under way ends, pushing its record.
+    if (session.Pointer().LeftHeld || session.Pointer().RightHeld) run({"release"});
+
+    if (trace) std::fprintf(stderr, "# %s\n", exact ? "exact: every record is undone" : "not exact");
+    if (!exact) return 0;
+    for (int guard = 0; guard < 4 * kMaxSteps && e.Undo.Main.Undos.Count() > 0; ++guard)
+        run({"undo"});
+    session.CommitWork();
+    if (!SameBytes(Positions(e), before)) {
+        std::fprintf(stderr, "undoing every record did not restore the frames\n");
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,173 @@
+// karst-tool edit: the editor's commands in a batch. The steps are parsed completely before the model
+// is loaded, so a usage error never leaves work half done; they then run in one headless editor
+// session (editor/EditSession.h, editor/EditSteps.h) and the result is written as convert writes.
+#include "app/tool/ToolCommands.h"
+#include "app/tool/ToolHost.h"
+#include "editor/EditSteps.h"
+#include "formats/ModelFile.h"
+#include "image/Palette.h"
+#include "platform/FileAccess.h"
+#include "platform/Host.h"
+
+#include <iostream>
+#include <optional>
+
+namespace karst::tool {
+namespace {
+
+constexpr std::uint64_t kMaxScriptBytes = 16 * 1024 * 1024;
+
+int Usage(const std::string& message) {
+    std::cerr << "karst-tool edit: " << message << " (see karst-tool edit --help)\n";
+    return kExitUsage;
+}
+
+struct EditArgs {
+    std::string in, out;
+    std::optional<std::string> basePath, palette, script;
+    std::vector<std::string> words; // the steps of the command line
+};
+
+// Options may stand anywhere; every other argument is IN, OUT or a step's word. Step arguments never
+// start with "--", so "-", "-5,3" and the like stay arguments.
+std::optional<EditArgs> ScanArgs(const std::vector<std::string>& args) {
+    EditArgs r;
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.rfind("--", 0) != 0 || a.size() == 2) {
+            positional.push_back(a);
+            continue;
+        }
+        const std::size_t eq = a.find('=');
+        const std::string name = a.substr(0, eq);
+        std::optional<std::string>* slot = name == "--base-path" ? &r.basePath
+                                           : name == "--palette" ? &r.palette
+                                           : name == "--script"  ? &r.script
+                                                                 : nullptr;
+        if (!slot) {
+            Usage("unknown option '" + name + "'");
+            return std::nullopt;
+        }
+        if (eq != std::string::npos)
+            *slot = a.substr(eq + 1);
+        else if (i + 1 < args.size())
+            *slot = args[++i];
+        else {
+            Usage("option '" + name + "' needs a value");
+            return std::nullopt;
+        }
+    }
+    if (positional.size() < 2) {
+        Usage("missing argument: IN and OUT come first");
+        return std::nullopt;
+    }
+    r.in = positional[0];
+    r.out = positional[1];
+    r.words.assign(positional.begin() + 2, positional.end());
+    return r;
+}
+
+bool ReadScript(const std::string& name, std::string& text) {
+    InputFile file(name);
+    std::vector<std::uint8_t> bytes;
+    if (!file.IsOpen() || !file.ReadAll(bytes, kMaxScriptBytes)) {
+        std::cerr << "karst-tool edit: cannot read the script '" << name << "'"
+                  << (file.IsOpen() ? " (larger than 16 MiB)" : "") << "\n";
+        return false;
+    }
+    text.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+int RunEdit(const std::vector<std::string>& args, Host& host) {
+    const auto parsed = ScanArgs(args);
+    if (!parsed) return kExitUsage;
+    const EditArgs& a = *parsed;
+    if (ModelFileKindOf(a.in) == ModelFileKind::Unknown)
+        return Usage("'" + a.in + "' has no model file extension (.kst, .md2, .mdl, .asc, .3ds, .lwo, .sqf)");
+    if (a.out != "-" && ModelFileKindOf(a.out) == ModelFileKind::Unknown)
+        return Usage("'" + a.out +
+                     "' has no model file extension (.kst, .md2, .mdl, .asc, .3ds, .lwo, .sqf)");
+
+    std::vector<EditStep> steps;
+    std::string error;
+    if (a.script) {
+        std::string text;
+        if (!ReadScript(*a.script, text)) return kExitFailure;
+        if (!ParseEditScript(text, *a.script, 1, steps, error)) return Usage(error);
+    }
+    if (!ParseEditStepWords(a.words, static_cast<int>(steps.size()) + 1, steps, error)) return Usage(error);
+
+    // The palette colours the panes only; nothing the steps print depends on it, so a missing default
+    // palette is no reason to stop, while a palette named on the command line must be there.
+    PaletteBytes palette{};
+    const std::string paletteFile = a.palette.value_or(host.ProgramDirectory() + "QUAKE2.PAL");
+    if (ReadPaletteFile(paletteFile, palette) == TableFileStatus::Missing && a.palette) {
+        std::cerr << "karst-tool edit: cannot open the palette '" << paletteFile << "'\n";
+        return kExitFailure;
+    }
+
+    ModelIoOptions io;
+    io.basePath = a.basePath.value_or("");
+    AskThrough(host, io);
+    TCompleteModel model;
+    if (!Reported(host, LoadModelFile(a.in, model, io))) return kExitFailure;
+
+    EditSession session(std::cout);
+    session.SetPalette(palette.data());
+    if (a.basePath) session.Ed().Doc.BasePath = *a.basePath;
+    session.Start(model);
+    for (const EditStep& step : steps) {
+        const StepResult r = RunEditStep(session, step);
+        for (const auto& m : r.Shown)
+            if (m.title != "Error")
+                std::cerr << "karst-tool edit: " << step.Where << ": "
+                          << (m.title.empty() ? "" : m.title + ": ") << m.text << "\n";
+        if (r.Refused) {
+            std::cout.flush();
+            std::cerr << "karst-tool edit: " << step.Where << " (" << step.Text()
+                      << ") refused: " << r.Message << "\n";
+            return kExitFailure;
+        }
+    }
+    session.CommitWork();
+    std::cout.flush();
+    if (a.out != "-" && !Reported(host, SaveModelFile(a.out, session.Ed().Doc.Main, io))) return kExitFailure;
+    return kExitOk;
+}
+
+std::string EditUsage() {
+    return "Usage: karst-tool edit IN OUT [--base-path DIR] [--palette FILE] [--script FILE] [STEP "
+           "ARG...]...\n\n"
+           "Loads IN as convert does, runs the steps in order in one editor session without a display,\n"
+           "then writes the edited model to OUT by its extension as convert does (OUT '-': nothing is\n"
+           "written). The steps come from the script FILE (one step per line; '#' starts a comment,\n"
+           "blank lines are ignored), then from the command line; a step is its name followed by a fixed\n"
+           "number of arguments, and the steps are numbered in that order in messages. Every step is\n"
+           "parsed before IN is loaded.\n\n"
+           "The session starts as the editor is after opening IN: frame 0 current, vertex mode, the\n"
+           "Select tool current and Pan Views the previous tool, X, Y and Z down, axis mode View, effect\n"
+           "range off, every pane 400 x 300 pixels, the flat views after Fit All for panes of that size,\n"
+           "the camera at its start values. The camera pane is drawn whenever the window would draw it,\n"
+           "so presses in it pick what the last drawing showed.\n\n"
+           "Options:\n"
+           "  --base-path DIR  the game's base directory, where MD2 skin names are looked up and written\n"
+           "  --palette FILE   768-byte palette of the panes (default QUAKE2.PAL beside karst-tool)\n"
+           "  --script FILE    run the steps of FILE before those of the command line\n"
+           "  --help           show this text\n\n"
+           "Steps:\n" +
+           EditStepsHelp() +
+           "\nA step the editor refuses (its message goes to stderr with the step's number) stops the run\n"
+           "with status 1 and OUT is not written; an unknown step or an argument of the wrong number or\n"
+           "form is a usage error (status 2) and nothing is loaded.\n";
+}
+
+} // namespace
+
+ToolCommand EditCommand() {
+    return {"edit", "run editor steps (select, move, rotate, scale, undo ...) on a model and save it",
+            EditUsage(), RunEdit};
+}
+
+} // namespace karst::tool

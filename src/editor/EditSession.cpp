@@ -1,0 +1,208 @@
+#include "editor/EditSession.h"
+
+#include "image/DIBitmap8.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace karst {
+
+EditSession::EditSession(std::ostream& out) : out_(out) {
+    // A scripted pointer is on no screen: it is never wrapped at the screen's edges.
+    editor_ = std::make_unique<Editor>(*this);
+    editor_->PointerWarpSupported = false;
+}
+
+EditSession::~EditSession() {
+    if (depth_ > 0) SetCurrentHost(outerHost_);
+}
+
+void EditSession::Begin() {
+    if (depth_++ == 0) {
+        outerHost_ = &CurrentHost();
+        SetCurrentHost(&host_);
+        messagesAtBegin_ = host_.messages.size();
+    }
+}
+
+std::vector<RecordedMessage> EditSession::End() {
+    if (depth_ == 0) return {};
+    if (depth_ > 1) {
+        --depth_;
+        return {};
+    }
+    Deliver();
+    std::vector<RecordedMessage> shown(host_.messages.begin() + static_cast<std::ptrdiff_t>(messagesAtBegin_),
+                                       host_.messages.end());
+    host_.messages.clear();
+    depth_ = 0;
+    SetCurrentHost(outerHost_);
+    return shown;
+}
+
+void EditSession::Deliver() {
+    // A notification may post another; the window's queue would run those too. The bound only guards
+    // against a cycle.
+    for (int round = 0; round < 64 && !posted_.empty(); ++round) {
+        std::vector<int> now;
+        now.swap(posted_);
+        for (int message : now)
+            editor_->HandleNotification(message);
+    }
+    posted_.clear();
+    if (repaintAsked_) Repaint();
+}
+
+void EditSession::Repaint() {
+    repaintAsked_ = false;
+    editor_->Paint();
+    ++paints_;
+}
+
+void EditSession::Post(Receiver to, int message) {
+    if (to == Receiver::Main) posted_.push_back(message);
+}
+
+void EditSession::Redraw(const RedrawRequest& request) {
+    if (request.Repaint) repaintAsked_ = true;
+}
+
+void EditSession::Start(const TCompleteModel& model, int paneWidth, int paneHeight) {
+    Begin();
+    Editor& e = *editor_;
+    e.FormCreate();
+    e.SetPaneSizes(paneWidth, paneHeight);
+    e.FinishStartup();
+    // The load: the model replaces the start-up model at its frame 0 with nothing selected, and the
+    // editor refreshes as after opening a file.
+    TCompleteModel& m = e.Doc.Main;
+    m.Assign(model);
+    if (m.Header.NumFrames > 0) m.SetWorkFrame(0.0, -1);
+    for (TModelVertex& v : m.WorkVerts)
+        v.Selected = 0;
+    e.Doc.CurrentFrame = 0;
+    e.Doc.Modified = 0;
+    e.InvalidateCameraPicks();
+    UpdateFaceNormals(m, nullptr, 0);
+    e.Undo.Main.Clear();
+    e.Undo.Skin.Clear();
+    e.RefreshFrameRanges();
+    e.HandleNotification(kNotifyFrameLabels);
+    e.HandleNotification(kNotifySelectionSync);
+    e.FitButClick();
+    repaintAsked_ = true;
+    End();
+}
+
+void EditSession::CommitWork() {
+    Editor& e = *editor_;
+    if (e.Doc.CurrentFrame >= 0 && e.Doc.CurrentFrame < e.Doc.Main.Header.NumFrames)
+        e.Doc.Main.CommitWorkVerts(e.Doc.CurrentFrame);
+}
+
+void EditSession::SetPalette(const std::uint8_t* palette768) {
+    for (int pane = 0; pane < 4; ++pane)
+        editor_->Surface(pane).SetPalette(palette768, pane == kPaneCamera);
+}
+
+MouseInput EditSession::PointerInput(MouseButton changed) const {
+    MouseInput in;
+    in.Button = changed;
+    in.Left = pointer_.LeftHeld;
+    in.Right = pointer_.RightHeld;
+    in.Shift = pointer_.Shift;
+    in.Ctrl = pointer_.Ctrl;
+    in.Alt = pointer_.Alt;
+    const auto [x, y] = editor_->PaneToClient(pointer_.Pane, pointer_.X, pointer_.Y);
+    in.X = x;
+    in.Y = y;
+    return in;
+}
+
+void EditSession::Press(int pane, int x, int y, MouseButton button, bool shift, bool ctrl, bool alt) {
+    pointer_.Pressed = true;
+    pointer_.Pane = pane;
+    pointer_.Button = button;
+    pointer_.Shift = shift;
+    pointer_.Ctrl = ctrl;
+    pointer_.Alt = alt;
+    pointer_.X = x;
+    pointer_.Y = y;
+    if (button == MouseButton::Left) pointer_.LeftHeld = true;
+    if (button == MouseButton::Right) pointer_.RightHeld = true;
+    editor_->FormMouseDown(PointerInput(button));
+}
+
+namespace {
+
+// The positions a transform drag event may change: the working vertices and, with an effect range,
+// the frames of the drag's range.
+struct DragPositions {
+    int first = 0, last = -1;
+    std::vector<float> saved;
+
+    explicit DragPositions(const Editor& e) {
+        const TCompleteModel& m = e.Doc.Main;
+        if (e.Drag.RangeChecked) {
+            first = std::max(e.Drag.FirstFrame, 0);
+            last = std::min(e.Drag.LastFrame, static_cast<int>(m.Frames.size()) - 1);
+        }
+        ForEach(const_cast<TCompleteModel&>(m), [&](float& f) { saved.push_back(f); });
+    }
+    template <class F> void ForEach(TCompleteModel& m, F&& f) const {
+        auto each = [&](std::vector<TModelVertex>& verts) {
+            for (TModelVertex& v : verts) {
+                f(v.X);
+                f(v.Y);
+                f(v.Z);
+            }
+        };
+        each(m.WorkVerts);
+        for (int fr = first; fr <= last; ++fr)
+            each(m.Frames[static_cast<std::size_t>(fr)]);
+    }
+    bool AllFinite(TCompleteModel& m) const {
+        bool finite = true;
+        ForEach(m, [&](float& f) { finite = finite && std::isfinite(f); });
+        return finite;
+    }
+    void Restore(TCompleteModel& m) const {
+        std::size_t i = 0;
+        ForEach(m, [&](float& f) { f = saved[i++]; });
+    }
+};
+
+} // namespace
+
+void EditSession::PointerTo(int x, int y) {
+    pointer_.X = x;
+    pointer_.Y = y;
+    Editor& e = *editor_;
+    if (!IsTransformState(e.Drag.State)) {
+        e.FormMouseMove(PointerInput(MouseButton::None));
+        return;
+    }
+    // A drag event whose result would not be finite is skipped, as the editor skips a scale step of
+    // factor 0: the positions, the totals and the read-out stay as they were.
+    const DragPositions before(e);
+    const auto totals = e.Drag.Totals;
+    const CoordinateReadout readout = e.Readout;
+    e.FormMouseMove(PointerInput(MouseButton::None));
+    TCompleteModel& m = e.Doc.Main;
+    const bool finiteTotals =
+        std::all_of(e.Drag.Totals.begin(), e.Drag.Totals.end(), [](float t) { return std::isfinite(t); });
+    if (finiteTotals && before.AllFinite(m)) return;
+    before.Restore(m);
+    e.Drag.Totals = totals;
+    e.Readout = readout;
+    UpdateFaceNormals(m, e.Doc.ShownReference, e.Doc.CurrentFrame);
+}
+
+void EditSession::Release() {
+    const MouseButton button = pointer_.Button;
+    if (button == MouseButton::Left) pointer_.LeftHeld = false;
+    if (button == MouseButton::Right) pointer_.RightHeld = false;
+    editor_->FormMouseUp(PointerInput(button));
+}
+
+} // namespace karst

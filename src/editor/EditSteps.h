@@ -1,0 +1,120 @@
+#pragma once
+// The steps of an edit script: a word followed by a fixed number of arguments, run in order on one
+// EditSession. `karst-tool edit` reads them from a script file and its command line, the edit fuzzer
+// builds them from its bytes, and both run them through RunEditStep.
+//
+// Every step is one entry of the table EditSteps() returns: its word, the kinds of its arguments
+// (which fix their number, their form, the parser and the synopsis of the help), one help line, and
+// the function that runs it. How to add a step: write its runner in EditSteps.cpp and add one entry
+// to the table; when an argument has a form no kind describes yet, add an ArgKind, its parsing in
+// ParseArg, its placeholder text and its generator in the edit fuzzer.
+//
+// Two kinds of failure: a step whose word is unknown or whose arguments have the wrong number or form
+// is a usage error, found by parsing before anything runs; a step the editor refuses (it shows an
+// error message, or the step names an element or frame the model does not have) is refused when it
+// runs, with the text the editor would show.
+#include "editor/EditSession.h"
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace karst {
+
+enum class ArgKind : std::uint8_t {
+    Choice,   // only the words of the spec's choices
+    Int,      // a whole number within [Min, Max]
+    Numbers,  // Count decimal numbers joined by commas, each finite as a 32-bit float
+    Positive, // one decimal number above 0, finite as a 32-bit float
+    Pixel,    // X,Y: two whole numbers (pixels)
+    Keys,     // "-" or a "+"-joined set of shift, ctrl, alt
+    Axes,     // "-" or a set of the letters x, y, z
+    Indices,  // "-" or a comma-joined list of indices N and ranges A-B (A <= B)
+    Span,     // A-B, whole numbers from 0 with A <= B
+};
+
+struct ArgSpec {
+    ArgKind Kind = ArgKind::Choice;
+    std::string Placeholder;          // the synopsis' name of the argument ("W", "X,Y,Z")
+    std::vector<std::string> Choices; // words accepted besides (or, for Choice, instead of) the kind
+    long long Min = 0;                // Int bounds
+    long long Max = 0;
+    int Count = 0; // Numbers
+};
+
+// One argument as parsed.
+struct ArgValue {
+    std::string Text;                                    // as written
+    std::string Choice;                                  // the word, when one of the choices was written
+    long long Int = 0;                                   // Int
+    std::vector<double> Numbers;                         // Numbers, Positive, Pixel (as whole numbers)
+    std::vector<std::string> Parts;                      // Numbers: the texts of the numbers
+    std::vector<std::pair<long long, long long>> Ranges; // Indices, Span (single indices as N-N)
+    bool Shift = false, Ctrl = false, Alt = false;       // Keys
+    bool X = false, Y = false, Z = false;                // Axes
+};
+
+// What running a step came to. A refused step leaves the text the editor would show.
+struct StepResult {
+    bool Refused = false;
+    std::string Message;                // why it was refused
+    std::vector<RecordedMessage> Shown; // the message boxes shown while it ran
+};
+
+struct EditStepDef {
+    std::string Name; // one word, or two when steps share the first ("print frame")
+    std::vector<ArgSpec> Args;
+    std::string Help; // one line
+    StepResult (*Run)(EditSession& session, const std::vector<ArgValue>& args) = nullptr;
+
+    int ArgCount() const { return static_cast<int>(Args.size()); }
+    // "pane W H", "mode vertex|face|bones", "print frame N".
+    std::string Synopsis() const;
+};
+
+// Every step, in the order the help lists them.
+const std::vector<EditStepDef>& EditSteps();
+// The step of a name ("pane", "print frame"), or null.
+const EditStepDef* FindEditStep(std::string_view name);
+// The step whose name starts at words[at]: a two-word name ("print counts") before a one-word one.
+// nameWords answers how many words the name took.
+const EditStepDef* MatchEditStep(const std::vector<std::string>& words, std::size_t at,
+                                 std::size_t& nameWords);
+// The help: one line per step, its synopsis padded to a column and its help line.
+std::string EditStepsHelp();
+
+// A step ready to run.
+struct EditStep {
+    const EditStepDef* Def = nullptr;
+    std::vector<ArgValue> Args;
+    std::string Where; // for messages: "step 3", "step 1 (edit.txt line 4)"
+
+    // The step as written: its name and arguments.
+    std::string Text() const;
+};
+
+// Parses one argument by its spec; on a wrong form answers false with the reason in `error`.
+bool ParseArg(const ArgSpec& spec, const std::string& text, ArgValue& value, std::string& error);
+// Parses one step from exactly its words: its name, then its arguments.
+bool ParseEditStep(const std::vector<std::string>& words, EditStep& step, std::string& error);
+// Splits a run of words (a command line) into steps, each name taking its fixed number of following
+// arguments. The steps are numbered from firstNumber ("step N").
+bool ParseEditStepWords(const std::vector<std::string>& words, int firstNumber, std::vector<EditStep>& steps,
+                        std::string& error);
+// A script: one step per line; a word starting with "#" starts a comment that runs to the end of the
+// line; blank lines are ignored. The steps are numbered from firstNumber; `name` names the script in
+// messages ("step N (NAME line L)").
+bool ParseEditScript(const std::string& text, const std::string& name, int firstNumber,
+                     std::vector<EditStep>& steps, std::string& error);
+
+// Runs one step on the session (with the session's host answering its dialogs, the panes repainted as
+// the window would after it).
+StepResult RunEditStep(EditSession& session, const EditStep& step);
+
+// "0-3,7,9-10" for the marked positions of a flag array, "-" for none.
+std::string CompactIndexList(const std::vector<std::uint8_t>& flags);
+
+} // namespace karst

@@ -1,0 +1,38 @@
+#include "image/Bmp.h"
+
+#include "platform/FileAccess.h"
+
+#include <algorithm>
+
+namespace karst {
+
+namespace {
+
+constexpr std::size_t kBmpPixelOffset = 14 + TDIBitmap8::kHeaderSize;
+
+void Put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out[at + i] = static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF);
+}
+
+} // namespace
+
+std::vector<std::uint8_t> EncodeBmp(const TDIBitmap8& surface) {
+    if (!surface.HasPixels()) return {};
+    const std::size_t pixelBytes = surface.pixels.size();
+    std::vector<std::uint8_t> out(kBmpPixelOffset + pixelBytes, 0);
+    out[0] = 'B';
+    out[1] = 'M';
+    Put32(out, 2, static_cast<std::uint32_t>(pixelBytes + kBmpPixelOffset));
+    Put32(out, 10, static_cast<std::uint32_t>(kBmpPixelOffset));
+    std::copy(surface.header.begin(), surface.header.end(), out.begin() + 14);
+    std::copy(surface.pixels.begin(), surface.pixels.end(), out.begin() + kBmpPixelOffset);
+    return out;
+}
+
+IoResult WriteBmp(const TDIBitmap8& surface, const std::string& fileName) {
+    const std::vector<std::uint8_t> bytes = EncodeBmp(surface);
+    return !bytes.empty() && WriteFileAtomically(fileName, bytes) ? IoResult::Success() : IoResult::Failure();
+}
+
+} // namespace karst

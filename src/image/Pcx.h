@@ -1,0 +1,39 @@
+#pragma once
+// PCX image files (read and write) on a TDIBitmap8. Pixel values are indices into
+// the program palette; palettes stored in files are never read.
+#include "image/DIBitmap8.h"
+#include "platform/IoResult.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace karst {
+
+// On success the surface is resized to the image and holds image row r at memory row r (texture
+// order). On failure the surface is unchanged; a damaged header fails with one of the reader's
+// messages (title "Error", no icon), a missing file with no message.
+//
+// Beyond the format's own checks the reader refuses, with a message and before allocating, an
+// image whose width or height is not positive or exceeds kPcxMaxSide, and one announcing more pixels
+// than its data could hold at the longest run (63 pixels per 2 bytes). When the data ends before the
+// last pixel the decoding stops there: the surface is resized and the pixels not reached are 0.
+// ReadPcx reads only regular files, and of them no more than 2 bytes per pixel after the header.
+IoResult ReadPcx(TDIBitmap8& surface, const std::string& fileName);
+// The same on a whole file already in memory.
+IoResult ReadPcxFromMemory(TDIBitmap8& surface, const std::uint8_t* data, std::size_t size);
+constexpr int kPcxMaxSide = 16384;
+// The 256-colour palette an 8-bit PCX file carries at its end (the byte 0x0C, then 768 bytes of red,
+// green, blue). A failure, with a message (title "Error"), when the file is no 8-bit PCX file or has
+// none; `palette` is then unchanged.
+IoResult ReadPcxPaletteFromMemory(const std::uint8_t* data, std::size_t size,
+                                  std::array<std::uint8_t, 768>& palette);
+// The surface in drawing order; writes the right way up, replacing the file only once it is
+// complete. A failure without a message of its own when the file cannot be written; a surface
+// without pixels, or one too large for the 16-bit header fields, is not written.
+IoResult WritePcx(const TDIBitmap8& surface, const std::string& fileName);
+// The bytes the writer puts in a file (empty when the surface cannot be written).
+std::vector<std::uint8_t> EncodePcx(const TDIBitmap8& surface);
+
+} // namespace karst
