@@ -200,7 +200,9 @@ std::vector<float> Positions(const Editor& e) {
 }
 
 bool SameBytes(const std::vector<float>& a, const std::vector<float>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+    // An empty model (after File New) has no positions, and no buffer to compare.
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
 }
 
 bool PowerOfTwo(float f) {
