@@ -20,6 +20,7 @@
 #include "config/Configuration.h"
 #include "config/EditorSettings.h"
 #include "editor/Layout.h"
+#include "editor/ModelCheck.h"
 #include "editor/ModelProperties.h"
 #include "image/Palette.h"
 #include "platform/Host.h"
@@ -305,11 +306,17 @@ void TMainForm::BuildMenu() {
     Item(imp, "Frame Names from &Text...", "FrameNamesfromText", false);
     QMenu* exp = sub(file, "&Export", "Export1");
     connect(Item(exp, "&Export to MD2...", "ExporttoMD2", true), &QAction::triggered, this, [this] {
+        if (!ConfirmExportWithinLimits(editor_.Doc.Main, EngineGame::Quake2, editor_.Doc.CurrentFrame,
+                                       CurrentHost()))
+            return;
         editor_.Doc.ExporttoMD2Click();
         Repaint();
     });
-    connect(Item(exp, "Export to MDL...", "ExporttoMDL", true), &QAction::triggered, this,
-            [this] { editor_.Doc.ExporttoMDLClick(); });
+    connect(Item(exp, "Export to MDL...", "ExporttoMDL", true), &QAction::triggered, this, [this] {
+        if (ConfirmExportWithinLimits(editor_.Doc.Main, EngineGame::Quake, editor_.Doc.CurrentFrame,
+                                      CurrentHost()))
+            editor_.Doc.ExporttoMDLClick();
+    });
     Item(exp, "Export Frame to ASC...", "ExportFrametoASC", false);
     Item(exp, "Export Model to ASC...", "ExportModeltoASC", false);
     Item(exp, "Export Frame to 3DS...", "ExportFrameto3DS", false);
@@ -422,6 +429,11 @@ void TMainForm::BuildMenu() {
     Item(tools, "&Output Bounding Box", "OutputBoundingBox", false);
     connect(Item(tools, "&Memo Window", "MemoWindow", true), &QAction::triggered, this,
             [this] { MemoWindowClick(); });
+    connect(Item(tools, "Check Model...", "CheckModel", true), &QAction::triggered, this, [this] {
+        for (const auto& line : CheckModelLines(editor_.Doc.Main, editor_.Doc.CurrentFrame))
+            memo_->Memo->appendPlainText(QString::fromStdString(line));
+        MemoWindowClick();
+    });
     connect(Item(tools, "&Numeric Type In...", "NumericTypeIn", true), &QAction::triggered, this,
             [this] { Run(&Editor::NumericTypeInClick); });
     Item(tools, "Save Camera Animation...", "SaveCameraAnimation", false);

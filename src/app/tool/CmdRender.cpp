@@ -203,6 +203,7 @@ int RunRender(const std::vector<std::string>& args, Host& host) {
         return kExitFailure;
     }
 
+    ProgramPalette() = palette; // PNG and TGA skins are quantised to the palette the picture uses
     auto model = std::make_unique<TCompleteModel>();
     MakeStartupModel(*model);
     ModelIoOptions io;

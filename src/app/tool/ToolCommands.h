@@ -41,5 +41,7 @@ ToolCommand ImportCommand();
 ToolCommand HeaderCommand();
 ToolCommand BboxCommand();
 ToolCommand EditCommand();
+ToolCommand CheckCommand();
+ToolCommand PakCommand();
 
 } // namespace karst::tool
