@@ -3,7 +3,8 @@
 // every step the model keeps its invariants (counts agree with the arrays, every index in range,
 // every position finite). When every step that moved vertices did so exactly (whole pixels at a
 // power-of-two zoom, type-in values on a fine binary grid, scale factors that are powers of two, no
-// rotation), undoing every record brings every frame back to its bytes before the steps.
+// rotation; mesh edits, recorded by whole-model snapshots, leaving the positions on the grid), undoing
+// every record brings every frame back to its bytes before the steps, counts included.
 //
 // With KARST_FUZZ_TRACE set, every step is printed on stderr as a script line (with what it came to),
 // so a failing input can be replayed with `karst-tool edit`.
@@ -152,6 +153,15 @@ std::string Sample(const ArgSpec& spec, ByteSource& b, bool exact) {
     }
     case ArgKind::Word:
         break; // the command step's name, drawn with its category (CommandWords)
+    case ArgKind::Ints: {
+        // Mostly numbers of the model's vertices, now and then one past them.
+        std::string s;
+        for (int i = 0; i < spec.Count; ++i) {
+            const long long span = std::min<long long>(spec.Max - spec.Min + 1, 16);
+            s += (i ? "," : "") + std::to_string(spec.Min + (i ? b.Next() : k) % span);
+        }
+        return s;
+    }
     }
     std::abort();
 }
@@ -200,7 +210,7 @@ std::vector<float> Positions(const Editor& e) {
 }
 
 bool SameBytes(const std::vector<float>& a, const std::vector<float>& b) {
-    // An empty model (after File New) has no positions, and no buffer to compare.
+    // Deleting every vertex leaves empty arrays, whose data may be null.
     return a.size() == b.size() &&
            (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
 }
@@ -220,6 +230,10 @@ bool TextOnGrid(const std::string& text) {
 bool MovesExactly(const Editor& e, const EditStep& step) {
     const std::string& name = step.Def->Name;
     if (name == "undo" || name == "redo" || name == "release") return true;
+    // A mesh edit records a snapshot of the whole model, so its undo is exact whatever it did.
+    for (const char* snapshot : {"create-vertex", "build-face", "delete", "delete-isolated", "mirror", "flip",
+                                 "weld", "subdivide", "extrude"})
+        if (name == snapshot) return true;
     if (name == "pointer") return e.Drag.State == InteractionState::Move && PowerOfTwo(e.View.Zoom);
     const auto& values = step.Args.empty() ? std::vector<double>{} : step.Args[0].Numbers;
     if (name == "move") {
@@ -263,7 +277,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Editor& e = session.Ed();
     const std::vector<float> before = Positions(e);
-    const int verts = e.Doc.Main.Header.NumVerts, frames = e.Doc.Main.Header.NumFrames;
     bool exact = true;
     static const bool trace = std::getenv("KARST_FUZZ_TRACE") != nullptr;
 
@@ -282,10 +295,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (dragState == InteractionState::Rotate || dragState == InteractionState::Scale) &&
             !(OnGrid(e.Drag.A.x) && OnGrid(e.Drag.A.y) && OnGrid(e.Drag.A.z));
         const std::vector<float> was = Positions(e);
+        const int wasVerts = e.Doc.Main.Header.NumVerts, wasFrames = e.Doc.Main.Header.NumFrames;
         const StepResult r = RunEditStep(session, step);
         if (trace) std::fprintf(stderr, "%s%s\n", step.Text().c_str(), r.Refused ? "   # refused" : "");
         CheckSession(e);
-        if (e.Doc.Main.Header.NumVerts != verts || e.Doc.Main.Header.NumFrames != frames) exact = false;
+        // Only a step whose record restores the whole model may change the counts.
+        if ((e.Doc.Main.Header.NumVerts != wasVerts || e.Doc.Main.Header.NumFrames != wasFrames) &&
+            !moveExact)
+            exact = false;
         const std::vector<float> now = Positions(e);
         if (!SameBytes(was, now) && (!moveExact || !AllOnGrid(now))) exact = false;
         if (offGridRecord && e.Drag.State != dragState) exact = false;

@@ -83,6 +83,9 @@ std::string FormText(const ArgSpec& spec) {
         return "a word (quote it when it holds blanks)";
     case ArgKind::Span:
         return "a frame range A-B";
+    case ArgKind::Ints:
+        return std::to_string(spec.Count) + " whole numbers from " + std::to_string(spec.Min) + " to " +
+               std::to_string(spec.Max) + " joined by commas";
     }
     return "?";
 }
@@ -166,6 +169,16 @@ bool ParseKind(const ArgSpec& spec, const std::string& text, ArgValue& v) {
     }
     case ArgKind::Word:
         return !text.empty();
+    case ArgKind::Ints: {
+        const auto parts = Split(text, ',');
+        if (static_cast<int>(parts.size()) != spec.Count) return false;
+        for (const auto& p : parts) {
+            long long n = 0;
+            if (!WholeNumber(p, spec.Min, spec.Max, n)) return false;
+            v.Numbers.push_back(static_cast<double>(n));
+        }
+        return true;
+    }
     }
     return false;
 }
@@ -667,6 +680,7 @@ std::vector<EditStepDef> MakeSteps() {
     t.push_back({"move", {xyz}, "the Move tool current, the type-in's values set, Apply", RunMove});
     t.push_back({"rotate", {xyz}, "the Rotate tool current, the angles (degrees) set, Apply", RunRotate});
     t.push_back({"scale", {xyz}, "the Scale tool current, the factors (percent) set, Apply", RunScale});
+    AddMeshEditSteps(t);
     t.push_back({"undo", {}, "Undo of the main undo list", RunUndo});
     t.push_back({"redo", {}, "Redo of the main undo list", RunRedo});
     t.push_back({"print selection",

@@ -34,6 +34,7 @@ enum class ArgKind : std::uint8_t {
     Axes,     // "-" or a set of the letters x, y, z
     Indices,  // "-" or a comma-joined list of indices N and ranges A-B (A <= B)
     Span,     // A-B, whole numbers from 0 with A <= B
+    Ints,     // Count whole numbers within [Min, Max] joined by commas (vertex numbers "A,B,C")
     Word,     // any non-empty text, as one argument (quoted when it holds blanks)
 };
 
@@ -81,6 +82,9 @@ struct EditStepDef {
 
 // Every step, in the order the help lists them.
 const std::vector<EditStepDef>& EditSteps();
+// The mesh-editing steps (MeshEditSteps.cpp): create-vertex, build-face, delete, delete-isolated,
+// mirror, flip, weld, subdivide, extrude; the table takes them after the transform steps.
+void AddMeshEditSteps(std::vector<EditStepDef>& table);
 // The step of a name ("pane", "print frame"), or null.
 const EditStepDef* FindEditStep(std::string_view name);
 // The step whose name starts at words[at]: a two-word name ("print counts") before a one-word one.

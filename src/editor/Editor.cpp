@@ -62,6 +62,7 @@ void Editor::DocumentBridge::ClearUndoLists() {
     e_.Undo.Main.Clear();
     e_.Undo.Skin.Clear();
     e_.InvalidateCameraPicks();
+    e_.DropStaleFaceCorners();
     e_.view_.ClearUndoLists();
 }
 void Editor::DocumentBridge::WriteKeyBindings() {
@@ -147,6 +148,7 @@ const TDIBitmap8& Editor::Surface(int pane) const {
 }
 
 std::array<bool, 4> Editor::Paint() {
+    DropStaleFaceCorners(); // the views draw the corners of the face being built
     PaintViewsInput in;
     in.model = &Doc.Main;
     in.params = &View;
@@ -235,7 +237,9 @@ void Editor::HandleNotification(int message) {
 void Editor::UndoClick() {
     if (TransformDragUnderWay()) return;
     const UndoContext ctx{Doc.Main, Doc.ShownReference, Doc.CurrentFrame};
+    const ModelNumbering before = Doc.Main.Numbering;
     RunMainUndoCommand(Undo.Main.Undos, ctx);
+    AfterUndoCommand(before);
     AfterSelectionChange();
     RequestRedraw(RedrawRequest::AllPanes());
 }
@@ -243,9 +247,18 @@ void Editor::UndoClick() {
 void Editor::RedoClick() {
     if (TransformDragUnderWay()) return;
     const UndoContext ctx{Doc.Main, Doc.ShownReference, Doc.CurrentFrame};
+    const ModelNumbering before = Doc.Main.Numbering;
     RunMainUndoCommand(Undo.Main.Redos, ctx);
+    AfterUndoCommand(before);
     AfterSelectionChange();
     RequestRedraw(RedrawRequest::AllPanes());
+}
+
+void Editor::AfterUndoCommand(const ModelNumbering& before) {
+    // A snapshot put back renumbers the elements: the last camera render and a face being built no
+    // longer name them.
+    if (!before.Matches(Doc.Main.Numbering, ModelPart::All)) InvalidateCameraPicks();
+    DropStaleFaceCorners();
 }
 
 void Editor::FitButClick() {

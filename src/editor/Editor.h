@@ -21,7 +21,7 @@
 //  - A handler that changes positions sets Doc.Modified and pushes one undo record onto
 //    Undo.Main.Undos; selection edits push a "Select" record and, like hiding, leave the modified
 //    flag alone. No record is ever applied to elements it was not made for (the records check the
-//    model's shape).
+//    model's counts and the numbering of its elements, model/ModelNumbering.h).
 //  - A transform drag (move, rotate, scale) takes its affected vertices and its frame range once, at
 //    its press. Until its release, further presses are ignored, and so are frame changes, effect
 //    range changes, Undo, Redo and the type-in's Apply; a tool or tool-page switch ends it after
@@ -58,6 +58,7 @@
 namespace karst {
 
 class TDIBitmap8;
+class CompleteUndoNode;
 
 // What the editor asks of the window around it, beyond the document's requests (DocumentView, which
 // it extends). The document's requests reach the editor first: it answers FitAll, RefreshFrameRanges,
@@ -321,6 +322,57 @@ class Editor {
     // frame labels), then the view receives the message.
     void HandleNotification(int message);
 
+    // ---- Mesh editing (the operations are in editor/MeshEditing.h) ---------------------------------
+    // Every command here that changes the model commits the working positions, pushes one
+    // CompleteUndoNode taken before the change and named after the command ("Create Vertex",
+    // "Build Face", "Delete", "Mirror", "Flip Normals", "Extrude", "Subdivide", "Weld Vertices"), sets
+    // the modified flag, recomputes the normals, refreshes the selection counters and redraws; a
+    // command that would change nothing records nothing. All of them are ignored while a transform
+    // drag is under way. Create Vertex, Extrude and Subdivide refuse (message box titled "Error",
+    // nothing changes) an edit that would pass 32767 vertices or 32767 skin vertices.
+    //
+    // The create tools: the button's ToolButtonClick, then the state 10 (place vertex) or 12 (first
+    // face corner) while the button is down. Presses on the Create page place the pending vertex
+    // (flat panes) or pick the face corners (FormMouseDown); corners picked for a face whose vertices
+    // have since been renumbered (a delete, an undo, a load) are dropped, back to state 12.
+    void CreateVertexButClick();
+    void BuildFaceButClick();
+    // The disabled "Create Fan" and "Create Strip": the normals are recomputed and the views redrawn.
+    void CreateFanButClick();
+    void CreateStripButClick();
+    // Enter (without Shift, Ctrl, Alt) in the place-vertex state: one vertex at the pending point
+    // (Drag.A), selected, in every frame. The state stays 10.
+    void AppendPendingVertex();
+    // Script forms: Create Vertex current and the pending point at `at`, as after a press there; Build
+    // Face current, any partial face dropped, then picks hitting a, b and c in that order (the winding).
+    // BuildFaceFromPicks answers whether a triangle was appended.
+    void PlacePendingVertex(const Vec3& at);
+    bool BuildFaceFromPicks(int a, int b, int c);
+    // Delete Selected: vertex mode asks "Comfirmation" and removes the selected vertices with their
+    // triangles; face mode asks "Comfirmation" and "Delete Isolated" and removes the selected
+    // triangles (and, on Yes, every vertex no triangle uses). Bones mode: nothing.
+    void DeleteButClick();
+    // Mirror: the selection reflected through its centre on the axes of the restriction buttons (ZBut
+    // X, XBut Y, YBut Z), in the working copy or over the effect range. A result beyond the float
+    // range is refused with a message box titled "Error".
+    void MirrorButClick();
+    // Flip Normals and Unify Normals (also Ctrl+F in face mode): the selected triangles turn round.
+    void FlipNormalButClick();
+    // Extrude: the modified flag is set; TExtrudeDistForm (Host::AskParameters, dialog name
+    // "ExtrudeDistForm", one field "Extrude Distance:" holding ExtrudeDistEdit) asks for the distance;
+    // Cancel, or nothing selected, ends. A text that is not a finite decimal number shows the
+    // conversion error and changes nothing. Not in face mode: "Must be on Triangle mode"; no selected
+    // face: "No Faces are Selected."; a duplicate beyond the float range (a huge distance, or faces
+    // whose normals overflow): a message that says so (all titled "Error"). The record is still
+    // pushed then, after the hidden elements and every vertex have been deselected.
+    void ExtrudeButClick();
+    // Subdivide (face mode only; with no face selected the record is pushed and nothing changes).
+    void SubDivTriClick();
+    // Weld Selected (vertex mode only; nothing without a selected vertex).
+    void WeldButClick();
+    // TExtrudeDistForm's DistEdit: "10" at first, then the last text confirmed.
+    std::string ExtrudeDistEdit = "10";
+
     EditorView& ViewHost() { return view_; }
 
   private:
@@ -334,6 +386,14 @@ class Editor {
     FrameTarget MakeFrameTarget();
     void WrapPointer(int& x, int& y);
     bool TransformDragUnderWay() const { return IsTransformState(Drag.State); }
+    // Mesh editing (EditorMesh.cpp).
+    // A snapshot record of the model before a mesh edit; with `handOver` the edit hands the frame
+    // arrays it replaces to the record (CompleteUndoNode::HandedFrames) instead of a copy being made.
+    std::unique_ptr<CompleteUndoNode> SnapshotForMeshEdit(const char* name, bool handOver = false);
+    void FinishMeshEdit(std::unique_ptr<CompleteUndoNode> record, bool changed);
+    void TakeFaceCorner(int vertex, int pane);
+    void DropStaleFaceCorners();
+    void AfterUndoCommand(const ModelNumbering& before);
 
     std::array<std::unique_ptr<TDIBitmap8>, 4> surfaces_;
     std::array<bool, 4> pending_{true, true, true, true}; // panes to draw at the next Paint, by pane index

@@ -110,7 +110,14 @@ CommandNeeds WhatCommandNeeds(CommandId id) {
     case C::CreateFan:
     case C::CreateStrip:
     case C::ToggleEffectFrameRange:
+    case C::Mirror:
+    case C::DeleteSelected:
+    case C::FlipNormals:
+    case C::Subdivide:
+    case C::WeldVerts:
         return CommandNeeds::Session;
+    case C::Extrude: // asks for the distance
+        return CommandNeeds::Window;
     case C::Copy:
     case C::Paste:
     case C::PasteRange:
@@ -123,13 +130,7 @@ CommandNeeds WhatCommandNeeds(CommandId id) {
     case C::PlayTopViewWithCamera:
     case C::PlayFrontViewWithCamera:
     case C::PlaySideViewWithCamera:
-    case C::Mirror:
-    case C::DeleteSelected:
-    case C::FlipNormals:
     case C::TurnEdge:
-    case C::Subdivide:
-    case C::Extrude:
-    case C::WeldVerts:
     case C::PlayCamera:
     case C::ToggleFrameInterpolation:
         return CommandNeeds::Unavailable;
@@ -282,13 +283,23 @@ std::optional<int> RunSessionCommand(Editor& e, CommandId id) {
     case C::UnhideAll:
         return run(&Editor::UnhideAllButClick);
     case C::CreateVertex:
-        return tool(ToolButton::CreateVertex);
+        return run(&Editor::CreateVertexButClick);
     case C::CreateFace:
-        return tool(ToolButton::BuildFace);
+        return run(&Editor::BuildFaceButClick);
     case C::CreateFan:
-        return tool(ToolButton::CreateFan);
+        return run(&Editor::CreateFanButClick);
     case C::CreateStrip:
-        return tool(ToolButton::CreateStrip);
+        return run(&Editor::CreateStripButClick);
+    case C::Mirror:
+        return run(&Editor::MirrorButClick);
+    case C::DeleteSelected:
+        return run(&Editor::DeleteButClick);
+    case C::FlipNormals:
+        return run(&Editor::FlipNormalButClick);
+    case C::Subdivide:
+        return run(&Editor::SubDivTriClick);
+    case C::WeldVerts:
+        return run(&Editor::WeldButClick);
     case C::ToggleEffectFrameRange:
         return run(&Editor::EffectFrameRangeClick);
     default:

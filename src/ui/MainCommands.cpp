@@ -7,7 +7,6 @@
 #include "ui/CommandBinding.h"
 #include "ui/InfoForms.h"
 
-#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -87,20 +86,16 @@ bool TMainForm::EditHasFocus() const {
 }
 
 void TMainForm::FormKeyDown(const KeyInput& key) {
-    MainWindowKeyState state;
-    state.CreatingVertex = editor_.Drag.State == InteractionState::PlaceVertex;
-    state.FaceMode = editor_.Mode == ElementMode::Faces;
+    const MainWindowKeyState state; // F9, the window's one fixed key, does not depend on it
     const MainKeyOutcome out = DispatchMainKey(key, editor_.Bindings, EditHasFocus(), state);
     if (out.Ignored) return;
     if (auto* l = qobject_cast<QLabel*>(Control("KeyLabel"))) l->setText(QString::number(key.Key));
     Dispatch([&] {
         if (out.Command) out.Command->Run();
-        // The fixed keys see the window as the bound command left it.
-        state.CreatingVertex = editor_.Drag.State == InteractionState::PlaceVertex;
-        state.FaceMode = editor_.Mode == ElementMode::Faces;
-        const FixedKeyEffects fixed = FixedMainKeys(key, state);
-        if (fixed.AppendMemoLine) AppendMemoCoordinates();
-        if (fixed.FlipNormals) ClickButton(qobject_cast<QAbstractButton*>(Control("FlipNormalBut")));
+        // The fixed keys see the window as the bound command left it. F9 is the window's; Enter
+        // while creating vertices and Ctrl+F in face mode are the session's own keys, which it
+        // handles with the cursor.
+        if (FixedMainKeys(key, state).AppendMemoLine) AppendMemoCoordinates();
         editor_.FormKeyDown(key);
     });
 }

@@ -7,6 +7,7 @@
 #include "ui/Cursors.h"
 #include "ui/DragPanel.h"
 #include "ui/ElidedLabel.h"
+#include "ui/ExtrudeDistForm.h"
 #include "ui/HelpForm.h"
 #include "ui/InfoForms.h"
 #include "ui/KeyTranslate.h"
@@ -178,6 +179,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
             [this] { Run(&Editor::SelectionCentreCheckClick); });
     connect(typeIn_, &TTypeInForm::Closed, this, [this] { editor_.TypeIn.Visible = false; });
     chooseFrame_ = new TChooseFrameForm(this);
+    extrudeDist_ = new TExtrudeDistForm(this);
     chooseFrame_->SetFrameNames([this] {
         std::vector<std::string> names;
         for (const auto& n : editor_.Doc.Main.FrameNames)
@@ -211,8 +213,17 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
 
     for (const auto& [tool, name] : kToolButtons)
         if (auto* b = qobject_cast<QToolButton*>(Control(name)))
-            connect(b, &QToolButton::clicked, this,
-                    [this, t = tool] { Dispatch([&] { editor_.ToolButtonClick(t); }); });
+            connect(b, &QToolButton::clicked, this, [this, t = tool] {
+                // Create Vertex and Build Face have handlers of their own around ToolButtonClick.
+                Dispatch([&] {
+                    if (t == ToolButton::CreateVertex)
+                        editor_.CreateVertexButClick();
+                    else if (t == ToolButton::BuildFace)
+                        editor_.BuildFaceButClick();
+                    else
+                        editor_.ToolButtonClick(t);
+                });
+            });
 
     // FormCreate
     editor_.PointerWarpSupported = PlatformWarpsPointer();
@@ -522,8 +533,8 @@ void TMainForm::BuildSidePanel() {
         p->AddWidget(row);
     };
     TDragPanel* basic = panel(0, "BasicCreatePanel", "");
-    button(basic, "CreateVertexBut", "Create Vertex", false, true);
-    button(basic, "BuildFaceBut", "Build Face", false, true);
+    button(basic, "CreateVertexBut", "Create Vertex", true, true);
+    button(basic, "BuildFaceBut", "Build Face", true, true);
     TDragPanel* ext = panel(0, "ExtendedCreatePanel", "");
     button(ext, "CreateFanBut", "Create Fan", false, true);
     button(ext, "CreateStripBut", "Create Strip", false, true);
@@ -554,16 +565,17 @@ void TMainForm::BuildSidePanel() {
         Dispatch([&] { editor_.AxisComboChange(index); });
     });
     TDragPanel* face = panel(1, "FaceOnlyPanel", "Face Mod.");
-    button(face, "FlipNormalBut", "Flip Normals", false);
-    button(face, "UnifyNormalsBut", "Unify Normals", false);
+    // The mesh-editing buttons run the session's handlers; Turn Edge stays disabled, without one.
+    Connect(button(face, "FlipNormalBut", "Flip Normals", true), &Editor::FlipNormalButClick);
+    Connect(button(face, "UnifyNormalsBut", "Unify Normals", true), &Editor::FlipNormalButClick);
     button(face, "TurnEdgeBut", "Turn Edge", false);
-    button(face, "SubDivTri", "Subdivide", false);
-    button(face, "ExtrudeBut", "Extrude", false);
+    Connect(button(face, "SubDivTri", "Subdivide", true), &Editor::SubDivTriClick);
+    Connect(button(face, "ExtrudeBut", "Extrude", true), &Editor::ExtrudeButClick);
     TDragPanel* vert = panel(1, "VertexOnlyPanel", "Vertex Mod.");
-    button(vert, "WeldBut", " Weld Selected", false);
+    Connect(button(vert, "WeldBut", " Weld Selected", true), &Editor::WeldButClick);
     TDragPanel* gen = panel(1, "ToolModPanel", "General Mod.");
-    button(gen, "MirrorBut", "Mirror", false);
-    button(gen, "DeleteBut", "Del. Selected", false);
+    Connect(button(gen, "MirrorBut", "Mirror", true), &Editor::MirrorButClick);
+    Connect(button(gen, "DeleteBut", "Del. Selected", true), &Editor::DeleteButClick);
     BuildEffectPanel(panel(1, "EffectPanel", "Effect Range"));
 
     TDragPanel* bones = panel(2, "BonePanel", "Bones");

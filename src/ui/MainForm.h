@@ -37,6 +37,7 @@ namespace karst {
 
 class TAboutForm;
 class TChooseFrameForm;
+class TExtrudeDistForm;
 class TClientArea;
 class TDragPanel;
 class TElidedLabel;
@@ -187,6 +188,7 @@ class TMainForm : public QMainWindow, public EditorView {
     TSaveProgressForm* SaveProgressForm() const { return saveProgress_; }
     TTypeInForm* TypeInWindow() const { return typeIn_; }
     TChooseFrameForm* ChooseFrameForm() const { return chooseFrame_; }
+    TExtrudeDistForm* ExtrudeDistForm() const { return extrudeDist_; }
 
     // Pane input at the window edge (client coordinates).
     void PaneMouseDown(QMouseEvent* e);
@@ -296,6 +298,7 @@ class TMainForm : public QMainWindow, public EditorView {
     TSaveProgressForm* saveProgress_ = nullptr;
     TTypeInForm* typeIn_ = nullptr;
     TChooseFrameForm* chooseFrame_ = nullptr;
+    TExtrudeDistForm* extrudeDist_ = nullptr;
     // The device pixel ratio the layout and the surfaces were last sized with.
     qreal layoutRatio_ = 1.0;
     bool paletteLoaded_ = false;

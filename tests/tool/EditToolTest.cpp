@@ -164,6 +164,7 @@ TEST_F(EditToolTest, EveryStepRunsAsTheEditorDoes) {
         {"command main 'Select All' print selection", "verts: 0-7\n"},
         {"command MAIN 'select all' command main Undo print selection", "verts: -\n"},
         {"command main 'Cycle Select Mode' select all print selection", "verts: -\nfaces: 0-11\n"},
+        {"select-verts 0-3 command main Mirror print frame 0", "0 8 8 -8\n2 -8 -8 -8\n"},
         {"command main 'Next Frame' command main 'Next Frame' command main 'Previous Frame' select-verts 0 "
          "move 1,0,0 print frame 1",
          "0 93 -8 -8\n"},
@@ -173,6 +174,26 @@ TEST_F(EditToolTest, EveryStepRunsAsTheEditorDoes) {
         // The current frame prints its working positions.
         {"frame 2 select-verts 0 tool move press xy 200,150 left - pointer 215,150 print frame 2",
          "0 192 -7 -8\n"},
+        // Mesh edits: every frame changes with the working copy.
+        {"create-vertex 1,2,3 print counts print frame 1",
+         "vertices 9 faces 12 frames 3 selected-vertices 1 selected-faces 0\n8 1 2 3\n"},
+        {"build-face 0,1,3 print counts print selection",
+         "vertices 8 faces 13 frames 3 selected-vertices 0 selected-faces 1\nfaces: 12\n"},
+        {"select-verts 0 delete print counts",
+         "vertices 7 faces 7 frames 3 selected-vertices 0 selected-faces 0\n"},
+        {"create-vertex 0,0,0 mode face select-faces 0 delete print counts",
+         "vertices 9 faces 11 frames 3 selected-vertices 1 selected-faces 0\n"},
+        {"create-vertex 0,0,0 mode face select-faces 0 delete-isolated print counts",
+         "vertices 8 faces 11 frames 3 selected-vertices 0 selected-faces 0\n"},
+        {"select-verts 0,1 mirror z print frame 0", "0 8 -8 -8\n1 -8 -8 -8\n"},
+        {"mode face select-faces 0 extrude 1 print frame 1", "8 92 -8 -9\n"},
+        {"mode face select-faces 0 flip extrude 1 print frame 0", "8 -8 -8 -7\n"},
+        {"select-verts 0,1 weld print counts print frame 2",
+         "vertices 7 faces 12 frames 3 selected-vertices 0 selected-faces 0\n0 200 -8 -8\n"},
+        {"mode face select-faces 0 subdivide print counts print frame 0",
+         "vertices 9 faces 14 frames 3 selected-vertices 0 selected-faces 0\n8 2.66666675 -2.66666675 -8\n"},
+        {"select-verts 0 delete undo print counts",
+         "vertices 8 faces 12 frames 3 selected-vertices 1 selected-faces 0\n"},
     };
     for (const auto& c : cases) {
         const ToolResult r = Tool(std::string("edit cube.kst - ") + c.steps);
@@ -220,6 +241,12 @@ TEST_F(EditToolTest, RefusedStepsAndUsageErrors) {
         {"select-verts 0 origin 0,0,0 scale 1e37,100,100 undo move 1e38,0,0 redo", 1,
          "step 6 (redo) refused: \"Redo Scale\" would move vertices beyond the coordinates a model can "
          "hold."},
+        {"build-face 0,1,8", 1,
+         "step 1 (build-face 0,1,8) refused: There is no vertex 8: the model has 8 vertices."},
+        {"build-face 0,1,0", 1, "step 1 (build-face 0,1,0) refused: A face needs three different vertices."},
+        {"select-verts 0 extrude 1", 1, "step 2 (extrude 1) refused: Must be on Triangle mode"},
+        {"mode face select-faces 0 tool move press xy 200,150 left - subdivide", 1,
+         "step 5 (subdivide) refused: The editor ignores"},
         // Usage: nothing is loaded or run.
         {"frobnicate", 2, "step 1: unknown step 'frobnicate'"},
         {"print", 2, "unknown step 'print' (print selection, print counts, print frame N)"},
@@ -228,6 +255,8 @@ TEST_F(EditToolTest, RefusedStepsAndUsageErrors) {
         {"zoom 0", 2, "'0' is not a decimal number above 0"},
         {"move 1,2", 2, "'1,2' is not 3 decimal numbers joined by commas"},
         {"move inf,0,0", 2, "'inf,0,0' is not 3 decimal numbers"},
+        {"extrude nan", 2, "'nan' is not 1 decimal numbers"},
+        {"build-face 0,1", 2, "'0,1' is not 3 whole numbers from 0 to 32767 joined by commas"},
         {"axes xx", 2, "'xx' is not '-' or letters of x, y, z"},
         {"press xy 1,2 middle -", 2, "'middle' is not one of left, right"},
         {"press xy 1 left -", 2, "'1' is not X,Y in whole pixels"},
@@ -239,7 +268,8 @@ TEST_F(EditToolTest, RefusedStepsAndUsageErrors) {
         {"command main 'Skin Editor'", 2, "step 1: 'command': the command 'Skin Editor' needs the window"},
         {"command main 'File Open'", 2, "the command 'File Open' needs the window"},
         {"command skin 'Select All'", 2, "the command 'Select All' needs the window"},
-        {"command main Mirror", 2, "the command 'Mirror' is not available"},
+        {"command main 'Turn Edge'", 2, "the command 'Turn Edge' is not available"},
+        {"command main Extrude", 2, "the command 'Extrude' needs the window"},
         {"command main 'Select Everything'", 2,
          "there is no command 'Select Everything' in the category main"},
         {"command - 'Select All'", 2, "there is no command 'Select All' in the category -"},

@@ -309,15 +309,19 @@ TEST_F(ConfigWindowTest, RowsClickTheirButtonsEvenWhenDisabledAndDisabledItemsDo
 
 TEST_F(ConfigWindowTest, FixedKeysFollowTheBoundCommand) {
     const std::string model = WriteKst("three.kst", 3);
-    // F binds face mode; Ctrl+F then flips normals in face mode, as the fixed key says.
+    // Ctrl+F binds face mode; Ctrl+F then flips the selected faces in face mode, as the fixed key says.
     WriteKeys({{"Select Mode Face", "Main", Ctrl('F')}});
     auto form = Start(model);
-    int flips = 0;
-    QObject::connect(qobject_cast<QAbstractButton*>(form->Control("FlipNormalBut")),
-                     &QAbstractButton::clicked, [&flips] { ++flips; });
+    qobject_cast<QAbstractButton*>(form->Control("SelectFaceBut"))->click();
+    form->activateWindow();
+    Pump();
+    form->Action("SelectAll")->trigger();
+    qobject_cast<QAbstractButton*>(form->Control("SelectVertexBut"))->click();
+    ASSERT_TRUE(form->Doc().Main.Tris[0].Selected);
+    const auto before = form->Doc().Main.Tris[0].Verts;
     Press(form.get(), Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(form->Session().Mode, ElementMode::Faces);
-    EXPECT_EQ(flips, 1);
+    EXPECT_EQ(form->Doc().Main.Tris[0].Verts, (std::array<std::int16_t, 3>{before[2], before[1], before[0]}));
     // F9 writes the frame name and the read-outs with their change since the last F9.
     Press(form.get(), Qt::Key_F9);
     Press(form.get(), Qt::Key_F9);
