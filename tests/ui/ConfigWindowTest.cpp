@@ -336,17 +336,20 @@ TEST_F(ConfigWindowTest, FixedKeysFollowTheBoundCommand) {
 
 TEST_F(ConfigWindowTest, SkinEditorKeysAndMenusGoThroughItsHooks) {
     WriteKeys({{"Select All", "Skin", Plain('A')}, {"Select All", "Main", Plain('A')}});
-    auto form = Start();
+    auto form = Start(WriteKst("three.kst", 3));
     std::map<std::string, std::string> shown;
     form->SetSkinShortcutDisplay(
         [&shown](const karst::Action& a, const std::string& text) { shown[a.Component] = text; });
     EXPECT_EQ(shown["SelectAll"], "A");
     EXPECT_EQ(shown["SelectNone"], "");
+    form->activateWindow();
+    Pump();
     int ran = 0;
     TheCommandTable().SetHandler(CommandId::SkinSelectAll, [&ran] { return ++ran; });
     EXPECT_TRUE(form->DispatchSkinKey({'A', false, false, false}));
     EXPECT_EQ(ran, 1);
-    EXPECT_FALSE(form->Doc().Main.WorkVerts.empty() ? false : form->Doc().Main.WorkVerts[0].Selected);
+    // The main window's binding of the same key did not run.
+    EXPECT_EQ(form->Undo().Main.Undos.Count(), 0);
     EXPECT_FALSE(form->DispatchSkinKey({'B', false, false, false}));
     TheCommandTable().SetHandler(CommandId::SkinSelectAll, nullptr);
 }
