@@ -4,7 +4,8 @@
 // every position finite). When every step that moved vertices did so exactly (whole pixels at a
 // power-of-two zoom, type-in values on a fine binary grid, scale factors that are powers of two, no
 // rotation; mesh edits, recorded by whole-model snapshots, leaving the positions on the grid), undoing
-// every record brings every frame back to its bytes before the steps, counts included.
+// every record brings every frame back to its bytes before the steps, counts included; the frame and
+// paste steps record snapshots too, so their undo is exact whatever they did, frame names included.
 //
 // With KARST_FUZZ_TRACE set, every step is printed on stderr as a script line (with what it came to),
 // so a failing input can be replayed with `karst-tool edit`.
@@ -147,12 +148,14 @@ std::string Sample(const ArgSpec& spec, ByteSource& b, bool exact) {
         }
         return s;
     }
+    case ArgKind::Word: {
+        static const char* kNames[] = {"walk", "run_cycle_frame_01", "x", "attack-3", "frame"};
+        return kNames[k % 5];
+    }
     case ArgKind::Span: {
         const int a = k % 4;
         return std::to_string(a) + "-" + std::to_string(a + b.Next() % 4);
     }
-    case ArgKind::Word:
-        break; // the command step's name, drawn with its category (CommandWords)
     case ArgKind::Ints: {
         // Mostly numbers of the model's vertices, now and then one past them.
         std::string s;
@@ -256,6 +259,21 @@ bool MovesExactly(const Editor& e, const EditStep& step) {
     return false;
 }
 
+bool RestoresBySnapshot(const EditStep& step) {
+    static const char* const kSteps[] = {"rename",      "add-frame", "delete-frame", "delete-frames",
+                                         "move-frames", "copy",      "paste",        "paste-range"};
+    for (const char* name : kSteps)
+        if (step.Def->Name == name) return true;
+    return false;
+}
+
+std::vector<std::string> FrameNames(const Editor& e) {
+    std::vector<std::string> names;
+    for (const auto& n : e.Doc.Main.FrameNames)
+        names.push_back(NameToString(n));
+    return names;
+}
+
 bool AllOnGrid(const std::vector<float>& p) {
     for (float f : p)
         if (!OnGrid(f)) return false;
@@ -277,6 +295,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Editor& e = session.Ed();
     const std::vector<float> before = Positions(e);
+    const int verts = e.Doc.Main.Header.NumVerts, frames = e.Doc.Main.Header.NumFrames;
+    const std::vector<std::string> namesBefore = FrameNames(e);
     bool exact = true;
     static const bool trace = std::getenv("KARST_FUZZ_TRACE") != nullptr;
 
@@ -299,12 +319,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const StepResult r = RunEditStep(session, step);
         if (trace) std::fprintf(stderr, "%s%s\n", step.Text().c_str(), r.Refused ? "   # refused" : "");
         CheckSession(e);
+        // The frame and paste steps record a snapshot of the whole model: their undo is exact whatever
+        // they did to the counts and the positions.
+        const bool snapshot = RestoresBySnapshot(step);
         // Only a step whose record restores the whole model may change the counts.
         if ((e.Doc.Main.Header.NumVerts != wasVerts || e.Doc.Main.Header.NumFrames != wasFrames) &&
-            !moveExact)
+            !moveExact && !snapshot)
             exact = false;
         const std::vector<float> now = Positions(e);
-        if (!SameBytes(was, now) && (!moveExact || !AllOnGrid(now))) exact = false;
+        if (!SameBytes(was, now) && !snapshot && (!moveExact || !AllOnGrid(now))) exact = false;
         if (offGridRecord && e.Drag.State != dragState) exact = false;
     };
 
@@ -337,6 +360,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     session.CommitWork();
     if (!SameBytes(Positions(e), before)) {
         std::fprintf(stderr, "undoing every record did not restore the frames\n");
+        std::abort();
+    }
+    if (e.Doc.Main.Header.NumVerts != verts || e.Doc.Main.Header.NumFrames != frames ||
+        FrameNames(e) != namesBefore) {
+        std::fprintf(stderr, "undoing every record did not restore the counts and the frame names\n");
         std::abort();
     }
     return 0;

@@ -79,10 +79,10 @@ std::string FormText(const ArgSpec& spec) {
         return "'-' or letters of x, y, z";
     case ArgKind::Indices:
         return "'-' or indices and ranges A-B joined by commas";
-    case ArgKind::Word:
-        return "a word (quote it when it holds blanks)";
     case ArgKind::Span:
         return "a frame range A-B";
+    case ArgKind::Word:
+        return "a word";
     case ArgKind::Ints:
         return std::to_string(spec.Count) + " whole numbers from " + std::to_string(spec.Min) + " to " +
                std::to_string(spec.Max) + " joined by commas";
@@ -683,6 +683,7 @@ std::vector<EditStepDef> MakeSteps() {
     AddMeshEditSteps(t);
     t.push_back({"undo", {}, "Undo of the main undo list", RunUndo});
     t.push_back({"redo", {}, "Redo of the main undo list", RunRedo});
+    AppendFrameEditSteps(t);
     t.push_back({"print selection",
                  {},
                  "\"verts: LIST\" and \"faces: LIST\" of the selection (- none)",

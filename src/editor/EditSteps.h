@@ -34,8 +34,8 @@ enum class ArgKind : std::uint8_t {
     Axes,     // "-" or a set of the letters x, y, z
     Indices,  // "-" or a comma-joined list of indices N and ranges A-B (A <= B)
     Span,     // A-B, whole numbers from 0 with A <= B
+    Word,     // any non-empty text as one argument (a frame name; a command name, quoted for blanks)
     Ints,     // Count whole numbers within [Min, Max] joined by commas (vertex numbers "A,B,C")
-    Word,     // any non-empty text, as one argument (quoted when it holds blanks)
 };
 
 struct ArgSpec {
@@ -79,6 +79,9 @@ struct EditStepDef {
     // "pane W H", "mode vertex|face|bones", "print frame N".
     std::string Synopsis() const;
 };
+
+// The frame, copy and paste steps (editor/FrameEditSteps.cpp), added to the table by MakeSteps.
+void AppendFrameEditSteps(std::vector<EditStepDef>& steps);
 
 // Every step, in the order the help lists them.
 const std::vector<EditStepDef>& EditSteps();

@@ -31,14 +31,18 @@
 //  - The user is reached through CurrentHost() (message boxes, the choose-frame dialog, pointer warps).
 //  - While the main window is closing (Doc.Closing) the tool buttons do nothing.
 #include "config/CommandList.h"
+#include "editor/CameraAnimation.h"
 #include "editor/DisplayMenu.h"
 #include "editor/Document.h"
 #include "editor/FrameButtons.h"
+#include "editor/FrameDialogs.h"
 #include "editor/InputEvent.h"
 #include "editor/Interaction.h"
 #include "editor/Layout.h"
 #include "editor/Navigation.h"
 #include "editor/NavigationRedraw.h"
+#include "editor/Paste.h"
+#include "editor/Playback.h"
 #include "editor/Selection.h"
 #include "editor/TransformTools.h"
 #include "model/Matrix3.h"
@@ -59,6 +63,7 @@ namespace karst {
 
 class TDIBitmap8;
 class CompleteUndoNode;
+struct PaintViewsInput;
 
 // What the editor asks of the window around it, beyond the document's requests (DocumentView, which
 // it extends). The document's requests reach the editor first: it answers FitAll, RefreshFrameRanges,
@@ -80,6 +85,10 @@ class EditorView : public DocumentView {
     // Component state changed (tools, axis buttons, mode buttons, panels, effect range, type-in,
     // labels, undo captions): the window copies it into its widgets.
     virtual void ControlsChanged() {}
+    // A playback tick has drawn these panes (by pane index) straight into their surfaces: the window
+    // copies them to the screen now, without a paint cycle (Paint would not draw the flat views while
+    // playback runs).
+    virtual void ShowPanes(const std::array<bool, 4>& /*panes*/) {}
 };
 
 // The panels the mode buttons show and hide.
@@ -177,6 +186,12 @@ class Editor {
     int ClientScreenY = 0;
     // The main window is the active window (selection commands and some display items act only then).
     bool MainWindowActive = true;
+    // The frame dialogs, the paste buffer, playback and the camera animation dialog
+    // (editor/FrameDialogs.h, editor/Paste.h, editor/Playback.h, editor/CameraAnimation.h).
+    FrameDialogs FrameForms;
+    PasteBuffer Clipboard;
+    PlaybackState Play;
+    SaveCameraForm SaveCamera;
     // The live key bindings of the main window and the skin editor, over the program's command table.
     // Read from the key file at start-up, edited by the settings dialog on a working copy.
     CommandList Bindings{&TheCommandTable()};
@@ -317,6 +332,73 @@ class Editor {
     void FrameButtonMouseUp();
     void FrameButtonTick(std::int64_t nowMs);
 
+    // ---- Frames, copy and paste (the Edit menu) -----------------------------------------------------
+    // Every command that changes the model stops playback first (restoring the frame where it
+    // started), commits the working vertices, pushes one record named after it (a snapshot of the
+    // whole model, so Undo brings back the frames, their names and the current frame exactly), sets
+    // the modified flag, refreshes the frame ranges and the frame labels and repaints. Copy, Goto and a
+    // cancelled dialog change nothing of the model and record nothing. Input that does not fit the
+    // model is refused with a message (title "Error") and changes nothing. All are ignored while a
+    // transform drag is under way.
+    void ChangeFrameNameClick();      // "Rename Frame"; the name keeps at most 15 characters
+    void GotoFrameClick();            // "Choose a Frame"
+    void AddNewFrameClick();          // "Add New Frame"; at most kMaxFrames frames
+    void DeleteCurrentFrameClick();   // asks "Are you sure ..."; a model keeps at least one frame
+    void DeleteFramesClick();         // "Delete Frames"
+    void MoveFramesClick();           // "Move Frames..."
+    void CopySelectedClick();         // the paste buffer := the model, PasteMode := the selection mode
+    void PasteSelectedClick();        // "How to Paste?"; nothing while the buffer is empty
+    void PasteSelectedtoRangeClick(); // "Paste to a Range"
+    // A press on FrameLabel or NameLabel: the right button runs Goto Frame.
+    void FrameLabelMouseDown(MouseButton button);
+
+    // ---- Playback and camera animation --------------------------------------------------------------
+    // "Play Cam." and the "Play Camera" command: starts or stops playback. Starting refreshes the
+    // frame ranges, commits the working vertices and remembers the current frame (PlayMark); stopping
+    // shows that frame again (kept inside the frames), with the labels, the scroll bar and the shown
+    // reference model following.
+    void PlayButClick();
+    // Stops playback when it runs (every command that commits calls this first).
+    void StopPlayback();
+    // One tick of the 10 ms playback timer, at the host's clock (editor/Playback.h has the rules):
+    // the frame advances, the working vertices show it (blended towards the next frame of the range
+    // with interpolation), and the camera and the checked "Play Camera" flat views are drawn and
+    // shown through EditorView::ShowPanes. While the busy flag is up only the frame and the scroll
+    // bar advance. The range is read from the play range edits; while they do not hold a range of the
+    // model the last good one is used.
+    void PlayTimerTimer();
+    // "I" and the "Toggle Frame Interpolation" command.
+    void InterpolationButClick();
+    void PlayCameraClick(PlayCameraItem item); // the item's check mark flips
+    void FrameRateEditChange(const std::string& text);
+    void FrameRateUpDownClick(int step);
+    // The play range controls: an emptied edit becomes "0"; leaving an edit keeps the range inside
+    // the frames (text that is no whole number is refused with a message); the arrows step and
+    // refresh; a right release on an up-down opens "Choose a Frame".
+    void MinAnimEditChange(const std::string& text);
+    void MaxAnimEditChange(const std::string& text);
+    void MinAnimEditExit();
+    void MaxAnimEditExit();
+    void MinAnimUpDownClick(int step);
+    void MaxAnimUpDownClick(int step);
+    void MinAnimUpDownMouseUp(MouseButton button);
+    void MaxAnimUpDownMouseUp(MouseButton button);
+    // Script form: the play range from first to last, kept inside the frames.
+    void SetPlayRange(int first, int last);
+    // (first, last) of the play range controls.
+    std::pair<int, int> PlayRange() const;
+    // A scroll of TimeScroll to `position` (ignored while playback runs): the working vertices are
+    // committed and that frame is shown.
+    void TimeScrollScroll(int position);
+    // "Save Camera Animation...": TSaveCameraForm, then the series of the play range (playback stopped
+    // and the working vertices committed first). An image that cannot be written is reported as
+    // "Could not write file: " + its name and ends the series. Answers the images written.
+    int SaveCameraAnimationClick();
+    // The series of the dialog's settings with the given encoder (BMP for the window).
+    SeriesResult WriteCameraAnimation(const ImageEncoder& encode);
+    // The camera options of the next camera render (display mode, overlays, camera).
+    CameraOptions CurrentCameraOptions() const;
+
     // The main window's numbered notifications (sent at once, or posted and delivered later by the
     // window): the core part runs here (9031 selection sync, 9032 frame ranges, 9036 commit, 9026
     // frame labels), then the view receives the message.
@@ -384,6 +466,14 @@ class Editor {
     void RunSelectionCommand(void (*rule)(TCompleteModel&, ElementMode));
     void MoveStep(const MouseInput& in);
     FrameTarget MakeFrameTarget();
+    PaintViewsInput MakePaintInput() const;
+    void RunUndoList(UndoList& list);
+    // Frame commands (editor/FrameCommands.cpp).
+    bool FrameCommandBlocked() const;
+    void CommitWork();
+    void PushFrameRecord(std::unique_ptr<BaseUndoNode> record);
+    void AfterFrameCommand(bool reload);
+    void ShowCurrentFrame();
     void WrapPointer(int& x, int& y);
     bool TransformDragUnderWay() const { return IsTransformState(Drag.State); }
     // Mesh editing (EditorMesh.cpp).
@@ -399,6 +489,7 @@ class Editor {
     std::array<bool, 4> pending_{true, true, true, true}; // panes to draw at the next Paint, by pane index
     CameraViewState cameraState_;
     CameraPicks cameraPicks_;
+    bool busy_ = false; // the document's busy flag: a playback tick leaves the models alone
 };
 
 } // namespace karst

@@ -32,7 +32,8 @@ const char* const kTooManySkinVerts = "The model cannot hold more than 32767 ski
 
 std::unique_ptr<CompleteUndoNode> Editor::SnapshotForMeshEdit(const char* name, bool handOver) {
     // The snapshot must hold the positions the user sees: edits since the last frame change are
-    // still only in the working vertices.
+    // still only in the working vertices. Playback stops first: its blended pose is no edit.
+    StopPlayback();
     Doc.Main.CommitWorkVerts(Doc.CurrentFrame);
     if (handOver)
         return std::make_unique<CompleteUndoNode>(name, Doc.Main, CompleteUndoNode::FramesHandedOver{});
@@ -192,6 +193,7 @@ void Editor::DeleteButClick() {
 
 void Editor::MirrorButClick() {
     if (TransformDragUnderWay()) return;
+    StopPlayback(); // the frames to mirror are those of the frame shown when playback is stopped
     MirrorRequest r;
     r.ReflectX = Axes.Z;
     r.ReflectY = Axes.X;

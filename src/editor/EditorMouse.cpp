@@ -1,9 +1,9 @@
 // The editor session's mouse handlers: the interaction state machine's press, move and release.
 #include "editor/Editor.h"
 
+#include "image/DIBitmap8.h"
 #include "model/Bones.h"
 #include "platform/Host.h"
-#include "image/DIBitmap8.h"
 #include "undo/MoveUndoNode.h"
 #include "undo/RotateUndoNode.h"
 #include "undo/ScaleUndoNode.h"
@@ -161,6 +161,8 @@ void Editor::FormMouseDown(const MouseInput& in) {
             Drag.State = InteractionState::ClickAdd;
     }
     if (IsTransformState(Drag.State)) {
+        // A drag moves the frame's own positions: playback, which replaces them at every tick, stops.
+        StopPlayback();
         // One affected set and one frame range for the whole drag: every step and the record use
         // them, whatever the selection, the frame or the effect range do meanwhile.
         DeselectHidden(Doc.Main);

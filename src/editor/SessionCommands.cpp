@@ -115,24 +115,18 @@ CommandNeeds WhatCommandNeeds(CommandId id) {
     case C::FlipNormals:
     case C::Subdivide:
     case C::WeldVerts:
-        return CommandNeeds::Session;
-    case C::Extrude: // asks for the distance
-        return CommandNeeds::Window;
     case C::Copy:
-    case C::Paste:
-    case C::PasteRange:
-    case C::ChangeFrameName:
-    case C::GotoFrame:
-    case C::AddNewFrame:
-    case C::DeleteCurrentFrame:
-    case C::DeleteFrameRange:
-    case C::MoveFrames:
+    case C::DeleteCurrentFrame: // its question is a message box
     case C::PlayTopViewWithCamera:
     case C::PlayFrontViewWithCamera:
     case C::PlaySideViewWithCamera:
-    case C::TurnEdge:
-    case C::PlayCamera:
     case C::ToggleFrameInterpolation:
+        return CommandNeeds::Session;
+    case C::PlayCamera: // playback runs on the window's timer
+        return CommandNeeds::Window;
+    case C::Extrude: // asks for the distance
+        return CommandNeeds::Window;
+    case C::TurnEdge:
         return CommandNeeds::Unavailable;
     default:
         return CommandNeeds::Window;
@@ -300,6 +294,21 @@ std::optional<int> RunSessionCommand(Editor& e, CommandId id) {
         return run(&Editor::SubDivTriClick);
     case C::WeldVerts:
         return run(&Editor::WeldButClick);
+    case C::Copy:
+        return run(&Editor::CopySelectedClick);
+    case C::DeleteCurrentFrame:
+        return run(&Editor::DeleteCurrentFrameClick);
+    case C::PlayTopViewWithCamera:
+        e.PlayCameraClick(PlayCameraItem::XY);
+        return 1;
+    case C::PlayFrontViewWithCamera:
+        e.PlayCameraClick(PlayCameraItem::ZY);
+        return 1;
+    case C::PlaySideViewWithCamera:
+        e.PlayCameraClick(PlayCameraItem::XZ);
+        return 1;
+    case C::ToggleFrameInterpolation:
+        return run(&Editor::InterpolationButClick);
     case C::ToggleEffectFrameRange:
         return run(&Editor::EffectFrameRangeClick);
     default:

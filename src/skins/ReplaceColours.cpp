@@ -1,5 +1,7 @@
 #include "skins/ReplaceColours.h"
 
+#include "editor/FrameDialogs.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -51,23 +53,6 @@ void ReplaceColoursForm::OpacityEditChange(const std::string& text) {
 void ReplaceColoursForm::OpacityUpDownChange(int position) {
     Opacity = std::clamp(position, 0, 100);
     OpacityText = std::to_string(Opacity);
-}
-
-std::optional<int> ParseWholeNumber(const std::string& text) {
-    std::size_t first = 0, last = text.size();
-    while (first < last && (text[first] == ' ' || text[first] == '\t'))
-        ++first;
-    while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t'))
-        --last;
-    if (first < last && text[first] == '+') {
-        ++first;
-        if (first < last && text[first] == '-') return std::nullopt;
-    }
-    if (first == last) return std::nullopt;
-    int value = 0;
-    const auto r = std::from_chars(text.data() + first, text.data() + last, value);
-    if (r.ec != std::errc{} || r.ptr != text.data() + last) return std::nullopt;
-    return value;
 }
 
 } // namespace karst

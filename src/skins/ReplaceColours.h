@@ -54,6 +54,5 @@ struct ReplaceColoursForm {
 
 // Parses a whole decimal integer (leading and trailing blanks allowed), as the dialogs' edits read
 // their numbers; nothing for any other text.
-std::optional<int> ParseWholeNumber(const std::string& text);
 
 } // namespace karst

@@ -180,6 +180,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
     connect(typeIn_, &TTypeInForm::Closed, this, [this] { editor_.TypeIn.Visible = false; });
     chooseFrame_ = new TChooseFrameForm(this);
     extrudeDist_ = new TExtrudeDistForm(this);
+    WireFrameCommands();
     chooseFrame_->SetFrameNames([this] {
         std::vector<std::string> names;
         for (const auto& n : editor_.Doc.Main.FrameNames)
@@ -515,23 +516,6 @@ void TMainForm::BuildSidePanel() {
         controls_[name] = b;
         return b;
     };
-    // "From" and "To" frame boxes on one row, disabled until the frame tools use them.
-    auto rangeRow = [this](TDragPanel* p, const char* from, const char* to) {
-        auto* row = new QWidget;
-        auto* h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(1);
-        for (const char* name : {from, to}) {
-            auto* box = new QSpinBox(row);
-            box->setObjectName(QString::fromUtf8(name));
-            box->setRange(0, 0);
-            box->setEnabled(false);
-            box->setToolTip(name == from ? QStringLiteral("From") : QStringLiteral("To"));
-            h->addWidget(box);
-            controls_[name] = box;
-        }
-        p->AddWidget(row);
-    };
     TDragPanel* basic = panel(0, "BasicCreatePanel", "");
     button(basic, "CreateVertexBut", "Create Vertex", true, true);
     button(basic, "BuildFaceBut", "Build Face", true, true);
@@ -596,21 +580,7 @@ void TMainForm::BuildSidePanel() {
         b->setToolTip(QString::fromUtf8(hint));
         Connect(b, handler);
     }
-    TDragPanel* cam = panel(3, "CameraControlPanel", "Camera");
-    button(cam, "PlayBut", "Play Cam.", false, true);
-    button(cam, "InterpolationBut", "Interpolate", false, true);
-    auto* fps = new QSpinBox;
-    fps->setObjectName(QStringLiteral("FPSEdit"));
-    fps->setPrefix(QStringLiteral("FPS "));
-    fps->setRange(1, 100);
-    fps->setValue(10);
-    fps->setEnabled(false);
-    cam->AddWidget(fps);
-    controls_["FPSEdit"] = fps;
-    rangeRow(cam, "MinAnimEdit", "MaxAnimEdit");
-    // The play range's boxes are edit and up-down in one.
-    controls_["MinAnimUpDown"] = controls_["MinAnimEdit"];
-    controls_["MaxAnimUpDown"] = controls_["MaxAnimEdit"];
+    BuildCameraControls(panel(3, "CameraControlPanel", "Camera"));
     TDragPanel* dbg = panel(3, "DebugViewPanel", "Debug");
     for (const char* name : {"KeyLabel", "CountLabel"}) {
         auto* l = new QLabel(QStringLiteral("0"));
@@ -869,6 +839,15 @@ void TMainForm::Redraw(const RedrawRequest& request) {
         PaintNow();
 }
 
+// A playback tick drew these panes; they are shown without a paint cycle of the session.
+void TMainForm::ShowPanes(const std::array<bool, 4>& panes) {
+    for (int i = 0; i < 4; ++i) {
+        if (!panes[static_cast<std::size_t>(i)]) continue;
+        const PaneRect r = PaneRectOf(editor_.Layout, i);
+        client_->update(LogicalRect(QRect(r.Left, r.Top, r.Width, r.Height), layoutRatio_).toAlignedRect());
+    }
+}
+
 void TMainForm::PaintPanes(QPainter& p) {
     // A ratio change that came without its event is caught here, before stale surfaces are shown.
     if (DevicePixelRatio() != layoutRatio_) {
@@ -1031,6 +1010,7 @@ void TMainForm::SyncButTimer() {
 }
 
 bool TMainForm::eventFilter(QObject* o, QEvent* e) {
+    if (PlayRangeEditEvent(o, e)) return true;
     const bool next = o == Control("NextBut");
     const bool prev = o == Control("PrevBut");
     const bool effectEdit = o == effectMinEdit_ || o == effectMaxEdit_;
@@ -1046,8 +1026,9 @@ bool TMainForm::eventFilter(QObject* o, QEvent* e) {
             ControlsChanged();
         }
     } else if ((o == frameLabel_ || o == nameLabel_) && e->type() == QEvent::MouseButtonPress) {
-        // Goto Frame belongs to the frame commands; the press is recognised here.
-        (void)FrameLabelMouseDown(ChangedButton(static_cast<QMouseEvent*>(e)));
+        // A right press runs Goto Frame.
+        const MouseButton button = ChangedButton(static_cast<QMouseEvent*>(e));
+        Dispatch([&] { editor_.FrameLabelMouseDown(button); });
     } else if ((o == Control("SelectVertexBut") || o == Control("SelectFaceBut")) &&
                e->type() == QEvent::MouseButtonPress &&
                static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
@@ -1139,6 +1120,7 @@ void TMainForm::ControlsChanged() {
         nameLabel_->SetFullText(Q(editor_.NameLabel.Caption));
     CursorChanged(editor_.Cursor);
     SyncButTimer();
+    ApplyPlayback();
     mirroring_ = false;
 }
 
@@ -1286,17 +1268,6 @@ void TMainForm::HandleNotification(int message) {
     case kNotifyRepaint:
         PaintNow();
         break;
-    case kNotifyStopPlayback:
-        if (auto* b = qobject_cast<QToolButton*>(Control("PlayBut")); b && b->isChecked())
-            b->setChecked(false);
-        break;
-    case kNotifyPlayRangeReset:
-        if (auto* mx = qobject_cast<QSpinBox*>(Control("MaxAnimUpDown"))) {
-            mx->setMaximum(std::max(0, editor_.Doc.Main.Header.NumFrames - 1));
-            mx->setValue(mx->maximum());
-        }
-        if (auto* mn = qobject_cast<QSpinBox*>(Control("MinAnimUpDown"))) mn->setValue(0);
-        break;
     default:
         break;
     }
@@ -1331,9 +1302,7 @@ void TMainForm::SetBusy(bool busy) {
 void TMainForm::RefreshFrameRanges() {
     const int last = std::max(0, editor_.Doc.Main.Header.NumFrames - 1);
     if (!editor_.Doc.Closing) timeScroll_->setMaximum(last);
-    // Positions outside the new limits are brought into them.
-    for (const char* name : {"MinAnimEdit", "MaxAnimEdit"})
-        if (auto* box = qobject_cast<QSpinBox*>(Control(name))) box->setMaximum(last);
+    // The play range, the effect range and the scroll bar follow the session's.
     ControlsChanged();
 }
 

@@ -175,6 +175,7 @@ class TMainForm : public QMainWindow, public EditorView {
     void CursorChanged(EditorCursor cursor) override;
     void ReleaseEditFocus() override;
     void ControlsChanged() override;
+    void ShowPanes(const std::array<bool, 4>& panes) override;
 
     // The model properties lines of the main model and the document name.
     std::vector<std::string> ModelPropertyText() const;
@@ -233,6 +234,14 @@ class TMainForm : public QMainWindow, public EditorView {
     void BuildMenu();
     void BuildSidePanel();
     void BuildEffectPanel(TDragPanel* panel);
+    // Frames, playback and camera output (ui/MainFormFrames.cpp).
+    void BuildCameraControls(TDragPanel* panel);
+    void WireFrameCommands();
+    void PlayTimerTimer();
+    void SyncPlayTimer();
+    void ApplyPlayback();
+    // Keys and focus of the play range and frame rate edits; true when the event is taken.
+    bool PlayRangeEditEvent(QObject* o, QEvent* e);
     void BuildBottomPanel();
     QAction* Item(QMenu* menu, const char* caption, const char* name, bool enabled, bool checkable = false,
                   bool checked = false);
@@ -291,6 +300,15 @@ class TMainForm : public QMainWindow, public EditorView {
     TUpDown* effectMinUpDown_ = nullptr;
     TUpDown* effectMaxUpDown_ = nullptr;
     QComboBox* axisCombo_ = nullptr;
+    QToolButton* playBut_ = nullptr;
+    QToolButton* interpolationBut_ = nullptr;
+    QLineEdit* frameRateEdit_ = nullptr;
+    TUpDown* frameRateUpDown_ = nullptr;
+    QLineEdit* minAnimEdit_ = nullptr;
+    TUpDown* minAnimUpDown_ = nullptr;
+    QLineEdit* maxAnimEdit_ = nullptr;
+    TUpDown* maxAnimUpDown_ = nullptr;
+    QTimer* playTimer_ = nullptr;
     TAboutForm* about_ = nullptr;
     TModelPropForm* modelProp_ = nullptr;
     TMemoForm* memo_ = nullptr;

@@ -2,6 +2,7 @@
 // effects, and the recolouring of Replace Color Range.
 #include "skins/PaintMixer.h"
 #include "PainterFixture.h"
+#include "editor/FrameDialogs.h"
 #include "skins/ReplaceColours.h"
 
 #include <gtest/gtest.h>

@@ -194,6 +194,21 @@ TEST_F(EditToolTest, EveryStepRunsAsTheEditorDoes) {
          "vertices 9 faces 14 frames 3 selected-vertices 0 selected-faces 0\n8 2.66666675 -2.66666675 -8\n"},
         {"select-verts 0 delete undo print counts",
          "vertices 8 faces 12 frames 3 selected-vertices 1 selected-faces 0\n"},
+        // The frame commands: the current frame follows the frame it showed.
+        {"rename walk_cycle_frame_9 print frames", "0 * walk_cycle_fram\n1   f1\n"},
+        {"add-frame first print frames", "1 * f0\n2   f1\n3   f2\n"},
+        {"frame 1 add-frame 0 print frame 1 print counts", "0 92 -8 -8\nvertices 8 faces 12 frames 4 "
+                                                           "selected-vertices 0 selected-faces 0\n"},
+        {"add-frame last print frames", "0 * f0\n2   f2\n"},
+        {"frame 2 delete-frame print frames", "0   f0\n1 * f1\n"},
+        {"delete-frames 0-1 print frames", "0 * f2\n"},
+        {"move-frames 2-2 before 0 print frames", "0 * f2\n1   f0\n2   f1\n"},
+        {"move-frames 0-0 after 1 print frames print frame 0", "0 * f1\n1   f2\n2   f0\n0 92 -8 -8\n"},
+        // Copy and paste: blended into another frame, appended, blended into a range.
+        {"select-verts 0 copy frame 2 paste replace 50 print frame 2", "0 92 -8 -8\n"},
+        {"select-verts 0-2 copy paste append 100 print counts",
+         "vertices 11 faces 13 frames 3 selected-vertices 3 selected-faces 0\n"},
+        {"select-verts 0 copy paste-range 1-2 100 print frame 2", "0 -8 -8 -8\n"},
     };
     for (const auto& c : cases) {
         const ToolResult r = Tool(std::string("edit cube.kst - ") + c.steps);
@@ -249,7 +264,7 @@ TEST_F(EditToolTest, RefusedStepsAndUsageErrors) {
          "step 5 (subdivide) refused: The editor ignores"},
         // Usage: nothing is loaded or run.
         {"frobnicate", 2, "step 1: unknown step 'frobnicate'"},
-        {"print", 2, "unknown step 'print' (print selection, print counts, print frame N)"},
+        {"print", 2, "unknown step 'print' (print frames, print selection, print counts, print frame N)"},
         {"select all pane 10", 2, "step 2: 'pane' takes 2 arguments (pane W H), not 1"},
         {"pane 0 10", 2, "'0' is not a whole number from 1 to 4096"},
         {"zoom 0", 2, "'0' is not a decimal number above 0"},
@@ -270,6 +285,7 @@ TEST_F(EditToolTest, RefusedStepsAndUsageErrors) {
         {"command skin 'Select All'", 2, "the command 'Select All' needs the window"},
         {"command main 'Turn Edge'", 2, "the command 'Turn Edge' is not available"},
         {"command main Extrude", 2, "the command 'Extrude' needs the window"},
+        {"command main 'Goto Frame'", 2, "the command 'Goto Frame' needs the window"},
         {"command main 'Select Everything'", 2,
          "there is no command 'Select Everything' in the category main"},
         {"command - 'Select All'", 2, "there is no command 'Select All' in the category -"},
@@ -347,6 +363,15 @@ TEST_F(EditToolTest, ScriptStepsRunFirstAndOutputIsWrittenOnlyWhenNamed) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("step 3 (frame 9) refused"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(Path("out.kst")));
+}
+
+TEST_F(EditToolTest, CommandQuestionsAreAnsweredYesAndShown) {
+    const ToolResult r = Tool("edit cube.kst - command main 'Delete Current Frame' print counts");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(HasLine(r.out, "vertices 8 faces 12 frames 2 selected-vertices 0 selected-faces 0")) << r.out;
+    EXPECT_NE(r.err.find("step 1: Are you Sure: Are you sure you wish to delete this frame?"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST_F(EditToolTest, HelpListsEveryStep) {

@@ -43,5 +43,6 @@ ToolCommand BboxCommand();
 ToolCommand EditCommand();
 ToolCommand CheckCommand();
 ToolCommand PakCommand();
+ToolCommand AnimateCommand();
 
 } // namespace karst::tool

@@ -17,9 +17,10 @@ std::string ExitStatusHelp() {
 } // namespace karst::tool
 
 static std::vector<ToolCommand> Commands() {
-    std::vector<ToolCommand> all = {InfoCommand(),  ConvertCommand(), PaletteCommand(), TablesCommand(),
-                                    ImageCommand(), RenderCommand(),  ImportCommand(),  HeaderCommand(),
-                                    BboxCommand(),  CheckCommand(),   PakCommand(),     EditCommand()};
+    std::vector<ToolCommand> all = {InfoCommand(),   ConvertCommand(), PaletteCommand(), TablesCommand(),
+                                    ImageCommand(),  RenderCommand(),  ImportCommand(),  HeaderCommand(),
+                                    BboxCommand(),   CheckCommand(),   PakCommand(),     EditCommand(),
+                                    AnimateCommand()};
     std::vector<ToolCommand> available;
     for (auto& c : all)
         if (c.run) available.push_back(std::move(c));
