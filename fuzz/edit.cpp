@@ -19,6 +19,7 @@
 // view, so drags happen often) and one byte per argument draws its value.
 #include "MeshInvariants.h"
 #include "editor/EditSteps.h"
+#include "editor/SessionCommands.h"
 #include "formats/Asc.h"
 #include "image/DIBitmap8.h"
 #include "image/Pcx.h"
@@ -229,6 +230,18 @@ std::string Sample(const ArgSpec& spec, ByteSource& b, bool exact) {
     std::abort();
 }
 
+// "command CATEGORY NAME" for one of the command table's commands that run in a session.
+std::vector<std::string> CommandWords(ByteSource& b) {
+    static const std::vector<const Action*> commands = [] {
+        std::vector<const Action*> c;
+        for (const Action& a : TheCommandTable().Actions())
+            if (WhatCommandNeeds(a.Id) == CommandNeeds::Session) c.push_back(&a);
+        return c;
+    }();
+    const Action* a = commands[b.Next() % commands.size()];
+    return {"command", a->Category.empty() ? std::string("-") : a->Category, a->Name};
+}
+
 void CheckSession(const Editor& e) {
     const TCompleteModel& m = e.Doc.Main;
     fuzzcheck::CheckModel(m);
@@ -408,11 +421,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                  : pick < 128 ? FindEditStep(kSkinPointerSteps[pick % 4])
                                               : &steps[pick % steps.size()];
         std::vector<std::string> words;
-        std::istringstream name(def->Name);
-        for (std::string w; name >> w;)
-            words.push_back(w);
-        for (const ArgSpec& spec : def->Args)
-            words.push_back(Sample(spec, b, exactMode));
+        if (def->Name == "command") {
+            words = CommandWords(b);
+        } else {
+            std::istringstream name(def->Name);
+            for (std::string w; name >> w;)
+                words.push_back(w);
+            for (const ArgSpec& spec : def->Args)
+                words.push_back(Sample(spec, b, exactMode));
+        }
         run(words);
     }
     // A drag still under way ends, pushing its record.

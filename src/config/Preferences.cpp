@@ -153,7 +153,8 @@ Applied ApplyNamed(std::int32_t tag, ChunkReader& r, Preferences& p) {
         std::uint8_t v = 0;
         if (!r.ReadU8(v)) return Applied::Dropped;
         if (EqualsNoCase(name, "ToolPage")) {
-            for (ToolPage page : {ToolPage::Create, ToolPage::Modify, ToolPage::Bones, ToolPage::View})
+            for (ToolPageLetter page : {ToolPageLetter::Create, ToolPageLetter::Modify, ToolPageLetter::Bones,
+                                        ToolPageLetter::View})
                 if (v == static_cast<std::uint8_t>(page)) p.Page = page;
         }
         return Applied::Yes;

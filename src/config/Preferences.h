@@ -69,8 +69,9 @@ struct WindowPlacement {
     bool StayOnTop = false;
 };
 
-// The main window's tool page control: the stored letter is the enumerator's value.
-enum class ToolPage : char { Create = 'C', Modify = 'M', Bones = 'B', View = 'V' };
+// The main window's tool page control as stored: the letter is the enumerator's value (the editor
+// numbers the same pages 0 ... 3, see ToolPageOfLetter).
+enum class ToolPageLetter : char { Create = 'C', Modify = 'M', Bones = 'B', View = 'V' };
 
 struct UndoLimits {
     std::int32_t MaxNodes = -1; // -1: no limit
@@ -87,7 +88,7 @@ struct Preferences {
     std::int32_t RecentCount = kMaxRecentFiles; // length of the recent-file list, 0 ... 5
     std::array<std::string, kMaxRecentFiles> RecentFiles{};
     ColourScheme Colours;
-    ToolPage Page = ToolPage::Modify;
+    ToolPageLetter Page = ToolPageLetter::Modify;
     std::string BasePath = "c:/q2play/baseq2/";
     bool Grid = false;         // check mark of "Show &Grid"
     float GroundHeight = 0.0f; // "GPos"

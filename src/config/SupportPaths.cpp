@@ -115,4 +115,14 @@ std::string SupportFileWritePath(const SupportDirectories& dirs, const std::stri
     return target;
 }
 
+SupportFilePlace SupportTablePlace(const SupportDirectories& dirs, const std::string& name) {
+    std::string path = SupportFileReadPath(dirs, name);
+    if (!Exists(path)) path = SupportFileWritePath(dirs, name);
+    const fs::path p(path);
+    SupportFilePlace place;
+    place.Name = p.filename().string();
+    place.Directory = p.has_parent_path() ? WithSeparator(p.parent_path().string()) : std::string();
+    return place;
+}
+
 } // namespace karst

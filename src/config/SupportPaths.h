@@ -38,6 +38,16 @@ std::string SupportFileReadPath(const SupportDirectories& dirs, const std::strin
 // directory, the directory is created if missing (a failure shows later as a failed write).
 std::string SupportFileWritePath(const SupportDirectories& dirs, const std::string& name);
 
+// A table that is computed and written when it is missing (the lighting and painting tables): the
+// directory it is read from when it exists somewhere, otherwise the directory it is written to (see
+// SupportFileWritePath), each with a trailing separator, and the file's own name within it. The
+// table's loader reads Directory + Name and, when that is missing, writes the computed table there.
+struct SupportFilePlace {
+    std::string Directory;
+    std::string Name;
+};
+SupportFilePlace SupportTablePlace(const SupportDirectories& dirs, const std::string& name);
+
 // Whether a file could be written as `path` (through a temporary file in its directory): the
 // directory exists and is writable, and an existing file is writable.
 bool CanWriteFile(const std::string& path);

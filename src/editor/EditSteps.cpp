@@ -2,6 +2,8 @@
 
 #include "editor/EditSkinSteps.h"
 
+#include "config/NoCase.h"
+#include "editor/SessionCommands.h"
 #include "undo/BaseUndoNode.h"
 #include "undo/UndoContext.h"
 
@@ -496,6 +498,54 @@ StepResult RunRedo(EditSession& s, const std::vector<ArgValue>&) {
     return UndoListStep(s, s.Ed().Undo.Main.Redos, &Editor::RedoClick);
 }
 
+// ---- Commands of the command table ----------------------------------------------------------------
+
+// CATEGORY is "main", "skin", or "-" for the two commands without a category; it and NAME compare as
+// FindAction compares, without regard to case.
+const Action* CommandOf(const std::vector<ArgValue>& a) {
+    const std::string category = a[0].Text == "-" ? std::string() : a[0].Text;
+    return TheCommandTable().FindAction(a[1].Text, category);
+}
+
+bool CheckCommand(const std::vector<ArgValue>& a, std::string& error) {
+    if (a[0].Text != "-" && !EqualsNoCase(a[0].Text, kCategoryMain) &&
+        !EqualsNoCase(a[0].Text, kCategorySkin)) {
+        error = "'" + a[0].Text + "' is not a category: main, skin or - (none)";
+        return false;
+    }
+    const Action* c = CommandOf(a);
+    if (!c) {
+        error = "there is no command '" + a[1].Text + "' in the category " + a[0].Text;
+        return false;
+    }
+    const CommandNeeds needs = WhatCommandNeeds(c->Id);
+    if (needs == CommandNeeds::Session) return true;
+    error = "the command '" + c->Name + "' " + std::string(CommandNeedsText(needs)) +
+            " (karst-tool edit --help lists the commands that run here)";
+    return false;
+}
+
+StepResult RunCommand(EditSession& s, const std::vector<ArgValue>& a) {
+    const Action* c = CommandOf(a);
+    switch (c->Id) {
+    case CommandId::Undo:
+        return RunUndo(s, {});
+    case CommandId::Redo:
+        return RunRedo(s, {});
+    case CommandId::NextFrame:
+    case CommandId::PreviousFrame:
+    case CommandId::ToggleEffectFrameRange:
+        if (StepResult r; DragUnderWay(s, r)) return r;
+        break;
+    default:
+        break;
+    }
+    RunSessionCommand(s.Ed(), c->Id);
+    // Toggles of button states ask for no redraw of their own; the panes show them all the same.
+    s.AskRepaint();
+    return Done();
+}
+
 std::vector<std::uint8_t> VertexFlags(const TCompleteModel& m) {
     std::vector<std::uint8_t> f;
     f.reserve(m.WorkVerts.size());
@@ -664,6 +714,11 @@ std::vector<EditStepDef> MakeSteps() {
                  {IntArg("N", 0, kMaxIndex)},
                  "one line per vertex of frame N: index, x, y, z",
                  RunPrintFrame});
+    t.push_back({"command",
+                 {KindArg(ArgKind::Word, "CATEGORY"), KindArg(ArgKind::Word, "NAME")},
+                 "the command NAME of the command table, as its key runs it (see below)",
+                 RunCommand,
+                 CheckCommand});
     AppendSkinSteps(t);
     return t;
 }
@@ -774,6 +829,10 @@ bool ParseArgs(const EditStepDef& def, const std::vector<std::string>& words, st
             return false;
         }
     }
+    if (std::string why; def.Check && !def.Check(step.Args, why)) {
+        error = "'" + def.Name + "': " + why;
+        return false;
+    }
     return true;
 }
 
@@ -822,21 +881,48 @@ bool ParseEditStepWords(const std::vector<std::string>& words, int firstNumber, 
     return true;
 }
 
+namespace {
+
+// The words of one script line up to a comment; a quoted word runs to its closing quote. False when
+// a quote is not closed.
+bool ScriptWords(const std::string& line, std::vector<std::string>& words) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+    std::size_t i = 0;
+    for (;;) {
+        while (i < line.size() && blank(line[i]))
+            ++i;
+        if (i >= line.size() || line[i] == '#') return true;
+        if (line[i] == '"') {
+            const std::size_t close = line.find('"', i + 1);
+            if (close == std::string::npos) return false;
+            words.push_back(line.substr(i + 1, close - i - 1));
+            i = close + 1;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < line.size() && !blank(line[i]))
+            ++i;
+        words.push_back(line.substr(start, i - start));
+    }
+}
+
+} // namespace
+
 bool ParseEditScript(const std::string& text, const std::string& name, int firstNumber,
                      std::vector<EditStep>& steps, std::string& error) {
     std::istringstream in(text);
     std::string line;
     int number = firstNumber;
     for (int lineNumber = 1; std::getline(in, line); ++lineNumber) {
-        std::istringstream words(line);
         std::vector<std::string> w;
-        for (std::string word; words >> word;) {
-            if (word[0] == '#') break;
-            w.push_back(word);
-        }
-        if (w.empty()) continue;
+        const bool quotesClosed = ScriptWords(line, w);
+        if (w.empty() && quotesClosed) continue;
         const std::string where =
             "step " + std::to_string(number++) + " (" + name + " line " + std::to_string(lineNumber) + ")";
+        if (!quotesClosed) {
+            error = where + ": a double quote is not closed";
+            return false;
+        }
         EditStep step;
         std::string why;
         if (!ParseEditStep(w, step, why)) {

@@ -34,7 +34,7 @@ enum class ArgKind : std::uint8_t {
     Axes,     // "-" or a set of the letters x, y, z
     Indices,  // "-" or a comma-joined list of indices N and ranges A-B (A <= B)
     Span,     // A-B, whole numbers from 0 with A <= B
-    Word,     // any one word (a frame name)
+    Word,     // any non-empty text as one argument (a frame name; a command name, quoted for blanks)
     Ints,     // Count whole numbers within [Min, Max] joined by commas (vertex numbers "A,B,C")
     File,     // a file name ending in one of Extensions (in any case)
 };
@@ -73,6 +73,9 @@ struct EditStepDef {
     std::vector<ArgSpec> Args;
     std::string Help; // one line
     StepResult (*Run)(EditSession& session, const std::vector<ArgValue>& args) = nullptr;
+    // What the arguments must satisfy together, checked when the step is parsed (a usage error
+    // otherwise, with the reason in `error`); null when each argument's form is enough.
+    bool (*Check)(const std::vector<ArgValue>& args, std::string& error) = nullptr;
 
     int ArgCount() const { return static_cast<int>(Args.size()); }
     // "pane W H", "mode vertex|face|bones", "print frame N".
@@ -116,8 +119,9 @@ bool ParseEditStep(const std::vector<std::string>& words, EditStep& step, std::s
 bool ParseEditStepWords(const std::vector<std::string>& words, int firstNumber, std::vector<EditStep>& steps,
                         std::string& error);
 // A script: one step per line; a word starting with "#" starts a comment that runs to the end of the
-// line; blank lines are ignored. The steps are numbered from firstNumber; `name` names the script in
-// messages ("step N (NAME line L)").
+// line; blank lines are ignored. A word starting with a double quote runs to the next double quote
+// (blanks included, the quotes left out), so a step's argument may hold blanks. The steps are numbered from
+// firstNumber; `name` names the script in messages ("step N (NAME line L)").
 bool ParseEditScript(const std::string& text, const std::string& name, int firstNumber,
                      std::vector<EditStep>& steps, std::string& error);
 

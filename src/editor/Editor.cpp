@@ -173,6 +173,7 @@ PaintViewsInput Editor::MakePaintInput() const {
     in.camera.origin = cs.ShowOrigin ? 1 : 0;
     in.camera.ticks = cs.VertexTicks ? 1 : 0;
     in.camera.selectionMode = static_cast<std::uint8_t>(cs.SelectionMode);
+    in.camera.lightCount = LightCount;
     SetCameraView(in.camera, View);
     in.camera.skin = SkinEdit.CurrentSkin();
     in.scene.reference = Doc.ShownReference;

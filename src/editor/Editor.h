@@ -30,6 +30,7 @@
 //    panes concerned; the surfaces are drawn by Paint(), which the window calls when it repaints.
 //  - The user is reached through CurrentHost() (message boxes, the choose-frame dialog, pointer warps).
 //  - While the main window is closing (Doc.Closing) the tool buttons do nothing.
+#include "config/CommandList.h"
 #include "editor/CameraAnimation.h"
 #include "editor/DisplayMenu.h"
 #include "editor/Document.h"
@@ -218,6 +219,11 @@ class Editor {
     PasteBuffer Clipboard;
     PlaybackState Play;
     SaveCameraForm SaveCamera;
+    // The live key bindings of the main window and the skin editor, over the program's command table.
+    // Read from the key file at start-up, edited by the settings dialog on a working copy.
+    CommandList Bindings{&TheCommandTable()};
+    // How many of the camera view's three lights shade it, 1 ... 3 ("Number of Lights:").
+    int LightCount = 3;
 
     // ---- Start-up, layout, painting ----------------------------------------------------------------
     // The window's create handler: start-up model and fresh document, frame labels, the Modify page,

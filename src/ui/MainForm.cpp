@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 
 #include "ui/ChooseFrameForm.h"
+#include "ui/CommandBinding.h"
 #include "ui/Cursors.h"
 #include "ui/DragPanel.h"
 #include "ui/ElidedLabel.h"
@@ -12,11 +13,14 @@
 #include "ui/KeyTranslate.h"
 #include "ui/MeshCommands.h"
 #include "ui/SaveProgressForm.h"
+#include "ui/SettingsForm.h"
 #include "ui/SkinEditForm.h"
 #include "ui/SurfaceImage.h"
 #include "ui/TypeInForm.h"
 #include "ui/UpDown.h"
 
+#include "config/Configuration.h"
+#include "config/EditorSettings.h"
 #include "editor/Layout.h"
 #include "editor/ModelCheck.h"
 #include "editor/ModelProperties.h"
@@ -146,6 +150,7 @@ constexpr const char* kMailSubject = "Karst: ";
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
     setObjectName(QStringLiteral("MainForm"));
+    dirs_ = StandardSupportDirectories(CurrentHost().ProgramDirectory());
     resize(657, 608);
     setMinimumSize(kMinWidth, kMinHeight);
     setAcceptDrops(true);
@@ -162,8 +167,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
     memo_ = new TMemoForm(this);
     saveProgress_ = new TSaveProgressForm(this);
     about_ = new TAboutForm(this);
-    help_ = new THelpForm(QString::fromStdString(CurrentHost().ProgramDirectory()) + QStringLiteral("help"),
-                          this);
+    help_ = new THelpForm(QString::fromStdString(SupportFileReadPath(dirs_, "help")), this);
     typeIn_ = new TTypeInForm(this);
     connect(typeIn_, &TTypeInForm::EditChanged, this, [this](int field, const QString& text) {
         TypeInForm& t = editor_.TypeIn;
@@ -186,14 +190,16 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
     });
 
     // The undo menu items follow their lists from the start.
-    editor_.Undo.Main.Undos.SetMenuObserver([a = Action("Undo")](const std::string& caption, bool enabled) {
-        a->setText(Q(caption));
-        a->setEnabled(enabled);
-    });
-    editor_.Undo.Main.Redos.SetMenuObserver([a = Action("Redo")](const std::string& caption, bool enabled) {
-        a->setText(Q(caption));
-        a->setEnabled(enabled);
-    });
+    editor_.Undo.Main.Undos.SetMenuObserver(
+        [a = Action("UndoMenuItem")](const std::string& caption, bool enabled) {
+            SetCaptionKeepingShortcut(a, Q(caption));
+            a->setEnabled(enabled);
+        });
+    editor_.Undo.Main.Redos.SetMenuObserver(
+        [a = Action("RedoMenuItem")](const std::string& caption, bool enabled) {
+            SetCaptionKeepingShortcut(a, Q(caption));
+            a->setEnabled(enabled);
+        });
     // While a frame button is held the session's repeat is driven from a short periodic timer.
     butTimer_ = new QTimer(this);
     butTimer_->setObjectName(QStringLiteral("ButTimer"));
@@ -224,7 +230,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
     // FormCreate
     editor_.PointerWarpSupported = PlatformWarpsPointer();
     layoutRatio_ = DevicePixelRatio();
-    editor_.Layout.PanelWidth = DeviceLength(kSidePanelWidth, layoutRatio_);
+    editor_.Layout.PanelWidth = DeviceLength(panelWidth_, layoutRatio_);
     editor_.Layout.SplitX = 0.5f;
     editor_.Layout.SplitY = 0.5f;
     editor_.Resize(Client());
@@ -234,10 +240,14 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
     });
 
     InstallMeshCommands(*this);
+    settings_ = new TSettingsForm(MakeSettingsLinks(), this);
+    BindCommands();
     skinEdit_ = std::make_unique<TSkinEditForm>(editor_, this);
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+    UnbindCommands(TheCommandTable(), boundRows_);
+}
 
 QAction* TMainForm::Action(const std::string& name) const {
     auto it = actions_.find(name);
@@ -337,14 +347,14 @@ void TMainForm::BuildMenu() {
     connect(Item(file, "E&xit", "Exit", true), &QAction::triggered, this, [this] { ExitClick(); });
 
     QMenu* edit = top("&Edit", "Edit1");
-    connect(Item(edit, "&Undo", "Undo", false), &QAction::triggered, this,
+    connect(Item(edit, "&Undo", "UndoMenuItem", false), &QAction::triggered, this,
             [this] { Run(&Editor::UndoClick); });
-    connect(Item(edit, "&Redo", "Redo", false), &QAction::triggered, this,
+    connect(Item(edit, "&Redo", "RedoMenuItem", false), &QAction::triggered, this,
             [this] { Run(&Editor::RedoClick); });
     edit->addSeparator();
     Item(edit, "&Copy Selected", "CopySelected", false);
-    Item(edit, "&Paste", "Paste", false);
-    Item(edit, "Paste to Rang&e", "PastetoRange", false);
+    Item(edit, "&Paste", "PasteSelected", false);
+    Item(edit, "Paste to Rang&e", "PasteSelectedtoRange", false);
     edit->addSeparator();
     Item(edit, "C&hange Frame Name...", "ChangeFrameName", false);
     Item(edit, "&Goto Frame...", "GotoFrame", false);
@@ -428,7 +438,8 @@ void TMainForm::BuildMenu() {
     connect(Item(opt, "Sync S&kin Selection", "SyncSkinSelection", true, true), &QAction::triggered, this,
             [this] { Run(&Editor::SyncSkinSelectionClick); });
     opt->addSeparator();
-    Item(opt, "&Configure...", "Configure", false);
+    connect(Item(opt, "&Configure...", "Configure", true), &QAction::triggered, this,
+            [this] { ConfigureClick(); });
 
     QMenu* tools = top("&Tools", "Tools1");
     Item(tools, "Generate &Header File...", "GenerateHeaderFile", false);
@@ -544,10 +555,10 @@ void TMainForm::BuildSidePanel() {
     });
     TDragPanel* face = panel(1, "FaceOnlyPanel", "Face Mod.");
     // The mesh-editing buttons run the session's handlers; Turn Edge stays disabled, without one.
-    Connect(button(face, "FlipNormalsBut", "Flip Normals", true), &Editor::FlipNormalButClick);
+    Connect(button(face, "FlipNormalBut", "Flip Normals", true), &Editor::FlipNormalButClick);
     Connect(button(face, "UnifyNormalsBut", "Unify Normals", true), &Editor::FlipNormalButClick);
     button(face, "TurnEdgeBut", "Turn Edge", false);
-    Connect(button(face, "SubdivideBut", "Subdivide", true), &Editor::SubDivTriClick);
+    Connect(button(face, "SubDivTri", "Subdivide", true), &Editor::SubDivTriClick);
     Connect(button(face, "ExtrudeBut", "Extrude", true), &Editor::ExtrudeButClick);
     TDragPanel* vert = panel(1, "VertexOnlyPanel", "Vertex Mod.");
     Connect(button(vert, "WeldBut", " Weld Selected", true), &Editor::WeldButClick);
@@ -783,14 +794,14 @@ void TMainForm::DevicePixelRatioChanged() {
 void TMainForm::ClientResized() {
     const int w = client_->width();
     const int hgt = client_->height();
-    sidePanel_->setGeometry(0, 0, kSidePanelWidth, hgt - kBottomPanelHeight);
+    sidePanel_->setGeometry(0, 0, panelWidth_, hgt - kBottomPanelHeight);
     bottomPanel_->setGeometry(0, hgt - kBottomPanelHeight, w, kBottomPanelHeight);
     LayoutPanes();
 }
 
 void TMainForm::LayoutPanes() {
     layoutRatio_ = DevicePixelRatio();
-    editor_.Layout.PanelWidth = DeviceLength(kSidePanelWidth, layoutRatio_);
+    editor_.Layout.PanelWidth = DeviceLength(panelWidth_, layoutRatio_);
     editor_.Resize(Client());
     RecomputeLayout();
 }
@@ -1134,16 +1145,20 @@ void TMainForm::ReleaseEditFocus() {
 
 bool TMainForm::FormShow(const std::string& commandLineFile) {
     Host& host = CurrentHost();
-    files_ = ReadSupportFileNames(host);
-    const std::string dir = host.ProgramDirectory();
-    if (!LoadProgramPalette(host, dir, files_.PalFile, ProgramPalette())) {
+    // The configuration comes first: the settings store's file names, the preferences, the key file.
+    LoadConfiguration(host, dirs_, Screens(), files_, prefs_, editor_.Bindings);
+    ApplyPreferences(prefs_);
+    RefreshShortcuts();
+    if (!LoadProgramPalette(host, std::string(), SupportFileReadPath(dirs_, files_.PalFile),
+                            ProgramPalette())) {
         close(); // the close sequence runs; the caller ends the program with exit code 1
         return false;
     }
     for (int i = 0; i < 4; ++i)
         editor_.Surface(i).SetPalette(ProgramPalette().data(), false);
     paletteLoaded_ = true;
-    LoadLightingTable(host, editor_.Surface(kPaneCamera), ProgramPalette(), dir, files_.LightFile);
+    const SupportFilePlace light = SupportTablePlace(dirs_, files_.LightFile);
+    LoadLightingTable(host, editor_.Surface(kPaneCamera), ProgramPalette(), light.Directory, light.Name);
     Send(Receiver::SkinPainter, kNotifyLoadPaintTable);
     editor_.Readout.XLabel.Caption = editor_.Readout.YLabel.Caption = editor_.Readout.ZLabel.Caption = "0";
     editor_.Doc.Shown = true;
@@ -1152,6 +1167,8 @@ bool TMainForm::FormShow(const std::string& commandLineFile) {
     if (!commandLineFile.empty()) editor_.Doc.OpenCommandLine(commandLineFile);
     // The tool clicks and refreshes at the end of start-up run whether or not there are recent files.
     Run(&Editor::FinishStartup);
+    // The stored tool page is shown last: the start-up clicks make the Modify page current.
+    ApplyToolPageSetting();
     return true;
 }
 
@@ -1183,11 +1200,6 @@ void TMainForm::keyReleaseEvent(QKeyEvent* e) {
     // A modifier's own release may still report the modifier as held.
     if (e->key() == Qt::Key_Alt) key.Alt = false;
     FormKeyUp(key);
-}
-
-void TMainForm::FormKeyDown(const KeyInput& key) {
-    if (auto* l = qobject_cast<QLabel*>(Control("KeyLabel"))) l->setText(QString::number(key.Key));
-    Dispatch([&] { editor_.FormKeyDown(key); });
 }
 
 void TMainForm::FormKeyUp(const KeyInput& key) {
@@ -1242,6 +1254,7 @@ void TMainForm::UpdateRecentMenu() {
 }
 
 void TMainForm::RecentFilesChanged() {
+    TrimRecentFiles(editor_.Doc, prefs_.RecentCount);
     UpdateRecentMenu();
 }
 
@@ -1309,10 +1322,6 @@ void TMainForm::ShowSaveProgress(bool shown) {
 
 void TMainForm::SaveProgressStep(int done, int total, const std::string& frameName) {
     saveProgress_->Step(done, total, frameName);
-}
-void TMainForm::WriteKeyBindings() {}
-void TMainForm::SaveConfiguration() {
-    WriteSupportFileNames(CurrentHost(), files_);
 }
 
 std::vector<std::string> TMainForm::ModelPropertyText() const {

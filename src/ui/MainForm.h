@@ -4,6 +4,10 @@
 // document, the views, the tools and the interaction. The window turns Qt input into plain input
 // once, hands every command and event to the session, copies the session's state back into its
 // widgets (ControlsChanged) and shows the session's surfaces. It holds no model arithmetic.
+#include "config/Preferences.h"
+#include "config/SupportPaths.h"
+#include "config/WindowFit.h"
+#include "editor/CoordinateMemo.h"
 #include "editor/DisplayMenu.h"
 #include "editor/Editor.h"
 #include "editor/SupportFiles.h"
@@ -14,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +46,8 @@ class TMemoForm;
 class TModelPropForm;
 class TPanelStack;
 class TSaveProgressForm;
+class TSettingsForm;
+struct SettingsLinks;
 class TSkinEditForm;
 class TTypeInForm;
 class TUpDown;
@@ -80,6 +87,37 @@ class TMainForm : public QMainWindow, public EditorView {
     QAction* Action(const std::string& name) const;
     QWidget* Control(const std::string& name) const;
     QMenu* Menu(const std::string& name) const;
+
+    // ---- Configuration --------------------------------------------------------------------------
+    // Where the support files are looked for and written (the user's configuration directory, the
+    // program directory, the installed data directories).
+    const SupportDirectories& SupportPlaces() const { return dirs_; }
+    // The preferences as last read or written; CurrentPreferences gathers them from the windows.
+    const Preferences& StoredPreferences() const { return prefs_; }
+    Preferences CurrentPreferences() const;
+    // Applies preferences to the program: the session's settings, the window placements (fitted to
+    // the screens), the side panel's width and the tool page.
+    void ApplyPreferences(const Preferences& prefs);
+    // Reads a preferences file over the current preferences and applies it ("Load Now").
+    ConfigReadStatus LoadPreferencesNow(const std::string& path);
+    // The available areas of the screens, the primary one first.
+    std::vector<ScreenRect> Screens() const;
+    // The side panel's width (logical pixels), from the preferences.
+    int SidePanelWidth() const { return panelWidth_; }
+
+    // ---- Commands and keys ------------------------------------------------------------------------
+    // The live bindings (the session's).
+    CommandList& Bindings() { return editor_.Bindings; }
+    // The menu items show the live bindings; every shown shortcut is cleared first.
+    void RefreshShortcuts();
+    // The skin editor shows the bindings of its commands ("Skin") through this, at every refresh.
+    void
+    SetSkinShortcutDisplay(std::function<void(const karst::Action& command, const std::string& text)> show);
+    // The skin editor's key dispatch: runs the first "Skin" binding of the key; true when one ran.
+    bool DispatchSkinKey(const KeyInput& key);
+    // Options > "&Configure...": the settings dialog, then the window repaints.
+    void ConfigureClick();
+    TSettingsForm* SettingsForm() const { return settings_; }
 
     // Called once, after the panes have first been painted with the palette loaded.
     void SetFirstPaintHandler(std::function<void()> handler) { firstPaint_ = std::move(handler); }
@@ -159,9 +197,10 @@ class TMainForm : public QMainWindow, public EditorView {
     void PaneMouseDown(QMouseEvent* e);
     void PaneMouseMove(QMouseEvent* e);
     void PaneMouseUp(QMouseEvent* e);
-    // Key input reaching the window (no menu item took it): shown in the Debug panel's key label and
-    // handed to the session (the cursor follows Alt); dispatching it through the command bindings
-    // comes with them.
+    // Key input reaching the window. Unless an edit box of the window has the focus: the key code
+    // shows in the Debug panel's key label, the first binding of the key that the main window serves
+    // runs, then the fixed keys (Enter while creating vertices, F9 for the memo line, Ctrl+F in face
+    // mode) and the cursor follows the modifiers.
     void FormKeyDown(const KeyInput& key);
     void FormKeyUp(const KeyInput& key);
     void PaneMouseDown(const MouseInput& in);
@@ -183,6 +222,17 @@ class TMainForm : public QMainWindow, public EditorView {
     void keyReleaseEvent(QKeyEvent* e) override;
 
   private:
+    // Configuration and commands (MainConfig.cpp, MainCommands.cpp).
+    void BindCommands();
+    SettingsLinks MakeSettingsLinks();
+    std::optional<int> RunSessionRow(const karst::Action& command);
+    QWidget* PlacedWindowWidget(PlacedWindow w) const;
+    void ApplyWindowPlacement(QWidget* w, const WindowPlacement& p);
+    WindowPlacement CurrentPlacement(const QWidget* w, const WindowPlacement& stored) const;
+    void ApplyToolPageSetting();
+    void AppendMemoCoordinates();
+    bool EditHasFocus() const;
+    void ShowConfigWriteFailure(const std::string& path);
     void BuildMenu();
     void BuildSidePanel();
     void BuildEffectPanel(TDragPanel* panel);
@@ -222,6 +272,13 @@ class TMainForm : public QMainWindow, public EditorView {
 
     Editor editor_;
     SupportFileNames files_;
+    SupportDirectories dirs_;
+    Preferences prefs_;
+    int panelWidth_ = kSidePanelWidth;
+    std::vector<CommandId> boundRows_;
+    std::function<void(const karst::Action&, const std::string&)> skinShortcuts_;
+    CoordinateMemo coordinateMemo_;
+    TSettingsForm* settings_ = nullptr;
     QTimer* butTimer_ = nullptr;
     std::map<std::string, QAction*> actions_;
     std::map<std::string, QMenu*> menus_;

@@ -120,8 +120,8 @@ void TMainForm::WireFrameCommands() {
     CreateFrameForms(this);
     const std::pair<const char*, void (Editor::*)()> items[] = {
         {"CopySelected", &Editor::CopySelectedClick},
-        {"Paste", &Editor::PasteSelectedClick},
-        {"PastetoRange", &Editor::PasteSelectedtoRangeClick},
+        {"PasteSelected", &Editor::PasteSelectedClick},
+        {"PasteSelectedtoRange", &Editor::PasteSelectedtoRangeClick},
         {"ChangeFrameName", &Editor::ChangeFrameNameClick},
         {"GotoFrame", &Editor::GotoFrameClick},
         {"AddNewFrame", &Editor::AddNewFrameClick},
@@ -202,7 +202,7 @@ void TMainForm::ApplyPlayback() {
     for (const auto& [name, checked] : checks)
         if (QAction* a = Action(name); a && a->isChecked() != checked) a->setChecked(checked);
     const bool pasting = editor_.Clipboard.PasteEnabled;
-    for (const char* name : {"Paste", "PastetoRange"})
+    for (const char* name : {"PasteSelected", "PasteSelectedtoRange"})
         if (QAction* a = Action(name); a && a->isEnabled() != pasting) a->setEnabled(pasting);
     if (timeScroll_ && !editor_.Doc.Closing) {
         if (timeScroll_->maximum() != p.TimeScroll.Max) timeScroll_->setMaximum(p.TimeScroll.Max);

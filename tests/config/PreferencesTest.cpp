@@ -125,7 +125,7 @@ Preferences Sample() {
     p.RecentFiles = {"/models/a.md2", "", "C:\\q2\\b.kst", "", ""};
     for (std::size_t i = 0; i < p.Colours.colours.size(); ++i)
         p.Colours.colours[i] = static_cast<std::uint8_t>(200 - i);
-    p.Page = ToolPage::Bones;
+    p.Page = ToolPageLetter::Bones;
     p.BasePath = "/home/me/quake2/baseq2/";
     p.Grid = true;
     p.GroundHeight = -12.5f;
@@ -301,9 +301,9 @@ TEST(PreferencesReaderTest, AppliesEveryTag) {
              EXPECT_EQ(p.Colours[SchemeColour::Background], SchemeEntries()[3].defaultIndex);
          }},
         {"tool page", Named(165, "toolpage", {'B'}),
-         [](const Preferences& p) { EXPECT_EQ(p.Page, ToolPage::Bones); }},
+         [](const Preferences& p) { EXPECT_EQ(p.Page, ToolPageLetter::Bones); }},
         {"tool page, lower-case letter ignored", Named(165, "ToolPage", {'v'}),
-         [](const Preferences& p) { EXPECT_EQ(p.Page, ToolPage::Modify); }},
+         [](const Preferences& p) { EXPECT_EQ(p.Page, ToolPageLetter::Modify); }},
         {"base path", Named(163, "BASEPATH", TextValue("/q2/")),
          [](const Preferences& p) { EXPECT_EQ(p.BasePath, "/q2/"); }},
         {"grid", Named(164, "Grid", {1}), [](const Preferences& p) { EXPECT_TRUE(p.Grid); }},

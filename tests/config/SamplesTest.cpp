@@ -43,7 +43,7 @@ Preferences RichPreferences() {
     p.RecentFiles = {"/models/tris.md2", "", "/models/player.mdl", "C:\\quake2\\baseq2\\a.kst", "b.kst"};
     for (std::size_t i = 0; i < p.Colours.colours.size(); ++i)
         p.Colours.colours[i] = static_cast<std::uint8_t>(i * 11);
-    p.Page = ToolPage::View;
+    p.Page = ToolPageLetter::View;
     p.BasePath = "/home/player/quake2/baseq2/";
     p.Grid = true;
     p.GroundHeight = -24.0f;

@@ -106,6 +106,26 @@ TEST_F(SupportPathsTest, UnwritablePlacesSendTheFileToTheUserConfigDirectory) {
     }
 }
 
+TEST_F(SupportPathsTest, TablesAreReadWhereTheyAreAndWrittenWhereTheyMayBe) {
+    const std::string name = "QUAKE2.LIG";
+    // Missing everywhere: beside a writable program, else in the user's directory.
+    SupportFilePlace p = SupportTablePlace(dirs_, name);
+    EXPECT_EQ(p.Directory, dirs_.Program);
+    EXPECT_EQ(p.Name, name);
+    Touch(dirs_.Data[0] + name);
+    MakeProgramDirectoryReadOnly();
+    p = SupportTablePlace(dirs_, name);
+    EXPECT_EQ(p.Directory + p.Name, dirs_.Data[0] + name); // an installed table is read in place
+    fs::remove(dirs_.Data[0] + name);
+    p = SupportTablePlace(dirs_, name);
+    EXPECT_EQ(p.Directory, dirs_.UserConfig);
+    EXPECT_EQ(p.Name, name);
+    const std::string absolute = (root_ / "tables" / "my.lig").string();
+    p = SupportTablePlace(dirs_, absolute);
+    EXPECT_EQ(p.Directory, (root_ / "tables").string() + "/");
+    EXPECT_EQ(p.Name, "my.lig");
+}
+
 TEST_F(SupportPathsTest, FreshStartSaveAndRestartFromABuildTree) {
     const CommandTable table;
     ScriptedHost host;

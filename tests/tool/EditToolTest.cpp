@@ -161,6 +161,17 @@ TEST_F(EditToolTest, EveryStepRunsAsTheEditorDoes) {
         {"select-verts 0 move 1,0,0 undo print frame 0", "0 -8 -8 -8\n"},
         {"select-verts 0 move 1,0,0 undo redo print frame 0", "0 -7 -8 -8\n"},
         {"frame 1 select-verts 0 move 1,0,0 frame 0 print frame 1", "0 93 -8 -8\n"},
+        // Commands of the command table by name, case as FindAction compares it.
+        {"command main 'Select All' print selection", "verts: 0-7\n"},
+        {"command MAIN 'select all' command main Undo print selection", "verts: -\n"},
+        {"command main 'Cycle Select Mode' select all print selection", "verts: -\nfaces: 0-11\n"},
+        {"select-verts 0-3 command main Mirror print frame 0", "0 8 8 -8\n2 -8 -8 -8\n"},
+        {"command main 'Next Frame' command main 'Next Frame' command main 'Previous Frame' select-verts 0 "
+         "move 1,0,0 print frame 1",
+         "0 93 -8 -8\n"},
+        {"command - 'Clear Reference Model' command main 'Restrict X' select-verts 0 tool move press xy "
+         "200,150 left - pointer 215,150 release print frame 0",
+         "0 -8 -8 -8\n"},
         // The current frame prints its working positions.
         {"frame 2 select-verts 0 tool move press xy 200,150 left - pointer 215,150 print frame 2",
          "0 192 -7 -8\n"},
@@ -270,6 +281,20 @@ TEST_F(EditToolTest, RefusedStepsAndUsageErrors) {
         {"select-verts 3-1", 2, "'3-1' is not '-' or indices and ranges"},
         {"range 3", 2, "'3' is not a frame range A-B or off"},
         {"mode edges", 2, "'edges' is not one of vertex, face, bones"},
+        // A command the session cannot run is refused before anything is loaded.
+        {"command main 'Skin Editor'", 2, "step 1: 'command': the command 'Skin Editor' needs the window"},
+        {"command main 'File Open'", 2, "the command 'File Open' needs the window"},
+        {"command skin 'Select All'", 2, "the command 'Select All' needs the window"},
+        {"command main 'Turn Edge'", 2, "the command 'Turn Edge' is not available"},
+        {"command main Extrude", 2, "the command 'Extrude' needs the window"},
+        {"command main 'Goto Frame'", 2, "the command 'Goto Frame' needs the window"},
+        {"command main 'Select Everything'", 2,
+         "there is no command 'Select Everything' in the category main"},
+        {"command - 'Select All'", 2, "there is no command 'Select All' in the category -"},
+        {"command painter Undo", 2, "'painter' is not a category: main, skin or - (none)"},
+        {"command main", 2, "'command' takes 2 arguments (command CATEGORY NAME), not 1"},
+        {"select-verts 0 tool move press xy 200,150 left - command main 'Next Frame'", 1,
+         "step 4 (command main Next Frame) refused: The editor ignores"},
         {"--bogus x", 2, "unknown option '--bogus'"},
         {"--script", 2, "option '--script' needs a value"},
     };
@@ -326,10 +351,29 @@ TEST_F(EditToolTest, ScriptStepsRunFirstAndOutputIsWrittenOnlyWhenNamed) {
     EXPECT_NE(r.err.find("step 2 (bad.txt line 2): 'zoom' takes 1 argument (zoom Z), not 2"),
               std::string::npos)
         << r.err;
+    // A quoted word keeps its blanks; an unclosed quote is a usage error naming the line.
+    Write("quoted.txt", "command main \"Select All\"  # every vertex\nprint counts\n");
+    r = Tool("edit cube.kst - --script quoted.txt");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(HasLine(r.out, "vertices 8 faces 12 frames 3 selected-vertices 8 selected-faces 0")) << r.out;
+    Write("quoted.txt", "select all\ncommand main \"Select All\ncommand main Undo\n");
+    r = Tool("edit cube.kst - --script quoted.txt");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("step 2 (quoted.txt line 2): a double quote is not closed"), std::string::npos)
+        << r.err;
     r = Tool("edit cube.kst out.kst --script steps.txt frame 9");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("step 3 (frame 9) refused"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(Path("out.kst")));
+}
+
+TEST_F(EditToolTest, CommandQuestionsAreAnsweredYesAndShown) {
+    const ToolResult r = Tool("edit cube.kst - command main 'Delete Current Frame' print counts");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(HasLine(r.out, "vertices 8 faces 12 frames 2 selected-vertices 0 selected-faces 0")) << r.out;
+    EXPECT_NE(r.err.find("step 1: Are you Sure: Are you sure you wish to delete this frame?"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST_F(EditToolTest, HelpListsEveryStep) {
@@ -343,6 +387,10 @@ TEST_F(EditToolTest, HelpListsEveryStep) {
         const char after = r.out[at + 3 + step.Synopsis().size()];
         EXPECT_TRUE(after == ' ' || after == '\n') << step.Synopsis();
     }
+    // The commands the command step runs are listed; those needing the window are not.
+    EXPECT_NE(r.out.find("\"Select All\""), std::string::npos);
+    EXPECT_NE(r.out.find("-: \"Clear Reference Model\""), std::string::npos);
+    EXPECT_EQ(r.out.find("\"Skin Editor\""), std::string::npos);
     EXPECT_NE(Tool("--help").out.find("  edit      "), std::string::npos);
 }
 
@@ -379,6 +427,8 @@ TEST(EditStepForms, ArgumentsParseByTheirKind) {
         {ArgKind::Indices, "1,", false},
         {ArgKind::Span, "2-2", true},
         {ArgKind::Span, "2", false},
+        {ArgKind::Word, "Select All", true},
+        {ArgKind::Word, "", false},
     };
     for (const auto& c : cases) {
         ArgSpec spec;

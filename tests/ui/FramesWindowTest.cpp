@@ -127,8 +127,8 @@ TEST_F(FramesWindowTest, TheEditMenusFrameItemsRunTheSessionsCommands) {
          {"CopySelected", "ChangeFrameName", "GotoFrame", "AddNewFrame", "DeleteCurrentFrame", "DeleteFrames",
           "MoveFrames", "SaveCameraAnimation", "PlayCameraXY"})
         EXPECT_TRUE(form->Action(name)->isEnabled()) << name;
-    EXPECT_FALSE(form->Action("Paste")->isEnabled());
-    EXPECT_FALSE(form->Action("PastetoRange")->isEnabled());
+    EXPECT_FALSE(form->Action("PasteSelected")->isEnabled());
+    EXPECT_FALSE(form->Action("PasteSelectedtoRange")->isEnabled());
 
     host.formAnswers.push_back(FormAnswer<AddFrameForm>([](AddFrameForm& f) {
         f.BeforeFirstRadioClick();
@@ -139,18 +139,18 @@ TEST_F(FramesWindowTest, TheEditMenusFrameItemsRunTheSessionsCommands) {
     Pump();
     EXPECT_EQ(E().Doc.Main.Header.NumFrames, kFrames + 1);
     EXPECT_EQ(LabelText("FrameLabel"), "1");
-    EXPECT_EQ(form->Action("Undo")->text().toStdString(), "Undo Add New Frame");
+    EXPECT_EQ(form->Action("UndoMenuItem")->text().toStdString(), "Undo Add New Frame");
     EXPECT_EQ(TimeScroll()->maximum(), kFrames);
     EXPECT_EQ(UpDown("MaxAnimUpDown")->Maximum(), kFrames);
 
     form->Action("CopySelected")->trigger();
-    EXPECT_TRUE(form->Action("Paste")->isEnabled());
-    EXPECT_TRUE(form->Action("PastetoRange")->isEnabled());
+    EXPECT_TRUE(form->Action("PasteSelected")->isEnabled());
+    EXPECT_TRUE(form->Action("PasteSelectedtoRange")->isEnabled());
 
     host.answers.push_back(MsgResult::Ok);
     form->Action("DeleteCurrentFrame")->trigger();
     EXPECT_EQ(E().Doc.Main.Header.NumFrames, kFrames);
-    form->Action("Undo")->trigger();
+    form->Action("UndoMenuItem")->trigger();
     EXPECT_EQ(E().Doc.Main.Header.NumFrames, kFrames + 1);
 
     // A right press on the frame labels runs Goto Frame.

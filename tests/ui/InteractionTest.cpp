@@ -137,7 +137,7 @@ class InteractionTest : public ::testing::Test {
     std::string LabelText(const char* name) {
         return qobject_cast<QLabel*>(form->Control(name))->text().toStdString();
     }
-    std::string UndoCaption() { return form->Action("Undo")->text().toStdString(); }
+    std::string UndoCaption() { return form->Action("UndoMenuItem")->text().toStdString(); }
 
     // The client pixel at which a flat pane shows a model point, or the camera pane showed a vertex
     // at its last render.
@@ -368,7 +368,7 @@ TEST_F(InteractionTest, ClickAndBoxPicksInEveryPaneAndModeAddRemoveAndUndo) {
         gesture(Qt::AltModifier);
         EXPECT_TRUE((c.mode == ElementMode::Vertices ? SelectedVerts() : SelectedFaces()).empty());
         EXPECT_EQ(LabelText("SelectedLabel"), "0");
-        form->Action("Undo")->trigger();
+        form->Action("UndoMenuItem")->trigger();
         EXPECT_EQ(c.mode == ElementMode::Vertices ? SelectedVerts() : SelectedFaces(), expected);
         EXPECT_EQ(LabelText("SelectedLabel"), std::to_string(expected.size()));
     }
@@ -524,13 +524,13 @@ TEST_F(InteractionTest, ToolDragsInEveryFlatViewWithRestrictionsAndRangesUndoAnd
                                    "frame " + std::to_string(f));
                     }
 
-                    form->Action("Undo")->trigger();
+                    form->Action("UndoMenuItem")->trigger();
                     ExpectNear(Work(), FramePositions(0), "working copy after undo");
                     for (int f = 0; f < kFrames; ++f)
                         ExpectNear(Frame(f), FramePositions(f), "frame " + std::to_string(f) + " after undo");
-                    EXPECT_EQ(form->Action("Redo")->text().toStdString(), std::string("Redo ") + name);
+                    EXPECT_EQ(form->Action("RedoMenuItem")->text().toStdString(), std::string("Redo ") + name);
 
-                    form->Action("Redo")->trigger();
+                    form->Action("RedoMenuItem")->trigger();
                     ExpectNear(Work(),
                                workMoves ? rule.Apply(FramePositions(0), affected) : FramePositions(0),
                                "working copy after redo");
@@ -575,13 +575,13 @@ TEST_F(InteractionTest, ADragKeepsItsFramesAndItsRecordWhateverHappensMeanwhile)
                    Qt::NoModifier);
     QCoreApplication::sendEvent(form->Control("NextBut"), &up);
     EXPECT_EQ(form->Doc().CurrentFrame, 0);
-    form->Action("Undo")->trigger();
+    form->Action("UndoMenuItem")->trigger();
     EXPECT_NEAR(Model().WorkVerts[1].Y, kBase[1].y + 5.0f, 1e-4);
     // Switching the tool ends the drag with its record.
     Button("RotateBut")->click();
     EXPECT_EQ(UndoCaption(), "Undo Move ");
     Release({from.x + 10, from.y});
-    form->Action("Undo")->trigger();
+    form->Action("UndoMenuItem")->trigger();
     EXPECT_NEAR(Model().WorkVerts[1].Y, kBase[1].y, 1e-4);
     EXPECT_EQ(UndoCaption(), "Undo Select");
 }
@@ -807,7 +807,7 @@ TEST_F(InteractionTest, TypeInAppliesEachToolAndRefusesAZeroScale) {
             ExpectNear(Frame(f), want, "frame " + std::to_string(f));
             if (f == 0) ExpectNear(Work(), want, "working copy");
         }
-        form->Action("Undo")->trigger();
+        form->Action("UndoMenuItem")->trigger();
         for (int f = 0; f < kFrames; ++f)
             ExpectNear(Frame(f), FramePositions(f), "frame " + std::to_string(f) + " after undo");
         ExpectNear(Work(), FramePositions(0), "working copy after undo");

@@ -136,7 +136,7 @@ TEST_F(MainFormTest, StartsUntitledWithTheCompleteMenu) {
         {"ChooseReferenceModel", "Choose Reference Model..."},
         {"ExporttoMD2", "&Export to MD2..."},
         {"Exit", "E&xit"},
-        {"PastetoRange", "Paste to Rang&e"},
+        {"PasteSelectedtoRange", "Paste to Rang&e"},
         {"SelectTouching", "Select &Touching"},
         {"ModelProperties", "&Model Properties..."},
         {"GouradShaded3D", "Gourad Shaded"},
@@ -770,13 +770,13 @@ TEST_F(MainFormTest, LoadingEmptiesTheUndoListsAndTheirMenuItems) {
     std::vector<std::uint8_t> before(static_cast<std::size_t>(m.Header.NumVerts), 0);
     form->Undo().Main.Undos.Push(std::make_unique<SelectUndoNode>("Select", m, ElementMode::Vertices, before),
                                  m);
-    EXPECT_TRUE(form->Action("Undo")->isEnabled());
-    EXPECT_EQ(Text(form->Action("Undo")), "Undo Select");
+    EXPECT_TRUE(form->Action("UndoMenuItem")->isEnabled());
+    EXPECT_EQ(Text(form->Action("UndoMenuItem")), "Undo Select");
     host.openAnswers = {{path}};
     form->Action("Open")->trigger();
     Pump();
     EXPECT_EQ(form->Undo().Main.Undos.Count(), 0);
-    EXPECT_FALSE(form->Action("Undo")->isEnabled());
+    EXPECT_FALSE(form->Action("UndoMenuItem")->isEnabled());
 }
 
 TEST(QtHostTest, SettingsRoundTripAndProgramDirectory) {

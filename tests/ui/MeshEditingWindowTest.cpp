@@ -98,7 +98,7 @@ class MeshEditingWindowTest : public ::testing::Test {
     }
     TCompleteModel& Model() { return form->Doc().Main; }
     QToolButton* Button(const char* name) { return qobject_cast<QToolButton*>(form->Control(name)); }
-    std::string UndoCaption() { return form->Action("Undo")->text().toStdString(); }
+    std::string UndoCaption() { return form->Action("UndoMenuItem")->text().toStdString(); }
     void Select(ElementMode mode, std::vector<std::uint8_t> flags) {
         Button(mode == ElementMode::Faces ? "SelectFaceBut" : "SelectVertexBut")->click();
         form->Session().SetSelection(mode, flags);
@@ -147,9 +147,9 @@ TEST_F(MeshEditingWindowTest, TheButtonsRunTheCommandsWithTheirRecords) {
     const Case cases[] = {
         {"DeleteBut", ElementMode::Vertices, {0, 0, 0, 1}, "Delete", 3, 1},
         {"MirrorBut", ElementMode::Vertices, {1, 1, 0, 0}, "Mirror", 4, 1},
-        {"FlipNormalsBut", ElementMode::Faces, {1}, "Flip Normals", 4, 1},
+        {"FlipNormalBut", ElementMode::Faces, {1}, "Flip Normals", 4, 1},
         {"UnifyNormalsBut", ElementMode::Faces, {1}, "Flip Normals", 4, 1},
-        {"SubdivideBut", ElementMode::Faces, {1}, "Subdivide", 5, 3},
+        {"SubDivTri", ElementMode::Faces, {1}, "Subdivide", 5, 3},
         {"ExtrudeBut", ElementMode::Faces, {1}, "Extrude", 7, 7},
         {"WeldBut", ElementMode::Vertices, {1, 0, 0, 1}, "Weld Vertices", 3, 1},
     };

@@ -6,6 +6,7 @@
 #include "app/tool/ToolHost.h"
 #include "editor/EditSkinSteps.h"
 #include "editor/EditSteps.h"
+#include "editor/SessionCommands.h"
 #include "formats/ModelFile.h"
 #include "image/Palette.h"
 #include "platform/FileAccess.h"
@@ -151,6 +152,31 @@ int RunSteps(const StepsCommand& c, const std::vector<std::string>& args, Host& 
     return kExitOk;
 }
 
+// The commands the `command` step runs, by category, wrapped; the others need the window.
+std::string CommandStepHelp() {
+    std::string text =
+        "The command step runs a command of the command table by its name, as its key would in\n"
+        "the window (quote names with blanks: command main \"Select All\"). These commands run\n"
+        "here; any other is a usage error (status 2), as it needs the window (a dialog, another\n"
+        "window, the skin editor) or is not available:\n";
+    for (const char* category : {"main", "-"}) {
+        std::string line = std::string("  ") + category + ":";
+        for (const Action& a : TheCommandTable().Actions()) {
+            if (WhatCommandNeeds(a.Id) != CommandNeeds::Session) continue;
+            if ((a.Category.empty()) != (std::string(category) == "-")) continue;
+            const std::string item = " \"" + a.Name + "\",";
+            if (line.size() + item.size() > 100) {
+                text += line + "\n";
+                line = "   ";
+            }
+            line += item;
+        }
+        line.pop_back(); // the last comma
+        text += line + "\n";
+    }
+    return text;
+}
+
 std::string EditUsage() {
     return "Usage: karst-tool edit IN OUT [--base-path DIR] [--palette FILE] [--script FILE] [STEP "
            "ARG...]...\n\n"
@@ -171,7 +197,7 @@ std::string EditUsage() {
            "  --script FILE    run the steps of FILE before those of the command line\n"
            "  --help           show this text\n\n"
            "Steps:\n" +
-           EditStepsHelp() +
+           EditStepsHelp() + "\n" + CommandStepHelp() +
            "\nA step the editor refuses (its message goes to stderr with the step's number) stops the run\n"
            "with status 1 and OUT is not written; an unknown step or an argument of the wrong number or\n"
            "form is a usage error (status 2) and nothing is loaded.\n";

@@ -1,0 +1,84 @@
+#include "config/EditorSettings.h"
+
+#include "editor/Editor.h"
+
+#include <algorithm>
+
+namespace karst {
+
+namespace {
+
+void SetLimits(UndoList& list, const UndoLimits& limits) {
+    list.MaxNodes = limits.MaxNodes;
+    list.MinNodes = limits.MinNodes;
+    list.MaxSize = limits.MaxSize;
+}
+
+UndoLimits LimitsOf(const UndoList& list) {
+    return {list.MaxNodes, list.MinNodes, list.MaxSize};
+}
+
+} // namespace
+
+void TrimRecentFiles(Document& doc, int count) {
+    for (std::size_t i = static_cast<std::size_t>(std::clamp(count, 0, Document::kRecentCount));
+         i < doc.RecentFiles.size(); ++i)
+        doc.RecentFiles[i].clear();
+}
+
+void ApplyPreferences(const Preferences& prefs, Editor& editor) {
+    Document& doc = editor.Doc;
+    for (std::size_t i = 0; i < doc.RecentFiles.size() && i < prefs.RecentFiles.size(); ++i)
+        doc.RecentFiles[i] = prefs.RecentFiles[i];
+    TrimRecentFiles(doc, prefs.RecentCount);
+    CurrentColourScheme() = prefs.Colours;
+    doc.BasePath = prefs.BasePath;
+    editor.Display.ShowGrid = prefs.Grid;
+    editor.View.GroundHeight = prefs.GroundHeight;
+    SetLimits(editor.Undo.Main.Undos, prefs.MainUndo);
+    SetLimits(editor.Undo.Skin.Undos, prefs.SkinUndo);
+    SetLimits(editor.Undo.Paint.Undos, prefs.PaintUndo);
+}
+
+void CollectPreferences(const Editor& editor, Preferences& prefs) {
+    const Document& doc = editor.Doc;
+    for (std::size_t i = 0; i < doc.RecentFiles.size() && i < prefs.RecentFiles.size(); ++i)
+        prefs.RecentFiles[i] = doc.RecentFiles[i];
+    prefs.Colours = CurrentColourScheme();
+    prefs.BasePath = doc.BasePath;
+    prefs.Grid = editor.Display.ShowGrid;
+    prefs.GroundHeight = editor.View.GroundHeight;
+    prefs.MainUndo = LimitsOf(editor.Undo.Main.Undos);
+    prefs.SkinUndo = LimitsOf(editor.Undo.Skin.Undos);
+    prefs.PaintUndo = LimitsOf(editor.Undo.Paint.Undos);
+}
+
+ToolPage ToolPageOfLetter(ToolPageLetter letter) {
+    switch (letter) {
+    case ToolPageLetter::Create:
+        return ToolPage::Create;
+    case ToolPageLetter::Bones:
+        return ToolPage::Bones;
+    case ToolPageLetter::View:
+        return ToolPage::View;
+    case ToolPageLetter::Modify:
+        break;
+    }
+    return ToolPage::Modify;
+}
+
+ToolPageLetter LetterOfToolPage(ToolPage page) {
+    switch (page) {
+    case ToolPage::Create:
+        return ToolPageLetter::Create;
+    case ToolPage::Bones:
+        return ToolPageLetter::Bones;
+    case ToolPage::View:
+        return ToolPageLetter::View;
+    case ToolPage::Modify:
+        break;
+    }
+    return ToolPageLetter::Modify;
+}
+
+} // namespace karst
