@@ -243,6 +243,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
     settings_ = new TSettingsForm(MakeSettingsLinks(), this);
     BindCommands();
     skinEdit_ = std::make_unique<TSkinEditForm>(editor_, this);
+    skinEdit_->SetKeyCommandHandler([this](const KeyInput& key) { DispatchSkinKey(key); });
+    SetSkinShortcutDisplay(
+        [this](const karst::Action& c, const std::string& text) { skinEdit_->ShowBinding(c, text); });
 }
 
 TMainForm::~TMainForm() {

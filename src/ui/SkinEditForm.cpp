@@ -1,5 +1,6 @@
 #include "ui/SkinEditForm.h"
 
+#include "ui/CommandBinding.h"
 #include "ui/Cursors.h"
 #include "ui/DragPanel.h"
 #include "ui/KeyTranslate.h"
@@ -204,17 +205,28 @@ TSkinEditForm::TSkinEditForm(Editor& editor, QWidget* mainWindow)
     }
     corner_->setVisible(false);
 
-    // The skin undo list's items follow it from the start.
+    // The skin undo list's items follow it from the start, keeping the bindings they show.
     editor_.Undo.Skin.Undos.SetMenuObserver(
         [a = Action("SkinUndoMenu")](const std::string& caption, bool on) {
-            a->setText(QString::fromStdString(caption));
+            SetCaptionKeepingShortcut(a, QString::fromStdString(caption));
             a->setEnabled(on);
         });
     editor_.Undo.Skin.Redos.SetMenuObserver(
         [a = Action("SkinRedoMenu")](const std::string& caption, bool on) {
-            a->setText(QString::fromStdString(caption));
+            SetCaptionKeepingShortcut(a, QString::fromStdString(caption));
             a->setEnabled(on);
         });
+
+    CommandComponents commands;
+    commands.MenuItem = [this](const std::string& name) { return Action(name); };
+    commands.Control = [this](const std::string& name) { return Control(name); };
+    // "Update Skin Usage Dislay" names the read-out, a label: it runs the read-out's click.
+    commands.Session = [this](const karst::Action& command) -> std::optional<int> {
+        if (command.Id != CommandId::SkinUpdateUsageDisplay) return std::nullopt;
+        Run(&SkinEditor::SkinCoverageClick);
+        return 1;
+    };
+    boundRows_ = BindWindowCommands(TheCommandTable(), {kCategorySkin}, std::move(commands));
 
     editor_.SetSkinWindow(this);
     ClientResized();
@@ -222,6 +234,7 @@ TSkinEditForm::TSkinEditForm(Editor& editor, QWidget* mainWindow)
 }
 
 TSkinEditForm::~TSkinEditForm() {
+    UnbindCommands(TheCommandTable(), boundRows_);
     editor_.SetSkinWindow(nullptr);
     editor_.Undo.Skin.Undos.SetMenuObserver(nullptr);
     editor_.Undo.Skin.Redos.SetMenuObserver(nullptr);
@@ -507,6 +520,10 @@ bool TSkinEditForm::eventFilter(QObject* o, QEvent* e) {
 void TSkinEditForm::SetPanelWidth(int width) {
     panelWidth_ = std::max(1, width);
     ClientResized();
+}
+
+void TSkinEditForm::ShowBinding(const karst::Action& command, const std::string& text) {
+    ShowShortcutText(Action(std::string(command.MenuItem())), text);
 }
 
 void TSkinEditForm::SetSkinPainterHandler(std::function<void()> handler) {

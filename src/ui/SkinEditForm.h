@@ -10,7 +10,12 @@
 // and the blit rectangles are in device pixels (logical units times the device pixel ratio), so the
 // skin surface is stretched onto device pixels at exactly the skin zoom, as the panes are drawn 1:1.
 //
+// The command table's rows of category "Skin" run through the window's menu items and buttons (as the
+// main window's rows run through its own), so key bindings reach them once the main window's key
+// dispatch is installed (SetKeyCommandHandler); menus show the bindings as text (ShowBinding).
+//
 // The window is created once with the main window and lives as long as it; closing it only hides it.
+#include "config/CommandTable.h"
 #include "editor/Editor.h"
 #include "skins/SkinEditor.h"
 
@@ -19,6 +24,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -61,10 +67,12 @@ class TSkinEditForm : public QMainWindow, public SkinEditorView {
     // What "Skin &Painter..." runs; the item is disabled until one is given.
     void SetSkinPainterHandler(std::function<void()> handler);
     // The command bound to a key of category "Skin", run after the cursor has followed the key; the
-    // key bindings install it.
+    // main window installs its key dispatch here.
     void SetKeyCommandHandler(std::function<void(const KeyInput&)> handler) {
         keyCommand_ = std::move(handler);
     }
+    // A command of category "Skin" shows its binding in its menu item.
+    void ShowBinding(const karst::Action& command, const std::string& text);
 
     // The device pixel ratio of the screen the window is on.
     qreal DevicePixelRatio() const;
@@ -124,6 +132,7 @@ class TSkinEditForm : public QMainWindow, public SkinEditorView {
     std::map<std::string, TDragPanel*> panels_;
     std::function<void()> painter_;
     std::function<void(const KeyInput&)> keyCommand_;
+    std::vector<CommandId> boundRows_; // the command table's "Skin" rows, run through this window
     SkinBlit lastBlit_;
     int panelWidth_ = 100;
     int shownCursor_ = 0;

@@ -5,16 +5,20 @@
 // worked out here from the rules (skin coordinates, drag steps), not taken from the skin editor.
 #include "skins/SkinTestModel.h"
 
+#include "config/CommandList.h"
+#include "config/KeyFile.h"
 #include "formats/Native.h"
 #include "platform/ScriptedHost.h"
 #include "platform/qt/QtHost.h"
 #include "render/ColourScheme.h"
+#include "ui/CommandBinding.h"
 #include "ui/Cursors.h"
 #include "ui/DragPanel.h"
 #include "ui/MainForm.h"
 #include "ui/SkinEditForm.h"
 #include "undo/UndoPair.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -90,6 +94,17 @@ class SkinEditFormTest : public ::testing::Test {
         host.programDirectory = dir.string() + "/";
         fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", dir / "QUAKE2.PAL");
         std::ofstream(dir / "QUAKE2.LIG", std::ios::binary) << std::string(65536, '\0');
+        // The skin editor's keys of the starter key file.
+        CommandList keys(&TheCommandTable());
+        for (const auto& [name, chord] :
+             {std::pair{"Select", KeyChord{0x74}}, std::pair{"Move", KeyChord{0x75}},
+              std::pair{"Rotate", KeyChord{0x76}}, std::pair{"Undo", KeyChord{'Z', true}},
+              std::pair{"Redo", KeyChord{'Y', true}}})
+            keys.AddBinding(name, kCategorySkin, chord);
+        const std::vector<std::uint8_t> keyFile = KeyFileBytes(keys);
+        std::ofstream(dir / "KARST.KEY", std::ios::binary)
+            .write(reinterpret_cast<const char*>(keyFile.data()),
+                   static_cast<std::streamsize>(keyFile.size()));
         form = std::make_unique<TMainForm>();
         form->resize(657, 608);
         form->show();
@@ -129,7 +144,8 @@ class SkinEditFormTest : public ::testing::Test {
     std::string Text(const char* name) {
         return qobject_cast<QLabel*>(skins->Control(name))->text().toStdString();
     }
-    std::string UndoCaption() { return skins->Action("SkinUndoMenu")->text().toStdString(); }
+    // The undo item's caption without the binding it shows.
+    std::string UndoCaption() { return CaptionOf(skins->Action("SkinUndoMenu")).toStdString(); }
     void SetDown(const char* name, bool down) {
         if (Button(name)->isChecked() != down) Button(name)->click();
         ASSERT_EQ(Button(name)->isChecked(), down) << name;
@@ -233,7 +249,7 @@ TEST_F(SkinEditFormTest, EveryMenuItemAndControlHasItsCaptionHintAndStartState) 
         SCOPED_TRACE(c.name);
         QAction* a = skins->Action(c.name);
         ASSERT_NE(a, nullptr);
-        EXPECT_EQ(a->text().toStdString(), c.caption);
+        EXPECT_EQ(CaptionOf(a).toStdString(), c.caption);
         EXPECT_EQ(a->isEnabled(), c.enabled);
         EXPECT_EQ(a->isVisible(), c.visible);
         EXPECT_EQ(a->isChecked(), c.checked);
@@ -934,3 +950,73 @@ TEST(QtHostSkinDialogTest, ResizeShowsTheOldSizeAndAnswersTheNewTexts) {
 }
 
 } // namespace
+
+TEST_F(SkinEditFormTest, BoundKeysRunTheSkinCommandsAndTheMenusShowThem) {
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers keys;
+        std::function<bool()> done;
+    };
+    Model().SkinVerts[0].Selected = 1;
+    skins->Action("SelectNone")->trigger(); // one record to undo
+    const Case cases[] = {
+        {Qt::Key_F6, Qt::NoModifier, [&] { return Button("MoveBut")->isChecked(); }},
+        {Qt::Key_F7, Qt::NoModifier, [&] { return Button("RotateBut")->isChecked(); }},
+        {Qt::Key_F5, Qt::NoModifier, [&] { return Button("SelectBut")->isChecked(); }},
+        {Qt::Key_Z, Qt::ControlModifier, [&] { return Model().SkinVerts[0].Selected == 1; }},
+        {Qt::Key_Y, Qt::ControlModifier, [&] { return Model().SkinVerts[0].Selected == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.key);
+        QKeyEvent press(QEvent::KeyPress, c.key, c.keys);
+        QCoreApplication::sendEvent(skins, &press);
+        EXPECT_TRUE(c.done());
+    }
+    // The bindings show beside the captions; the undo item keeps its binding as its caption follows
+    // the list.
+    EXPECT_TRUE(skins->Action("SkinUndoMenu")->text().endsWith(QStringLiteral("\tCtrl+Z")))
+        << skins->Action("SkinUndoMenu")->text().toStdString();
+    EXPECT_TRUE(skins->Action("SkinUndoMenu")->text().startsWith(QStringLiteral("Undo Select")));
+}
+
+TEST_F(SkinEditFormTest, EverySkinRowNamesAComponentOfTheWindowAndIsBound) {
+    for (const karst::Action& a : TheCommandTable().Actions()) {
+        if (a.Category != kCategorySkin) continue;
+        SCOPED_TRACE(a.Name);
+        EXPECT_TRUE(static_cast<bool>(a.Handler));
+        switch (a.Effect) {
+        case CommandEffect::MenuItem:
+            EXPECT_NE(skins->Action(a.Component), nullptr) << a.Component;
+            break;
+        case CommandEffect::CycleMenu:
+            for (const std::string& item : a.Cycle)
+                EXPECT_NE(skins->Action(item), nullptr) << item;
+            break;
+        case CommandEffect::CycleClick:
+        case CommandEffect::CycleSetDown:
+            for (const std::string& b : a.Cycle)
+                EXPECT_NE(qobject_cast<QAbstractButton*>(skins->Control(b)), nullptr) << b;
+            break;
+        default:
+            if (a.Id == CommandId::SkinUpdateUsageDisplay)
+                EXPECT_NE(skins->Control(a.Component), nullptr) << a.Component; // the read-out label
+            else
+                EXPECT_NE(qobject_cast<QAbstractButton*>(skins->Control(a.Component)), nullptr)
+                    << a.Component;
+        }
+    }
+    // The rows run through the window: the read-out measures, the cycles step, the menu items act.
+    TheCommandTable().Get(CommandId::SkinUpdateUsageDisplay).Run();
+    EXPECT_FALSE(Text("SpaceLabel").empty());
+    TheCommandTable().Get(CommandId::SkinCycleVertexDrawing).Run(); // Ticks -> None
+    EXPECT_EQ(Ed().Vertices, SkinVertexMarks::None);
+    TheCommandTable().Get(CommandId::SkinCycleTools).Run(); // Select -> Move
+    EXPECT_EQ(Ed().CurrentTool, SkinTool::Move);
+    TheCommandTable().Get(CommandId::SkinSelectFaceMode).Run();
+    EXPECT_EQ(Ed().Mode(), SkinElementMode::SkinFaces);
+    TheCommandTable().Get(CommandId::SkinNextSkin).Run();
+    EXPECT_EQ(Text("SkinLabel"), "1");
+    // A window going away takes its handlers with it.
+    form.reset();
+    EXPECT_FALSE(static_cast<bool>(TheCommandTable().Get(CommandId::SkinSelectAll).Handler));
+}
