@@ -244,6 +244,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
     BindCommands();
     skinEdit_ = std::make_unique<TSkinEditForm>(editor_, this);
     skinEdit_->SetKeyCommandHandler([this](const KeyInput& key) { DispatchSkinKey(key); });
+    skinEdit_->SetPanelWidthSource([this] { return SidePanelWidth(); });
     SetSkinShortcutDisplay(
         [this](const karst::Action& c, const std::string& text) { skinEdit_->ShowBinding(c, text); });
 }

@@ -570,6 +570,7 @@ void TSkinEditForm::Run(void (SkinEditor::*handler)()) {
 void TSkinEditForm::Mirror() {
     if (mirroring_) return;
     mirroring_ = true;
+    ApplyKeepOnTop();
     const SkinEditor& k = Skins();
     auto down = [this](const char* name, bool state) {
         if (auto* b = qobject_cast<QToolButton*>(Control(name)); b && b->isChecked() != state)
@@ -607,7 +608,6 @@ void TSkinEditForm::Mirror() {
     Action("DeleteCurrentSkin")->setEnabled(k.DeleteCurrentSkinEnabled());
     Action("GetPositionfromModel")->setEnabled(k.GetPositionEnabled());
     MirrorScrollBars();
-    ApplyKeepOnTop();
     mirroring_ = false;
 }
 
@@ -622,10 +622,17 @@ void TSkinEditForm::MirrorScrollBars() {
 }
 
 void TSkinEditForm::ApplyKeepOnTop() {
+    const bool flag = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    if (flag != appliedOnTop_) { // set from outside: the check mark follows the window
+        appliedOnTop_ = flag;
+        if (Skins().KeepOnTop != flag) Skins().KeepOnTopClick();
+        return;
+    }
     const bool onTop = Skins().KeepOnTop;
-    if (static_cast<bool>(windowFlags() & Qt::WindowStaysOnTopHint) == onTop) return;
+    if (flag == onTop) return;
     const bool shown = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    appliedOnTop_ = onTop;
     if (shown) show(); // changing the flags hides the window
 }
 
@@ -707,6 +714,7 @@ void TSkinEditForm::keyReleaseEvent(QKeyEvent* e) {
 
 void TSkinEditForm::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
+    if (panelWidthSource_) panelWidth_ = std::max(1, panelWidthSource_());
     // On every show the surface takes the game palette again and the view is rebuilt from the model.
     ClientResized();
     Dispatch([&] { Skins().FormShow(ProgramPalette().data()); });

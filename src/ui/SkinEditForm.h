@@ -61,8 +61,10 @@ class TSkinEditForm : public QMainWindow, public SkinEditorView {
     // The widget the skin is drawn on and whose mouse events reach the skin editor.
     QWidget* ClientArea() const;
 
-    // The side panel's width in logical units (the "PanelWidth" preference).
+    // The side panel's width in logical units (the "PanelWidth" preference); on every show it is
+    // taken from `source` when one is given.
     void SetPanelWidth(int width);
+    void SetPanelWidthSource(std::function<int()> source) { panelWidthSource_ = std::move(source); }
     int PanelWidth() const { return panelWidth_; }
     // What "Skin &Painter..." runs; the item is disabled until one is given.
     void SetSkinPainterHandler(std::function<void()> handler);
@@ -131,11 +133,15 @@ class TSkinEditForm : public QMainWindow, public SkinEditorView {
     std::map<std::string, QWidget*> controls_;
     std::map<std::string, TDragPanel*> panels_;
     std::function<void()> painter_;
+    std::function<int()> panelWidthSource_;
     std::function<void(const KeyInput&)> keyCommand_;
     std::vector<CommandId> boundRows_; // the command table's "Skin" rows, run through this window
     SkinBlit lastBlit_;
     int panelWidth_ = 100;
     int shownCursor_ = 0;
+    // The stay-on-top style last given to the window: a change made elsewhere (a stored placement)
+    // becomes the skin editor's Keep On Top.
+    bool appliedOnTop_ = false;
     // Set while the widgets are brought in step with the skin editor: their change signals are its
     // own changes and are not handed back.
     bool mirroring_ = false;

@@ -7,6 +7,7 @@
 
 #include "config/CommandList.h"
 #include "config/KeyFile.h"
+#include "config/Preferences.h"
 #include "formats/Native.h"
 #include "platform/ScriptedHost.h"
 #include "platform/qt/QtHost.h"
@@ -16,6 +17,7 @@
 #include "ui/DragPanel.h"
 #include "ui/MainForm.h"
 #include "ui/SkinEditForm.h"
+#include "ui/SurfaceImage.h"
 #include "undo/UndoPair.h"
 
 #include <QAbstractButton>
@@ -343,6 +345,25 @@ TEST_F(SkinEditFormTest, WindowHidesOnCloseKeepsOnTopAndShowsTheMainWindow) {
     skins->Action("KeepWindowOnTop")->trigger();
     EXPECT_FALSE(skins->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(skins->isVisible());
+
+    // A stored placement may set the style itself: the check mark follows it.
+    skins->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    skins->show();
+    skins->Mirror();
+    EXPECT_TRUE(Ed().KeepOnTop);
+    EXPECT_TRUE(skins->Action("KeepWindowOnTop")->isChecked());
+    skins->Action("KeepWindowOnTop")->trigger();
+    EXPECT_FALSE(skins->windowFlags() & Qt::WindowStaysOnTopHint);
+
+    // The side panel takes the "PanelWidth" preference when the window is shown.
+    Preferences prefs = form->CurrentPreferences();
+    prefs.PanelWidth = 140;
+    form->ApplyPreferences(prefs);
+    skins->hide();
+    skins->show();
+    Pump();
+    EXPECT_EQ(skins->Control("SidePanel")->width(), 140);
+    EXPECT_EQ(Ed().Metrics().PanelWidth, DeviceLength(140, skins->DevicePixelRatio()));
 
     form->hide();
     skins->Action("N3DEditor1")->trigger();
