@@ -135,6 +135,12 @@ struct TransformStepInput {
 // Returns whether the step was taken.
 bool TransformStep(std::vector<TModelVertex>& target, const std::vector<std::uint8_t>& affected,
                    const TransformStepInput& in, std::array<float, 3>& totals);
+// Whether the same step would leave every vertex it moves in `target`, and the totals it advances,
+// finite (changes nothing; a step that would be skipped stays finite). A drag event checks every
+// array it is about to step first and is skipped whole when one would not stay finite.
+bool TransformStepStaysFinite(const std::vector<TModelVertex>& target,
+                              const std::vector<std::uint8_t>& affected, const TransformStepInput& in,
+                              const std::array<float, 3>& totals);
 
 // The read-out of a drag: move, the displacements; rotate, degrees; scale, percent with " %".
 std::array<std::string, 3> TransformReadout(int state, const std::array<float, 3>& totals);

@@ -570,3 +570,63 @@ TEST_F(EditorTest, ShrinkingScaleDragsKeepInvertibleFactors) {
     for (float c : {W(0).X, W(0).Y, W(0).Z})
         EXPECT_TRUE(std::isfinite(c));
 }
+
+TEST_F(EditorTest, DragEventsThatWouldNotStayFiniteAreSkippedWhole) {
+    // Vertex 1 lies far out in frame 2 only (or, for the totals case, everywhere); the effect range
+    // covers frames 0 ... 2 and the views show frame 0. The first event is taken; the second would
+    // carry vertex 1 of frame 2 (or the move totals) past the largest float and is skipped whole.
+    struct Case {
+        const char* what;
+        ToolButton tool;
+        float farX, farY;
+        bool everywhere;
+        int x1, y1, x2, y2;
+    };
+    const Case cases[] = {
+        {"move beyond the float range in a frame of the range", ToolButton::Move, 3e38f, 0, false, 101, 100,
+         111, 100},
+        {"rotation about the press point", ToolButton::Rotate, 2.5e38f, 2.5e38f, false, 100, 98, 100, 22},
+        {"scale about the press point", ToolButton::Scale, 2.5e38f, 0, false, 100, 98, 100, 78},
+        {"move totals beyond the float range", ToolButton::Move, -3e38f, 0, true, 120, 100, 140, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start({{0, 0, 0}, {0, 0, 0}}, {}, 3);
+        for (int f = 0; f < 3; ++f)
+            if (c.everywhere || f == 2)
+                M().Frames[static_cast<std::size_t>(f)][1].SetPos({c.farX, c.farY, 0});
+        if (c.everywhere) M().SetWorkFrame(0, -1);
+        SelectVerts({0, 1});
+        e.SetEffectRange(0, 2);
+        e.AxisComboChange(1); // Local: pixels right move along model X
+        e.View.Zoom = c.tool == ToolButton::Move ? 1e-37f : 1.0f;
+        e.ToolButtonClick(c.tool);
+        auto positions = [&] {
+            std::vector<float> p;
+            auto add = [&](const std::vector<TModelVertex>& vs) {
+                for (const auto& v : vs)
+                    p.insert(p.end(), {v.X, v.Y, v.Z});
+            };
+            add(M().WorkVerts);
+            for (const auto& f : M().Frames)
+                add(f);
+            return p;
+        };
+        const std::vector<float> start = positions();
+        Press(0, 100, 100);
+        MoveTo(c.x1, c.y1);
+        const std::vector<float> taken = positions();
+        EXPECT_NE(taken, start) << "the first event moves";
+        const auto totals = e.Drag.Totals;
+        const std::string readout = e.Readout.XLabel.Caption + "|" + e.Readout.YLabel.Caption;
+        MoveTo(c.x2, c.y2);
+        EXPECT_EQ(positions(), taken);
+        EXPECT_EQ(e.Drag.Totals, totals);
+        EXPECT_EQ(e.Readout.XLabel.Caption + "|" + e.Readout.YLabel.Caption, readout);
+        Release(c.x2, c.y2);
+        e.UndoClick();
+        for (float f : positions())
+            EXPECT_TRUE(std::isfinite(f));
+        e.AxisComboChange(0);
+    }
+}
