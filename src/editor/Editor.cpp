@@ -4,6 +4,7 @@
 
 #include "editor/Fit.h"
 #include "editor/NavigationText.h"
+#include "platform/Host.h"
 #include "render/CameraView.h"
 #include "render/ColourScheme.h"
 #include "render/PaintViews.h"
@@ -231,10 +232,25 @@ void Editor::HandleNotification(int message) {
 
 // ---- Undo, view, frames ------------------------------------------------------------------------
 
+namespace {
+
+// Undo or Redo on the main model; a record refused because it would carry positions past the largest
+// float is reported (the list has discarded it).
+void RunMainUndo(UndoList& list, const UndoContext& ctx) {
+    std::string refused;
+    RunMainUndoCommand(list, ctx, &refused);
+    if (!refused.empty())
+        CurrentHost().MessageBox("\"" + refused +
+                                     "\" would move vertices beyond the coordinates a model can hold.",
+                                 "Error", MsgButtons::Ok, MsgIcon::Error);
+}
+
+} // namespace
+
 void Editor::UndoClick() {
     if (TransformDragUnderWay()) return;
     const UndoContext ctx{Doc.Main, Doc.ShownReference, Doc.CurrentFrame};
-    RunMainUndoCommand(Undo.Main.Undos, ctx);
+    RunMainUndo(Undo.Main.Undos, ctx);
     AfterSelectionChange();
     RequestRedraw(RedrawRequest::AllPanes());
 }
@@ -242,7 +258,7 @@ void Editor::UndoClick() {
 void Editor::RedoClick() {
     if (TransformDragUnderWay()) return;
     const UndoContext ctx{Doc.Main, Doc.ShownReference, Doc.CurrentFrame};
-    RunMainUndoCommand(Undo.Main.Redos, ctx);
+    RunMainUndo(Undo.Main.Redos, ctx);
     AfterSelectionChange();
     RequestRedraw(RedrawRequest::AllPanes());
 }

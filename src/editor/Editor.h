@@ -288,6 +288,8 @@ class Editor {
     bool ApplyButClick();
 
     // ---- Undo, view, frames ------------------------------------------------------------------------
+    // Edit > Undo and Redo. A record whose result would carry a position past the largest float is
+    // discarded unapplied and reported in a message box titled "Error".
     void UndoClick();
     void RedoClick();
     void FitButClick();

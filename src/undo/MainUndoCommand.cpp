@@ -5,9 +5,9 @@
 
 namespace karst {
 
-bool RunMainUndoCommand(UndoList& list, const UndoContext& ctx) {
+bool RunMainUndoCommand(UndoList& list, const UndoContext& ctx, std::string* refusedCaption) {
     ctx.Model.CommitWorkVerts(ctx.CurrentFrame);
-    const bool applied = list.Undo(ctx);
+    const bool applied = list.Undo(ctx, refusedCaption);
     ctx.Model.SetWorkFrame(ctx.CurrentFrame, -1);
     if (ctx.ShownReference) ctx.ShownReference->SetWorkFrame(ctx.CurrentFrame, -1);
     UpdateFaceNormals(ctx.Model, ctx.ShownReference, ctx.CurrentFrame);

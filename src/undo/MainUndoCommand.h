@@ -3,12 +3,15 @@
 // committed to the current frame (records that move vertices edit the frame arrays), the newest
 // record of `list` (the main Undos for Undo, the main Redos for Redo) is reverted, the working
 // positions of the main model and of the shown reference model are reloaded from the current frame,
-// and the face normals are recomputed. Answers what UndoList::Undo answers; the caller repaints.
+// and the face normals are recomputed. Answers what UndoList::Undo answers (and hands on the caption
+// of a record refused because its result would not be finite); the caller repaints.
+#include <string>
+
 namespace karst {
 
 class UndoList;
 struct UndoContext;
 
-bool RunMainUndoCommand(UndoList& list, const UndoContext& ctx);
+bool RunMainUndoCommand(UndoList& list, const UndoContext& ctx, std::string* refusedCaption = nullptr);
 
 } // namespace karst

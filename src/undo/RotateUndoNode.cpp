@@ -16,38 +16,48 @@ RotateUndoNode::RotateUndoNode(std::string name, const TCompleteModel& model, in
     : VertexTransformUndoNode(std::move(name), model, first, last, std::move(affected)), angleXY_(angleXY),
       angleXZ_(angleXZ), angleZY_(angleZY), cX_(centreX), cY_(centreY), cZ_(centreZ) {}
 
-bool RotateUndoNode::Apply(const UndoContext& ctx) {
+namespace {
+
+// One plane rotation about (c1, c2): first' = c1 + (first - c1) cos + (second - c2) sin,
+// second' = c2 + (second - c2) cos - (first - c1) sin.
+void Turn(float& first, float& second, double c1, double c2, double cos, double sin) {
+    const double a = first - c1, b = second - c2;
+    first = static_cast<float>(c1 + a * cos + b * sin);
+    second = static_cast<float>(c2 + b * cos - a * sin);
+}
+
+} // namespace
+
+RotateUndoNode::Turns RotateUndoNode::MakeTurns() const {
+    return {std::cos(angleXY_), std::sin(angleXY_), std::cos(angleXZ_),
+            std::sin(angleXZ_), std::cos(angleZY_), std::sin(angleZY_)};
+}
+
+void RotateUndoNode::TurnVertex(TModelVertex& v, const Turns& t) const {
+    auto xy = [&] { Turn(v.X, v.Y, cX_, cY_, t.ca, t.sa); };
+    auto xz = [&] { Turn(v.X, v.Z, cX_, cZ_, t.cb, t.sb); };
+    auto zy = [&] { Turn(v.Z, v.Y, cZ_, cY_, t.cc, t.sc); };
+    if (reverse_) {
+        zy();
+        xz();
+        xy();
+    } else {
+        xy();
+        xz();
+        zy();
+    }
+}
+
+bool RotateUndoNode::StaysFinite(const TCompleteModel& model) const {
     if (!AllFinite({angleXY_, angleXZ_, angleZY_, cX_, cY_, cZ_})) return false;
-    const double ca = std::cos(angleXY_), sa = std::sin(angleXY_);
-    const double cb = std::cos(angleXZ_), sb = std::sin(angleXZ_);
-    const double cc = std::cos(angleZY_), sc = std::sin(angleZY_);
-    const double cX = cX_, cY = cY_, cZ = cZ_;
-    auto xy = [&](TModelVertex& v) {
-        const double x = v.X - cX, y = v.Y - cY;
-        v.X = static_cast<float>(cX + x * ca + y * sa);
-        v.Y = static_cast<float>(cY + y * ca - x * sa);
-    };
-    auto xz = [&](TModelVertex& v) {
-        const double x = v.X - cX, z = v.Z - cZ;
-        v.X = static_cast<float>(cX + x * cb + z * sb);
-        v.Z = static_cast<float>(cZ + z * cb - x * sb);
-    };
-    auto zy = [&](TModelVertex& v) {
-        const double z = v.Z - cZ, y = v.Y - cY;
-        v.Z = static_cast<float>(cZ + z * cc + y * sc);
-        v.Y = static_cast<float>(cY + y * cc - z * sc);
-    };
-    return ForEachAffected(ctx.Model, [&](TModelVertex& v) {
-        if (reverse_) {
-            zy(v);
-            xz(v);
-            xy(v);
-        } else {
-            xy(v);
-            xz(v);
-            zy(v);
-        }
-    });
+    const Turns t = MakeTurns();
+    return MovedCopiesStayFinite(model, [&](TModelVertex& v) { TurnVertex(v, t); });
+}
+
+bool RotateUndoNode::Apply(const UndoContext& ctx) {
+    if (!Fits(ctx.Model) || !StaysFinite(ctx.Model)) return false;
+    const Turns t = MakeTurns();
+    return ForEachAffected(ctx.Model, [&](TModelVertex& v) { TurnVertex(v, t); });
 }
 
 std::unique_ptr<BaseUndoNode> RotateUndoNode::Clone() const {

@@ -21,6 +21,7 @@ class RotateUndoNode : public VertexTransformUndoNode {
                    std::vector<std::uint8_t> affected);
 
     bool Apply(const UndoContext& ctx) override;
+    bool StaysFinite(const TCompleteModel& model) const override;
     std::unique_ptr<BaseUndoNode> Clone() const override;
     void Invert() override;
     // Vertex count + 84.
@@ -33,6 +34,13 @@ class RotateUndoNode : public VertexTransformUndoNode {
     bool ReverseOrder() const { return reverse_; }
 
   private:
+    // The cosines and sines of the three angles.
+    struct Turns {
+        double ca, sa, cb, sb, cc, sc;
+    };
+    Turns MakeTurns() const;
+    void TurnVertex(TModelVertex& v, const Turns& t) const;
+
     double angleXY_, angleXZ_, angleZY_;
     double cX_, cY_, cZ_;
     bool reverse_ = false;

@@ -14,13 +14,20 @@ ScaleUndoNode::ScaleUndoNode(std::string name, const TCompleteModel& model, int 
     : VertexTransformUndoNode(std::move(name), model, first, last, std::move(affected)), fX_(factorX),
       fY_(factorY), fZ_(factorZ), cX_(centreX), cY_(centreY), cZ_(centreZ) {}
 
+void ScaleUndoNode::ScaleVertex(TModelVertex& v) const {
+    v.X = static_cast<float>(cX_ + (v.X - cX_) * fX_);
+    v.Y = static_cast<float>(cY_ + (v.Y - cY_) * fY_);
+    v.Z = static_cast<float>(cZ_ + (v.Z - cZ_) * fZ_);
+}
+
+bool ScaleUndoNode::StaysFinite(const TCompleteModel& model) const {
+    return AllFinite({fX_, fY_, fZ_, cX_, cY_, cZ_}) &&
+           MovedCopiesStayFinite(model, [this](TModelVertex& v) { ScaleVertex(v); });
+}
+
 bool ScaleUndoNode::Apply(const UndoContext& ctx) {
-    if (!AllFinite({fX_, fY_, fZ_, cX_, cY_, cZ_})) return false;
-    return ForEachAffected(ctx.Model, [this](TModelVertex& v) {
-        v.X = static_cast<float>(cX_ + (v.X - cX_) * fX_);
-        v.Y = static_cast<float>(cY_ + (v.Y - cY_) * fY_);
-        v.Z = static_cast<float>(cZ_ + (v.Z - cZ_) * fZ_);
-    });
+    if (!Fits(ctx.Model) || !StaysFinite(ctx.Model)) return false;
+    return ForEachAffected(ctx.Model, [this](TModelVertex& v) { ScaleVertex(v); });
 }
 
 std::unique_ptr<BaseUndoNode> ScaleUndoNode::Clone() const {

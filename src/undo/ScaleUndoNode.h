@@ -15,6 +15,7 @@ class ScaleUndoNode : public VertexTransformUndoNode {
                   std::vector<std::uint8_t> affected);
 
     bool Apply(const UndoContext& ctx) override;
+    bool StaysFinite(const TCompleteModel& model) const override;
     std::unique_ptr<BaseUndoNode> Clone() const override;
     // Each factor becomes its reciprocal, unless one of them is exactly 0 (which has none): then all
     // three stay.
@@ -27,6 +28,8 @@ class ScaleUndoNode : public VertexTransformUndoNode {
     double FactorZ() const { return fZ_; }
 
   private:
+    void ScaleVertex(TModelVertex& v) const;
+
     double fX_, fY_, fZ_;
     double cX_, cY_, cZ_;
 };

@@ -4,11 +4,14 @@
 // frame arrays only; the working vertices are reloaded by the undo command afterwards.
 //
 // Coordinates are computed in double precision and stored back as 32-bit floats after each step.
+// Apply refuses (changes nothing, answers no) a transform that would carry an affected vertex of one
+// of those frames past the largest float (StaysFinite).
 #include "model/Model.h"
 #include "undo/AffectedSet.h"
 #include "undo/BaseUndoNode.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace karst {
@@ -35,9 +38,9 @@ class VertexTransformUndoNode : public BaseUndoNode {
     VertexTransformUndoNode(const VertexTransformUndoNode&) = default;
     ShapePart DependsOn() const override { return ShapePart::Verts | ShapePart::Frames; }
 
-    // Calls f on every affected vertex of every existing frame first ... last; answers no (calling
-    // nothing) when the model does not fit the record.
-    template <class F> bool ForEachAffected(TCompleteModel& model, F&& f) const {
+    // Calls f on every affected vertex of every existing frame first ... last (of a model or a const
+    // model); answers no (calling nothing) when the model does not fit the record.
+    template <class Model, class F> bool ForEachAffected(Model& model, F&& f) const {
         if (!Fits(model) || model.Header.NumVerts != vertexCount_) return false;
         const int lo = std::max(first_, 0);
         const int hi = std::min(last_, static_cast<int>(model.Frames.size()) - 1);
@@ -48,6 +51,16 @@ class VertexTransformUndoNode : public BaseUndoNode {
                 if (affected_[i]) f(verts[i]);
         }
         return true;
+    }
+    // Whether `move`, run on a copy of every affected vertex, leaves each copy finite.
+    template <class F> bool MovedCopiesStayFinite(const TCompleteModel& model, F&& move) const {
+        bool finite = true;
+        ForEachAffected(model, [&](const TModelVertex& v) {
+            TModelVertex t = v;
+            move(t);
+            finite = finite && std::isfinite(t.X) && std::isfinite(t.Y) && std::isfinite(t.Z);
+        });
+        return finite;
     }
 
   private:

@@ -630,3 +630,31 @@ TEST_F(EditorTest, DragEventsThatWouldNotStayFiniteAreSkippedWhole) {
         e.AxisComboChange(0);
     }
 }
+
+TEST_F(EditorTest, RedoWhoseResultWouldNotBeFiniteIsRefusedAndDiscarded) {
+    // A redo record survives new edits: the scale by 1e35 that Redo would bring back meets a vertex
+    // moved to 10001 since.
+    Start({{1, 1, 1}, {2, 2, 2}});
+    SelectVerts({0});
+    e.ToolButtonClick(ToolButton::Scale);
+    e.TypeIn.XEdit = "1e37";
+    ASSERT_TRUE(e.ApplyButClick());
+    e.UndoClick();
+    e.ToolButtonClick(ToolButton::Move);
+    e.TypeIn.XEdit = "10000";
+    ASSERT_TRUE(e.ApplyButClick());
+    ASSERT_EQ(e.Undo.Main.Redos.Caption(), "Redo Scale");
+    host.messages.clear();
+    e.RedoClick();
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text,
+              "\"Redo Scale\" would move vertices beyond the coordinates a model can hold.");
+    EXPECT_EQ(host.messages[0].title, "Error");
+    ExpectPos(W(0), 10001, 1, 1);
+    EXPECT_EQ(e.Undo.Main.Redos.Count(), 0);
+    EXPECT_FALSE(e.Undo.Main.Redos.MenuEnabled());
+    EXPECT_EQ(UndoCaption(), "Undo Move ");
+    e.UndoClick();
+    ExpectPos(W(0), 1, 1, 1);
+    EXPECT_EQ(host.messages.size(), 1u);
+}

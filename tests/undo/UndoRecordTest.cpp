@@ -464,3 +464,64 @@ TEST(UndoRecordTest, SkinVertsRecordRestoresCountArrayAndTriangleIndices) {
         for (auto s : t.SkinVerts)
             EXPECT_LT(s, 2);
 }
+
+TEST(UndoRecordTest, TransformsWhoseResultWouldNotBeFiniteApplyNothing) {
+    // Vertex 0 (selected) lies far out in frame 3; each record acts on frames 0 ... 4 and would carry
+    // it past the largest float there, so none of its vertices in any frame may move.
+    struct Case {
+        const char* what;
+        Vec3 far;
+        std::function<std::unique_ptr<VertexTransformUndoNode>(const TCompleteModel&)> make;
+    };
+    const Case cases[] = {
+        {"move",
+         {3e38f, 0, 0},
+         [](const TCompleteModel& m) {
+             return std::make_unique<MoveUndoNode>("Move ", m, 0, 4, 1e38, 0, 0, ElementMode::Vertices);
+         }},
+        {"scale",
+         {1e30f, 0, 0},
+         [](const TCompleteModel& m) {
+             return std::make_unique<ScaleUndoNode>("Scale ", m, 0, 4, 0, 0, 0, 1e10, 1, 1,
+                                                    ElementMode::Vertices);
+         }},
+        {"rotate",
+         {3e38f, 3e38f, 0},
+         [](const TCompleteModel& m) {
+             return std::make_unique<RotateUndoNode>("Rotate ", m, 0, 4, 0, 0, 0, kPi / 4, 0, 0,
+                                                     ElementMode::Vertices);
+         }},
+        {"rotate in reverse order",
+         {0, 3e38f, 3e38f},
+         [](const TCompleteModel& m) {
+             auto r = std::make_unique<RotateUndoNode>("Rotate ", m, 0, 4, 0, 0, 0, 0, 0, kPi / 4,
+                                                       ElementMode::Vertices);
+             r->Invert();
+             return r;
+         }},
+    };
+    for (const Case& c : cases) {
+        TCompleteModel m, before;
+        MakeFixture(m);
+        m.Frames[3][0].SetPos(c.far);
+        before.Assign(m);
+        UndoContext ctx{m, nullptr, kFixtureFrame};
+        auto r = c.make(m);
+        EXPECT_FALSE(r->StaysFinite(m)) << c.what;
+        EXPECT_FALSE(r->Apply(ctx)) << c.what;
+        EXPECT_EQ(ModelDiff(m, before, 0), "") << c.what;
+        // Over frames that do not hold the far vertex the same record applies.
+        auto inner = c.make(m);
+        m.Frames[3][0] = m.Frames[2][0];
+        EXPECT_TRUE(inner->StaysFinite(m)) << c.what;
+        EXPECT_TRUE(inner->Apply(ctx)) << c.what;
+    }
+    // A result that rounds to the largest float is finite: the check is exact, not a margin.
+    TCompleteModel m;
+    MakeFixture(m);
+    m.Frames[2][0].X = std::numeric_limits<float>::max();
+    UndoContext ctx{m, nullptr, kFixtureFrame};
+    MoveUndoNode r("Move ", m, 2, 2, 1e30, 0, 0, ElementMode::Vertices);
+    EXPECT_TRUE(r.Apply(ctx));
+    EXPECT_EQ(m.Frames[2][0].X, std::numeric_limits<float>::max());
+}
