@@ -338,6 +338,10 @@ void Editor::PushTransformRecord() {
     const int first = Drag.FirstFrame, last = Drag.LastFrame;
     const auto& t = Drag.Totals;
     const Vec3& a = Drag.A;
+    // A drag that moved nothing (no displacement, no angle, every factor 1) leaves no record: there
+    // is nothing to undo, and Undo goes on to the edit before it.
+    const float unmoved = Drag.State == InteractionState::Scale ? 1.0f : 0.0f;
+    if (t[0] == unmoved && t[1] == unmoved && t[2] == unmoved) return;
     std::unique_ptr<BaseUndoNode> record;
     switch (Drag.State) {
     case InteractionState::Move:

@@ -170,7 +170,9 @@ Step<TurnKernel> RotateStep(const TransformStepInput& in, const std::array<float
     const float a = Stored(2.0 * in.Dy / std::max(1, in.PaneHeight));
     const double c = std::cos(static_cast<double>(a));
     const double s = std::sin(static_cast<double>(a));
-    Step<TurnKernel> step{true, totals, TurnKernel{in.Pane, in.Centre, c, s}};
+    // A turn by 0 moves nothing; taken, it would only cost positions far from the press point the
+    // digits that adding the press point back loses.
+    Step<TurnKernel> step{a != 0.0f, totals, TurnKernel{in.Pane, in.Centre, c, s}};
     const auto k = static_cast<std::size_t>(in.Pane);
     step.Totals[k] = Stored(static_cast<double>(totals[k]) + a);
     return step;
@@ -192,8 +194,8 @@ Step<ScaleKernel> ScaleStep(const TransformStepInput& in, const std::array<float
     if (g < 0.0f) g = Stored(-1.0 / g);
     Step<ScaleKernel> step{false, totals, ScaleKernel{in.Axes, in.Centre, g}};
     // A factor of 0 would collapse the vertices onto the centre and leave the record nothing to
-    // invert: the step is skipped.
-    if (g == 0.0f || !std::isfinite(g)) return step;
+    // invert: the step is skipped. A factor of 1 moves nothing and is skipped as a turn by 0 is.
+    if (g == 0.0f || g == 1.0f || !std::isfinite(g)) return step;
     // The same holds for the running factors, which the record inverts: a step that would take one
     // to 0 or beyond the float range is skipped too.
     std::array<float, 3> next = totals;

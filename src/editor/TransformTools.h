@@ -131,7 +131,8 @@ struct TransformStepInput {
 // rotate turns by 2 dy / H radians about A in the pane's plane; scale multiplies by
 // g = 5 dy / H + 1 (g < 0: -1 / g) about A on the restricted axes. A scale step whose factor is 0,
 // or that would take a running factor to 0 or out of the float range, is skipped (nothing moves, the
-// totals stay), so the record's inverse factors are always finite. Drags in the camera pane do nothing.
+// totals stay), so the record's inverse factors are always finite; so are a turn by 0 and a scale by
+// 1, which move nothing. Drags in the camera pane do nothing.
 // Returns whether the step was taken.
 bool TransformStep(std::vector<TModelVertex>& target, const std::vector<std::uint8_t>& affected,
                    const TransformStepInput& in, std::array<float, 3>& totals);

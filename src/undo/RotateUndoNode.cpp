@@ -18,25 +18,39 @@ RotateUndoNode::RotateUndoNode(std::string name, const TCompleteModel& model, in
 
 namespace {
 
-// One plane rotation about (c1, c2): first' = c1 + (first - c1) cos + (second - c2) sin,
-// second' = c2 + (second - c2) cos - (first - c1) sin.
-void Turn(float& first, float& second, double c1, double c2, double cos, double sin) {
+// One plane rotation about (c1, c2), by the angle whose cosine less 1 is cm and whose sine is sn,
+// as the change it makes added to the position: with a = first - c1 and b = second - c2,
+// first' = first + (a cm + b sn), second' = second + (b cm - a sn). This is c1 + a cos + b sin (and
+// c2 + b cos - a sin) without adding the centre back: a vertex near the origin turned by a small
+// angle about a far centre keeps its own digits instead of those left over from the centre.
+void Turn(float& first, float& second, double c1, double c2, double cm, double sn) {
     const double a = first - c1, b = second - c2;
-    first = static_cast<float>(c1 + a * cos + b * sin);
-    second = static_cast<float>(c2 + b * cos - a * sin);
+    first = static_cast<float>(first + (a * cm + b * sn));
+    second = static_cast<float>(second + (b * cm - a * sn));
+}
+
+RotateUndoNode::Plane MakePlane(double angle) {
+    // cos a - 1 = -2 sin^2 (a / 2), without the cancellation of cos a - 1 for small angles.
+    const double h = std::sin(angle / 2);
+    return {angle != 0.0, -2.0 * h * h, std::sin(angle)};
 }
 
 } // namespace
 
 RotateUndoNode::Turns RotateUndoNode::MakeTurns() const {
-    return {std::cos(angleXY_), std::sin(angleXY_), std::cos(angleXZ_),
-            std::sin(angleXZ_), std::cos(angleZY_), std::sin(angleZY_)};
+    return {MakePlane(angleXY_), MakePlane(angleXZ_), MakePlane(angleZY_)};
 }
 
 void RotateUndoNode::TurnVertex(TModelVertex& v, const Turns& t) const {
-    auto xy = [&] { Turn(v.X, v.Y, cX_, cY_, t.ca, t.sa); };
-    auto xz = [&] { Turn(v.X, v.Z, cX_, cZ_, t.cb, t.sb); };
-    auto zy = [&] { Turn(v.Z, v.Y, cZ_, cY_, t.cc, t.sc); };
+    auto xy = [&] {
+        if (t.xy.turns) Turn(v.X, v.Y, cX_, cY_, t.xy.cm, t.xy.sn);
+    };
+    auto xz = [&] {
+        if (t.xz.turns) Turn(v.X, v.Z, cX_, cZ_, t.xz.cm, t.xz.sn);
+    };
+    auto zy = [&] {
+        if (t.zy.turns) Turn(v.Z, v.Y, cZ_, cY_, t.zy.cm, t.zy.sn);
+    };
     if (reverse_) {
         zy();
         xz();
@@ -50,14 +64,20 @@ void RotateUndoNode::TurnVertex(TModelVertex& v, const Turns& t) const {
 
 bool RotateUndoNode::StaysFinite(const TCompleteModel& model) const {
     if (!AllFinite({angleXY_, angleXZ_, angleZY_, cX_, cY_, cZ_})) return false;
+    if (IsIdentity()) return true;
     const Turns t = MakeTurns();
     return MovedCopiesStayFinite(model, [&](TModelVertex& v) { TurnVertex(v, t); });
 }
 
 bool RotateUndoNode::Apply(const UndoContext& ctx) {
     if (!Fits(ctx.Model) || !StaysFinite(ctx.Model)) return false;
+    if (IsIdentity()) return true;
     const Turns t = MakeTurns();
     return ForEachAffected(ctx.Model, [&](TModelVertex& v) { TurnVertex(v, t); });
+}
+
+bool RotateUndoNode::IsIdentity() const {
+    return angleXY_ == 0.0 && angleXZ_ == 0.0 && angleZY_ == 0.0;
 }
 
 std::unique_ptr<BaseUndoNode> RotateUndoNode::Clone() const {

@@ -7,6 +7,11 @@
 //
 // Invert negates the angles and reverses the order of the three steps, so a record with more than one
 // angle (the numeric type-in) is undone exactly; a drag fills only one angle, where order is moot.
+//
+// Each step is computed in double precision about the centre and applied as the change it makes to
+// the position (X' = X + ((X - cX)(cos a - 1) + (Y - cY) sin a), and so on), so that the centre's own
+// magnitude never enters the result: a turn about a far centre keeps what float positions can hold,
+// and a plane whose angle is 0 is left exactly as it is.
 #include "undo/VertexTransformUndoNode.h"
 
 namespace karst {
@@ -33,10 +38,18 @@ class RotateUndoNode : public VertexTransformUndoNode {
     // False: XY, XZ, ZY. True: ZY, XZ, XY (an inverted record).
     bool ReverseOrder() const { return reverse_; }
 
+    // All three angles are 0: Apply changes nothing.
+    bool IsIdentity() const;
+
+    // One plane's rotation: whether its angle is not 0, cos - 1 and sin of the angle.
+    struct Plane {
+        bool turns;
+        double cm, sn;
+    };
+
   private:
-    // The cosines and sines of the three angles.
     struct Turns {
-        double ca, sa, cb, sb, cc, sc;
+        Plane xy, xz, zy;
     };
     Turns MakeTurns() const;
     void TurnVertex(TModelVertex& v, const Turns& t) const;

@@ -14,10 +14,25 @@ ScaleUndoNode::ScaleUndoNode(std::string name, const TCompleteModel& model, int 
     : VertexTransformUndoNode(std::move(name), model, first, last, std::move(affected)), fX_(factorX),
       fY_(factorY), fZ_(factorZ), cX_(centreX), cY_(centreY), cZ_(centreZ) {}
 
+namespace {
+
+// c + (p - c) f. The rounding of p - c is carried into the result times f in that form, times f - 1
+// in the form p + (p - c)(f - 1) of the change added to p; each axis takes the form with the smaller
+// multiplier. A factor of 1 leaves p exactly as it is, whatever the centre.
+void ScaleAxis(float& p, double c, double f) {
+    if (f == 1.0) return;
+    if (f >= 0.5)
+        p = static_cast<float>(p + (p - c) * (f - 1.0));
+    else
+        p = static_cast<float>(c + (p - c) * f);
+}
+
+} // namespace
+
 void ScaleUndoNode::ScaleVertex(TModelVertex& v) const {
-    v.X = static_cast<float>(cX_ + (v.X - cX_) * fX_);
-    v.Y = static_cast<float>(cY_ + (v.Y - cY_) * fY_);
-    v.Z = static_cast<float>(cZ_ + (v.Z - cZ_) * fZ_);
+    ScaleAxis(v.X, cX_, fX_);
+    ScaleAxis(v.Y, cY_, fY_);
+    ScaleAxis(v.Z, cZ_, fZ_);
 }
 
 bool ScaleUndoNode::StaysFinite(const TCompleteModel& model) const {
@@ -27,6 +42,7 @@ bool ScaleUndoNode::StaysFinite(const TCompleteModel& model) const {
 
 bool ScaleUndoNode::Apply(const UndoContext& ctx) {
     if (!Fits(ctx.Model) || !StaysFinite(ctx.Model)) return false;
+    if (fX_ == 1.0 && fY_ == 1.0 && fZ_ == 1.0) return true;
     return ForEachAffected(ctx.Model, [this](TModelVertex& v) { ScaleVertex(v); });
 }
 

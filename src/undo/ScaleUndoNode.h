@@ -1,6 +1,10 @@
 #pragma once
 // Scales the affected vertices in the frames first ... last about a centre by three factors
-// ("Scale " from a drag, "Scale" from the numeric type-in): X' = cX + (X - cX) fX, and so on.
+// ("Scale " from a drag, "Scale" from the numeric type-in): X' = cX + (X - cX) fX, and so on, in
+// double precision. A factor of 0.5 or more is applied as the change added to the position,
+// X' = X + (X - cX)(fX - 1), so a far centre does not cost the position its digits; smaller factors
+// (and mirrors) in the form above, which a strong shrink needs. An axis whose factor is 1 stays
+// exactly as it is.
 #include "undo/VertexTransformUndoNode.h"
 
 namespace karst {

@@ -95,8 +95,9 @@ TEST_F(EditorTest, MoveDragFollowsThePointerWithTheRestrictedAxes) {
         EXPECT_EQ(e.Readout.XLabel.Colour, LabelColour::Red);
         EXPECT_TRUE(e.Doc.Modified);
         Release(110, 96);
-        ASSERT_EQ(e.Undo.Main.Undos.Count(), 1);
-        EXPECT_EQ(UndoCaption(), "Undo Move ");
+        // A drag that moved nothing (every axis raised) leaves no record.
+        ASSERT_EQ(e.Undo.Main.Undos.Count(), c.x || c.y ? 1 : 0);
+        EXPECT_EQ(UndoCaption(), c.x || c.y ? "Undo Move " : "Undo ");
         e.UndoClick();
         ExpectPos(W(0), 1, 1, 1);
         if (!c.x) e.XButClick();
@@ -128,12 +129,12 @@ TEST_F(EditorTest, PressWithNothingSelectedOrWithCtrlSelectsInstead) {
     Press(0, 100, 100, {.ctrl = true});
     EXPECT_EQ(e.Drag.State, InteractionState::ClickAdd);
     Release(100, 100);
-    // A press and release without motion still records the move, with zero deltas.
+    // A press and release without motion moves nothing and records nothing: Undo would undo the
+    // selection before it.
+    const int records = e.Undo.Main.Undos.Count();
     Click(0, 100, 100);
-    const auto* r = dynamic_cast<const MoveUndoNode*>(e.Undo.Main.Undos.Newest());
-    ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->DeltaX(), 0.0);
-    EXPECT_EQ(r->DeltaY(), 0.0);
+    EXPECT_EQ(e.Undo.Main.Undos.Count(), records);
+    EXPECT_EQ(UndoCaption(), "Undo Select");
 }
 
 TEST_F(EditorTest, RotateTurnsTwoRadiansPerPaneHeightAboutThePressPoint) {
@@ -657,4 +658,34 @@ TEST_F(EditorTest, RedoWhoseResultWouldNotBeFiniteIsRefusedAndDiscarded) {
     e.UndoClick();
     ExpectPos(W(0), 1, 1, 1);
     EXPECT_EQ(host.messages.size(), 1u);
+}
+
+TEST_F(EditorTest, DragsThatMoveNothingKeepFarPositionsAndRecordNothing) {
+    // With the views panned far away the press point lies far from the vertices: a drag step that
+    // turns by 0 or scales by 1 (the pointer moved only sideways) must not round the vertices onto the
+    // press point, and a drag that moved nothing (or came back) leaves no record to do so later.
+    for (ToolButton tool : {ToolButton::Rotate, ToolButton::Scale, ToolButton::Move}) {
+        for (int pane : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(tool) << " in pane " << pane);
+            Start({{1, 2, 3}, {-4, 5, -6}}, {}, 2);
+            e.View.PanX = e.View.PanY = e.View.PanZ = -1e30f;
+            e.SelectAllClick();
+            e.SetEffectRange(0, 1);
+            e.ToolButtonClick(tool);
+            const std::vector<TModelVertex> frame1 = M().Frames[1];
+            Press(pane, 100, 100);
+            MoveTo(140, 100);
+            MoveTo(100, 100);
+            ExpectPos(W(0), 1, 2, 3, 0);
+            ExpectPos(W(1), -4, 5, -6, 0);
+            Release(100, 100);
+            // A move there and back has no displacement left: no record either.
+            EXPECT_EQ(UndoCaption(), "Undo Select");
+            e.UndoClick();
+            ExpectPos(W(0), 1, 2, 3, 0);
+            ExpectPos(W(1), -4, 5, -6, 0);
+            for (std::size_t i = 0; i < 2; ++i)
+                ExpectPos(F(1, static_cast<int>(i)), frame1[i].X, frame1[i].Y, frame1[i].Z, 0);
+        }
+    }
 }

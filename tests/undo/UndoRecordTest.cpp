@@ -236,6 +236,69 @@ TEST(UndoRecordTest, RotationsTurnInTheirPlanesInFixedOrder) {
     }
 }
 
+constexpr double kFar = 1e30;
+
+TEST(UndoRecordTest, FarCentresAndStrongScalesKeepWhatFloatsHold) {
+    // Each record is applied and then its inverse; an axis the transform leaves alone, and every axis
+    // of a strong scale about the origin, must come back bit for bit.
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<VertexTransformUndoNode>(const TCompleteModel&)> make;
+        bool exactX, exactY, exactZ;
+    };
+    const Case cases[] = {
+        {"rotation by 0 about a far centre",
+         [](const TCompleteModel& m) {
+             return std::make_unique<RotateUndoNode>("Rotate ", m, 0, 4, kFar, kFar, kFar, 0, 0, 0,
+                                                     ElementMode::Vertices);
+         },
+         true, true, true},
+        {"rotation in the XY plane about a far centre",
+         [](const TCompleteModel& m) {
+             return std::make_unique<RotateUndoNode>("Rotate ", m, 0, 4, -kFar, kFar, -kFar, 0.3, 0, 0,
+                                                     ElementMode::Vertices);
+         },
+         false, false, true},
+        {"scale of one axis about a far centre",
+         [](const TCompleteModel& m) {
+             return std::make_unique<ScaleUndoNode>("Scale ", m, 0, 4, kFar, kFar, kFar, 1, 0.5, 1,
+                                                    ElementMode::Vertices);
+         },
+         true, false, true},
+        {"scale by 1e35 and back",
+         [](const TCompleteModel& m) {
+             return std::make_unique<ScaleUndoNode>("Scale ", m, 0, 4, 0, 0, 0, 1e35, 1e35, 1e35,
+                                                    ElementMode::Vertices);
+         },
+         true, true, true},
+        {"scale by 1e-35 and back",
+         [](const TCompleteModel& m) {
+             return std::make_unique<ScaleUndoNode>("Scale ", m, 0, 4, 0, 0, 0, 1e-35, 1e-35, 1e-35,
+                                                    ElementMode::Vertices);
+         },
+         true, true, true},
+    };
+    for (const Case& c : cases) {
+        TCompleteModel m, before;
+        MakeFixture(m);
+        before.Assign(m);
+        UndoContext ctx{m, nullptr, kFixtureFrame};
+        auto r = c.make(m);
+        ASSERT_TRUE(r->Apply(ctx)) << c.what;
+        r->Invert();
+        ASSERT_TRUE(r->Apply(ctx)) << c.what;
+        for (std::size_t f = 0; f < m.Frames.size(); ++f)
+            for (std::size_t i = 0; i < m.Frames[f].size(); ++i) {
+                const TModelVertex &got = m.Frames[f][i], &was = before.Frames[f][i];
+                const std::string where =
+                    std::string(c.what) + ", frame " + std::to_string(f) + " vertex " + std::to_string(i);
+                EXPECT_TRUE(!c.exactX || got.X == was.X) << where;
+                EXPECT_TRUE(!c.exactY || got.Y == was.Y) << where;
+                EXPECT_TRUE(!c.exactZ || got.Z == was.Z) << where;
+            }
+    }
+}
+
 TEST(UndoRecordTest, InvertingScaleKeepsFactorsWhenOneIsZero) {
     struct Case {
         double fx, fy, fz, ix, iy, iz;
