@@ -18,8 +18,14 @@ void MoveUndoNode::MoveVertex(TModelVertex& v) const {
 }
 
 bool MoveUndoNode::StaysFinite(const TCompleteModel& model) const {
-    return AllFinite({dX_, dY_, dZ_}) &&
-           MovedCopiesStayFinite(model, [this](TModelVertex& v) { MoveVertex(v); });
+    if (!AllFinite({dX_, dY_, dZ_})) return false;
+    const double d[3] = {dX_, dY_, dZ_};
+    auto boxStays = [&](const Box& b) {
+        for (int k = 0; k < 3; ++k)
+            if (!WithinFloatRange(b.Lo[k] + d[k]) || !WithinFloatRange(b.Hi[k] + d[k])) return false;
+        return true;
+    };
+    return FramesStayFinite(model, boxStays, [this](TModelVertex& v) { MoveVertex(v); });
 }
 
 bool MoveUndoNode::Apply(const UndoContext& ctx) {

@@ -41,18 +41,16 @@ class RotateUndoNode : public VertexTransformUndoNode {
     // All three angles are 0: Apply changes nothing.
     bool IsIdentity() const;
 
-    // One plane's rotation: whether its angle is not 0, cos - 1 and sin of the angle.
-    struct Plane {
-        bool turns;
-        double cm, sn;
+    // One plane rotation of a vertex: coordinates First and Second (0 X, 1 Y, 2 Z) turn about
+    // (C1, C2); Cm is cos - 1 and Sn sin of the angle.
+    struct Step {
+        int First, Second;
+        double C1, C2, Cm, Sn;
     };
 
   private:
-    struct Turns {
-        Plane xy, xz, zy;
-    };
-    Turns MakeTurns() const;
-    void TurnVertex(TModelVertex& v, const Turns& t) const;
+    // The planes whose angle is not 0, in the order they apply; answers how many.
+    int MakeSteps(Step (&steps)[3]) const;
 
     double angleXY_, angleXZ_, angleZY_;
     double cX_, cY_, cZ_;

@@ -19,12 +19,13 @@ namespace {
 // c + (p - c) f. The rounding of p - c is carried into the result times f in that form, times f - 1
 // in the form p + (p - c)(f - 1) of the change added to p; each axis takes the form with the smaller
 // multiplier. A factor of 1 leaves p exactly as it is, whatever the centre.
+double Scaled(double p, double c, double f) {
+    if (f == 1.0) return p;
+    return f >= 0.5 ? p + (p - c) * (f - 1.0) : c + (p - c) * f;
+}
+
 void ScaleAxis(float& p, double c, double f) {
-    if (f == 1.0) return;
-    if (f >= 0.5)
-        p = static_cast<float>(p + (p - c) * (f - 1.0));
-    else
-        p = static_cast<float>(c + (p - c) * f);
+    if (f != 1.0) p = static_cast<float>(Scaled(p, c, f));
 }
 
 } // namespace
@@ -36,8 +37,17 @@ void ScaleUndoNode::ScaleVertex(TModelVertex& v) const {
 }
 
 bool ScaleUndoNode::StaysFinite(const TCompleteModel& model) const {
-    return AllFinite({fX_, fY_, fZ_, cX_, cY_, cZ_}) &&
-           MovedCopiesStayFinite(model, [this](TModelVertex& v) { ScaleVertex(v); });
+    if (!AllFinite({fX_, fY_, fZ_, cX_, cY_, cZ_})) return false;
+    const double c[3] = {cX_, cY_, cZ_}, f[3] = {fX_, fY_, fZ_};
+    // Each axis is an affine map, so the ends of the box bound the results.
+    auto boxStays = [&](const Box& b) {
+        for (int k = 0; k < 3; ++k)
+            if (!WithinFloatRange(Scaled(b.Lo[k], c[k], f[k])) ||
+                !WithinFloatRange(Scaled(b.Hi[k], c[k], f[k])))
+                return false;
+        return true;
+    };
+    return FramesStayFinite(model, boxStays, [this](TModelVertex& v) { ScaleVertex(v); });
 }
 
 bool ScaleUndoNode::Apply(const UndoContext& ctx) {
