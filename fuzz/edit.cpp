@@ -3,8 +3,10 @@
 // every step the model keeps its invariants (counts agree with the arrays, every index in range,
 // every position finite). When every step that moved vertices did so exactly (whole pixels at a
 // power-of-two zoom, type-in values on a fine binary grid, scale factors that are powers of two, or
-// a rotation by 0 and a scale by 100 % about any origin), undoing every record brings every frame
-// back to its bytes before the steps.
+// a rotation by 0 and a scale by 100 % about any origin; mesh edits, recorded by whole-model snapshots,
+// leaving the positions on the grid), undoing every record brings every frame back to its bytes before
+// the steps, counts included; the frame and paste steps record snapshots too, so their undo is exact
+// whatever they did, frame names included.
 //
 // With KARST_FUZZ_TRACE set, every step is printed on stderr as a script line (with what it came to),
 // so a failing input can be replayed with `karst-tool edit`.
@@ -146,9 +148,22 @@ std::string Sample(const ArgSpec& spec, ByteSource& b, bool exact) {
         }
         return s;
     }
+    case ArgKind::Word: {
+        static const char* kNames[] = {"walk", "run_cycle_frame_01", "x", "attack-3", "frame"};
+        return kNames[k % 5];
+    }
     case ArgKind::Span: {
         const int a = k % 4;
         return std::to_string(a) + "-" + std::to_string(a + b.Next() % 4);
+    }
+    case ArgKind::Ints: {
+        // Mostly numbers of the model's vertices, now and then one past them.
+        std::string s;
+        for (int i = 0; i < spec.Count; ++i) {
+            const long long span = std::min<long long>(spec.Max - spec.Min + 1, 16);
+            s += (i ? "," : "") + std::to_string(spec.Min + (i ? b.Next() : k) % span);
+        }
+        return s;
     }
     }
     std::abort();
@@ -186,7 +201,9 @@ std::vector<float> Positions(const Editor& e) {
 }
 
 bool SameBytes(const std::vector<float>& a, const std::vector<float>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+    // Deleting every vertex leaves empty arrays, whose data may be null.
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
 }
 
 bool PowerOfTwo(float f) {
@@ -204,6 +221,10 @@ bool TextOnGrid(const std::string& text) {
 bool MovesExactly(const Editor& e, const EditStep& step) {
     const std::string& name = step.Def->Name;
     if (name == "undo" || name == "redo" || name == "release") return true;
+    // A mesh edit records a snapshot of the whole model, so its undo is exact whatever it did.
+    for (const char* snapshot : {"create-vertex", "build-face", "delete", "delete-isolated", "mirror", "flip",
+                                 "weld", "subdivide", "extrude"})
+        if (name == snapshot) return true;
     if (name == "pointer") return e.Drag.State == InteractionState::Move && PowerOfTwo(e.View.Zoom);
     const auto& values = step.Args.empty() ? std::vector<double>{} : step.Args[0].Numbers;
     if (name == "move") {
@@ -229,6 +250,21 @@ bool MovesExactly(const Editor& e, const EditStep& step) {
     return false;
 }
 
+bool RestoresBySnapshot(const EditStep& step) {
+    static const char* const kSteps[] = {"rename",      "add-frame", "delete-frame", "delete-frames",
+                                         "move-frames", "copy",      "paste",        "paste-range"};
+    for (const char* name : kSteps)
+        if (step.Def->Name == name) return true;
+    return false;
+}
+
+std::vector<std::string> FrameNames(const Editor& e) {
+    std::vector<std::string> names;
+    for (const auto& n : e.Doc.Main.FrameNames)
+        names.push_back(NameToString(n));
+    return names;
+}
+
 bool AllOnGrid(const std::vector<float>& p) {
     for (float f : p)
         if (!OnGrid(f)) return false;
@@ -251,6 +287,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Editor& e = session.Ed();
     const std::vector<float> before = Positions(e);
     const int verts = e.Doc.Main.Header.NumVerts, frames = e.Doc.Main.Header.NumFrames;
+    const std::vector<std::string> namesBefore = FrameNames(e);
     bool exact = true;
     static const bool trace = std::getenv("KARST_FUZZ_TRACE") != nullptr;
 
@@ -263,14 +300,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const bool moveExact = MovesExactly(e, step);
         const std::vector<float> was = Positions(e);
+        const int wasVerts = e.Doc.Main.Header.NumVerts, wasFrames = e.Doc.Main.Header.NumFrames;
         const StepResult r = RunEditStep(session, step);
         if (trace) std::fprintf(stderr, "%s%s\n", step.Text().c_str(), r.Refused ? "   # refused" : "");
         CheckSession(e);
-        if (e.Doc.Main.Header.NumVerts != verts || e.Doc.Main.Header.NumFrames != frames) exact = false;
+        // The frame and paste steps record a snapshot of the whole model: their undo is exact whatever
+        // they did to the counts and the positions.
+        const bool snapshot = RestoresBySnapshot(step);
+        // Only a step whose record restores the whole model may change the counts.
+        if ((e.Doc.Main.Header.NumVerts != wasVerts || e.Doc.Main.Header.NumFrames != wasFrames) &&
+            !moveExact && !snapshot)
+            exact = false;
         const std::vector<float> now = Positions(e);
         // (A rotate or scale drag that moved nothing records nothing, and a record about an off-grid
         // press point leaves the vertices it did not move exactly where they are.)
-        if (!SameBytes(was, now) && (!moveExact || !AllOnGrid(now))) exact = false;
+        if (!SameBytes(was, now) && !snapshot && (!moveExact || !AllOnGrid(now))) exact = false;
     };
 
     if (exactMode) run({"zoom", "1"});
@@ -298,6 +342,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     session.CommitWork();
     if (!SameBytes(Positions(e), before)) {
         std::fprintf(stderr, "undoing every record did not restore the frames\n");
+        std::abort();
+    }
+    if (e.Doc.Main.Header.NumVerts != verts || e.Doc.Main.Header.NumFrames != frames ||
+        FrameNames(e) != namesBefore) {
+        std::fprintf(stderr, "undoing every record did not restore the counts and the frame names\n");
         std::abort();
     }
     return 0;

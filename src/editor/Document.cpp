@@ -2,6 +2,7 @@
 
 #include "formats/Md2.h"
 #include "formats/Mdl.h"
+#include "formats/Pak.h"
 
 #include <algorithm>
 #include <cctype>
@@ -130,8 +131,11 @@ bool Document::LoadModelFile(const std::string& name, bool merge, TCompleteModel
         view_.SkinSizeChanged(Main.Header.SkinWidth, Main.Header.SkinHeight);
         view_.Send(Receiver::Main, kNotifySelectionSync);
         if (refreshVariant && !merge) {
-            Md2ExportName = name;
-            view_.SetMd2ExportName(name);
+            // The export dialog proposes a file; for a model inside an archive, its file name alone.
+            const auto inArchive = SplitArchivePath(name);
+            Md2ExportName =
+                inArchive ? inArchive->entry.substr(inArchive->entry.find_last_of("/\\") + 1) : name;
+            view_.SetMd2ExportName(Md2ExportName);
         }
     } else {
         // Moving the main model to frame 0 must not lose edits still in its working vertices.
@@ -197,7 +201,8 @@ bool Document::WriteNative(const std::string& name) {
 
 bool Document::SaveClick() {
     std::string target = Name;
-    if (EqualsNoCase(Name, "Untitled")) {
+    // A model read from inside a pak archive is saved under a new name, never into the archive.
+    if (EqualsNoCase(Name, "Untitled") || SplitArchivePath(Name)) {
         auto chosen = host_.SaveFileDialog(SaveRequest(BasePath));
         if (!chosen) return false;
         target = *chosen;

@@ -76,6 +76,11 @@ std::string FormText(const ArgSpec& spec) {
         return "'-' or indices and ranges A-B joined by commas";
     case ArgKind::Span:
         return "a frame range A-B";
+    case ArgKind::Word:
+        return "a word";
+    case ArgKind::Ints:
+        return std::to_string(spec.Count) + " whole numbers from " + std::to_string(spec.Min) + " to " +
+               std::to_string(spec.Max) + " joined by commas";
     }
     return "?";
 }
@@ -155,6 +160,18 @@ bool ParseKind(const ArgSpec& spec, const std::string& text, ArgValue& v) {
         long long a = 0, b = 0;
         if (text.find('-') == std::string::npos || !ParseRange(text, a, b)) return false;
         v.Ranges.emplace_back(a, b);
+        return true;
+    }
+    case ArgKind::Word:
+        return !text.empty();
+    case ArgKind::Ints: {
+        const auto parts = Split(text, ',');
+        if (static_cast<int>(parts.size()) != spec.Count) return false;
+        for (const auto& p : parts) {
+            long long n = 0;
+            if (!WholeNumber(p, spec.Min, spec.Max, n)) return false;
+            v.Numbers.push_back(static_cast<double>(n));
+        }
         return true;
     }
     }
@@ -584,8 +601,10 @@ std::vector<EditStepDef> MakeSteps() {
     t.push_back({"move", {xyz}, "the Move tool current, the type-in's values set, Apply", RunMove});
     t.push_back({"rotate", {xyz}, "the Rotate tool current, the angles (degrees) set, Apply", RunRotate});
     t.push_back({"scale", {xyz}, "the Scale tool current, the factors (percent) set, Apply", RunScale});
+    AddMeshEditSteps(t);
     t.push_back({"undo", {}, "Undo of the main undo list", RunUndo});
     t.push_back({"redo", {}, "Redo of the main undo list", RunRedo});
+    AppendFrameEditSteps(t);
     t.push_back({"print selection",
                  {},
                  "\"verts: LIST\" and \"faces: LIST\" of the selection (- none)",

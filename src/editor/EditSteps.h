@@ -34,6 +34,8 @@ enum class ArgKind : std::uint8_t {
     Axes,     // "-" or a set of the letters x, y, z
     Indices,  // "-" or a comma-joined list of indices N and ranges A-B (A <= B)
     Span,     // A-B, whole numbers from 0 with A <= B
+    Word,     // any one word (a frame name)
+    Ints,     // Count whole numbers within [Min, Max] joined by commas (vertex numbers "A,B,C")
 };
 
 struct ArgSpec {
@@ -75,8 +77,14 @@ struct EditStepDef {
     std::string Synopsis() const;
 };
 
+// The frame, copy and paste steps (editor/FrameEditSteps.cpp), added to the table by MakeSteps.
+void AppendFrameEditSteps(std::vector<EditStepDef>& steps);
+
 // Every step, in the order the help lists them.
 const std::vector<EditStepDef>& EditSteps();
+// The mesh-editing steps (MeshEditSteps.cpp): create-vertex, build-face, delete, delete-isolated,
+// mirror, flip, weld, subdivide, extrude; the table takes them after the transform steps.
+void AddMeshEditSteps(std::vector<EditStepDef>& table);
 // The step of a name ("pane", "print frame"), or null.
 const EditStepDef* FindEditStep(std::string_view name);
 // The step whose name starts at words[at]: a two-word name ("print counts") before a one-word one.

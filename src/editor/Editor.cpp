@@ -27,12 +27,14 @@ void Editor::DocumentBridge::Post(Receiver to, int message) {
     e_.view_.Post(to, message);
 }
 void Editor::DocumentBridge::SetBusy(bool busy) {
+    e_.busy_ = busy;
     e_.view_.SetBusy(busy);
 }
 bool Editor::DocumentBridge::PlaybackRunning() {
-    return e_.view_.PlaybackRunning();
+    return e_.Play.Running();
 }
 void Editor::DocumentBridge::StopPlayback() {
+    e_.StopPlayback();
     e_.view_.StopPlayback();
 }
 void Editor::DocumentBridge::RefreshFrameRanges() {
@@ -63,6 +65,7 @@ void Editor::DocumentBridge::ClearUndoLists() {
     e_.Undo.Main.Clear();
     e_.Undo.Skin.Clear();
     e_.InvalidateCameraPicks();
+    e_.DropStaleFaceCorners();
     e_.view_.ClearUndoLists();
 }
 void Editor::DocumentBridge::WriteKeyBindings() {
@@ -80,7 +83,8 @@ void Editor::DocumentBridge::SaveConfiguration() {
 
 // ---- Construction and start-up -----------------------------------------------------------------
 
-Editor::Editor(EditorView& view, ModelFileIo io) : view_(view), bridge_(*this), Doc(bridge_, CurrentHost(), std::move(io)) {
+Editor::Editor(EditorView& view, ModelFileIo io)
+    : view_(view), bridge_(*this), Doc(bridge_, CurrentHost(), std::move(io)) {
     Layout.PanelWidth = kSidePanelWidth;
     for (auto& s : surfaces_) {
         s = std::make_unique<TDIBitmap8>();
@@ -147,7 +151,7 @@ const TDIBitmap8& Editor::Surface(int pane) const {
     return *surfaces_[static_cast<std::size_t>(std::clamp(pane, 0, 3))];
 }
 
-std::array<bool, 4> Editor::Paint() {
+PaintViewsInput Editor::MakePaintInput() const {
     PaintViewsInput in;
     in.model = &Doc.Main;
     in.params = &View;
@@ -172,6 +176,13 @@ std::array<bool, 4> Editor::Paint() {
     in.scene.feedback = Drag.Feedback();
     in.scene.colours = CurrentColourScheme();
 
+    in.cameraPlaying = Play.Running();
+    return in;
+}
+
+std::array<bool, 4> Editor::Paint() {
+    DropStaleFaceCorners(); // the views draw the corners of the face being built
+    const PaintViewsInput in = MakePaintInput();
     ViewRedrawFlags flags;
     flags.redraw = pending_;
     pending_ = {false, false, false, false};
@@ -224,6 +235,13 @@ void Editor::HandleNotification(int message) {
     case kNotifyRepaint:
         pending_ = {true, true, true, true};
         break;
+    case kNotifyStopPlayback:
+        StopPlayback();
+        break;
+    case kNotifyPlayRangeReset:
+        ResetPlayRange(Play.Range, Doc.Main.Header.NumFrames);
+        ControlsChanged();
+        break;
     default:
         break;
     }
@@ -232,35 +250,46 @@ void Editor::HandleNotification(int message) {
 
 // ---- Undo, view, frames ------------------------------------------------------------------------
 
-namespace {
+void Editor::UndoClick() {
+    if (TransformDragUnderWay()) return;
+    RunUndoList(Undo.Main.Undos);
+}
 
-// Undo or Redo on the main model; a record refused because it would carry positions past the largest
-// float is reported (the list has discarded it).
-void RunMainUndo(UndoList& list, const UndoContext& ctx) {
+void Editor::RedoClick() {
+    if (TransformDragUnderWay()) return;
+    RunUndoList(Undo.Main.Redos);
+}
+
+void Editor::RunUndoList(UndoList& list) {
+    // Undo commits the working positions first: never a pose blended by playback.
+    StopPlayback();
+    int frame = Doc.CurrentFrame;
+    const UndoContext ctx{Doc.Main, Doc.ShownReference, Doc.CurrentFrame, &frame};
+    const ModelNumbering before = Doc.Main.Numbering;
+    // A record refused because it would carry positions past the largest float is reported (the list
+    // has discarded it).
     std::string refused;
     RunMainUndoCommand(list, ctx, &refused);
     if (!refused.empty())
         CurrentHost().MessageBox("\"" + refused +
                                      "\" would move vertices beyond the coordinates a model can hold.",
                                  "Error", MsgButtons::Ok, MsgIcon::Error);
+    AfterUndoCommand(before);
+    // A frame command's record brings back its frames and its current frame.
+    Doc.CurrentFrame = frame;
+    RefreshFrameRanges();
+    ShowCurrentFrame();
+    AfterSelectionChange();
+    RedrawRequest r = RedrawRequest::AllPanes();
+    r.FrameLabelsNow = true;
+    RequestRedraw(r);
 }
 
-} // namespace
-
-void Editor::UndoClick() {
-    if (TransformDragUnderWay()) return;
-    const UndoContext ctx{Doc.Main, Doc.ShownReference, Doc.CurrentFrame};
-    RunMainUndo(Undo.Main.Undos, ctx);
-    AfterSelectionChange();
-    RequestRedraw(RedrawRequest::AllPanes());
-}
-
-void Editor::RedoClick() {
-    if (TransformDragUnderWay()) return;
-    const UndoContext ctx{Doc.Main, Doc.ShownReference, Doc.CurrentFrame};
-    RunMainUndo(Undo.Main.Redos, ctx);
-    AfterSelectionChange();
-    RequestRedraw(RedrawRequest::AllPanes());
+void Editor::AfterUndoCommand(const ModelNumbering& before) {
+    // A snapshot put back renumbers the elements: the last camera render and a face being built no
+    // longer name them.
+    if (!before.Matches(Doc.Main.Numbering, ModelPart::All)) InvalidateCameraPicks();
+    DropStaleFaceCorners();
 }
 
 void Editor::FitButClick() {
@@ -301,8 +330,7 @@ void Editor::DisplayItemClick(DisplayItem item) {
 }
 
 FrameTarget Editor::MakeFrameTarget() {
-    return FrameTarget{Doc.Main,   Doc.ShownReference, Doc.CurrentFrame,
-                       FrameLabel, NameLabel,          view_.PlaybackRunning()};
+    return FrameTarget{Doc.Main, Doc.ShownReference, Doc.CurrentFrame, FrameLabel, NameLabel, Play.Running()};
 }
 
 void Editor::StepFrame(FrameButton direction) {
@@ -311,6 +339,7 @@ void Editor::StepFrame(FrameButton direction) {
     if (TransformDragUnderWay()) return;
     FrameTarget t = MakeFrameTarget();
     RequestRedraw(karst::StepFrame(t, direction));
+    ShowCurrentFrame();
     ControlsChanged();
 }
 
@@ -318,6 +347,7 @@ void Editor::JumpToFrame(int frame) {
     if (TransformDragUnderWay()) return;
     FrameTarget t = MakeFrameTarget();
     RequestRedraw(karst::JumpToFrame(t, frame));
+    ShowCurrentFrame();
     ControlsChanged();
 }
 
@@ -325,6 +355,7 @@ void Editor::FrameButtonMouseDown(FrameButton button, MouseButton mouse, std::in
     if (TransformDragUnderWay()) return;
     FrameTarget t = MakeFrameTarget();
     RequestRedraw(FrameButtonState.MouseDown(button, mouse, nowMs, t));
+    ShowCurrentFrame();
     ControlsChanged();
 }
 
@@ -337,7 +368,9 @@ void Editor::FrameButtonTick(std::int64_t nowMs) {
     FrameTarget t = MakeFrameTarget();
     const RedrawRequest r = FrameButtonState.Tick(nowMs, t);
     RequestRedraw(r);
-    if (r.Repaint) ControlsChanged();
+    if (!r.Repaint) return;
+    ShowCurrentFrame();
+    ControlsChanged();
 }
 
 } // namespace karst

@@ -21,7 +21,7 @@
 //  - A handler that changes positions sets Doc.Modified and pushes one undo record onto
 //    Undo.Main.Undos; selection edits push a "Select" record and, like hiding, leave the modified
 //    flag alone. No record is ever applied to elements it was not made for (the records check the
-//    model's shape).
+//    model's counts and the numbering of its elements, model/ModelNumbering.h).
 //  - A transform drag (move, rotate, scale) takes its affected vertices and its frame range once, at
 //    its press. Until its release, further presses are ignored, and so are frame changes, effect
 //    range changes, Undo, Redo and the type-in's Apply; a tool or tool-page switch ends it after
@@ -31,14 +31,18 @@
 //    panes concerned; the surfaces are drawn by Paint(), which the window calls when it repaints.
 //  - The user is reached through CurrentHost() (message boxes, the choose-frame dialog, pointer warps).
 //  - While the main window is closing (Doc.Closing) the tool buttons do nothing.
+#include "editor/CameraAnimation.h"
 #include "editor/DisplayMenu.h"
 #include "editor/Document.h"
 #include "editor/FrameButtons.h"
+#include "editor/FrameDialogs.h"
 #include "editor/InputEvent.h"
 #include "editor/Interaction.h"
 #include "editor/Layout.h"
 #include "editor/Navigation.h"
 #include "editor/NavigationRedraw.h"
+#include "editor/Paste.h"
+#include "editor/Playback.h"
 #include "editor/Selection.h"
 #include "editor/TransformTools.h"
 #include "model/Matrix3.h"
@@ -58,6 +62,8 @@
 namespace karst {
 
 class TDIBitmap8;
+class CompleteUndoNode;
+struct PaintViewsInput;
 
 // What the editor asks of the window around it, beyond the document's requests (DocumentView, which
 // it extends). The document's requests reach the editor first: it answers FitAll, RefreshFrameRanges,
@@ -79,6 +85,10 @@ class EditorView : public DocumentView {
     // Component state changed (tools, axis buttons, mode buttons, panels, effect range, type-in,
     // labels, undo captions): the window copies it into its widgets.
     virtual void ControlsChanged() {}
+    // A playback tick has drawn these panes (by pane index) straight into their surfaces: the window
+    // copies them to the screen now, without a paint cycle (Paint would not draw the flat views while
+    // playback runs).
+    virtual void ShowPanes(const std::array<bool, 4>& /*panes*/) {}
 };
 
 // The panels the mode buttons show and hide.
@@ -176,6 +186,12 @@ class Editor {
     int ClientScreenY = 0;
     // The main window is the active window (selection commands and some display items act only then).
     bool MainWindowActive = true;
+    // The frame dialogs, the paste buffer, playback and the camera animation dialog
+    // (editor/FrameDialogs.h, editor/Paste.h, editor/Playback.h, editor/CameraAnimation.h).
+    FrameDialogs FrameForms;
+    PasteBuffer Clipboard;
+    PlaybackState Play;
+    SaveCameraForm SaveCamera;
 
     // ---- Start-up, layout, painting ----------------------------------------------------------------
     // The window's create handler: start-up model and fresh document, frame labels, the Modify page,
@@ -313,10 +329,128 @@ class Editor {
     void FrameButtonMouseUp();
     void FrameButtonTick(std::int64_t nowMs);
 
+    // ---- Frames, copy and paste (the Edit menu) -----------------------------------------------------
+    // Every command that changes the model stops playback first (restoring the frame where it
+    // started), commits the working vertices, pushes one record named after it (a snapshot of the
+    // whole model, so Undo brings back the frames, their names and the current frame exactly), sets
+    // the modified flag, refreshes the frame ranges and the frame labels and repaints. Copy, Goto and a
+    // cancelled dialog change nothing of the model and record nothing. Input that does not fit the
+    // model is refused with a message (title "Error") and changes nothing. All are ignored while a
+    // transform drag is under way.
+    void ChangeFrameNameClick();      // "Rename Frame"; the name keeps at most 15 characters
+    void GotoFrameClick();            // "Choose a Frame"
+    void AddNewFrameClick();          // "Add New Frame"; at most kMaxFrames frames
+    void DeleteCurrentFrameClick();   // asks "Are you sure ..."; a model keeps at least one frame
+    void DeleteFramesClick();         // "Delete Frames"
+    void MoveFramesClick();           // "Move Frames..."
+    void CopySelectedClick();         // the paste buffer := the model, PasteMode := the selection mode
+    void PasteSelectedClick();        // "How to Paste?"; nothing while the buffer is empty
+    void PasteSelectedtoRangeClick(); // "Paste to a Range"
+    // A press on FrameLabel or NameLabel: the right button runs Goto Frame.
+    void FrameLabelMouseDown(MouseButton button);
+
+    // ---- Playback and camera animation --------------------------------------------------------------
+    // "Play Cam." and the "Play Camera" command: starts or stops playback. Starting refreshes the
+    // frame ranges, commits the working vertices and remembers the current frame (PlayMark); stopping
+    // shows that frame again (kept inside the frames), with the labels, the scroll bar and the shown
+    // reference model following.
+    void PlayButClick();
+    // Stops playback when it runs (every command that commits calls this first).
+    void StopPlayback();
+    // One tick of the 10 ms playback timer, at the host's clock (editor/Playback.h has the rules):
+    // the frame advances, the working vertices show it (blended towards the next frame of the range
+    // with interpolation), and the camera and the checked "Play Camera" flat views are drawn and
+    // shown through EditorView::ShowPanes. While the busy flag is up only the frame and the scroll
+    // bar advance. The range is read from the play range edits; while they do not hold a range of the
+    // model the last good one is used.
+    void PlayTimerTimer();
+    // "I" and the "Toggle Frame Interpolation" command.
+    void InterpolationButClick();
+    void PlayCameraClick(PlayCameraItem item); // the item's check mark flips
+    void FrameRateEditChange(const std::string& text);
+    void FrameRateUpDownClick(int step);
+    // The play range controls: an emptied edit becomes "0"; leaving an edit keeps the range inside
+    // the frames (text that is no whole number is refused with a message); the arrows step and
+    // refresh; a right release on an up-down opens "Choose a Frame".
+    void MinAnimEditChange(const std::string& text);
+    void MaxAnimEditChange(const std::string& text);
+    void MinAnimEditExit();
+    void MaxAnimEditExit();
+    void MinAnimUpDownClick(int step);
+    void MaxAnimUpDownClick(int step);
+    void MinAnimUpDownMouseUp(MouseButton button);
+    void MaxAnimUpDownMouseUp(MouseButton button);
+    // Script form: the play range from first to last, kept inside the frames.
+    void SetPlayRange(int first, int last);
+    // (first, last) of the play range controls.
+    std::pair<int, int> PlayRange() const;
+    // A scroll of TimeScroll to `position` (ignored while playback runs): the working vertices are
+    // committed and that frame is shown.
+    void TimeScrollScroll(int position);
+    // "Save Camera Animation...": TSaveCameraForm, then the series of the play range (playback stopped
+    // and the working vertices committed first). An image that cannot be written is reported as
+    // "Could not write file: " + its name and ends the series. Answers the images written.
+    int SaveCameraAnimationClick();
+    // The series of the dialog's settings with the given encoder (BMP for the window).
+    SeriesResult WriteCameraAnimation(const ImageEncoder& encode);
+    // The camera options of the next camera render (display mode, overlays, camera).
+    CameraOptions CurrentCameraOptions() const;
+
     // The main window's numbered notifications (sent at once, or posted and delivered later by the
     // window): the core part runs here (9031 selection sync, 9032 frame ranges, 9036 commit, 9026
     // frame labels), then the view receives the message.
     void HandleNotification(int message);
+
+    // ---- Mesh editing (the operations are in editor/MeshEditing.h) ---------------------------------
+    // Every command here that changes the model commits the working positions, pushes one
+    // CompleteUndoNode taken before the change and named after the command ("Create Vertex",
+    // "Build Face", "Delete", "Mirror", "Flip Normals", "Extrude", "Subdivide", "Weld Vertices"), sets
+    // the modified flag, recomputes the normals, refreshes the selection counters and redraws; a
+    // command that would change nothing records nothing. All of them are ignored while a transform
+    // drag is under way. Create Vertex, Extrude and Subdivide refuse (message box titled "Error",
+    // nothing changes) an edit that would pass 32767 vertices or 32767 skin vertices.
+    //
+    // The create tools: the button's ToolButtonClick, then the state 10 (place vertex) or 12 (first
+    // face corner) while the button is down. Presses on the Create page place the pending vertex
+    // (flat panes) or pick the face corners (FormMouseDown); corners picked for a face whose vertices
+    // have since been renumbered (a delete, an undo, a load) are dropped, back to state 12.
+    void CreateVertexButClick();
+    void BuildFaceButClick();
+    // The disabled "Create Fan" and "Create Strip": the normals are recomputed and the views redrawn.
+    void CreateFanButClick();
+    void CreateStripButClick();
+    // Enter (without Shift, Ctrl, Alt) in the place-vertex state: one vertex at the pending point
+    // (Drag.A), selected, in every frame. The state stays 10.
+    void AppendPendingVertex();
+    // Script forms: Create Vertex current and the pending point at `at`, as after a press there; Build
+    // Face current, any partial face dropped, then picks hitting a, b and c in that order (the winding).
+    // BuildFaceFromPicks answers whether a triangle was appended.
+    void PlacePendingVertex(const Vec3& at);
+    bool BuildFaceFromPicks(int a, int b, int c);
+    // Delete Selected: vertex mode asks "Comfirmation" and removes the selected vertices with their
+    // triangles; face mode asks "Comfirmation" and "Delete Isolated" and removes the selected
+    // triangles (and, on Yes, every vertex no triangle uses). Bones mode: nothing.
+    void DeleteButClick();
+    // Mirror: the selection reflected through its centre on the axes of the restriction buttons (ZBut
+    // X, XBut Y, YBut Z), in the working copy or over the effect range. A result beyond the float
+    // range is refused with a message box titled "Error".
+    void MirrorButClick();
+    // Flip Normals and Unify Normals (also Ctrl+F in face mode): the selected triangles turn round.
+    void FlipNormalButClick();
+    // Extrude: the modified flag is set; TExtrudeDistForm (Host::AskParameters, dialog name
+    // "ExtrudeDistForm", one field "Extrude Distance:" holding ExtrudeDistEdit) asks for the distance;
+    // Cancel, or nothing selected, ends. A text that is not a finite decimal number shows the
+    // conversion error and changes nothing. Not in face mode: "Must be on Triangle mode"; no selected
+    // face: "No Faces are Selected."; a duplicate beyond the float range (a huge distance, or faces
+    // whose normals overflow): a message that says so (all titled "Error"). The record is still
+    // pushed then, after the hidden elements and every vertex have been deselected.
+    void ExtrudeButClick();
+    // Subdivide (face mode only; with no face selected the record is pushed and nothing changes).
+    void SubDivTriClick();
+    // Weld Selected (vertex mode only; nothing without a selected vertex).
+    void WeldButClick();
+    // TExtrudeDistForm's DistEdit: "10" at first, then the last text confirmed.
+    std::string ExtrudeDistEdit = "10";
 
     EditorView& ViewHost() { return view_; }
 
@@ -329,13 +463,30 @@ class Editor {
     void RunSelectionCommand(void (*rule)(TCompleteModel&, ElementMode));
     void MoveStep(const MouseInput& in);
     FrameTarget MakeFrameTarget();
+    PaintViewsInput MakePaintInput() const;
+    void RunUndoList(UndoList& list);
+    // Frame commands (editor/FrameCommands.cpp).
+    bool FrameCommandBlocked() const;
+    void CommitWork();
+    void PushFrameRecord(std::unique_ptr<BaseUndoNode> record);
+    void AfterFrameCommand(bool reload);
+    void ShowCurrentFrame();
     void WrapPointer(int& x, int& y);
     bool TransformDragUnderWay() const { return IsTransformState(Drag.State); }
+    // Mesh editing (EditorMesh.cpp).
+    // A snapshot record of the model before a mesh edit; with `handOver` the edit hands the frame
+    // arrays it replaces to the record (CompleteUndoNode::HandedFrames) instead of a copy being made.
+    std::unique_ptr<CompleteUndoNode> SnapshotForMeshEdit(const char* name, bool handOver = false);
+    void FinishMeshEdit(std::unique_ptr<CompleteUndoNode> record, bool changed);
+    void TakeFaceCorner(int vertex, int pane);
+    void DropStaleFaceCorners();
+    void AfterUndoCommand(const ModelNumbering& before);
 
     std::array<std::unique_ptr<TDIBitmap8>, 4> surfaces_;
     std::array<bool, 4> pending_{true, true, true, true}; // panes to draw at the next Paint, by pane index
     CameraViewState cameraState_;
     CameraPicks cameraPicks_;
+    bool busy_ = false; // the document's busy flag: a playback tick leaves the models alone
 };
 
 } // namespace karst

@@ -279,11 +279,18 @@ void Editor::RefreshSelectionCounts() {
 // ---- Effect range ------------------------------------------------------------------------------
 
 std::pair<int, int> Editor::CurrentEffectRange() const {
-    return EffectRange(Effect, Doc.CurrentFrame);
+    // Kept inside the frames whatever the controls hold, so a transform never writes a frame the
+    // model does not have.
+    const auto [first, last] = EffectRange(Effect, Doc.CurrentFrame);
+    return ClampFrameRange(first, last, Doc.Main.Header.NumFrames);
 }
 
 void Editor::RefreshFrameRanges() {
-    RefreshEffectRange(Effect, Doc.Main.Header.NumFrames);
+    const int n = Doc.Main.Header.NumFrames;
+    RefreshPlayRange(Play.Range, n);
+    RefreshEffectRange(Effect, n);
+    Play.TimeScroll.Max = std::max(0, n - 1);
+    Play.TimeScroll.Position = std::clamp(Play.TimeScroll.Position, Play.TimeScroll.Min, Play.TimeScroll.Max);
     view_.RefreshFrameRanges();
     ControlsChanged();
 }
@@ -433,6 +440,7 @@ bool Editor::ApplyButClick() {
     const ToolButton tool = Tools.Current;
     if (tool != ToolButton::Move && tool != ToolButton::Rotate && tool != ToolButton::Scale) return false;
     if (TransformDragUnderWay()) return false;
+    StopPlayback(); // the commit below must not store a pose blended by playback
     TCompleteModel& m = Doc.Main;
     const int current = Doc.CurrentFrame;
     if (current >= 0 && current < m.Header.NumFrames) m.CommitWorkVerts(current);

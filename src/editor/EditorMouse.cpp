@@ -1,9 +1,9 @@
 // The editor session's mouse handlers: the interaction state machine's press, move and release.
 #include "editor/Editor.h"
 
+#include "image/DIBitmap8.h"
 #include "model/Bones.h"
 #include "platform/Host.h"
-#include "image/DIBitmap8.h"
 #include "undo/MoveUndoNode.h"
 #include "undo/RotateUndoNode.h"
 #include "undo/ScaleUndoNode.h"
@@ -45,6 +45,11 @@ EditorCursor Editor::ChooseCursor(bool alt) const {
 
 void Editor::FormKeyDown(const KeyInput& key) {
     constexpr std::uint16_t kVkMenu = 18; // the Alt key itself
+    // ---- Mesh editing keys: Enter places the pending vertex, Ctrl+F flips the selected faces.
+    constexpr std::uint16_t kVkReturn = 13, kVkF = 70;
+    if (key.Key == kVkReturn && !key.Shift && !key.Ctrl && !key.Alt) AppendPendingVertex();
+    if (key.Key == kVkF && key.Ctrl && Mode == ElementMode::Faces) FlipNormalButClick();
+    // ---- End of the mesh editing keys.
     SetCursor(ChooseCursor(key.Alt || key.Key == kVkMenu));
 }
 
@@ -57,6 +62,7 @@ void Editor::FormMouseDown(const MouseInput& in) {
     // A press while a drag is under way would reset its totals without a record (or start a pan in
     // its place): further presses are ignored until the release. The create states take presses.
     if (IsDragState(Drag.State)) return;
+    DropStaleFaceCorners();
 
     if (StartsSplitDrag(Layout, in)) {
         Drag.State = InteractionState::SplitDrag;
@@ -110,15 +116,23 @@ void Editor::FormMouseDown(const MouseInput& in) {
                 transformTools();
             break;
         case ToolPage::Create:
-            // Create Vertex and Build Face take their presses with the mesh-editing tools.
+            if (Tools.IsDown(ToolButton::CreateVertex))
+                Drag.State = InteractionState::PlaceVertexPress;
+            else if (Tools.IsDown(ToolButton::BuildFace))
+                Drag.State = InteractionState::FaceCorner1;
             break;
         }
     }
 
     // Press point A in the drag pane; the component the pane does not show comes from the selection
     // centre for a scale drag (so that axis scales about the centre), otherwise from the view centre.
-    const bool creating = static_cast<int>(Drag.State) >= 10 && static_cast<int>(Drag.State) <= 15;
-    if (!creating) {
+    // ---- Create states: the pending vertex keeps the component the pane does not show. The camera
+    // pane shows no model coordinates, so a press there does not move it.
+    const bool placing =
+        Drag.State == InteractionState::PlaceVertex || Drag.State == InteractionState::PlaceVertexPress;
+    if (placing) {
+        if (pane != kPaneCamera) Drag.A = PointerToModel(Layout, View, pane, in.X, in.Y, Drag.A);
+    } else {
         Vec3 keep = Drag.A;
         const Vec3 centre =
             Drag.State == InteractionState::Scale ? SelectionCentroid(Doc.Main, Mode) : Vec3{};
@@ -147,6 +161,8 @@ void Editor::FormMouseDown(const MouseInput& in) {
             Drag.State = InteractionState::ClickAdd;
     }
     if (IsTransformState(Drag.State)) {
+        // A drag moves the frame's own positions: playback, which replaces them at every tick, stops.
+        StopPlayback();
         // One affected set and one frame range for the whole drag: every step and the record use
         // them, whatever the selection, the frame or the effect range do meanwhile.
         DeselectHidden(Doc.Main);
@@ -158,6 +174,26 @@ void Editor::FormMouseDown(const MouseInput& in) {
         Drag.PressFrame = Doc.CurrentFrame;
         ViewAxesMatrix = Matrix3::ViewAxes(pane, Axis);
     }
+
+    // ---- Create states: place the vertex or take a face corner (the right button drops a partial face).
+    if (placing) {
+        Drag.State = InteractionState::PlaceVertex;
+        RequestRedraw(RedrawRequest::AllPanes());
+    } else if (Drag.State == InteractionState::FaceCorner1 || Drag.State == InteractionState::FaceCorner2 ||
+               Drag.State == InteractionState::FaceCorner3) {
+        if (Drag.State != InteractionState::FaceCorner1 && in.Right) {
+            Drag.State = InteractionState::FaceCorner1;
+            Drag.V1 = Drag.V2 = Drag.V3 = -1;
+            RequestRedraw(RedrawRequest::AllPanes());
+        } else {
+            const bool second = Drag.State != InteractionState::FaceCorner1;
+            const bool third = Drag.State == InteractionState::FaceCorner3;
+            const int v = FirstVertexAt(Doc.Main, pane, Drag.A, View.Zoom, cameraPicks_,
+                                        second ? Drag.V1 : -1, third ? Drag.V2 : -1);
+            TakeFaceCorner(v, pane);
+        }
+    }
+    // ---- End of the create states.
 
     if (Drag.State == InteractionState::CreateBone) {
         Doc.Main.Bones.CreateBone(Drag.A.x, Drag.A.y, Drag.A.z);
@@ -310,6 +346,16 @@ void Editor::FormMouseMove(const MouseInput& input) {
         if (Drag.State == InteractionState::ClickAdd) Drag.State = InteractionState::BoxAdd;
         if (Drag.State == InteractionState::ClickRemove) Drag.State = InteractionState::BoxRemove;
     }
+    // ---- Create states: the pending vertex follows a left drag, the face-building lines the pointer.
+    const bool placeDrag =
+        Drag.State == InteractionState::PlaceVertex && in.Left && Drag.DragPane != kPaneCamera;
+    const bool cornerLines =
+        Drag.State == InteractionState::FaceCorner2 || Drag.State == InteractionState::FaceCorner3;
+    if (placeDrag || cornerLines) {
+        Drag.A = PointerToModel(Layout, View, Drag.DragPane, in.X, in.Y, Drag.A);
+        changed = true;
+    }
+    // ---- End of the create states.
     if (Drag.State == InteractionState::BoxAdd || Drag.State == InteractionState::BoxRemove) {
         Drag.B = PointerToModel(Layout, View, Drag.DragPane, in.X, in.Y, Drag.A);
         redraw = RedrawRequest::None();

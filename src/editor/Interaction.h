@@ -63,6 +63,9 @@ struct Interaction {
     int AnchorY = 0;
     int V1 = -1, V2 = -1, V3 = -1; // face corners being built
     int CornerPane = -1;           // pane in which V1 was picked
+    // The vertex numbering and count when V1 was picked: corners of another numbering are stale.
+    std::uint64_t CornerNumbering = 0;
+    int CornerVertexCount = 0;
     // Running totals of a transform drag: move, the displacement per model axis; rotate, the angle per
     // flat view (XY, XZ, ZY); scale, the factor per model axis. 0 at a press, 1 for a scale press.
     std::array<float, 3> Totals{};

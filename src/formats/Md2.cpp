@@ -1,10 +1,13 @@
 #include "formats/Md2.h"
 
 #include "formats/ByteIO.h"
+#include "formats/GameFiles.h"
 #include "formats/Md2Commands.h"
 #include "formats/Md2Normals.h"
 #include "image/DIBitmap8.h"
+#include "image/Palette.h"
 #include "image/Pcx.h"
+#include "image/SkinImageFile.h"
 #include "platform/FileAccess.h"
 
 #include <algorithm>
@@ -13,7 +16,6 @@
 #endif
 #include <cctype>
 #include <exception>
-#include <filesystem>
 #include <memory>
 
 namespace karst {
@@ -45,45 +47,111 @@ bool StaysUnderBase(const std::string& name) {
     return true;
 }
 
-// Only regular files are handed to the image reader; a name that denotes a directory (".", or an
-// empty name under a base path) or a device is a skin that cannot be loaded. The image reader's own
-// refusal of a damaged header ("Not a PCX file" ...) comes before the notice of the blank skin.
-bool ReadableImage(TDIBitmap8& image, const std::string& path, IoResult& result) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    try {
-        const IoResult read = ReadPcx(image, path);
-        for (const UserMessage& message : read.Messages())
-            result.Note(message);
-        return read.Ok();
-    } catch (const std::exception&) {
-        return false; // an unreadable file is a skin that cannot be loaded
-    }
+// Skin files are read whole; no skin image the formats can describe comes near this size.
+constexpr std::uint64_t kMaxSkinFileBytes = std::uint64_t{64} << 20;
+
+void Notice(IoResult& result, const std::string& text) {
+    result.Note({text, "Message", MsgIcon::Information});
 }
 
-void LoadSkin(TCompleteModel& m, int skin, const std::string& basePath, IoResult& result) {
+void BlankSkinNotice(IoResult& result, const std::string& path) {
+    Notice(result, "Could not load the PCX file: " + path + ".  Using blank skin.");
+}
+
+std::string WithExtension(const std::string& name, const std::string& ext) {
+    const std::size_t slash = name.find_last_of('/');
+    const std::size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name + ext;
+    return name.substr(0, dot) + ext;
+}
+
+// A skin image as palette indices, top row first, from a PCX, PNG or TGA file (by its name).
+// False after noting what the failure calls for; the PCX reader's own refusal of a damaged header
+// ("Not a PCX file" ...) comes before the notice of the blank skin.
+bool DecodeSkinFile(const GameFiles::Found& file, IndexedImage& out, IoResult& result) {
+    if (IsPngOrTgaName(file.where)) {
+        const IoResult decoded =
+            DecodeSkinImage(file.bytes.data(), file.bytes.size(), ProgramPalette().data(), out);
+        if (decoded.Ok()) return true;
+        const std::string reason =
+            decoded.Messages().empty() ? std::string() : decoded.Messages().front().text;
+        Notice(result, "Could not load the skin image " + file.where + ": " + reason + "  Using blank skin.");
+        return false;
+    }
+    auto surface = std::make_unique<TDIBitmap8>(); // holds a 64 KB lighting table: not for the stack
+    bool read = false;
+    try {
+        const IoResult pcx = ReadPcxFromMemory(*surface, file.bytes.data(), file.bytes.size());
+        for (const UserMessage& message : pcx.Messages())
+            result.Note(message);
+        read = pcx.Ok();
+    } catch (const std::exception&) {
+        read = false; // an image that cannot be held is a skin that cannot be loaded
+    }
+    if (!read) {
+        BlankSkinNotice(result, file.where);
+        return false;
+    }
+    out.width = surface->width;
+    out.height = surface->height;
+    out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+    for (int r = 0; r < out.height; ++r)
+        std::copy_n(surface->pixels.begin() + static_cast<std::ptrdiff_t>(r) * surface->stride, out.width,
+                    out.pixels.begin() + static_cast<std::ptrdiff_t>(r) * out.width);
+    return true;
+}
+
+// The stored name first (loose, then in the game's archives), then the same name as PNG and TGA,
+// then the file name alone (as stored, PNG, TGA) in the model's own directory. Only the stored name
+// itself is taken without a word; any other file is named in a notice.
+void LoadSkin(TCompleteModel& m, int skin, GameFiles& files, IoResult& result) {
     std::string name = NameToString(m.SkinNames[static_cast<std::size_t>(skin)]);
     std::replace(name.begin(), name.end(), '\\', '/'); // names written on Windows use backslashes
-    const std::string path = basePath + name;
-    auto surface = std::make_unique<TDIBitmap8>(); // holds a 64 KB lighting table: not for the stack
-    TDIBitmap8& image = *surface;
-    if (!StaysUnderBase(name) || !ReadableImage(image, path, result)) {
-        result.Note({"Could not load the PCX file: " + path + ".  Using blank skin.", "Message",
-                     MsgIcon::Information});
+    const std::string path = files.LoosePath(name);
+    if (!StaysUnderBase(name)) return BlankSkinNotice(result, path);
+    std::optional<GameFiles::Found> found =
+        name.empty() ? std::nullopt : files.Find(name, kMaxSkinFileBytes, result);
+    const bool stored = found.has_value();
+    for (const char* ext : {".png", ".tga"})
+        if (!found && !name.empty() && !IsPngOrTgaName(name))
+            found = files.Find(WithExtension(name, ext), kMaxSkinFileBytes, result);
+    if (!found && !name.empty()) {
+        const std::size_t slash = name.find_last_of('/');
+        const std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
+        for (const std::string& candidate : {file, WithExtension(file, ".png"), WithExtension(file, ".tga")})
+            if (!found && !candidate.empty())
+                found = files.FindBesideModel(candidate, kMaxSkinFileBytes, result);
+    }
+    if (!found) return BlankSkinNotice(result, path);
+    IndexedImage image;
+    if (!DecodeSkinFile(*found, image, result)) return;
+    const int w = m.Header.SkinWidth, h = m.Header.SkinHeight;
+    const bool quantised = IsPngOrTgaName(found->where);
+    if (image.width != w || image.height != h) {
+        // Another size: the skin stays blank, silently for the stored file as ever.
+        if (!stored)
+            Notice(result, "The skin image " + found->where + " is " + std::to_string(image.width) + " x " +
+                               std::to_string(image.height) + " pixels, not the model's " +
+                               std::to_string(w) + " x " + std::to_string(h) + ".  Using blank skin.");
         return;
     }
-    const int w = m.Header.SkinWidth, h = m.Header.SkinHeight;
-    if (image.width != w || image.height != h) return; // another size: the skin stays blank
-    auto& dest = m.Skins[static_cast<std::size_t>(skin)];
-    for (int r = 0; r < h; ++r)
-        std::copy_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(r) * image.stride, w,
-                    dest.begin() + static_cast<std::ptrdiff_t>(r) * w);
+    m.Skins[static_cast<std::size_t>(skin)] = std::move(image.pixels);
+    if (!stored)
+        Notice(result, "The skin " + name + " was not found; " + found->where + " was used instead" +
+                           (quantised ? ", quantised to the program palette." : "."));
+    else if (quantised)
+        Notice(result, "The skin " + found->where + " was quantised to the program palette.");
 }
 
 } // namespace
 
 IoResult LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size,
                            const std::string& basePath) {
+    return LoadMD2FromMemory(target, data, size, basePath, std::string());
+}
+
+IoResult LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size,
+                           const std::string& basePath, const std::string& modelPath) {
     auto tmp = std::make_unique<TCompleteModel>();
     TModelHeader& h = tmp->Header;
     ByteReader r(data, size);
@@ -126,19 +194,56 @@ IoResult LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std
             kMaxSkinBytes) {
         return IoResult::Failure("The MD2 File is damaged: a count in its header is out of range.");
     }
+    // Each section lies where the header says; in a packed file (the writer's layout) that is one
+    // after the other from offset 68. A frame takes the header's frame size, as in the game.
     const std::uint64_t frameBytes = kFrameHeaderBytes + 4ull * static_cast<std::uint64_t>(h.NumVerts);
-    const std::uint64_t needed = kHeaderBytes + 64ull * static_cast<std::uint64_t>(h.NumSkins) +
-                                 4ull * static_cast<std::uint64_t>(h.NumSkinVerts) +
-                                 12ull * static_cast<std::uint64_t>(h.NumTris) +
-                                 frameBytes * static_cast<std::uint64_t>(h.NumFrames);
-    if (needed > size) {
-        return IoResult::Failure("The MD2 File is damaged: it ends before its last section.");
+    if (h.NumFrames > 0 && (h.FrameSize < 0 || static_cast<std::uint64_t>(h.FrameSize) < frameBytes)) {
+        return IoResult::Failure(
+            "The MD2 File is damaged: the frame size in its header is smaller than a frame.");
     }
+    struct Section {
+        const char* name;
+        std::int32_t offset;
+        std::uint64_t size;
+    };
+    const Section sections[] = {
+        {"skin names", h.OfsSkins, 64ull * static_cast<std::uint64_t>(h.NumSkins)},
+        {"skin vertices", h.OfsSkinVerts, 4ull * static_cast<std::uint64_t>(h.NumSkinVerts)},
+        {"faces", h.OfsTris, 12ull * static_cast<std::uint64_t>(h.NumTris)},
+        {"frames", h.OfsFrames,
+         static_cast<std::uint64_t>(std::max(h.FrameSize, 0)) * static_cast<std::uint64_t>(h.NumFrames)},
+    };
+    for (const Section& a : sections) {
+        if (a.size == 0) continue; // an empty section occupies nothing, wherever it is said to be
+        if (a.offset < static_cast<std::int32_t>(kHeaderBytes) ||
+            static_cast<std::uint64_t>(a.offset) > size) {
+            return IoResult::Failure(std::string("The MD2 File is damaged: its ") + a.name +
+                                     " start outside the file.");
+        }
+        if (static_cast<std::uint64_t>(a.offset) + a.size > size) {
+            return IoResult::Failure("The MD2 File is damaged: it ends before its last section.");
+        }
+    }
+    for (std::size_t i = 0; i < std::size(sections); ++i)
+        for (std::size_t j = i + 1; j < std::size(sections); ++j) {
+            const Section &a = sections[i], &b = sections[j];
+            if (a.size == 0 || b.size == 0) continue;
+            const auto a0 = static_cast<std::uint64_t>(a.offset), b0 = static_cast<std::uint64_t>(b.offset);
+            if (a0 < b0 + b.size && b0 < a0 + a.size) {
+                return IoResult::Failure(std::string("The MD2 File is damaged: its ") + a.name + " and its " +
+                                         b.name + " overlap.");
+            }
+        }
+    auto at = [&](const Section& sec) {
+        return ByteReader(data + (sec.size == 0 ? 0 : sec.offset), static_cast<std::size_t>(sec.size));
+    };
 
     tmp->Allocate(false);
+    r = at(sections[0]);
     for (int i = 0; i < h.NumSkins; ++i)
         bytes(tmp->SkinNames[static_cast<std::size_t>(i)].data(), kSkinNameSize);
 
+    r = at(sections[1]);
     const auto width = static_cast<float>(h.SkinWidth), height = static_cast<float>(h.SkinHeight);
     for (auto& sv : tmp->SkinVerts) {
         sv.S = i16();
@@ -148,6 +253,7 @@ IoResult LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std
         if (sv.T < 0 || sv.T > height) sv.T = 0;
         sv.Selected = 0;
     }
+    r = at(sections[2]);
     for (auto& t : tmp->Tris) {
         for (auto& v : t.Verts)
             v = i16();
@@ -165,6 +271,8 @@ IoResult LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std
         }
     }
     for (int f = 0; f < h.NumFrames; ++f) {
+        r = ByteReader(data + sections[3].offset + static_cast<std::ptrdiff_t>(f) * h.FrameSize,
+                       static_cast<std::size_t>(frameBytes));
         float scale[3], translate[3];
         for (float& s : scale)
             s = f32();
@@ -180,13 +288,14 @@ IoResult LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std
             v.Visible = 1;
         }
     }
-    if (!whole) { // cannot happen after the size check; kept as the last line of defence
+    if (!whole) { // cannot happen after the size checks; kept as the last line of defence
         return IoResult::Failure("The MD2 File is damaged: it ends before its last section.");
     }
     // The images are loaded once the file has proved sound, so a damaged file says one thing.
     IoResult result;
+    GameFiles files(basePath, modelPath);
     for (int i = 0; i < h.NumSkins; ++i)
-        LoadSkin(*tmp, i, basePath, result);
+        LoadSkin(*tmp, i, files, result);
     target.Clear();
     target.Assign(*tmp);
     return result;
@@ -196,7 +305,7 @@ IoResult LoadMD2(TCompleteModel& target, const std::string& fileName, const std:
     std::vector<std::uint8_t> bytes;
     InputFile file(fileName);
     if (!file.ReadAll(bytes, kMaxFileBytes)) bytes.clear(); // an unreadable file reads as a zero header
-    return LoadMD2FromMemory(target, bytes.data(), bytes.size(), basePath);
+    return LoadMD2FromMemory(target, bytes.data(), bytes.size(), basePath, fileName);
 }
 
 namespace {

@@ -3,17 +3,22 @@
 //
 // File layout (little-endian): a 68-byte header of seventeen i32 (tag, version, skin width and
 // height, frame size, counts of skins, vertices, skin vertices, triangles, command words and frames,
-// then the offsets of skin names, skin vertices, triangles, frames, command list and end), followed
-// without gaps by: skin names (64 bytes each, NUL-padded), skin vertices (i16 s, i16 t in skin
-// pixels), triangles (three i16 vertex and three i16 skin-vertex indices), frames (f32 scale[3],
-// f32 translate[3], 16-byte name, then per vertex x, y, z bytes and a normal index; position =
-// byte * scale + translate) and the command list (see Md2Commands.h).
+// then the offsets of skin names, skin vertices, triangles, frames, command list and end), and the
+// sections at those offsets: skin names (64 bytes each, NUL-padded), skin vertices (i16 s, i16 t in
+// skin pixels), triangles (three i16 vertex and three i16 skin-vertex indices), frames (frame size
+// bytes each: f32 scale[3], f32 translate[3], 16-byte name, then per vertex x, y, z bytes and a
+// normal index; position = byte * scale + translate) and the command list (see Md2Commands.h). The
+// writer puts them one after the other from offset 68, in this order.
 //
-// Skin images are not stored in the file: the reader loads base path + stored name (the base path is
-// a plain prefix; backslashes in the name are read as slashes) as a PCX image of the header's skin
-// size. A name that leaves the base path (absolute or with a ".." component) or that names anything
-// but a regular file is not opened; like a missing file it gives a blank skin and the notice
-// "Could not load the PCX file: <path>.  Using blank skin." (title "Message") in the result.
+// Skin images are not stored in the file: the reader looks the stored name up in the game directory
+// (see GameFiles.h: base path + name, then the base path's pak archives, then the model's own
+// archive; backslashes in the name are read as slashes) and loads it as a PCX image of the header's
+// skin size. A name that leaves the base path (absolute or with a ".." component) is not opened.
+// When the stored name is found nowhere, the same name as PNG and then TGA is tried, then the file
+// name alone (as stored, PNG, TGA) in the model's own directory; a PNG or TGA skin is quantised to
+// the program palette, and a skin taken from anywhere but the stored name says so in a notice
+// (title "Message"). When nothing is found the skin is blank with the notice
+// "Could not load the PCX file: <base path + name>.  Using blank skin." (title "Message").
 // The reader's refusals carry the title "Error"; the caller adds its own "Error Loading file: ".
 // Nothing here talks to the user: the results carry the texts, and the export command asks for the
 // skin names before it hands them to the writer.
@@ -30,12 +35,17 @@
 namespace karst {
 
 // Reads the file into a temporary model and, on success only, replaces `target` with it. On failure
-// `target` is untouched and the result holds the one refusal. The sections are read in file order
-// from offset 68; the header's offsets are not consulted, and the header is kept as read. Files that
-// end early, counts outside the limits and indices outside the counts are refused.
+// `target` is untouched and the result holds the one refusal. Each section is read at the offset
+// the header gives (frames frame size apart); the header is kept as read. Files whose sections start
+// or end outside the file or overlap each other or the header, a frame size smaller than a frame,
+// counts outside the limits and indices outside the counts are refused.
 IoResult LoadMD2(TCompleteModel& target, const std::string& fileName, const std::string& basePath);
+// modelPath names where the bytes came from (a file or ARCHIVE.pak:ENTRY) for the skins beside the
+// model and in its archive; without it only the base path is searched.
 IoResult LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size,
                            const std::string& basePath);
+IoResult LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size,
+                           const std::string& basePath, const std::string& modelPath);
 
 // Told before each frame is written (frame index, frame count, frame name).
 using SaveProgress = std::function<void(int done, int total, const std::string& frameName)>;

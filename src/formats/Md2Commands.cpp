@@ -65,7 +65,7 @@ class EdgeIndex {
     std::vector<Entry> entries_;
 };
 
-bool Measure(const std::vector<TModelTriangle>& tris, const EdgeIndex& edges,
+void Measure(const std::vector<TModelTriangle>& tris, const EdgeIndex& edges,
              std::vector<std::uint8_t>& marks, std::int32_t start, int v, bool fan, Run& run) {
     const TModelTriangle& first = tris[static_cast<std::size_t>(start)];
     marks[static_cast<std::size_t>(start)] = kInRun;
@@ -78,16 +78,13 @@ bool Measure(const std::vector<TModelTriangle>& tris, const EdgeIndex& edges,
     run.length = 1;
     Corner m1 = fan ? run.corners[0] : run.corners[2];
     Corner m2 = fan ? run.corners[2] : run.corners[1];
-    bool fits = true;
-    for (;;) {
+    // A run ends at kMaxStripVerts vertices even where it could go on; the triangles it leaves
+    // start the following runs. Models whose runs stay shorter are built exactly as without the cap.
+    while (run.count < kMaxStripVerts) {
         const std::int32_t pos = edges.FirstAfter(m1, m2, start);
         if (pos < 0) break;
         const std::int32_t j = pos / 3;
         if (marks[static_cast<std::size_t>(j)] != kFree) break;
-        if (run.count == kMaxStripVerts) {
-            fits = false;
-            break;
-        }
         const Corner next = CornerOf(tris[static_cast<std::size_t>(j)], pos % 3 + 2);
         if (fan || run.length % 2 == 1)
             m2 = next;
@@ -99,7 +96,6 @@ bool Measure(const std::vector<TModelTriangle>& tris, const EdgeIndex& edges,
     }
     for (int i = 1; i < run.length; ++i)
         marks[static_cast<std::size_t>(run.tris[static_cast<std::size_t>(i)])] = kFree;
-    return fits;
 }
 
 } // namespace
@@ -127,8 +123,7 @@ CommandListStatus BuildCommandList(const TCompleteModel& model, Md2CommandList& 
         if (marks[i] != kFree) continue;
         best.length = 0;
         for (int attempt = 0; attempt < 6; ++attempt) {
-            if (!Measure(tris, edges, marks, static_cast<std::int32_t>(i), attempt % 3, attempt < 3, trial))
-                return CommandListStatus::RunTooLong;
+            Measure(tris, edges, marks, static_cast<std::int32_t>(i), attempt % 3, attempt < 3, trial);
             if (trial.length > best.length) best = trial;
         }
         for (int t = 0; t < best.length; ++t)
@@ -159,8 +154,6 @@ const char* CommandListMessage(CommandListStatus status) {
     case CommandListStatus::TooManyTriangles:
         return "Warning: Too Many Faces to Save (the MD2 command list holds at most 4096). File Save "
                "aborted.";
-    case CommandListStatus::RunTooLong:
-        return "Warning: A triangle strip or fan would hold more than 128 vertices. File Save aborted.";
     case CommandListStatus::TooManyWords:
         return "Warning: The MD2 command list would exceed 65536 words. File Save aborted.";
     case CommandListStatus::BadIndex:

@@ -6,9 +6,10 @@
 // then strips from corners 0, 1, 2. A run grows only forward, by the first later triangle (lowest
 // index, then lowest corner) that holds the open edge in the opposite direction with the same vertex
 // and skin-vertex indices at both ends; it stops when that triangle is already taken. The longest
-// run wins, an earlier one on ties. The list is a count word (n for a strip of n vertices, -n for a
-// fan), n entries of (s, t as 32-bit float bits, vertex index), and a final 0; s and t are
-// (S + 0.5) / SkinWidth and (T + 0.5) / SkinHeight.
+// run wins, an earlier one on ties. A run ends when it holds kMaxStripVerts (128) vertices; the game
+// reads runs of any length, so the triangles after the cut simply start the next runs. The list is a count
+// word (n for a strip of n vertices, -n for a fan), n entries of (s, t as 32-bit float bits, vertex index),
+// and a final 0; s and t are (S + 0.5) / SkinWidth and (T + 0.5) / SkinHeight.
 #include "model/Model.h"
 
 #include <cstdint>
@@ -19,7 +20,6 @@ namespace karst {
 enum class CommandListStatus {
     Ok,
     TooManyTriangles, // more than kMaxCommandTris triangles
-    RunTooLong,       // a candidate run would hold more than kMaxStripVerts vertices
     TooManyWords,     // the list would exceed kMaxGlCommands words
     BadIndex,         // a triangle names a vertex or skin vertex outside the counts
 };

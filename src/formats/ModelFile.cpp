@@ -5,6 +5,7 @@
 #include "formats/Md2.h"
 #include "formats/Mdl.h"
 #include "formats/Native.h"
+#include "formats/Pak.h"
 
 #include <algorithm>
 #include <cctype>
@@ -33,11 +34,30 @@ ModelFileKind ModelFileKindOf(const std::string& path) {
     return ModelFileKind::Unknown;
 }
 
+namespace {
+
+// No model file the formats can describe comes near this size.
+constexpr std::uint64_t kMaxArchiveModelBytes = std::uint64_t{1} << 30;
+
+// A model inside a pak archive: the archive entry's bytes through the readers' memory forms.
+IoResult LoadArchiveEntry(const std::string& path, TCompleteModel& temp, const ModelIoOptions& options) {
+    const ModelFileKind kind = ModelFileKindOf(path);
+    if (kind != ModelFileKind::Kst && kind != ModelFileKind::Md2 && kind != ModelFileKind::Mdl)
+        return IoResult::Failure("Only KST, MD2 and MDL models can be opened inside a pak archive: " + path);
+    std::vector<std::uint8_t> bytes;
+    if (IoResult read = ReadFileOrArchiveEntry(path, bytes, kMaxArchiveModelBytes); !read.Ok()) return read;
+    if (kind == ModelFileKind::Kst) return LoadNativeFromMemory(temp, bytes.data(), bytes.size());
+    if (kind == ModelFileKind::Mdl) return LoadMDLFromMemory(temp, bytes.data(), bytes.size());
+    return LoadMD2FromMemory(temp, bytes.data(), bytes.size(), options.basePath, path);
+}
+
+} // namespace
+
 IoResult LoadModelFile(const std::string& path, TCompleteModel& target, const ModelIoOptions& options) {
     TCompleteModel temp;
     IoResult result = IoResult::Failure();
     // Load dispatch: one case per readable format.
-    switch (ModelFileKindOf(path)) {
+    switch (SplitArchivePath(path) ? ModelFileKind::Unknown : ModelFileKindOf(path)) {
     case ModelFileKind::Kst:
         result = LoadNative(temp, path);
         break;
@@ -55,6 +75,7 @@ IoResult LoadModelFile(const std::string& path, TCompleteModel& target, const Mo
         result = ImportMeshFile(temp, path, ImportMode::AppendGeometry, 0);
         break;
     case ModelFileKind::Unknown:
+        if (SplitArchivePath(path)) result = LoadArchiveEntry(path, temp, options);
         break;
     }
     if (!result.Ok()) return result.Fail("Error Loading file: " + path);
@@ -67,6 +88,12 @@ IoResult LoadModelFile(const std::string& path, TCompleteModel& target, const Mo
 }
 
 IoResult SaveModelFile(const std::string& path, const TCompleteModel& model, const ModelIoOptions& options) {
+    // Archives are read only: ARCHIVE.pak:ENTRY names no file that could be written.
+    if (SplitArchivePath(path)) {
+        IoResult refused = IoResult::Failure("Models are not written into pak archives: " + path);
+        refused.Fail("Error Saving file: " + path);
+        return refused;
+    }
     IoResult result = IoResult::Failure();
     // Save dispatch: one case per writable format.
     switch (ModelFileKindOf(path)) {

@@ -31,6 +31,7 @@ void TCompleteModel::Clear() {
     WorkVerts.clear();
     FrameNames.clear();
     Empty = true;
+    Renumbered(ModelPart::All);
 }
 
 static std::size_t Count(std::int32_t n) {
@@ -50,14 +51,20 @@ void TCompleteModel::Allocate(bool clearFirst) {
         skin.assign(Count(h.SkinWidth) * Count(h.SkinHeight), 0);
     SkinVerts.assign(Count(h.NumSkinVerts), TSkinVertex{});
     FrameNames.assign(Count(h.NumFrames), FrameName{});
+    Renumbered(ModelPart::All);
 }
 
 void TCompleteModel::Assign(const TCompleteModel& source) {
     if (&source == this) return;
+    AssignExceptFrames(source);
+    Frames = source.Frames;
+}
+
+void TCompleteModel::AssignExceptFrames(const TCompleteModel& source) {
+    if (&source == this) return;
     Clear();
     Header = source.Header;
     Tris = source.Tris;
-    Frames = source.Frames;
     WorkVerts = source.WorkVerts;
     Skins = source.Skins;
     SkinNames = {};
@@ -66,6 +73,7 @@ void TCompleteModel::Assign(const TCompleteModel& source) {
     SkinVerts = source.SkinVerts;
     FrameNames = source.FrameNames;
     Empty = source.Empty;
+    Numbering = source.Numbering;
 }
 
 void TCompleteModel::SetWorkFrame(double t, int other) {
@@ -203,8 +211,10 @@ void TCompleteModel::CompactSkinVerts() {
         for (auto& s : t.SkinVerts)
             if (s >= 0 && static_cast<std::size_t>(s) < n)
                 s = static_cast<std::int16_t>(newIndex[static_cast<std::size_t>(s)]);
+    const bool dropped = kept.size() != n;
     SkinVerts = std::move(kept);
     Header.NumSkinVerts = static_cast<std::int32_t>(SkinVerts.size());
+    if (dropped) Renumbered(ModelPart::SkinVerts);
 }
 
 std::int64_t TCompleteModel::MemorySize() const {

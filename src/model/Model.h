@@ -6,6 +6,7 @@
 // WorkVerts and every frame hold NumVerts records, Tris NumTris, SkinVerts NumSkinVerts, and every
 // triangle index is inside those counts.
 #include "model/Bones.h"
+#include "model/ModelNumbering.h"
 #include "model/Vec3.h"
 
 #include <array>
@@ -123,18 +124,30 @@ class TCompleteModel {
     std::vector<FrameName> FrameNames;
     bool Empty = true;
     TBoneList Bones; // not copied by Assign, stored by no file
+    // The identity of each kind's element numbering (model/ModelNumbering.h): fresh at construction,
+    // Clear and Allocate, renewed by Renumbered, copied by Assign.
+    ModelNumbering Numbering;
 
     TCompleteModel() = default;
     TCompleteModel(const TCompleteModel&) = delete;
     TCompleteModel& operator=(const TCompleteModel&) = delete;
 
     // Frees every array (the header counts are left for the caller to overwrite); Empty becomes true.
+    // Every numbering is renewed.
     void Clear();
     // Allocates every array from the header counts (after Clear when clearFirst): constructed
     // triangles and vertices, zeroed skins, skin vertices and frame names. Counts below zero count as 0.
+    // Every numbering is renewed.
     void Allocate(bool clearFirst);
-    // Deep copy of source except the bones (and the MD2 command workspace, which lives in the writer).
+    // Deep copy of source except the bones (and the MD2 command workspace, which lives in the writer),
+    // numbering identities included.
     void Assign(const TCompleteModel& source);
+    // Assign without the frame arrays: Frames is left empty (NumFrames as in source) for the caller
+    // to fill.
+    void AssignExceptFrames(const TCompleteModel& source);
+    // The elements of the kinds in `parts` were added, removed or reordered: their numbering becomes a
+    // new one, so nothing made for the old numbers is applied to the new ones.
+    void Renumbered(ModelPart parts) { Numbering.Renew(parts); }
 
     // Working positions := frame t (clamped into the frames), interpolated towards frame `other`
     // (-1: floor(t) modulo the frame count, i.e. that frame itself) by the fractional part of t,
@@ -149,7 +162,8 @@ class TCompleteModel {
     // Extends a selection to whole connected pieces: kind 0 flags are one byte per vertex, kind 1 one
     // byte per triangle.
     void GrowConnected(std::uint8_t* flags, int kind) const;
-    // Drops skin vertices that no triangle references, renumbering the rest in their old order.
+    // Drops skin vertices that no triangle references, renumbering the rest in their old order (a new
+    // skin-vertex numbering when any was dropped).
     void CompactSkinVerts();
     // Bytes one snapshot of the model occupies, used to bound the undo lists.
     std::int64_t MemorySize() const;

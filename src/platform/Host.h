@@ -67,6 +67,18 @@ struct SkinResizeAnswer {
     std::string height;
 };
 
+// One of the program's own modal dialogs whose controls and their handlers live in the core (the
+// frame dialogs of editor/FrameDialogs.h, the camera animation dialog): the form holds the state of
+// every control, and clicks on its buttons are its member functions. The host shows it, keeps its
+// widgets in step with the form in both directions and calls the form's handlers. How to add one:
+// derive from ModalForm with a FormName of its own, give the window a dialog answering that name, and
+// script it in tests through ScriptedHost::formAnswers.
+class ModalForm {
+  public:
+    virtual ~ModalForm() = default;
+    virtual const char* FormName() const = 0; // "AddFrameForm"
+};
+
 class Host {
   public:
     virtual ~Host() = default;
@@ -104,6 +116,10 @@ class Host {
     virtual std::optional<std::vector<std::string>> AskParameters(const ParameterDialogRequest& /*request*/) {
         return std::nullopt;
     }
+
+    // Shows a form modally: true when it closed with its OK button (the form then holds the values
+    // chosen), false on Cancel. A form that is shown again keeps the values of its last use.
+    virtual bool ShowModalForm(ModalForm& /*form*/) { return false; }
 
     // Per-user settings store (the program's registry key). Values are text.
     virtual std::optional<std::string> ReadSetting(const std::string& name) = 0;

@@ -46,6 +46,14 @@ std::optional<std::vector<std::string>> ScriptedHost::AskParameters(const Parame
     return r;
 }
 
+bool ScriptedHost::ShowModalForm(ModalForm& form) {
+    formsShown.emplace_back(form.FormName());
+    if (formAnswers.empty()) return false;
+    auto answer = std::move(formAnswers.front());
+    formAnswers.pop_front();
+    return answer && answer(form);
+}
+
 std::optional<std::string> ScriptedHost::GroundPlaneDialog(const std::string& positionText) {
     groundPlaneShown.push_back(positionText);
     if (groundPlaneAnswers.empty()) return std::nullopt;

@@ -6,6 +6,7 @@
 #include "platform/Host.h"
 
 #include <deque>
+#include <functional>
 
 namespace karst {
 
@@ -39,6 +40,10 @@ class ScriptedHost : public Host {
     std::vector<std::pair<int, int>> addSkinShown;
     std::deque<std::optional<SkinResizeAnswer>> resizeAnswers;
     std::vector<std::pair<int, int>> resizeShown;
+    // Modal forms: each answer acts on the form as the user would (sets its controls, clicks its
+    // buttons) and tells whether OK closed it. An empty queue answers Cancel.
+    std::deque<std::function<bool(ModalForm&)>> formAnswers;
+    std::vector<std::string> formsShown; // FormName of each form shown
 
     MsgResult MessageBox(const std::string& text, const std::string& title, MsgButtons buttons,
                          MsgIcon icon = MsgIcon::None) override;
@@ -55,10 +60,19 @@ class ScriptedHost : public Host {
         return true;
     }
     std::optional<std::vector<std::string>> AskParameters(const ParameterDialogRequest& request) override;
+    bool ShowModalForm(ModalForm& form) override;
     std::optional<std::string> ReadSetting(const std::string& name) override;
     void WriteSetting(const std::string& name, const std::string& value) override { settings[name] = value; }
     std::string ProgramDirectory() override { return programDirectory; }
 };
+
+// A form answer that acts on a form of type F (and answers Cancel for a form of another type).
+template <typename F> std::function<bool(ModalForm&)> FormAnswer(std::function<bool(F&)> act) {
+    return [act = std::move(act)](ModalForm& form) {
+        auto* f = dynamic_cast<F*>(&form);
+        return f != nullptr && act(*f);
+    };
+}
 
 // Installs a host for the lifetime of the guard and puts the previous one back afterwards, so
 // guards nest (tests use it around the code under test).

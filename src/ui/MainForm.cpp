@@ -6,6 +6,7 @@
 #include "ui/Cursors.h"
 #include "ui/DragPanel.h"
 #include "ui/ElidedLabel.h"
+#include "ui/ExtrudeDistForm.h"
 #include "ui/HelpForm.h"
 #include "ui/InfoForms.h"
 #include "ui/KeyTranslate.h"
@@ -16,6 +17,7 @@
 #include "ui/UpDown.h"
 
 #include "editor/Layout.h"
+#include "editor/ModelCheck.h"
 #include "editor/ModelProperties.h"
 #include "image/Palette.h"
 #include "platform/Host.h"
@@ -173,6 +175,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
             [this] { Run(&Editor::SelectionCentreCheckClick); });
     connect(typeIn_, &TTypeInForm::Closed, this, [this] { editor_.TypeIn.Visible = false; });
     chooseFrame_ = new TChooseFrameForm(this);
+    extrudeDist_ = new TExtrudeDistForm(this);
+    WireFrameCommands();
     chooseFrame_->SetFrameNames([this] {
         std::vector<std::string> names;
         for (const auto& n : editor_.Doc.Main.FrameNames)
@@ -204,8 +208,17 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
 
     for (const auto& [tool, name] : kToolButtons)
         if (auto* b = qobject_cast<QToolButton*>(Control(name)))
-            connect(b, &QToolButton::clicked, this,
-                    [this, t = tool] { Dispatch([&] { editor_.ToolButtonClick(t); }); });
+            connect(b, &QToolButton::clicked, this, [this, t = tool] {
+                // Create Vertex and Build Face have handlers of their own around ToolButtonClick.
+                Dispatch([&] {
+                    if (t == ToolButton::CreateVertex)
+                        editor_.CreateVertexButClick();
+                    else if (t == ToolButton::BuildFace)
+                        editor_.BuildFaceButClick();
+                    else
+                        editor_.ToolButtonClick(t);
+                });
+            });
 
     // FormCreate
     editor_.PointerWarpSupported = PlatformWarpsPointer();
@@ -295,11 +308,17 @@ void TMainForm::BuildMenu() {
     Item(imp, "Frame Names from &Text...", "FrameNamesfromText", false);
     QMenu* exp = sub(file, "&Export", "Export1");
     connect(Item(exp, "&Export to MD2...", "ExporttoMD2", true), &QAction::triggered, this, [this] {
+        if (!ConfirmExportWithinLimits(editor_.Doc.Main, EngineGame::Quake2, editor_.Doc.CurrentFrame,
+                                       CurrentHost()))
+            return;
         editor_.Doc.ExporttoMD2Click();
         Repaint();
     });
-    connect(Item(exp, "Export to MDL...", "ExporttoMDL", true), &QAction::triggered, this,
-            [this] { editor_.Doc.ExporttoMDLClick(); });
+    connect(Item(exp, "Export to MDL...", "ExporttoMDL", true), &QAction::triggered, this, [this] {
+        if (ConfirmExportWithinLimits(editor_.Doc.Main, EngineGame::Quake, editor_.Doc.CurrentFrame,
+                                      CurrentHost()))
+            editor_.Doc.ExporttoMDLClick();
+    });
     Item(exp, "Export Frame to ASC...", "ExportFrametoASC", false);
     Item(exp, "Export Model to ASC...", "ExportModeltoASC", false);
     Item(exp, "Export Frame to 3DS...", "ExportFrameto3DS", false);
@@ -411,6 +430,11 @@ void TMainForm::BuildMenu() {
     Item(tools, "&Output Bounding Box", "OutputBoundingBox", false);
     connect(Item(tools, "&Memo Window", "MemoWindow", true), &QAction::triggered, this,
             [this] { MemoWindowClick(); });
+    connect(Item(tools, "Check Model...", "CheckModel", true), &QAction::triggered, this, [this] {
+        for (const auto& line : CheckModelLines(editor_.Doc.Main, editor_.Doc.CurrentFrame))
+            memo_->Memo->appendPlainText(QString::fromStdString(line));
+        MemoWindowClick();
+    });
     connect(Item(tools, "&Numeric Type In...", "NumericTypeIn", true), &QAction::triggered, this,
             [this] { Run(&Editor::NumericTypeInClick); });
     Item(tools, "Save Camera Animation...", "SaveCameraAnimation", false);
@@ -481,26 +505,9 @@ void TMainForm::BuildSidePanel() {
         controls_[name] = b;
         return b;
     };
-    // "From" and "To" frame boxes on one row, disabled until the frame tools use them.
-    auto rangeRow = [this](TDragPanel* p, const char* from, const char* to) {
-        auto* row = new QWidget;
-        auto* h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(1);
-        for (const char* name : {from, to}) {
-            auto* box = new QSpinBox(row);
-            box->setObjectName(QString::fromUtf8(name));
-            box->setRange(0, 0);
-            box->setEnabled(false);
-            box->setToolTip(name == from ? QStringLiteral("From") : QStringLiteral("To"));
-            h->addWidget(box);
-            controls_[name] = box;
-        }
-        p->AddWidget(row);
-    };
     TDragPanel* basic = panel(0, "BasicCreatePanel", "");
-    button(basic, "CreateVertexBut", "Create Vertex", false, true);
-    button(basic, "BuildFaceBut", "Build Face", false, true);
+    button(basic, "CreateVertexBut", "Create Vertex", true, true);
+    button(basic, "BuildFaceBut", "Build Face", true, true);
     TDragPanel* ext = panel(0, "ExtendedCreatePanel", "");
     button(ext, "CreateFanBut", "Create Fan", false, true);
     button(ext, "CreateStripBut", "Create Strip", false, true);
@@ -531,16 +538,17 @@ void TMainForm::BuildSidePanel() {
         Dispatch([&] { editor_.AxisComboChange(index); });
     });
     TDragPanel* face = panel(1, "FaceOnlyPanel", "Face Mod.");
-    button(face, "FlipNormalsBut", "Flip Normals", false);
-    button(face, "UnifyNormalsBut", "Unify Normals", false);
+    // The mesh-editing buttons run the session's handlers; Turn Edge stays disabled, without one.
+    Connect(button(face, "FlipNormalsBut", "Flip Normals", true), &Editor::FlipNormalButClick);
+    Connect(button(face, "UnifyNormalsBut", "Unify Normals", true), &Editor::FlipNormalButClick);
     button(face, "TurnEdgeBut", "Turn Edge", false);
-    button(face, "SubdivideBut", "Subdivide", false);
-    button(face, "ExtrudeBut", "Extrude", false);
+    Connect(button(face, "SubdivideBut", "Subdivide", true), &Editor::SubDivTriClick);
+    Connect(button(face, "ExtrudeBut", "Extrude", true), &Editor::ExtrudeButClick);
     TDragPanel* vert = panel(1, "VertexOnlyPanel", "Vertex Mod.");
-    button(vert, "WeldBut", " Weld Selected", false);
+    Connect(button(vert, "WeldBut", " Weld Selected", true), &Editor::WeldButClick);
     TDragPanel* gen = panel(1, "ToolModPanel", "General Mod.");
-    button(gen, "MirrorBut", "Mirror", false);
-    button(gen, "DeleteBut", "Del. Selected", false);
+    Connect(button(gen, "MirrorBut", "Mirror", true), &Editor::MirrorButClick);
+    Connect(button(gen, "DeleteBut", "Del. Selected", true), &Editor::DeleteButClick);
     BuildEffectPanel(panel(1, "EffectPanel", "Effect Range"));
 
     TDragPanel* bones = panel(2, "BonePanel", "Bones");
@@ -561,21 +569,7 @@ void TMainForm::BuildSidePanel() {
         b->setToolTip(QString::fromUtf8(hint));
         Connect(b, handler);
     }
-    TDragPanel* cam = panel(3, "CameraControlPanel", "Camera");
-    button(cam, "PlayBut", "Play Cam.", false, true);
-    button(cam, "InterpolateBut", "Interpolate", false, true);
-    auto* fps = new QSpinBox;
-    fps->setObjectName(QStringLiteral("FPSEdit"));
-    fps->setPrefix(QStringLiteral("FPS "));
-    fps->setRange(1, 100);
-    fps->setValue(10);
-    fps->setEnabled(false);
-    cam->AddWidget(fps);
-    controls_["FPSEdit"] = fps;
-    rangeRow(cam, "MinAnimEdit", "MaxAnimEdit");
-    // The play range's boxes are edit and up-down in one.
-    controls_["MinAnimUpDown"] = controls_["MinAnimEdit"];
-    controls_["MaxAnimUpDown"] = controls_["MaxAnimEdit"];
+    BuildCameraControls(panel(3, "CameraControlPanel", "Camera"));
     TDragPanel* dbg = panel(3, "DebugViewPanel", "Debug");
     for (const char* name : {"KeyLabel", "CountLabel"}) {
         auto* l = new QLabel(QStringLiteral("0"));
@@ -834,6 +828,15 @@ void TMainForm::Redraw(const RedrawRequest& request) {
         PaintNow();
 }
 
+// A playback tick drew these panes; they are shown without a paint cycle of the session.
+void TMainForm::ShowPanes(const std::array<bool, 4>& panes) {
+    for (int i = 0; i < 4; ++i) {
+        if (!panes[static_cast<std::size_t>(i)]) continue;
+        const PaneRect r = PaneRectOf(editor_.Layout, i);
+        client_->update(LogicalRect(QRect(r.Left, r.Top, r.Width, r.Height), layoutRatio_).toAlignedRect());
+    }
+}
+
 void TMainForm::PaintPanes(QPainter& p) {
     // A ratio change that came without its event is caught here, before stale surfaces are shown.
     if (DevicePixelRatio() != layoutRatio_) {
@@ -996,6 +999,7 @@ void TMainForm::SyncButTimer() {
 }
 
 bool TMainForm::eventFilter(QObject* o, QEvent* e) {
+    if (PlayRangeEditEvent(o, e)) return true;
     const bool next = o == Control("NextBut");
     const bool prev = o == Control("PrevBut");
     const bool effectEdit = o == effectMinEdit_ || o == effectMaxEdit_;
@@ -1011,8 +1015,9 @@ bool TMainForm::eventFilter(QObject* o, QEvent* e) {
             ControlsChanged();
         }
     } else if ((o == frameLabel_ || o == nameLabel_) && e->type() == QEvent::MouseButtonPress) {
-        // Goto Frame belongs to the frame commands; the press is recognised here.
-        (void)FrameLabelMouseDown(ChangedButton(static_cast<QMouseEvent*>(e)));
+        // A right press runs Goto Frame.
+        const MouseButton button = ChangedButton(static_cast<QMouseEvent*>(e));
+        Dispatch([&] { editor_.FrameLabelMouseDown(button); });
     } else if ((o == Control("SelectVertexBut") || o == Control("SelectFaceBut")) &&
                e->type() == QEvent::MouseButtonPress &&
                static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
@@ -1104,6 +1109,7 @@ void TMainForm::ControlsChanged() {
         nameLabel_->SetFullText(Q(editor_.NameLabel.Caption));
     CursorChanged(editor_.Cursor);
     SyncButTimer();
+    ApplyPlayback();
     mirroring_ = false;
 }
 
@@ -1249,17 +1255,6 @@ void TMainForm::HandleNotification(int message) {
     case kNotifyRepaint:
         PaintNow();
         break;
-    case kNotifyStopPlayback:
-        if (auto* b = qobject_cast<QToolButton*>(Control("PlayBut")); b && b->isChecked())
-            b->setChecked(false);
-        break;
-    case kNotifyPlayRangeReset:
-        if (auto* mx = qobject_cast<QSpinBox*>(Control("MaxAnimUpDown"))) {
-            mx->setMaximum(std::max(0, editor_.Doc.Main.Header.NumFrames - 1));
-            mx->setValue(mx->maximum());
-        }
-        if (auto* mn = qobject_cast<QSpinBox*>(Control("MinAnimUpDown"))) mn->setValue(0);
-        break;
     default:
         break;
     }
@@ -1294,9 +1289,7 @@ void TMainForm::SetBusy(bool busy) {
 void TMainForm::RefreshFrameRanges() {
     const int last = std::max(0, editor_.Doc.Main.Header.NumFrames - 1);
     if (!editor_.Doc.Closing) timeScroll_->setMaximum(last);
-    // Positions outside the new limits are brought into them.
-    for (const char* name : {"MinAnimEdit", "MaxAnimEdit"})
-        if (auto* box = qobject_cast<QSpinBox*>(Control(name))) box->setMaximum(last);
+    // The play range, the effect range and the scroll bar follow the session's.
     ControlsChanged();
 }
 

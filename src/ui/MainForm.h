@@ -32,6 +32,7 @@ namespace karst {
 
 class TAboutForm;
 class TChooseFrameForm;
+class TExtrudeDistForm;
 class TClientArea;
 class TDragPanel;
 class TElidedLabel;
@@ -136,6 +137,7 @@ class TMainForm : public QMainWindow, public EditorView {
     void CursorChanged(EditorCursor cursor) override;
     void ReleaseEditFocus() override;
     void ControlsChanged() override;
+    void ShowPanes(const std::array<bool, 4>& panes) override;
 
     // The model properties lines of the main model and the document name.
     std::vector<std::string> ModelPropertyText() const;
@@ -149,6 +151,7 @@ class TMainForm : public QMainWindow, public EditorView {
     TSaveProgressForm* SaveProgressForm() const { return saveProgress_; }
     TTypeInForm* TypeInWindow() const { return typeIn_; }
     TChooseFrameForm* ChooseFrameForm() const { return chooseFrame_; }
+    TExtrudeDistForm* ExtrudeDistForm() const { return extrudeDist_; }
 
     // Pane input at the window edge (client coordinates).
     void PaneMouseDown(QMouseEvent* e);
@@ -181,6 +184,14 @@ class TMainForm : public QMainWindow, public EditorView {
     void BuildMenu();
     void BuildSidePanel();
     void BuildEffectPanel(TDragPanel* panel);
+    // Frames, playback and camera output (ui/MainFormFrames.cpp).
+    void BuildCameraControls(TDragPanel* panel);
+    void WireFrameCommands();
+    void PlayTimerTimer();
+    void SyncPlayTimer();
+    void ApplyPlayback();
+    // Keys and focus of the play range and frame rate edits; true when the event is taken.
+    bool PlayRangeEditEvent(QObject* o, QEvent* e);
     void BuildBottomPanel();
     QAction* Item(QMenu* menu, const char* caption, const char* name, bool enabled, bool checkable = false,
                   bool checked = false);
@@ -232,6 +243,15 @@ class TMainForm : public QMainWindow, public EditorView {
     TUpDown* effectMinUpDown_ = nullptr;
     TUpDown* effectMaxUpDown_ = nullptr;
     QComboBox* axisCombo_ = nullptr;
+    QToolButton* playBut_ = nullptr;
+    QToolButton* interpolationBut_ = nullptr;
+    QLineEdit* frameRateEdit_ = nullptr;
+    TUpDown* frameRateUpDown_ = nullptr;
+    QLineEdit* minAnimEdit_ = nullptr;
+    TUpDown* minAnimUpDown_ = nullptr;
+    QLineEdit* maxAnimEdit_ = nullptr;
+    TUpDown* maxAnimUpDown_ = nullptr;
+    QTimer* playTimer_ = nullptr;
     TAboutForm* about_ = nullptr;
     TModelPropForm* modelProp_ = nullptr;
     TMemoForm* memo_ = nullptr;
@@ -239,6 +259,7 @@ class TMainForm : public QMainWindow, public EditorView {
     TSaveProgressForm* saveProgress_ = nullptr;
     TTypeInForm* typeIn_ = nullptr;
     TChooseFrameForm* chooseFrame_ = nullptr;
+    TExtrudeDistForm* extrudeDist_ = nullptr;
     // The device pixel ratio the layout and the surfaces were last sized with.
     qreal layoutRatio_ = 1.0;
     bool paletteLoaded_ = false;

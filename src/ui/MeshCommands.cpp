@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QVariant>
 #include <algorithm>
 #include <functional>
 
@@ -40,11 +39,8 @@ class MeshCommandWindow : public QObject, public MeshCommandView {
         form_.Session().InvalidateCameraPicks();
     }
 
-    void RefreshFrameRanges() override {
-        form_.Session().RefreshFrameRanges();
-        ClampPosition("MinAnimUpDown");
-        ClampPosition("MaxAnimUpDown");
-    }
+    // The session keeps the play range and the effect range inside the frames; the widgets follow.
+    void RefreshFrameRanges() override { form_.Session().RefreshFrameRanges(); }
 
     std::optional<ExportNaming> ChooseExportNaming() override { return exportType_->Choose(); }
     void ShowProgress(const std::string& caption) override { StartProgress(*progress_, caption); }
@@ -61,33 +57,9 @@ class MeshCommandWindow : public QObject, public MeshCommandView {
             memo->Memo->appendPlainText(QString::fromStdString(line));
     }
 
-    std::pair<int, int> PlayRange() override {
-        const int last = std::max(0, form_.Doc().Main.Header.NumFrames - 1);
-        return {Position("MinAnimUpDown", 0), Position("MaxAnimUpDown", last)};
-    }
+    std::pair<int, int> PlayRange() override { return form_.Session().PlayRange(); }
 
   private:
-    // The play-range controls are up-downs, spin boxes or sliders; all of them keep their position
-    // in the "value" property and their range in "minimum" and "maximum".
-    int Position(const char* name, int fallback) const {
-        const QWidget* w = form_.Control(name);
-        const QVariant v = w ? w->property("value") : QVariant();
-        return v.isValid() ? v.toInt() : fallback;
-    }
-
-    void ClampPosition(const char* name) {
-        QWidget* w = form_.Control(name);
-        if (!w) return;
-        const QVariant value = w->property("value");
-        const QVariant lo = w->property("minimum");
-        const QVariant hi = w->property("maximum");
-        if (!value.isValid() || !lo.isValid() || !hi.isValid()) return;
-        int pos = value.toInt();
-        if (pos > hi.toInt()) pos = hi.toInt();
-        if (pos < lo.toInt()) pos = lo.toInt();
-        if (pos != value.toInt()) w->setProperty("value", pos);
-    }
-
     TMainForm& form_;
     // The main window's own progress window when it has one, so every export shares it.
     static QWidget* FormProgressWindow(TMainForm& form) {
@@ -145,7 +117,11 @@ void InstallMeshCommands(TMainForm& form) {
         // One handler per item: one the main window connected itself gives way to this one.
         QObject::disconnect(a, &QAction::triggered, &form, nullptr);
         a->setEnabled(true);
-        QObject::connect(a, &QAction::triggered, window, std::move(handler));
+        // Each command commits the working vertices: playback, whose pose is no edit, stops first.
+        QObject::connect(a, &QAction::triggered, window, [f, h = std::move(handler)] {
+            f->Session().StopPlayback();
+            h();
+        });
     };
 
     bind("ImportAppendVerts", "Import Append &Verts...",

@@ -4,13 +4,13 @@
 // PrepareRedo turns a clone into the record that reverts the revert (it runs on the model as it is
 // before the original is applied), SizeInBytes is what the record counts against its list's size limit.
 //
-// Validity: a record remembers the shape (element and frame counts, ModelShape) of the model it will
-// be applied to. Its constructor takes the shape of the model it reads; UndoList::Push takes it again
-// from the model as the edit left it. Fits answers whether the counts the record depends on are still
-// those; Apply of every record answers no and changes nothing on a model it does not fit, and the list
-// discards such a record unapplied. The same holds for a record whose application would carry a
-// position past the largest float (StaysFinite), since transform records outlive the positions they
-// were made for (a redo record survives new edits).
+// Validity: a record remembers the shape (element and frame counts and the numbering of the elements,
+// ModelShape) of the model it will be applied to. Its constructor takes the shape of the model it reads;
+// UndoList::Push takes it again from the model as the edit left it. Fits answers whether the counts the
+// record depends on, and the numbering of those elements, are still those; Apply of every record answers no
+// and changes nothing on a model it does not fit, and the list discards such a record unapplied. The same
+// holds for a record whose application would carry a position past the largest float (StaysFinite), since
+// transform records outlive the positions they were made for (a redo record survives new edits).
 #include "undo/ModelShape.h"
 #include "undo/UndoContext.h"
 

@@ -7,6 +7,11 @@ CompleteUndoNode::CompleteUndoNode(std::string name, const TCompleteModel& model
     snapshot_.Assign(model);
 }
 
+CompleteUndoNode::CompleteUndoNode(std::string name, const TCompleteModel& model, FramesHandedOver)
+    : BaseUndoNode(std::move(name), model) {
+    snapshot_.AssignExceptFrames(model);
+}
+
 CompleteUndoNode::CompleteUndoNode(const CompleteUndoNode& other) : BaseUndoNode(other) {
     snapshot_.Assign(other.snapshot_);
 }

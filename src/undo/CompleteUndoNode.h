@@ -9,6 +9,11 @@ namespace karst {
 class CompleteUndoNode : public BaseUndoNode {
   public:
     CompleteUndoNode(std::string name, const TCompleteModel& model);
+    // The snapshot of everything but the frame arrays: an edit that replaces every frame array hands
+    // the old ones over (HandedFrames), so they need no copy. The record is complete once
+    // HandedFrames holds the model's NumFrames arrays, before it is pushed.
+    struct FramesHandedOver {};
+    CompleteUndoNode(std::string name, const TCompleteModel& model, FramesHandedOver);
 
     bool Apply(const UndoContext& ctx) override;
     std::unique_ptr<BaseUndoNode> Clone() const override;
@@ -17,6 +22,7 @@ class CompleteUndoNode : public BaseUndoNode {
     std::int64_t SizeInBytes() const override;
 
     const TCompleteModel& Snapshot() const { return snapshot_; }
+    std::vector<std::vector<TModelVertex>>& HandedFrames() { return snapshot_.Frames; }
 
   protected:
     CompleteUndoNode(const CompleteUndoNode& other);

@@ -6,7 +6,8 @@ namespace karst {
 
 ModelShape ModelShape::Of(const TCompleteModel& model) {
     const TModelHeader& h = model.Header;
-    return {h.NumVerts, h.NumTris, h.NumSkinVerts, h.NumFrames, h.NumSkins, h.SkinWidth, h.SkinHeight};
+    return {h.NumVerts, h.NumTris,   h.NumSkinVerts, h.NumFrames,
+            h.NumSkins, h.SkinWidth, h.SkinHeight,   model.Numbering};
 }
 
 bool ModelShape::Matches(const ModelShape& o, ShapePart parts) const {
@@ -17,7 +18,7 @@ bool ModelShape::Matches(const ModelShape& o, ShapePart parts) const {
     if (Has(parts, ShapePart::Skins) &&
         (NumSkins != o.NumSkins || SkinWidth != o.SkinWidth || SkinHeight != o.SkinHeight))
         return false;
-    return true;
+    return Numbering.Matches(o.Numbering, parts);
 }
 
 } // namespace karst

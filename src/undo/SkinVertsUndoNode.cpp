@@ -13,6 +13,7 @@ void SkinVertsUndoNode::Capture(const TCompleteModel& model) {
     triSkinVerts_.resize(model.Tris.size());
     for (std::size_t i = 0; i < model.Tris.size(); ++i)
         triSkinVerts_[i] = model.Tris[i].SkinVerts;
+    numbering_ = model.Numbering.SkinVerts;
 }
 
 bool SkinVertsUndoNode::Apply(const UndoContext& ctx) {
@@ -22,6 +23,7 @@ bool SkinVertsUndoNode::Apply(const UndoContext& ctx) {
     m.Header.NumSkinVerts = count_;
     for (std::size_t i = 0; i < triSkinVerts_.size(); ++i)
         m.Tris[i].SkinVerts = triSkinVerts_[i];
+    m.Numbering.SkinVerts = numbering_;
     return true;
 }
 

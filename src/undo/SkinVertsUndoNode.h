@@ -2,7 +2,8 @@
 // A snapshot of the skin mapping taken before the skin editor's weld, delete and detach ("Weld"):
 // every skin vertex (S, T, Selected), their count, and the three skin-vertex indices of every
 // triangle. Those commands remove, renumber or add skin vertices, so Apply puts back all three: the
-// skin-vertex array is replaced as a whole (never written past its end) and NumSkinVerts follows it.
+// skin-vertex array is replaced as a whole (never written past its end) and NumSkinVerts follows it,
+// and so does the identity of the skin-vertex numbering (records made for it fit again).
 #include "model/Model.h"
 #include "undo/BaseUndoNode.h"
 
@@ -36,6 +37,7 @@ class SkinVertsUndoNode : public BaseUndoNode {
     std::vector<TSkinVertex> verts_;
     std::int32_t count_ = 0;
     std::vector<std::array<std::int16_t, 3>> triSkinVerts_;
+    std::uint64_t numbering_ = 0; // the skin-vertex numbering of the snapshot
 };
 
 } // namespace karst

@@ -11,12 +11,13 @@
 // A new Push does not touch the partner: redo records survive new edits.
 //
 // Validity: Undo never applies a record that no longer fits the model (BaseUndoNode::Fits: the
-// element or frame counts it depends on changed without a record, e.g. after deleting vertices).
-// Such records are discarded from the top without touching the model or the partner list, and the
-// newest record that fits is undone. When that record would carry a position past the largest float
-// (BaseUndoNode::StaysFinite; a redo record meeting positions that new edits moved far out), Undo
-// refuses it: the record is discarded unapplied (it would be refused again every time and bar the way
-// to the records behind it), and the model and the partner list stay as they were.
+// element or frame counts it depends on, or the numbering of those elements, changed since Push
+// stamped it, e.g. after deleting one vertex and creating another). Such records are discarded from
+// the top without touching the model or the partner list, and the newest record that fits is undone.
+// When that record would carry a position past the largest float (BaseUndoNode::StaysFinite; a redo
+// record meeting positions that new edits moved far out), Undo refuses it: the record is discarded
+// unapplied (it would be refused again every time and bar the way to the records behind it), and the
+// model and the partner list stay as they were.
 #include "undo/BaseUndoNode.h"
 
 #include <cstdint>
@@ -48,8 +49,8 @@ class UndoList {
     void SetMenuObserver(MenuObserver observer);
 
     // Adds `record` as the newest and takes ownership. `edited` is the model as the edit left it: the
-    // record remembers its counts and will be applied only while they hold. Then the limits apply and
-    // the menu is updated. A null record is ignored.
+    // record is stamped with its counts and numbering and will be applied only while they hold. Then the
+    // limits apply and the menu is updated. A null record is ignored.
     void Push(std::unique_ptr<BaseUndoNode> record, const TCompleteModel& edited);
     // Reverts the newest record that fits ctx.Model (discarding stale ones above it): a clone prepared
     // as its reverting record goes onto the partner, the record is applied and destroyed. Answers

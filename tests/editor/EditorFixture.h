@@ -24,6 +24,9 @@ struct RecordingView : EditorView {
         if (editor) editor->Paint();
     }
     void CursorChanged(EditorCursor c) override { cursors.push_back(c); }
+    // The panes each playback tick drew and showed.
+    std::vector<std::array<bool, 4>> shownPanes;
+    void ShowPanes(const std::array<bool, 4>& panes) override { shownPanes.push_back(panes); }
 };
 
 struct Keys {

@@ -69,14 +69,13 @@ inline std::vector<std::uint8_t> NormalIndices(const TCompleteModel& m,
     return result;
 }
 
-// The command list with the model's own workspace sizes; false when a run outgrows them.
+// The command list with the model's own workspace sizes: a run ends when it holds 128 vertices.
 struct CommandBuilder {
     const TCompleteModel& m;
     std::vector<std::int32_t> glCmds;
     std::int32_t triUsed[4096] = {};
     std::int32_t stripVerts[128] = {}, stripSkinVerts[128] = {}, stripTris[128] = {};
     int stripCount = 0;
-    bool overflow = false;
 
     explicit CommandBuilder(const TCompleteModel& model) : m(model) {}
 
@@ -112,10 +111,7 @@ struct CommandBuilder {
                 }
             }
             if (found < 0 || triUsed[found] != 0) break;
-            if (stripCount + 2 >= 128) {
-                overflow = true;
-                break;
-            }
+            if (stripCount + 2 >= 128) break; // the run is full: the rest starts new runs
             const auto& t = m.Tris[static_cast<std::size_t>(found)];
             const int nv = t.Verts[static_cast<std::size_t>((foundK + 2) % 3)];
             const int ns = t.SkinVerts[static_cast<std::size_t>((foundK + 2) % 3)];
@@ -135,7 +131,7 @@ struct CommandBuilder {
         return stripCount;
     }
 
-    bool Build() {
+    void Build() {
         glCmds.clear();
         for (std::size_t i = 0; i < m.Tris.size(); ++i) {
             if (triUsed[i] != 0) continue;
@@ -145,7 +141,6 @@ struct CommandBuilder {
             for (int attempt = 0; attempt < 6; ++attempt) {
                 const bool fan = attempt < 3;
                 const int len = Measure(static_cast<int>(i), attempt % 3, fan);
-                if (overflow) return false;
                 if (len > bestLen) {
                     bestLen = len;
                     bestFan = fan;
@@ -167,14 +162,13 @@ struct CommandBuilder {
             }
         }
         glCmds.push_back(0);
-        return true;
     }
 };
 
-// The MD2 file of a model (skin names as stored), or empty when the command list overflows.
+// The MD2 file of a model (skin names as stored).
 inline std::vector<std::uint8_t> EncodeMd2(const TCompleteModel& m) {
     CommandBuilder cmds(m);
-    if (!cmds.Build()) return {};
+    cmds.Build();
     const TModelHeader& h = m.Header;
     const std::int32_t frameSize = 40 + 4 * h.NumVerts;
     const std::int32_t ofsSkinVerts = 68 + 64 * h.NumSkins, ofsTris = ofsSkinVerts + 4 * h.NumSkinVerts;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 
 namespace karst {
@@ -42,6 +43,49 @@ std::vector<int> Shape(const std::vector<std::int32_t>& words) {
     }
     shape.push_back(0);
     return shape;
+}
+
+// The faces a list draws, each as its three vertex indices turned to start at the smallest (the
+// winding kept), sorted: strips alternate their winding, fans turn around their first vertex.
+std::vector<std::array<int, 3>> DrawnFaces(const std::vector<std::int32_t>& words) {
+    std::vector<std::array<int, 3>> faces;
+    std::size_t i = 0;
+    while (i < words.size() && words[i] != 0) {
+        const int n = std::abs(words[i]);
+        std::vector<int> v;
+        for (int k = 0; k < n; ++k)
+            v.push_back(words[i + 1 + 3 * static_cast<std::size_t>(k) + 2]);
+        for (int k = 0; k + 2 < n; ++k) {
+            const auto uk = static_cast<std::size_t>(k);
+            std::array<int, 3> f = words[i] < 0 ? std::array<int, 3>{v[0], v[uk + 1], v[uk + 2]}
+                                   : k % 2 == 0 ? std::array<int, 3>{v[uk], v[uk + 1], v[uk + 2]}
+                                                : std::array<int, 3>{v[uk + 1], v[uk], v[uk + 2]};
+            std::rotate(f.begin(), std::min_element(f.begin(), f.end()), f.end());
+            faces.push_back(f);
+        }
+        i += 1 + 3 * static_cast<std::size_t>(n);
+    }
+    std::sort(faces.begin(), faces.end());
+    return faces;
+}
+
+std::vector<std::array<int, 3>> ModelFaces(const TCompleteModel& m) {
+    std::vector<std::array<int, 3>> faces;
+    for (const auto& t : m.Tris) {
+        std::array<int, 3> f{t.Verts[0], t.Verts[1], t.Verts[2]};
+        std::rotate(f.begin(), std::min_element(f.begin(), f.end()), f.end());
+        faces.push_back(f);
+    }
+    std::sort(faces.begin(), faces.end());
+    return faces;
+}
+
+int LongestRun(const std::vector<std::int32_t>& words) {
+    int longest = 0;
+    for (std::size_t i = 0; i < words.size() && words[i] != 0;
+         i += 1 + 3 * static_cast<std::size_t>(std::abs(words[i])))
+        longest = std::max(longest, std::abs(words[i]));
+    return longest;
 }
 
 TEST(Md2CommandList, SingleTriangleIsAFanOfThree) {
@@ -83,7 +127,7 @@ TEST(Md2CommandList, RunStopsAtATakenTriangleEvenIfALaterOneMatches) {
     Md2CommandList list;
     ASSERT_EQ(BuildCommandList(m, list), CommandListStatus::Ok);
     literal::CommandBuilder oracle(m);
-    ASSERT_TRUE(oracle.Build());
+    oracle.Build();
     EXPECT_EQ(list.words, oracle.glCmds);
     EXPECT_EQ(Shape(list.words), (std::vector<int>{-4, 2, 0, 1, 3, -3, 2, 1, 4, 0}));
 }
@@ -93,31 +137,42 @@ TEST(Md2CommandList, MatchesThePlainSearchOnGeneratedModels) {
         int rings, sides;
         unsigned seed;
     };
-    for (const Case c :
-         {Case{4, 3, 0}, Case{8, 6, 0}, Case{8, 6, 7}, Case{16, 12, 3}, Case{40, 50, 11}, Case{32, 64, 5}}) {
+    // 24 x 20 and the larger tori hold strips that would run past 128 vertices.
+    for (const Case c : {Case{4, 3, 0}, Case{8, 6, 0}, Case{8, 6, 7}, Case{16, 12, 3}, Case{24, 20, 0},
+                         Case{24, 20, 9}, Case{40, 50, 11}, Case{32, 64, 5}}) {
         TCompleteModel m;
         MakeTorus(m, c.rings, c.sides, 1, c.seed);
         Md2CommandList list;
         literal::CommandBuilder oracle(m);
-        const bool fits = oracle.Build();
-        const CommandListStatus status = BuildCommandList(m, list);
+        oracle.Build();
         SCOPED_TRACE(testing::Message() << c.rings << "x" << c.sides << " seed " << c.seed);
-        if (!fits) {
-            EXPECT_EQ(status, CommandListStatus::RunTooLong);
-            continue;
-        }
-        ASSERT_EQ(status, CommandListStatus::Ok);
+        ASSERT_EQ(BuildCommandList(m, list), CommandListStatus::Ok);
         EXPECT_EQ(list.words, oracle.glCmds);
+        EXPECT_EQ(DrawnFaces(list.words), ModelFaces(m));
+        EXPECT_LE(LongestRun(list.words), kMaxStripVerts);
     }
     for (unsigned seed : {0u, 1u, 2u}) {
         TCompleteModel m;
         testmodels::MakeTori(m, 64, 1, seed); // 4096 triangles
         Md2CommandList list;
         literal::CommandBuilder oracle(m);
-        ASSERT_TRUE(oracle.Build());
+        oracle.Build();
         ASSERT_EQ(BuildCommandList(m, list), CommandListStatus::Ok);
         EXPECT_EQ(list.words, oracle.glCmds) << seed;
     }
+}
+
+TEST(Md2CommandList, SphereOfFourThousandFacesDrawsEveryFaceOnce) {
+    TCompleteModel m;
+    testmodels::MakeSphere(m, 50, 41, 1);
+    ASSERT_EQ(m.Tris.size(), 4000u);
+    Md2CommandList list;
+    ASSERT_EQ(BuildCommandList(m, list), CommandListStatus::Ok);
+    literal::CommandBuilder oracle(m);
+    oracle.Build();
+    EXPECT_EQ(list.words, oracle.glCmds);
+    EXPECT_EQ(DrawnFaces(list.words), ModelFaces(m));
+    EXPECT_LE(LongestRun(list.words), kMaxStripVerts);
 }
 
 TEST(Md2CommandList, MatchesThePlainSearchOnRealModels) {
@@ -127,8 +182,9 @@ TEST(Md2CommandList, MatchesThePlainSearchOnRealModels) {
         Md2CommandList list;
         ASSERT_EQ(BuildCommandList(m, list), CommandListStatus::Ok);
         literal::CommandBuilder oracle(m);
-        ASSERT_TRUE(oracle.Build());
+        oracle.Build();
         EXPECT_EQ(list.words, oracle.glCmds) << path;
+        EXPECT_EQ(DrawnFaces(list.words), ModelFaces(m)) << path;
     }
 }
 
@@ -143,26 +199,36 @@ TEST(Md2CommandList, LimitsAreRefusedInsteadOfOverrun) {
     AddTriangles(m, tris, 3, 3);
     EXPECT_EQ(BuildCommandList(m, list), CommandListStatus::TooManyTriangles);
 
-    // A fan of 126 triangles around vertex 0 holds 128 vertices; 127 triangles would need 129.
-    for (int n : {126, 127}) {
-        std::vector<std::array<int, 6>> fan;
-        for (int i = 0; i < n; ++i)
-            fan.push_back({0, i + 1, i + 2, 0, i + 1, i + 2});
-        // Each triangle (0, i + 1, i + 2) continues the fan's open edge from the centre to i + 1.
-        AddTriangles(m, fan, n + 2, n + 2);
-        literal::CommandBuilder oracle(m);
-        const bool fits = oracle.Build();
-        EXPECT_EQ(fits, n == 126);
-        EXPECT_EQ(BuildCommandList(m, list),
-                  n == 126 ? CommandListStatus::Ok : CommandListStatus::RunTooLong);
-        if (fits) {
-            EXPECT_EQ(list.words, oracle.glCmds);
-            EXPECT_EQ(std::abs(list.words[0]), 128);
-        }
-    }
-
     AddTriangles(m, {{0, 1, 3, 0, 1, 2}}, 3, 3);
     EXPECT_EQ(BuildCommandList(m, list), CommandListStatus::BadIndex);
+}
+
+TEST(Md2CommandList, RunEndsAtOneHundredTwentyEightVertices) {
+    // A fan of n triangles around vertex 0 holds n + 2 vertices: 126 triangles fill one run
+    // exactly; from the 127th on the fan goes on in a new run that starts at the first triangle
+    // left over (its own fan of the same centre).
+    struct Case {
+        int faces;
+        std::vector<int> counts; // the runs' count words
+    };
+    for (const Case& c : {Case{126, {-128}}, Case{127, {-128, -3}}, Case{300, {-128, -128, -50}}}) {
+        std::vector<std::array<int, 6>> fan;
+        for (int i = 0; i < c.faces; ++i)
+            fan.push_back({0, i + 1, i + 2, 0, i + 1, i + 2});
+        TCompleteModel m;
+        AddTriangles(m, fan, c.faces + 2, c.faces + 2);
+        Md2CommandList list;
+        ASSERT_EQ(BuildCommandList(m, list), CommandListStatus::Ok) << c.faces;
+        literal::CommandBuilder oracle(m);
+        oracle.Build();
+        EXPECT_EQ(list.words, oracle.glCmds) << c.faces;
+        std::vector<int> counts;
+        for (std::size_t i = 0; list.words[i] != 0;
+             i += 1 + 3 * static_cast<std::size_t>(std::abs(list.words[i])))
+            counts.push_back(list.words[i]);
+        EXPECT_EQ(counts, c.counts) << c.faces;
+        EXPECT_EQ(DrawnFaces(list.words), ModelFaces(m)) << c.faces;
+    }
 }
 
 } // namespace

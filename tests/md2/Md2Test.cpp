@@ -525,22 +525,35 @@ TEST(Md2Assimp, EveryFrameOfTheRealModelsMatchesAssimp) {
 }
 
 TEST(Md2Assimp, FilesWeWriteLoadInAssimpWithTheSameGeometry) {
-    TCompleteModel m;
-    MakeTorus(m, 12, 10, 4, 3);
-    const std::string path = TempPath("assimp.md2");
-    ASSERT_TRUE(SaveMD2(m, path).Ok());
-    for (int f = 0; f < 4; ++f) {
-        // One compression step of this frame at most.
-        float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
-        for (const auto& v : m.Frames[static_cast<std::size_t>(f)]) {
-            const float p[3] = {v.X, v.Y, v.Z};
-            for (int a = 0; a < 3; ++a)
-                lo[a] = std::min(lo[a], p[a]), hi[a] = std::max(hi[a], p[a]);
+    // The 24 x 20 torus and the sphere hold runs that end at the 128-vertex cap.
+    std::vector<std::pair<std::string, std::function<void(TCompleteModel&)>>> models = {
+        {"torus 12 x 10", [](TCompleteModel& m) { MakeTorus(m, 12, 10, 4, 3); }},
+        {"torus 24 x 20", [](TCompleteModel& m) { MakeTorus(m, 24, 20, 3); }},
+        {"sphere of 4000 faces", [](TCompleteModel& m) { testmodels::MakeSphere(m, 50, 41, 2); }}};
+    for (const char* real : testmodels::kRealMd2Files)
+        models.emplace_back(real, [real](TCompleteModel& m) { ASSERT_TRUE(LoadMD2(m, real, "").Ok()); });
+    for (const auto& [name, make] : models) {
+        SCOPED_TRACE(name);
+        TCompleteModel m;
+        make(m);
+        const std::string path = TempPath("assimp.md2");
+        const IoResult written = SaveMD2(m, path);
+        ASSERT_TRUE(written.Ok()) << written.Text();
+        EXPECT_TRUE(written.Messages().empty());
+        const int frames = std::min(static_cast<int>(m.Frames.size()), 4);
+        for (int f = 0; f < frames; ++f) {
+            // One compression step of this frame at most.
+            float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+            for (const auto& v : m.Frames[static_cast<std::size_t>(f)]) {
+                const float p[3] = {v.X, v.Y, v.Z};
+                for (int a = 0; a < 3; ++a)
+                    lo[a] = std::min(lo[a], p[a]), hi[a] = std::max(hi[a], p[a]);
+            }
+            const float step = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]}) / 255.0f;
+            ExpectSameFaces(m, f, AssimpFaces(path, f), step);
         }
-        const float step = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]}) / 255.0f;
-        ExpectSameFaces(m, f, AssimpFaces(path, f), step);
+        std::filesystem::remove(path);
     }
-    std::filesystem::remove(path);
 }
 #endif
 

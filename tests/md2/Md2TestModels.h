@@ -95,6 +95,70 @@ inline void MakeTorus(TCompleteModel& m, int rings, int sides, int frames, unsig
     m.WorkVerts = m.Frames[0];
 }
 
+// A sphere of `slices` x `stacks` bands (the poles are fans of `slices` faces, every other band
+// two faces per quad): 2 * slices * (stacks - 1) triangles, wound like the torus. Skin vertices
+// follow a longitude-latitude layout with a seam column and one pole skin vertex per slice, as a
+// modeller's UV sphere has them. 50 x 41 gives 4000 triangles on 2002 vertices.
+inline void MakeSphere(TCompleteModel& m, int slices, int stacks, int frames) {
+    const int rings = stacks - 1;
+    const int nv = 2 + rings * slices, ns = rings * (slices + 1) + 2 * slices;
+    SetCounts(m, 1, 256, 128, nv, ns, 2 * slices * rings, frames);
+    const float kPi = 3.14159265f;
+    auto vertex = [&](int ring, int slice) { // ring 0 and rings + 1 are the poles
+        if (ring == 0) return std::int16_t{0};
+        if (ring == rings + 1) return static_cast<std::int16_t>(nv - 1);
+        return static_cast<std::int16_t>(1 + (ring - 1) * slices + slice % slices);
+    };
+    auto skin = [&](int ring, int slice) {
+        if (ring == 0) return static_cast<std::int16_t>(rings * (slices + 1) + slice);
+        if (ring == rings + 1) return static_cast<std::int16_t>(rings * (slices + 1) + slices + slice);
+        return static_cast<std::int16_t>((ring - 1) * (slices + 1) + slice);
+    };
+    for (int f = 0; f < frames; ++f) {
+        const float r = 30.0f + static_cast<float>(f);
+        auto& frame = m.Frames[static_cast<std::size_t>(f)];
+        for (int ring = 0; ring <= rings + 1; ++ring)
+            for (int slice = 0; slice < slices; ++slice) {
+                const float lat = kPi * static_cast<float>(ring) / static_cast<float>(stacks);
+                const float lon = 2 * kPi * static_cast<float>(slice) / static_cast<float>(slices);
+                auto& p = frame[static_cast<std::size_t>(vertex(ring, slice))];
+                p.X = r * std::sin(lat) * std::cos(lon);
+                p.Y = r * std::sin(lat) * std::sin(lon);
+                p.Z = r * std::cos(lat);
+            }
+    }
+    for (int ring = 0; ring <= rings + 1; ++ring)
+        for (int slice = 0; slice <= slices; ++slice) {
+            if ((ring == 0 || ring == rings + 1) && slice == slices) continue;
+            auto& sv = m.SkinVerts[static_cast<std::size_t>(skin(ring, slice))];
+            sv.S = static_cast<float>(slice * 255 / slices);
+            sv.T = static_cast<float>(ring * 127 / (rings + 1));
+        }
+    std::size_t t = 0;
+    auto add = [&](std::array<int, 2> a, std::array<int, 2> b, std::array<int, 2> c) {
+        auto& T = m.Tris[t++];
+        T.Verts = {vertex(a[0], a[1]), vertex(b[0], b[1]), vertex(c[0], c[1])};
+        T.SkinVerts = {skin(a[0], a[1]), skin(b[0], b[1]), skin(c[0], c[1])};
+        const auto& f0 = m.Frames[0];
+        const Vec3 pa = f0[static_cast<std::size_t>(T.Verts[0])].Pos(),
+                   pb = f0[static_cast<std::size_t>(T.Verts[1])].Pos(),
+                   pc = f0[static_cast<std::size_t>(T.Verts[2])].Pos();
+        if (Dot(Cross(Subtract(pb, pa), Subtract(pc, pb)), pa) > 0) {
+            std::swap(T.Verts[1], T.Verts[2]);
+            std::swap(T.SkinVerts[1], T.SkinVerts[2]);
+        }
+    };
+    for (int slice = 0; slice < slices; ++slice) {
+        add({0, slice}, {1, slice}, {1, slice + 1});
+        for (int ring = 1; ring < rings; ++ring) {
+            add({ring, slice}, {ring + 1, slice}, {ring + 1, slice + 1});
+            add({ring, slice}, {ring + 1, slice + 1}, {ring, slice + 1});
+        }
+        add({rings, slice}, {rings + 1, slice}, {rings, slice + 1});
+    }
+    m.WorkVerts = m.Frames[0];
+}
+
 // `count` separate small tori side by side (each 4 x 8 vertices, 64 triangles), so that no triangle
 // strip or fan outgrows the command-list workspace however the triangles are ordered.
 inline void MakeTori(TCompleteModel& m, int count, int frames, unsigned seed = 0) {

@@ -2,9 +2,9 @@
 #include "SidePanelCheck.h"
 #include "editor/Document.h"
 #include "formats/Native.h"
+#include "image/DIBitmap8.h"
 #include "md2/LiteralMd2.h"
 #include "md2/Md2TestModels.h"
-#include "image/DIBitmap8.h"
 #include "platform/ScriptedHost.h"
 #include "platform/qt/QtHost.h"
 #include "ui/DragPanel.h"
@@ -695,6 +695,48 @@ TEST_F(MainFormTest, KeysReachTheWindowAsVirtualKeys) {
     EXPECT_EQ(static_cast<QLabel*>(form->Control("KeyLabel"))->text().toStdString(), "80");
 }
 
+TEST_F(MainFormTest, CheckModelFillsTheMemoAndExportsAskWhenTheGameWouldRefuse) {
+    auto form = Start();
+    host.openAnswers = {{WriteKst("faceless.kst", 2)}}; // no face: neither game loads it
+    form->Action("Open")->trigger();
+    Pump();
+    form->Action("CheckModel")->trigger();
+    EXPECT_TRUE(form->MemoForm()->isVisible());
+    const std::string memo = form->MemoForm()->Memo->toPlainText().toStdString();
+    EXPECT_NE(memo.find("Quake 2 (MD2 export):\nerror: the model has no faces; Quake 2 needs at least 1\n"),
+              std::string::npos)
+        << memo;
+    EXPECT_NE(memo.find("Quake (MDL export):\nerror: the model has no faces; Quake needs at least 1\n"),
+              std::string::npos)
+        << memo;
+    for (const char* item : {"ExporttoMD2", "ExporttoMDL"}) {
+        host.messages.clear();
+        host.dialogRequests.clear();
+        host.answers = {MsgResult::No};
+        form->Action(item)->trigger();
+        Pump();
+        ASSERT_EQ(host.messages.size(), 1u) << item;
+        EXPECT_EQ(host.messages[0].title, "Check Model") << item;
+        EXPECT_EQ(host.messages[0].buttons, MsgButtons::YesNo) << item;
+        EXPECT_NE(host.messages[0].text.find("the model has no faces"), std::string::npos) << item;
+        EXPECT_TRUE(host.dialogRequests.empty()) << item; // No: the export dialog never opens
+        host.answers = {MsgResult::Yes};
+        form->Action(item)->trigger();
+        Pump();
+        ASSERT_EQ(host.dialogRequests.size(), 1u) << item; // Yes: the export goes on to its dialog
+    }
+    // A model within the limits exports without the question.
+    host.openAnswers = {{WriteKst("fine.kst", 3)}};
+    form->Action("Open")->trigger();
+    Pump();
+    host.messages.clear();
+    host.dialogRequests.clear();
+    form->Action("ExporttoMD2")->trigger();
+    Pump();
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(host.dialogRequests.size(), 1u);
+}
+
 TEST_F(MainFormTest, ToolsWriteTheBoundingBoxAndTheHeaderFile) {
     auto form = Start();
     const std::string path = WriteKst("box.kst", 3, 2);
@@ -1032,8 +1074,8 @@ TEST_F(MainFormTest, MainMenuHasEveryItemWithItsCaption) {
           "Sync S&kin Selection",
           "&Configure..."}},
         {"Tools1",
-         {"Generate &Header File...", "&Output Bounding Box", "&Memo Window", "&Numeric Type In...",
-          "Save Camera Animation..."}},
+         {"Generate &Header File...", "&Output Bounding Box", "&Memo Window", "Check Model...",
+          "&Numeric Type In...", "Save Camera Animation..."}},
         {"Help1", {"&Contents", "&Keyword Search", "&About...    ", "&EMail Author", "&Open Karst Web Page"}},
     };
     const QList<QAction*> bar = form->menuBar()->actions();

@@ -1,9 +1,9 @@
 #include "app/tool/ToolCommands.h"
 #include "app/tool/ToolHost.h"
 #include "app/tool/ToolOptions.h"
+#include "formats/Pak.h"
 #include "image/Palette.h"
 #include "image/Pcx.h"
-#include "platform/FileAccess.h"
 
 #include <iostream>
 
@@ -18,10 +18,10 @@ static int RunPalette(const std::vector<std::string>& args, Host& host) {
 
     // An image file larger than this holds far more than any 8-bit picture the editor reads.
     constexpr std::uint64_t kMaxImageBytes = std::uint64_t{1} << 30;
-    InputFile in(image);
     std::vector<std::uint8_t> bytes;
-    if (!in.ReadAll(bytes, kMaxImageBytes)) {
-        std::cerr << "karst-tool palette: cannot open '" << image << "'\n";
+    if (const IoResult read = ReadFileOrArchiveEntry(image, bytes, kMaxImageBytes); !read.Ok()) {
+        std::cerr << "karst-tool palette: cannot open '" << image << "': " << read.Messages().front().text
+                  << "\n";
         return kExitFailure;
     }
     PaletteBytes palette{};
@@ -41,8 +41,8 @@ ToolCommand PaletteCommand() {
             "Usage: karst-tool palette IMAGE.PCX OUT.PAL\n\n"
             "Writes the palette that an 8-bit PCX file carries after its image data (the byte 0x0C\n"
             "followed by 256 x red, green, blue) to OUT.PAL as 768 bytes, the layout of QUAKE2.PAL.\n"
-            "A game's pics/colormap.pcx gives the game's palette. Files without such a palette are\n"
-            "refused.\n\n"
+            "A game's pics/colormap.pcx gives the game's palette; name it inside the game's archive as\n"
+            "baseq2/pak0.pak:pics/colormap.pcx. Files without such a palette are refused.\n\n"
             "Options:\n"
             "  --help  show this text\n",
             RunPalette};

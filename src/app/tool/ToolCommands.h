@@ -41,5 +41,8 @@ ToolCommand ImportCommand();
 ToolCommand HeaderCommand();
 ToolCommand BboxCommand();
 ToolCommand EditCommand();
+ToolCommand CheckCommand();
+ToolCommand PakCommand();
+ToolCommand AnimateCommand();
 
 } // namespace karst::tool

@@ -1,5 +1,6 @@
 #include "app/tool/ToolCommands.h"
 #include "app/tool/ToolHost.h"
+#include "image/Palette.h"
 
 #include <cstdio>
 #include <iostream>
@@ -16,10 +17,10 @@ std::string ExitStatusHelp() {
 } // namespace karst::tool
 
 static std::vector<ToolCommand> Commands() {
-    std::vector<ToolCommand> all = {InfoCommand(),   ConvertCommand(), PaletteCommand(),
-                                    TablesCommand(), ImageCommand(),   RenderCommand(),
-                                    ImportCommand(), HeaderCommand(),  BboxCommand()};
-    all.push_back(EditCommand());
+    std::vector<ToolCommand> all = {InfoCommand(),   ConvertCommand(), PaletteCommand(), TablesCommand(),
+                                    ImageCommand(),  RenderCommand(),  ImportCommand(),  HeaderCommand(),
+                                    BboxCommand(),   CheckCommand(),   PakCommand(),     EditCommand(),
+                                    AnimateCommand()};
     std::vector<ToolCommand> available;
     for (auto& c : all)
         if (c.run) available.push_back(std::move(c));
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
     ToolHost host;
+    // The program palette, as the editor reads it at start-up: PNG and TGA skins are quantised to it.
+    karst::ReadPaletteFile(host.ProgramDirectory() + "QUAKE2.PAL", karst::ProgramPalette());
     for (const auto& c : Commands()) {
         if (c.name != args[0]) continue;
         std::vector<std::string> rest(args.begin() + 1, args.end());

@@ -145,6 +145,13 @@ std::optional<std::string> QtHost::SaveFileDialog(const FileDialogRequest& reque
     return out;
 }
 
+bool QtHost::ShowModalForm(ModalForm& form) {
+    if (parent_)
+        for (QObject* child : parent_->findChildren<QObject*>(QString::fromUtf8(form.FormName())))
+            if (auto* dialog = dynamic_cast<ModalFormDialog*>(child)) return dialog->ShowForm(form);
+    return false;
+}
+
 std::optional<std::vector<std::string>> QtHost::AskParameters(const ParameterDialogRequest& request) {
     if (parent_)
         for (QObject* child : parent_->findChildren<QObject*>(Q(request.name)))

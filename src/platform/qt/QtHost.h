@@ -20,6 +20,15 @@ class ParameterForm {
     virtual std::optional<std::vector<std::string>> AskParameters(const ParameterDialogRequest& request) = 0;
 };
 
+// A window of one of the program's core forms (ModalForm): a child of the dialog parent whose object
+// name is the form's FormName shows it (the frame dialogs, the camera animation dialog).
+class ModalFormDialog {
+  public:
+    virtual ~ModalFormDialog() = default;
+    // Shows the form modally; true when it closed with its OK button.
+    virtual bool ShowForm(ModalForm& form) = 0;
+};
+
 // "Desc (*.A)|*.A;*.B|Other|*.C" -> "Desc (*.A *.a *.B *.b);;Other (*.C *.c)". Patterns are offered
 // in both cases because the program's filters are upper case and Linux names are case-sensitive.
 QString ToQtFilter(const std::string& filter);
@@ -42,6 +51,8 @@ class QtHost : public Host {
     std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) override;
     std::optional<std::vector<std::string>> AskParameters(const ParameterDialogRequest& request) override;
     std::optional<std::string> GroundPlaneDialog(const std::string& positionText) override;
+    // The dialog parent's child named after the form shows it; Cancel when there is none.
+    bool ShowModalForm(ModalForm& form) override;
 
     std::int64_t Milliseconds() override { return clock_.elapsed(); }
     // The pointer warp works in device pixels of the primary screen, the units of the main window's

@@ -1,0 +1,170 @@
+// Mesh edits over a whole animation in the editor session: a model of 2048 vertices, 4096 triangles
+// and 512 frames. Each command (its complete undo snapshot included) is timed against the floor of
+// copying every frame's vertex array once, one right after the other in every iteration; the medians
+// and their ratio are reported, so the ratio holds while the machine's speed changes. The model is
+// put back between iterations, outside the timed part. Argument 0 empties the undo list there too,
+// so the memory of the last snapshot is free for the next command; argument 1 keeps every record,
+// as a session does, so every command's new arrays are memory new to the process.
+//  - Delete Selected of every other vertex (half of them, with the triangles using them);
+//  - Weld of 100 vertices;
+//  - Extrude of 500 faces;
+//  - Subdivide of 500 faces.
+#include "editor/EditSession.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <vector>
+
+using namespace karst;
+
+namespace {
+
+constexpr int kRing = 32, kRings = 64; // 2048 vertices, 4096 triangles
+constexpr int kFrames = 512;
+
+// A torus whose frames breathe: frame f scales the tube by a wave running round it.
+void BuildModel(TCompleteModel& m) {
+    MakeStartupModel(m);
+    m.Header.Ident = kIdentMD2;
+    m.Header.Version = 8;
+    m.Header.NumVerts = kRing * kRings;
+    m.Header.NumTris = 2 * kRing * kRings;
+    m.Header.NumFrames = kFrames;
+    m.Header.NumSkinVerts = 3;
+    m.Allocate(true);
+    for (int f = 0; f < kFrames; ++f) {
+        m.FrameNames[static_cast<std::size_t>(f)] = MakeName<kFrameNameSize>("frame" + std::to_string(f));
+        auto& verts = m.Frames[static_cast<std::size_t>(f)];
+        for (int r = 0; r < kRings; ++r)
+            for (int i = 0; i < kRing; ++i) {
+                const float u = 6.2831853f * static_cast<float>(r) / kRings;
+                const float v = 6.2831853f * static_cast<float>(i) / kRing;
+                const float tube = 8.0f * (1.0f + 0.2f * std::sin(u * 3.0f + 0.05f * static_cast<float>(f)));
+                auto& p = verts[static_cast<std::size_t>(r * kRing + i)];
+                p.X = (30.0f + tube * std::cos(v)) * std::cos(u);
+                p.Y = (30.0f + tube * std::cos(v)) * std::sin(u);
+                p.Z = tube * std::sin(v);
+            }
+    }
+    std::size_t t = 0;
+    for (int r = 0; r < kRings; ++r)
+        for (int i = 0; i < kRing; ++i) {
+            const int a = r * kRing + i, b = r * kRing + (i + 1) % kRing;
+            const int c = ((r + 1) % kRings) * kRing + i, d = ((r + 1) % kRings) * kRing + (i + 1) % kRing;
+            m.Tris[t].Verts = {static_cast<std::int16_t>(a), static_cast<std::int16_t>(b),
+                               static_cast<std::int16_t>(c)};
+            m.Tris[t++].SkinVerts = {0, 1, 2};
+            m.Tris[t++].Verts = {static_cast<std::int16_t>(b), static_cast<std::int16_t>(d),
+                                 static_cast<std::int16_t>(c)};
+        }
+    m.SetWorkFrame(0, -1);
+}
+
+double Median(std::vector<double>& v) {
+    if (v.empty()) return 0.0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// Times `command` on a fresh copy of the model in every iteration; `prepare` selects what it acts on.
+void RunAgainstFloor(benchmark::State& state, ElementMode mode, const std::function<void(Editor&)>& prepare,
+                     const std::function<void(Editor&)>& command) {
+    const bool keepRecords = state.range(0) != 0;
+    std::ostringstream out;
+    EditSession session(out);
+    TCompleteModel pristine;
+    BuildModel(pristine);
+    session.Start(pristine);
+    Editor& e = session.Ed();
+    if (mode == ElementMode::Faces) e.SelectFaceButClick();
+    ScriptedHost host;
+    host.defaultAnswer = MsgResult::Yes;
+    HostGuard guard(host);
+    std::vector<std::vector<TModelVertex>> copy = pristine.Frames;
+    std::vector<double> floor, edit;
+    int counts = 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!keepRecords) e.Undo.Main.Clear();
+        const int records = e.Undo.Main.Undos.Count();
+        e.Doc.Main.Assign(pristine);
+        e.Doc.Main.SetWorkFrame(0, -1);
+        UpdateFaceNormals(e.Doc.Main, nullptr, 0);
+        prepare(e);
+        host.parameterAnswers = {std::vector<std::string>{"2"}};
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        for (std::size_t f = 0; f < pristine.Frames.size(); ++f)
+            std::copy(pristine.Frames[f].begin(), pristine.Frames[f].end(), copy[f].begin());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+        const auto t1 = Clock::now();
+        command(e);
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        floor.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        edit.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        counts = e.Doc.Main.Header.NumVerts;
+        if (e.Undo.Main.Undos.Count() != records + 1) state.SkipWithError("the command pushed no record");
+    }
+    const double f = Median(floor), c = Median(edit);
+    state.counters["floor_ms"] = f;
+    state.counters["command_ms"] = c;
+    state.counters["ratio"] = f > 0 ? c / f : 0.0;
+    state.counters["verts_after"] = counts;
+}
+
+void SelectVerts(Editor& e, const std::function<bool(int)>& pick) {
+    auto& v = e.Doc.Main.WorkVerts;
+    for (std::size_t i = 0; i < v.size(); ++i)
+        v[i].Selected = pick(static_cast<int>(i)) ? 1 : 0;
+}
+
+void SelectFaces(Editor& e, int count) {
+    auto& t = e.Doc.Main.Tris;
+    for (std::size_t i = 0; i < t.size(); ++i)
+        t[i].Selected = static_cast<int>(i) < count ? 1 : 0;
+}
+
+void BM_DeleteHalfTheVertices(benchmark::State& state) {
+    RunAgainstFloor(
+        state, ElementMode::Vertices, [](Editor& e) { SelectVerts(e, [](int i) { return i % 2 == 0; }); },
+        [](Editor& e) { e.DeleteButClick(); });
+}
+BENCHMARK(BM_DeleteHalfTheVertices)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteHalfTheVertices)->Arg(1)->Iterations(12)->Unit(benchmark::kMillisecond);
+
+void BM_Weld100Vertices(benchmark::State& state) {
+    RunAgainstFloor(
+        state, ElementMode::Vertices,
+        [](Editor& e) { SelectVerts(e, [](int i) { return i % 20 == 3 && i < 2000; }); },
+        [](Editor& e) { e.WeldButClick(); });
+}
+BENCHMARK(BM_Weld100Vertices)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Weld100Vertices)->Arg(1)->Iterations(12)->Unit(benchmark::kMillisecond);
+
+void BM_Extrude500Faces(benchmark::State& state) {
+    RunAgainstFloor(
+        state, ElementMode::Faces, [](Editor& e) { SelectFaces(e, 500); },
+        [](Editor& e) { e.ExtrudeButClick(); });
+}
+BENCHMARK(BM_Extrude500Faces)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Extrude500Faces)->Arg(1)->Iterations(12)->Unit(benchmark::kMillisecond);
+
+void BM_Subdivide500Faces(benchmark::State& state) {
+    RunAgainstFloor(
+        state, ElementMode::Faces, [](Editor& e) { SelectFaces(e, 500); },
+        [](Editor& e) { e.SubDivTriClick(); });
+}
+BENCHMARK(BM_Subdivide500Faces)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Subdivide500Faces)->Arg(1)->Iterations(12)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,61 @@
+#include "app/tool/ToolCommands.h"
+#include "app/tool/ToolOptions.h"
+#include "formats/Pak.h"
+#include "platform/FileAccess.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace karst::tool {
+
+static int RunPak(const std::vector<std::string>& args, Host&) {
+    const ArgsRule rule{"pak", {}, 1, 3};
+    const auto parsed = ParseArgs(args, rule, std::cerr);
+    if (!parsed) return kExitUsage;
+    PakArchive pak;
+    if (const IoResult opened = pak.Open(parsed->positional[0]); !opened.Ok()) {
+        std::cerr << "karst-tool pak: " << opened.Messages().front().text << "\n";
+        return kExitFailure;
+    }
+    if (parsed->positional.size() == 2) {
+        std::cerr << "karst-tool pak: an entry to copy out needs the file to write it to\n";
+        return kExitUsage;
+    }
+    if (parsed->positional.size() == 3) {
+        const std::string& name = parsed->positional[1];
+        const std::string& out = parsed->positional[2];
+        const PakEntry* entry = pak.Find(name);
+        std::vector<std::uint8_t> bytes;
+        if (!entry || !pak.Read(*entry, bytes, std::uint64_t{1} << 31)) {
+            std::cerr << "karst-tool pak: " << pak.Path() << " holds no " << name << "\n";
+            return kExitFailure;
+        }
+        if (!WriteFileAtomically(out, bytes)) {
+            std::cerr << "karst-tool pak: cannot write '" << out << "'\n";
+            return kExitFailure;
+        }
+        return kExitOk;
+    }
+    for (const auto& e : pak.Entries()) {
+        char size[16];
+        std::snprintf(size, sizeof size, "%10u", e.size);
+        std::cout << size << "  " << e.name << "\n";
+    }
+    return kExitOk;
+}
+
+ToolCommand PakCommand() {
+    return {"pak", "list the files inside a Quake or Quake 2 pak archive",
+            "Usage: karst-tool pak ARCHIVE.pak [ENTRY OUT]\n\n"
+            "Prints one line per entry of the archive: its size in bytes and its name, in the order of\n"
+            "the archive's directory. With ENTRY and OUT, writes that entry's bytes to the file OUT\n"
+            "instead. A damaged archive (an entry outside the file, a name that would leave the\n"
+            "archive) is refused. Any model, skin or palette inside an archive can be named\n"
+            "where a file name is asked for as ARCHIVE.pak:NAME, for example\n"
+            "baseq2/pak0.pak:models/monsters/tank/tris.md2.\n\n"
+            "Options:\n"
+            "  --help  show this text\n",
+            RunPak};
+}
+
+} // namespace karst::tool

@@ -1,0 +1,294 @@
+// The editor session's mesh-editing commands: Create Vertex, Build Face, Delete Selected, Mirror,
+// Flip Normals, Extrude, Subdivide and Weld. The model operations are in MeshEditing.cpp; here are
+// the prompts, the limits, the undo snapshots and the refresh that follows every command.
+#include "editor/Editor.h"
+
+#include "editor/MeshEditing.h"
+#include "editor/NavigationText.h"
+#include "platform/Host.h"
+#include "undo/CompleteUndoNode.h"
+
+#include <string>
+
+namespace karst {
+
+namespace {
+
+void ShowMeshError(const std::string& text) {
+    CurrentHost().MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
+}
+
+bool YesTo(const std::string& text, const std::string& title) {
+    return CurrentHost().MessageBox(text, title, MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
+}
+
+// Triangle corners are signed 16-bit numbers: the model cannot hold more.
+const char* const kTooManyVerts = "The model cannot hold more than 32767 vertices.";
+const char* const kTooManySkinVerts = "The model cannot hold more than 32767 skin vertices.";
+
+} // namespace
+
+// ---- Common steps ------------------------------------------------------------------------------
+
+std::unique_ptr<CompleteUndoNode> Editor::SnapshotForMeshEdit(const char* name, bool handOver) {
+    // The snapshot must hold the positions the user sees: edits since the last frame change are
+    // still only in the working vertices. Playback stops first: its blended pose is no edit.
+    StopPlayback();
+    Doc.Main.CommitWorkVerts(Doc.CurrentFrame);
+    if (handOver)
+        return std::make_unique<CompleteUndoNode>(name, Doc.Main, CompleteUndoNode::FramesHandedOver{});
+    return std::make_unique<CompleteUndoNode>(name, Doc.Main);
+}
+
+void Editor::FinishMeshEdit(std::unique_ptr<CompleteUndoNode> record, bool changed) {
+    TCompleteModel& m = Doc.Main;
+    // An edit that replaced no frame array (it changed only the triangles, or nothing) left them as
+    // they were: the snapshot takes a copy.
+    if (record &&
+        record->HandedFrames().size() != static_cast<std::size_t>(record->Snapshot().Header.NumFrames))
+        record->HandedFrames() = m.Frames;
+    if (record) Undo.Main.Undos.Push(std::move(record), m);
+    if (changed) Doc.Modified = 1;
+    // Projections of the last camera render and corners of a face being built name elements by number.
+    InvalidateCameraPicks();
+    DropStaleFaceCorners();
+    UpdateFaceNormals(m, Doc.ShownReference, Doc.CurrentFrame);
+    AfterSelectionChange();
+    view_.Send(Receiver::SkinEditor, kNotifyRepaint);
+    RequestRedraw(RedrawRequest::AllPanes());
+    ControlsChanged();
+}
+
+void Editor::DropStaleFaceCorners() {
+    const InteractionState s = Drag.State;
+    if (s != InteractionState::FaceCorner2 && s != InteractionState::FaceCorner3 &&
+        s != InteractionState::FaceCornerDone)
+        return;
+    const TCompleteModel& m = Doc.Main;
+    const int n = m.Header.NumVerts;
+    auto valid = [n](int v) { return v >= 0 && v < n; };
+    const bool fresh = Drag.CornerNumbering == m.Numbering.Verts && Drag.CornerVertexCount == n &&
+                       valid(Drag.V1) && (s == InteractionState::FaceCorner2 || valid(Drag.V2));
+    if (fresh) return;
+    Drag.State = InteractionState::FaceCorner1;
+    Drag.V1 = Drag.V2 = Drag.V3 = -1;
+    Drag.CornerPane = -1;
+    RequestRedraw(RedrawRequest::AllPanes());
+}
+
+// ---- Create Vertex and Build Face --------------------------------------------------------------
+
+void Editor::CreateVertexButClick() {
+    ToolButtonClick(ToolButton::CreateVertex);
+}
+
+void Editor::BuildFaceButClick() {
+    ToolButtonClick(ToolButton::BuildFace);
+    if (Drag.State == InteractionState::FaceCorner1) Drag.V1 = Drag.V2 = Drag.V3 = -1;
+}
+
+void Editor::CreateFanButClick() {
+    UpdateFaceNormals(Doc.Main, Doc.ShownReference, Doc.CurrentFrame);
+    RequestRedraw(RedrawRequest::AllPanes());
+}
+
+void Editor::CreateStripButClick() {
+    CreateFanButClick();
+}
+
+void Editor::AppendPendingVertex() {
+    if (Drag.State != InteractionState::PlaceVertex) return;
+    if (Doc.Main.Header.NumVerts >= kMaxVerts) {
+        ShowMeshError(kTooManyVerts);
+        return;
+    }
+    auto record = SnapshotForMeshEdit("Create Vertex", true);
+    AppendVertex(Doc.Main, Drag.A, &record->HandedFrames());
+    FinishMeshEdit(std::move(record), true);
+}
+
+void Editor::PlacePendingVertex(const Vec3& at) {
+    MakeToolCurrent(ToolButton::CreateVertex);
+    if (!Tools.IsDown(ToolButton::CreateVertex) || ActivePage != ToolPage::Create) return;
+    Drag.State = InteractionState::PlaceVertex; // as a left press on the Create page
+    Drag.A = at;
+    RequestRedraw(RedrawRequest::AllPanes());
+}
+
+bool Editor::BuildFaceFromPicks(int a, int b, int c) {
+    MakeToolCurrent(ToolButton::BuildFace);
+    if (!Tools.IsDown(ToolButton::BuildFace) || ActivePage != ToolPage::Create) return false;
+    Drag.State = InteractionState::FaceCorner1;
+    const int tris = Doc.Main.Header.NumTris;
+    for (int v : {a, b, c})
+        TakeFaceCorner(v >= 0 && v < Doc.Main.Header.NumVerts ? v : -1, Drag.DragPane);
+    return Doc.Main.Header.NumTris != tris;
+}
+
+void Editor::TakeFaceCorner(int vertex, int pane) {
+    DropStaleFaceCorners();
+    TCompleteModel& m = Doc.Main;
+    switch (Drag.State) {
+    case InteractionState::FaceCorner1:
+        if (vertex < 0) break;
+        Drag.V1 = vertex;
+        Drag.CornerPane = pane;
+        Drag.CornerNumbering = m.Numbering.Verts;
+        Drag.CornerVertexCount = m.Header.NumVerts;
+        Drag.State = InteractionState::FaceCorner2;
+        break;
+    case InteractionState::FaceCorner2:
+        if (vertex < 0 || vertex == Drag.V1) break;
+        Drag.V2 = vertex;
+        Drag.State = InteractionState::FaceCorner3;
+        break;
+    case InteractionState::FaceCorner3:
+        if (vertex < 0 || vertex == Drag.V1 || vertex == Drag.V2) break;
+        Drag.V3 = vertex;
+        Drag.State = InteractionState::FaceCornerDone;
+        break;
+    default:
+        return;
+    }
+    if (Drag.State == InteractionState::FaceCornerDone) {
+        // The corners are checked once more against the model they are appended to.
+        DropStaleFaceCorners();
+        if (Drag.State == InteractionState::FaceCornerDone &&
+            ValidFaceCorners(m, Drag.V1, Drag.V2, Drag.V3)) {
+            auto record = SnapshotForMeshEdit("Build Face");
+            AppendFace(m, Drag.V1, Drag.V2, Drag.V3);
+            Drag.State = InteractionState::FaceCorner1;
+            FinishMeshEdit(std::move(record), true);
+        }
+        Drag.State = InteractionState::FaceCorner1;
+        Drag.V1 = Drag.V2 = Drag.V3 = -1;
+    }
+    RequestRedraw(RedrawRequest::AllPanes());
+}
+
+// ---- Delete Selected ---------------------------------------------------------------------------
+
+void Editor::DeleteButClick() {
+    if (TransformDragUnderWay() || Mode == ElementMode::Bones) return;
+    TCompleteModel& m = Doc.Main;
+    bool changed = false;
+    std::unique_ptr<CompleteUndoNode> record;
+    if (Mode == ElementMode::Vertices) {
+        if (!YesTo("This will delete all the selected vertices and and faces using these. Are you Sure?",
+                   "Comfirmation"))
+            return;
+        record = SnapshotForMeshEdit("Delete", true);
+        changed = DeleteSelectedVertices(m, &record->HandedFrames());
+    } else {
+        if (!YesTo("This will delete all the selected faces. Are you Sure?", "Comfirmation")) return;
+        const bool isolated = YesTo("Do you want do delete any Isolated Vertcies?", "Delete Isolated");
+        record = SnapshotForMeshEdit("Delete", true);
+        changed = DeleteSelectedFaces(m, isolated, &record->HandedFrames());
+    }
+    if (!changed) record.reset();
+    FinishMeshEdit(std::move(record), changed);
+}
+
+// ---- Mirror and Flip ---------------------------------------------------------------------------
+
+void Editor::MirrorButClick() {
+    if (TransformDragUnderWay()) return;
+    StopPlayback(); // the frames to mirror are those of the frame shown when playback is stopped
+    MirrorRequest r;
+    r.ReflectX = Axes.Z;
+    r.ReflectY = Axes.X;
+    r.ReflectZ = Axes.Y;
+    r.OverRange = Effect.Checked;
+    std::tie(r.First, r.Last) = CurrentEffectRange();
+    r.CurrentFrame = Doc.CurrentFrame;
+    auto record = SnapshotForMeshEdit("Mirror");
+    switch (MirrorSelection(Doc.Main, Mode, r)) {
+    case MirrorResult::Mirrored:
+        FinishMeshEdit(std::move(record), true);
+        break;
+    case MirrorResult::OutOfRange:
+        ShowMeshError("The mirror would move vertices beyond the coordinates a model can hold.");
+        break;
+    case MirrorResult::Nothing:
+        break;
+    }
+}
+
+void Editor::FlipNormalButClick() {
+    if (TransformDragUnderWay() || !AnySelected(Doc.Main, ElementMode::Faces)) return;
+    auto record = SnapshotForMeshEdit("Flip Normals");
+    FlipSelectedFaces(Doc.Main, Doc.CurrentFrame);
+    FinishMeshEdit(std::move(record), true);
+}
+
+// ---- Extrude -----------------------------------------------------------------------------------
+
+void Editor::ExtrudeButClick() {
+    if (TransformDragUnderWay()) return;
+    TCompleteModel& m = Doc.Main;
+    Doc.Modified = 1;
+    ParameterDialogRequest dialog;
+    dialog.name = "ExtrudeDistForm";
+    dialog.caption = "ExtrudeDistForm";
+    dialog.fields = {{"Extrude Distance:", ExtrudeDistEdit}};
+    dialog.okText = "Ok";
+    dialog.cancelText = "Cancel";
+    const auto answer = CurrentHost().AskParameters(dialog);
+    if (!answer || answer->empty()) return;
+    ExtrudeDistEdit = answer->front();
+    if (!AnySelected(m, Mode)) return;
+    // Only a finite decimal number is a distance ("nan", "inf" and "1e39" are not).
+    const std::optional<float> distance = ParseFloatText(ExtrudeDistEdit);
+    if (!distance) {
+        ShowMeshError(InvalidFloatMessage(ExtrudeDistEdit));
+        return;
+    }
+    if (Mode == ElementMode::Faces && m.Header.NumVerts + ExtrudeDuplicateCount(m) > kMaxVerts) {
+        ShowMeshError(kTooManyVerts);
+        return;
+    }
+    auto record = SnapshotForMeshEdit("Extrude", true);
+    DeselectHidden(m);
+    if (Mode != ElementMode::Faces)
+        ShowMeshError("Must be on Triangle mode");
+    else if (!AnySelected(m, ElementMode::Faces))
+        ShowMeshError("No Faces are Selected.");
+    else if (ExtrudeSelectedFaces(m, *distance, &record->HandedFrames()).OutOfRange)
+        ShowMeshError("The extrusion would move vertices beyond the coordinates a model can hold.");
+    // The record goes in on the error paths too, so Undo brings back the selection cleared here.
+    for (TModelVertex& v : m.WorkVerts)
+        v.Selected = 0;
+    FinishMeshEdit(std::move(record), true);
+}
+
+// ---- Subdivide and Weld ------------------------------------------------------------------------
+
+void Editor::SubDivTriClick() {
+    if (TransformDragUnderWay() || Mode != ElementMode::Faces) return;
+    TCompleteModel& m = Doc.Main;
+    const SubdivideCounts counts = SubdivideCount(m);
+    if (m.Header.NumVerts + counts.Centres > kMaxVerts) {
+        ShowMeshError(kTooManyVerts);
+        return;
+    }
+    if (m.Header.NumSkinVerts + counts.SkinCentres > kMaxSkinVerts) {
+        ShowMeshError(kTooManySkinVerts);
+        return;
+    }
+    auto record = SnapshotForMeshEdit("Subdivide", true);
+    const bool changed = SubdivideSelectedFaces(m, Doc.CurrentFrame, &record->HandedFrames()).Centres > 0;
+    m.SetWorkFrame(Doc.CurrentFrame, -1);
+    FinishMeshEdit(std::move(record), changed);
+}
+
+void Editor::WeldButClick() {
+    if (TransformDragUnderWay() || Mode != ElementMode::Vertices) return;
+    TCompleteModel& m = Doc.Main;
+    if (!AnySelected(m, ElementMode::Vertices)) return;
+    auto record = SnapshotForMeshEdit("Weld Vertices", true);
+    WeldSelectedVertices(m, &record->HandedFrames());
+    m.SetWorkFrame(Doc.CurrentFrame, -1);
+    FinishMeshEdit(std::move(record), true);
+}
+
+} // namespace karst

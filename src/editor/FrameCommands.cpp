@@ -1,0 +1,244 @@
+// The Edit menu's frame commands of the editor session: Change Frame Name, Goto Frame, Add New Frame,
+// Delete Current Frame, Delete Frames, Move Frames, Copy Selected, Paste and Paste to Range. The model
+// edits are editor/Frames.h and editor/Paste.h; the dialogs editor/FrameDialogs.h.
+#include "editor/Editor.h"
+
+#include "editor/Frames.h"
+#include "undo/FrameUndoNode.h"
+
+#include <algorithm>
+
+namespace karst {
+
+namespace {
+
+void ShowError(const std::string& text) {
+    CurrentHost().MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
+}
+
+RedrawRequest FrameChangedRedraw() {
+    RedrawRequest r = RedrawRequest::AllPanes();
+    r.FrameLabelsNow = true;
+    return r;
+}
+
+} // namespace
+
+// ---- Shared steps --------------------------------------------------------------------------------
+
+bool Editor::FrameCommandBlocked() const {
+    // The frames of a transform drag are fixed at its press.
+    return TransformDragUnderWay() || Doc.Main.Header.NumFrames <= 0;
+}
+
+void Editor::CommitWork() {
+    StopPlayback();
+    if (Doc.CurrentFrame >= 0 && Doc.CurrentFrame < Doc.Main.Header.NumFrames)
+        Doc.Main.CommitWorkVerts(Doc.CurrentFrame);
+}
+
+void Editor::PushFrameRecord(std::unique_ptr<BaseUndoNode> record) {
+    Undo.Main.Undos.Push(std::move(record), Doc.Main);
+    Doc.Modified = 1;
+}
+
+void Editor::ShowCurrentFrame() {
+    FrameLabel.Caption = FrameNumberCaption(Doc.CurrentFrame);
+    NameLabel.Caption = FrameNameCaption(Doc.Main, Doc.CurrentFrame);
+    Play.TimeScroll.Position = std::clamp(Doc.CurrentFrame, Play.TimeScroll.Min, Play.TimeScroll.Max);
+}
+
+void Editor::AfterFrameCommand(bool reload) {
+    const int n = Doc.Main.Header.NumFrames;
+    Doc.CurrentFrame = std::clamp(Doc.CurrentFrame, 0, std::max(0, n - 1));
+    if (reload) {
+        Doc.Main.SetWorkFrame(Doc.CurrentFrame, -1);
+        if (Doc.ShownReference) Doc.ShownReference->SetWorkFrame(Doc.CurrentFrame, -1);
+    }
+    UpdateFaceNormals(Doc.Main, Doc.ShownReference, Doc.CurrentFrame);
+    RefreshFrameRanges();
+    ShowCurrentFrame();
+    AfterSelectionChange();
+    RequestRedraw(FrameChangedRedraw());
+    ControlsChanged();
+}
+
+// ---- The commands --------------------------------------------------------------------------------
+
+void Editor::ChangeFrameNameClick() {
+    if (FrameCommandBlocked()) return;
+    StopPlayback();
+    const int f = Doc.CurrentFrame;
+    FrameForms.Rename.Prepare(Doc.Main, f);
+    if (CurrentHost().ShowModalForm(FrameForms.Rename)) {
+        const std::string name = TypedFrameName(FrameForms.Rename.NewName);
+        if (name != FrameNameCaption(Doc.Main, f)) {
+            CommitWork();
+            auto record = std::make_unique<FrameUndoNode>("Change Frame Name", Doc.Main, f);
+            RenameFrame(Doc.Main, f, name);
+            PushFrameRecord(std::move(record));
+        }
+    }
+    NameLabel.Caption = FrameNameCaption(Doc.Main, f);
+    RequestRedraw(RedrawRequest{true, {}, false, true});
+    ControlsChanged();
+}
+
+void Editor::GotoFrameClick() {
+    if (FrameCommandBlocked()) return;
+    StopPlayback();
+    const auto chosen = ChooseFrame(CurrentHost(), Doc.Main, Doc.CurrentFrame);
+    if (!chosen) return;
+    CommitWork();
+    Doc.CurrentFrame = *chosen;
+    // Only the main model moves to the chosen frame; the reference model stays where it is.
+    Doc.Main.SetWorkFrame(Doc.CurrentFrame, -1);
+    UpdateFaceNormals(Doc.Main, Doc.ShownReference, Doc.CurrentFrame);
+    ShowCurrentFrame();
+    RequestRedraw(FrameChangedRedraw());
+    ControlsChanged();
+}
+
+void Editor::AddNewFrameClick() {
+    if (FrameCommandBlocked()) return;
+    StopPlayback();
+    if (Doc.Main.Header.NumFrames >= kMaxFrames) {
+        ShowError(FrameLimitMessage());
+        return;
+    }
+    AddFrameForm& form = FrameForms.Add;
+    form.Prepare(Doc.Main, Doc.CurrentFrame);
+    if (!CurrentHost().ShowModalForm(form)) return;
+    CommitWork();
+    const int at = std::clamp(form.InsertionIndex(), 0, Doc.Main.Header.NumFrames);
+    auto record = std::make_unique<FrameUndoNode>("Add New Frame", Doc.Main, Doc.CurrentFrame);
+    if (!InsertFrame(Doc.Main, at, Doc.CurrentFrame, form.NewName)) return;
+    // The current frame keeps showing the same frame, which moved up when the new one went before it.
+    if (Doc.CurrentFrame >= at) ++Doc.CurrentFrame;
+    PushFrameRecord(std::move(record));
+    AfterFrameCommand(false);
+}
+
+void Editor::DeleteCurrentFrameClick() {
+    if (FrameCommandBlocked()) return;
+    StopPlayback();
+    if (Doc.Main.Header.NumFrames <= 1) {
+        ShowError(LastFrameMessage());
+        return;
+    }
+    if (CurrentHost().MessageBox("Are you sure you wish to delete this frame?", "Are you Sure",
+                                 MsgButtons::OkCancel, MsgIcon::Question) != MsgResult::Ok)
+        return;
+    CommitWork();
+    const int f = Doc.CurrentFrame;
+    auto record = std::make_unique<FrameUndoNode>("Delete Current Frame", Doc.Main, f);
+    if (!DeleteFrames(Doc.Main, f, f)) return;
+    if (Doc.CurrentFrame >= Doc.Main.Header.NumFrames) Doc.CurrentFrame = Doc.Main.Header.NumFrames - 1;
+    PushFrameRecord(std::move(record));
+    AfterFrameCommand(true);
+}
+
+void Editor::DeleteFramesClick() {
+    if (FrameCommandBlocked()) return;
+    CommitWork();
+    DeleteFramesForm& form = FrameForms.Delete;
+    form.Prepare(Doc.Main);
+    if (!CurrentHost().ShowModalForm(form)) return;
+    const int n = Doc.Main.Header.NumFrames;
+    const int from = form.From.Position(), to = form.To.Position();
+    if (from < 0 || from > to || to >= n) {
+        ShowError(FrameRangeMessage(n));
+        return;
+    }
+    if (!DeleteFramesFit(Doc.Main, from, to)) {
+        ShowError(LastFrameMessage());
+        return;
+    }
+    auto record = std::make_unique<FrameUndoNode>("Delete Frames", Doc.Main, Doc.CurrentFrame);
+    DeleteFrames(Doc.Main, from, to);
+    if (Doc.CurrentFrame >= Doc.Main.Header.NumFrames) Doc.CurrentFrame = Doc.Main.Header.NumFrames - 1;
+    PushFrameRecord(std::move(record));
+    AfterFrameCommand(true);
+}
+
+void Editor::MoveFramesClick() {
+    if (FrameCommandBlocked()) return;
+    StopPlayback();
+    MoveFrameForm& form = FrameForms.Move;
+    form.Prepare(Doc.Main);
+    if (!CurrentHost().ShowModalForm(form)) return;
+    const int n = Doc.Main.Header.NumFrames;
+    const int b = form.SrcBegin.Position(), e = form.SrcEnd.Position(), t = form.TargetIndex();
+    const std::vector<int> order = MoveFramesOrder(n, b, e, t);
+    if (order.empty()) {
+        ShowError(MoveFramesMessage(n));
+        return;
+    }
+    bool same = true;
+    for (int p = 0; p < n && same; ++p)
+        same = order[static_cast<std::size_t>(p)] == p;
+    if (same) return; // the frames are already in that order
+    CommitWork();
+    auto record = std::make_unique<FrameUndoNode>("Move Frames", Doc.Main, Doc.CurrentFrame);
+    PermuteFrames(Doc.Main, order);
+    // The current frame keeps its number: the frame now at that index is shown.
+    PushFrameRecord(std::move(record));
+    AfterFrameCommand(true);
+}
+
+void Editor::CopySelectedClick() {
+    if (FrameCommandBlocked()) return;
+    CommitWork();
+    CopySelected(Clipboard, Doc.Main, Mode);
+    ControlsChanged();
+}
+
+void Editor::PasteSelectedClick() {
+    if (FrameCommandBlocked() || !Clipboard.PasteEnabled || Clipboard.Model.Empty) return;
+    CommitWork();
+    PasteTypeForm& form = FrameForms.PasteType;
+    if (!CurrentHost().ShowModalForm(form)) return;
+    const float f = BlendFraction(form.Blend.Blend());
+    if (form.Choice == PasteTypeForm::Option::Append) {
+        if (!AppendFits(Doc.Main, CountAppend(Clipboard))) {
+            ShowError(AppendLimitMessage());
+            return;
+        }
+        auto record = std::make_unique<FrameUndoNode>("Paste", Doc.Main, Doc.CurrentFrame);
+        if (!PasteAppend(Doc.Main, Clipboard)) return;
+        InvalidateCameraPicks();
+        PushFrameRecord(std::move(record));
+    } else {
+        auto record = std::make_unique<FrameUndoNode>("Paste", Doc.Main, Doc.CurrentFrame);
+        PasteReplace(Doc.Main, Clipboard, f);
+        PushFrameRecord(std::move(record));
+    }
+    AfterFrameCommand(false);
+}
+
+void Editor::PasteSelectedtoRangeClick() {
+    if (FrameCommandBlocked() || !Clipboard.PasteEnabled || Clipboard.Model.Empty) return;
+    CommitWork();
+    PasteRangeForm& form = FrameForms.PasteRange;
+    form.Prepare(Doc.Main);
+    if (!CurrentHost().ShowModalForm(form)) return;
+    const int n = Doc.Main.Header.NumFrames;
+    const int first = form.Start.Position(), last = form.End.Position();
+    if (first < 0 || first > last || last >= n) {
+        ShowError(FrameRangeMessage(n));
+        return;
+    }
+    // "Align to Currently Selected Face" blends nothing (the dialog keeps it disabled).
+    if (form.Blend.AlignCheck) return;
+    auto record = std::make_unique<FrameUndoNode>("Paste to Range", Doc.Main, Doc.CurrentFrame);
+    PasteToRange(Doc.Main, Clipboard, first, last, BlendFraction(form.Blend.Blend()));
+    PushFrameRecord(std::move(record));
+    // The working positions show the current frame as it is now (flags stay).
+    AfterFrameCommand(true);
+}
+
+void Editor::FrameLabelMouseDown(MouseButton button) {
+    if (karst::FrameLabelMouseDown(button) == FrameLabelAction::GotoFrame) GotoFrameClick();
+}
+
+} // namespace karst

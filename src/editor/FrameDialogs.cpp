@@ -1,0 +1,210 @@
+#include "editor/FrameDialogs.h"
+
+#include "editor/Frames.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace karst {
+
+namespace {
+
+int FramesOf(const TCompleteModel& m) {
+    return static_cast<int>(m.Frames.size());
+}
+
+std::string NameOf(const TCompleteModel& m, int frame) {
+    if (frame < 0 || frame >= static_cast<int>(m.FrameNames.size())) return {};
+    return NameToString(m.FrameNames[static_cast<std::size_t>(frame)]);
+}
+
+} // namespace
+
+std::optional<int> ParseWholeNumber(std::string_view text) {
+    std::size_t first = 0, last = text.size();
+    while (first < last && (text[first] == ' ' || text[first] == '\t'))
+        ++first;
+    while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t'))
+        --last;
+    if (first < last && text[first] == '+') {
+        ++first;
+        if (first < last && text[first] == '-') return std::nullopt;
+    }
+    if (first == last) return std::nullopt;
+    int value = 0;
+    const auto r = std::from_chars(text.data() + first, text.data() + last, value);
+    if (r.ec != std::errc{} || r.ptr != text.data() + last) return std::nullopt;
+    return value;
+}
+
+std::optional<int> ChooseFrame(Host& host, const TCompleteModel& m, int preselected) {
+    ParameterDialogRequest r;
+    r.name = "ChooseFrameForm";
+    r.caption = "Choose a Frame";
+    r.fields = {{"No.", std::to_string(preselected)}};
+    r.okText = "Ok";
+    const auto answer = host.AskParameters(r);
+    if (!answer || answer->empty()) return std::nullopt;
+    const auto v = ParseWholeNumber(answer->front());
+    if (!v || *v < 0 || *v >= FramesOf(m)) return std::nullopt;
+    return v;
+}
+
+// ---- FrameNumberControl --------------------------------------------------------------------------
+
+void FrameNumberControl::SetMax(const TCompleteModel& m, int max) {
+    UpDown.SetLimits(0, std::max(0, max));
+    Set(m, UpDown.Position);
+}
+
+void FrameNumberControl::Set(const TCompleteModel& m, int frame) {
+    UpDown.SetPosition(frame);
+    Text = std::to_string(UpDown.Position);
+    Name = NameOf(m, UpDown.Position);
+}
+
+void FrameNumberControl::Step(const TCompleteModel& m, int step) {
+    Set(m, UpDown.Position + step);
+}
+
+void FrameNumberControl::TextChanged(const TCompleteModel& m, const std::string& text) {
+    Text = text;
+    if (const auto v = ParseWholeNumber(text)) {
+        UpDown.SetPosition(*v);
+        Name = NameOf(m, UpDown.Position);
+    }
+}
+
+void FrameNumberControl::Choose(Host& host, const TCompleteModel& m) {
+    if (const auto f = ChooseFrame(host, m, UpDown.Position)) Set(m, *f);
+}
+
+// ---- Rename Frame --------------------------------------------------------------------------------
+
+void RenameFrameForm::Prepare(const TCompleteModel& m, int frame) {
+    FrameLabel = std::to_string(frame);
+    OldName = NameOf(m, frame);
+    NewName = TypedFrameName(OldName);
+}
+
+void RenameFrameForm::SetNewName(std::string_view text) {
+    NewName = TypedFrameName(text);
+}
+
+// ---- Add New Frame -------------------------------------------------------------------------------
+
+int AddFrameForm::FrameCount() const {
+    return Model ? FramesOf(*Model) : 0;
+}
+
+void AddFrameForm::Refresh() {
+    PanelEnabled = Choice == Where::AfterFrame;
+    switch (Choice) {
+    case Where::BeforeFirst:
+        NewFrame = "0";
+        break;
+    case Where::AfterFinal:
+        NewFrame = std::to_string(FrameCount());
+        break;
+    case Where::AfterFrame:
+        NewFrame = std::to_string(N);
+        break;
+    }
+    AfterFrameNo = std::to_string(N - 1);
+    FrameName = Model ? NameOf(*Model, N - 1) : std::string();
+}
+
+void AddFrameForm::Prepare(const TCompleteModel& m, int currentFrame) {
+    Model = &m;
+    N = std::clamp(currentFrame + 1, 1, std::max(1, FramesOf(m)));
+    Choice = Where::AfterFrame;
+    NewName = TypedFrameName(NewName);
+    Refresh();
+}
+
+void AddFrameForm::BeforeFirstRadioClick() {
+    Choice = Where::BeforeFirst;
+    Refresh();
+}
+
+void AddFrameForm::AfterFinalRadioClick() {
+    Choice = Where::AfterFinal;
+    Refresh();
+}
+
+void AddFrameForm::AfterFrameRadioClick() {
+    Choice = Where::AfterFrame;
+    Refresh();
+}
+
+void AddFrameForm::UpClick() {
+    if (N < FrameCount()) ++N;
+    Refresh();
+}
+
+void AddFrameForm::DownClick() {
+    if (N > 1) --N;
+    Refresh();
+}
+
+void AddFrameForm::ChooseClick(Host& host) {
+    if (!Model) return;
+    if (const auto f = ChooseFrame(host, *Model, N - 1)) N = *f + 1;
+    Refresh();
+}
+
+void AddFrameForm::AfterFrame(int frame) {
+    Choice = Where::AfterFrame;
+    N = std::clamp(frame + 1, 1, std::max(1, FrameCount()));
+    Refresh();
+}
+
+void AddFrameForm::SetNewName(std::string_view text) {
+    NewName = TypedFrameName(text);
+}
+
+int AddFrameForm::InsertionIndex() const {
+    switch (Choice) {
+    case Where::BeforeFirst:
+        return 0;
+    case Where::AfterFinal:
+        return FrameCount();
+    case Where::AfterFrame:
+        break;
+    }
+    return N;
+}
+
+// ---- Delete Frames, Move Frames, Paste to a Range ------------------------------------------------
+
+void DeleteFramesForm::Prepare(const TCompleteModel& m) {
+    Model = &m;
+    From.SetMax(m, FramesOf(m) - 1);
+    To.SetMax(m, FramesOf(m) - 1);
+}
+
+void MoveFrameForm::Prepare(const TCompleteModel& m) {
+    Model = &m;
+    SrcBegin.SetMax(m, FramesOf(m) - 1);
+    SrcEnd.SetMax(m, FramesOf(m) - 1);
+    TargFrame.SetMax(m, FramesOf(m) - 1);
+}
+
+void BlendControls::SetBlend(int blend) {
+    BlendUpDown.SetPosition(blend);
+    BlendEdit = std::to_string(BlendUpDown.Position);
+}
+
+void BlendControls::StepBlend(int step) {
+    SetBlend(BlendUpDown.Position + step);
+}
+
+void PasteRangeForm::Prepare(const TCompleteModel& m) {
+    Model = &m;
+    Start.SetMax(m, FramesOf(m) - 1);
+    End.SetMax(m, FramesOf(m) - 1);
+    Start.Set(m, 0);
+    End.Set(m, FramesOf(m) - 1);
+}
+
+} // namespace karst

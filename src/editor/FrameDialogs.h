@@ -1,0 +1,164 @@
+#pragma once
+// The dialogs of the Edit menu's frame commands, as core forms (platform/Host.h, ModalForm): "Rename
+// Frame", "Add New Frame", "Delete Frames", "Move Frames...", "How to Paste?" and "Paste to a Range".
+// Each is one object kept by the editor for the whole run, so its controls keep their last values
+// between uses; the command prepares it, the host shows it (the window's dialog mirrors the form and
+// calls its handlers, tests and scripts act on it directly) and the command reads it after OK.
+//
+// Every form that names frames holds the model it was prepared for (the main model, which lives as
+// long as the editor), so its name labels and "Choose..." buttons work while it is shown.
+#include "editor/TransformTools.h"
+#include "model/Model.h"
+#include "platform/Host.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace karst {
+
+// A whole number typed into an edit (optional blanks around an optional sign), or nothing.
+std::optional<int> ParseWholeNumber(std::string_view text);
+
+// "Choose a Frame" (TChooseFrameForm): the host's parameter dialog "ChooseFrameForm" with one field
+// "No." holding the frame to preselect. The chosen frame, or nothing on Cancel or when the answer is
+// not a frame of the model.
+std::optional<int> ChooseFrame(Host& host, const TCompleteModel& m, int preselected);
+
+// A frame number of the frame dialogs: an edit with its up-down (minimum 0), the read-only name of
+// the frame it holds, and a "Choose..." button. Text always shows the position once a change is done.
+struct FrameNumberControl {
+    UpDownState UpDown{0, 0, 0};
+    std::string Text = "0";
+    std::string Name; // the name of the frame at the position ("" when there is none)
+
+    int Position() const { return UpDown.Position; }
+    // New limits 0 .. max; the position is clamped into them.
+    void SetMax(const TCompleteModel& m, int max);
+    void Set(const TCompleteModel& m, int frame);
+    void Step(const TCompleteModel& m, int step); // a click on the arrows, +1 or -1
+    // Text typed into the edit: a whole number moves the position (clamped); other text leaves it.
+    void TextChanged(const TCompleteModel& m, const std::string& text);
+    // "Choose...": the chosen frame becomes the position.
+    void Choose(Host& host, const TCompleteModel& m);
+};
+
+// TRenameFrameForm, "Rename Frame".
+struct RenameFrameForm : ModalForm {
+    const char* FormName() const override { return "RenameFrameForm"; }
+    std::string FrameLabel; // the frame number
+    std::string OldName;
+    std::string NewName; // at most 15 characters
+
+    // The frame number, its name, and the name again in NewName.
+    void Prepare(const TCompleteModel& m, int frame);
+    void SetNewName(std::string_view text);
+};
+
+// TAddFrameForm, "Add New Frame".
+struct AddFrameForm : ModalForm {
+    enum class Where : std::uint8_t { BeforeFirst, AfterFinal, AfterFrame };
+
+    const char* FormName() const override { return "AddFrameForm"; }
+    Where Choice = Where::AfterFrame; // BeforeFirstRadio, AfterFinalRadio, AfterFrameRadio
+    int N = 1;                        // the number the new frame gets after "After Frame:", 1 .. NumFrames
+    bool PanelEnabled = true;         // AfterFrameNo, FrameName, "+", "-", "Choose..."
+    std::string NewFrame;             // the number the new frame will get
+    std::string AfterFrameNo;         // N - 1
+    std::string FrameName;            // the name of frame N - 1
+    std::string NewName;              // at most 15 characters; kept between uses
+    const TCompleteModel* Model = nullptr;
+
+    // When shown: N := current + 1, "After Frame:" chosen, the panel enabled.
+    void Prepare(const TCompleteModel& m, int currentFrame);
+    void BeforeFirstRadioClick();
+    void AfterFinalRadioClick();
+    void AfterFrameRadioClick();
+    void UpClick();   // "+": N grows while below NumFrames
+    void DownClick(); // "-": N shrinks while above 1
+    // "Choose...": "Choose a Frame" with frame N - 1 preselected; the new frame follows the chosen one.
+    void ChooseClick(Host& host);
+    // Script form of "After Frame:" with frame `frame` chosen (the new frame follows it).
+    void AfterFrame(int frame);
+    void SetNewName(std::string_view text);
+    // Where the new frame goes: 0, NumFrames, or N.
+    int InsertionIndex() const;
+
+  private:
+    int FrameCount() const;
+    void Refresh();
+};
+
+// TDeleteFramesForm, "Delete Frames".
+struct DeleteFramesForm : ModalForm {
+    const char* FormName() const override { return "DeleteFramesForm"; }
+    FrameNumberControl From; // FromNumEdit, FromUpDown, its name, "Choose..."
+    FrameNumberControl To;
+    const TCompleteModel* Model = nullptr;
+
+    // Both up-downs get the maximum NumFrames - 1 (their positions kept inside it).
+    void Prepare(const TCompleteModel& m);
+};
+
+// TMoveFrameForm, "Move Frames...".
+struct MoveFrameForm : ModalForm {
+    const char* FormName() const override { return "MoveFrameForm"; }
+    FrameNumberControl SrcBegin;
+    FrameNumberControl SrcEnd;
+    FrameNumberControl TargFrame;
+    bool AfterFrameRadio = false; // "Before Frame" is the default
+    const TCompleteModel* Model = nullptr;
+
+    // The three up-downs get the maximum NumFrames - 1: numbers past the last frame mean nothing.
+    void Prepare(const TCompleteModel& m);
+    void BeforeFrameRadioClick() { AfterFrameRadio = false; }
+    void AfterFrameRadioClick() { AfterFrameRadio = true; }
+    // The index the first moved frame gets in the new order: the target, or one after it.
+    int TargetIndex() const { return TargFrame.Position() + (AfterFrameRadio ? 1 : 0); }
+};
+
+// The blend factor of the paste dialogs: BlendUpDown 0 .. 100 shown in the read-only BlendEdit, and
+// the disabled "Align to Currently Selected Face" (hint "Not Implemented").
+struct BlendControls {
+    UpDownState BlendUpDown{0, 100, 100};
+    std::string BlendEdit = "100";
+    bool AlignCheck = false;
+    bool AlignEnabled = false;
+
+    void SetBlend(int blend); // clamped into 0 .. 100
+    void StepBlend(int step); // a click on the arrows
+    int Blend() const { return BlendUpDown.Position; }
+};
+
+// TPasteTypeForm, "How to Paste?".
+struct PasteTypeForm : ModalForm {
+    enum class Option : std::uint8_t { Replace, Append }; // OptionGroup "Do You Wish To:"
+
+    const char* FormName() const override { return "PasteTypeForm"; }
+    Option Choice = Option::Replace;
+    BlendControls Blend;
+};
+
+// TPasteRangeForm, "Paste to a Range".
+struct PasteRangeForm : ModalForm {
+    const char* FormName() const override { return "PasteRangeForm"; }
+    FrameNumberControl Start;
+    FrameNumberControl End;
+    BlendControls Blend;
+    const TCompleteModel* Model = nullptr;
+
+    // Start 0 and end NumFrames - 1 each time it opens; the blend factor is kept.
+    void Prepare(const TCompleteModel& m);
+};
+
+// The six dialogs, kept for the whole run.
+struct FrameDialogs {
+    RenameFrameForm Rename;
+    AddFrameForm Add;
+    DeleteFramesForm Delete;
+    MoveFrameForm Move;
+    PasteTypeForm PasteType;
+    PasteRangeForm PasteRange;
+};
+
+} // namespace karst

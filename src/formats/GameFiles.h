@@ -1,0 +1,53 @@
+#pragma once
+// The files a model refers to (its skins), found the way a game finds them in its directory.
+//
+// A name such as "models/monsters/tank/skin.pcx" is looked up
+//   1. loose, as the base path followed by the name (the base path is a plain prefix);
+//   2. in the base path's pak archives pak99.pak ... pak1.pak, pak0.pak (the base path taken as a
+//      directory; the higher number wins, as the games let later archives override earlier ones);
+//   3. in the archive the model itself came from, when it was opened as ARCHIVE.pak:ENTRY.
+// An archive that is refused is noted once in the lookup's result (its message, title "Error") and
+// skipped.
+//
+// Loose files come first so that a skin extracted beside the archives and edited there is the one
+// the editor shows. Nothing is opened before the first lookup.
+#include "formats/Pak.h"
+#include "platform/IoResult.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace karst {
+
+class GameFiles {
+  public:
+    // modelPath: the model's file name or ARCHIVE.pak:ENTRY; may be empty.
+    GameFiles(std::string basePath, std::string modelPath);
+
+    struct Found {
+        std::vector<std::uint8_t> bytes;
+        std::string where; // the file name, or ARCHIVE.pak:ENTRY
+    };
+    // `name` is relative with '/' separators. nullopt when no source holds it as a file of at most
+    // maxSize bytes. The refusal of an archive opened on the way is noted in `notes`.
+    std::optional<Found> Find(const std::string& name, std::uint64_t maxSize, IoResult& notes);
+    // A file of that name in the model's own directory: beside the model file, or beside its entry
+    // inside its archive. nullopt without a model path.
+    std::optional<Found> FindBesideModel(const std::string& fileName, std::uint64_t maxSize, IoResult& notes);
+
+    // Where the base path puts a name: base path + name.
+    std::string LoosePath(const std::string& name) const { return basePath_ + name; }
+
+  private:
+    void OpenArchives(IoResult& notes);
+
+    std::string basePath_;
+    std::string modelPath_;
+    bool opened_ = false;
+    std::vector<PakArchive> archives_;
+    int modelArchive_ = -1; // index into archives_, or -1
+};
+
+} // namespace karst

@@ -1,0 +1,602 @@
+#include "ui/FrameForms.h"
+
+#include "editor/Frames.h"
+#include "ui/UpDown.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace karst {
+
+namespace {
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+void SetText(QLineEdit* e, const std::string& text) {
+    if (e->text() != Q(text)) e->setText(Q(text));
+}
+
+void SetText(QLabel* l, const std::string& text) {
+    if (l->text() != Q(text)) l->setText(Q(text));
+}
+
+QLineEdit* ReadOnly(QWidget* parent, const QString& name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    return e;
+}
+
+QLineEdit* NameEdit(QWidget* parent, const QString& name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setMaxLength(kFrameNameChars);
+    return e;
+}
+
+} // namespace
+
+// ---- The base -----------------------------------------------------------------------------------
+
+TCoreFormDialog::TCoreFormDialog(const char* formName, const char* caption, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QString::fromUtf8(formName));
+    setWindowTitle(QString::fromUtf8(caption));
+    setModal(true);
+}
+
+void TCoreFormDialog::FinishLayout(QWidget* content) {
+    auto* col = new QVBoxLayout(this);
+    col->addWidget(content);
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("OkBut"));
+    ok->setDefault(true);
+    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("CancelBut"));
+    col->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void TCoreFormDialog::Change(const std::function<void()>& change) {
+    if (mirroring_) return;
+    change();
+    Mirror();
+}
+
+bool TCoreFormDialog::Exec() {
+    Mirror();
+    return exec() == QDialog::Accepted;
+}
+
+FrameRowWidgets TCoreFormDialog::AddFrameRow(QWidget* parent, const QString& name,
+                                             const std::function<FrameNumberControl*()>& control,
+                                             const std::function<const TCompleteModel*()>& model) {
+    FrameRowWidgets row;
+    row.Edit = new QLineEdit(parent);
+    row.Edit->setObjectName(name + QStringLiteral("Edit"));
+    row.Edit->setMaximumWidth(48);
+    row.UpDown = new TUpDown(name + QStringLiteral("UpDown"), parent);
+    row.Name = ReadOnly(parent, name + QStringLiteral("Name"));
+    row.Choose = new QPushButton(QStringLiteral("Choose..."), parent);
+    row.Choose->setObjectName(name + QStringLiteral("Choose"));
+    row.Choose->setAutoDefault(false);
+    connect(row.Edit, &QLineEdit::textEdited, this, [this, control, model](const QString& text) {
+        Change([&] {
+            if (FrameNumberControl* c = control(); c && model()) c->TextChanged(*model(), text.toStdString());
+        });
+    });
+    // The edit shows the position again when the user leaves it.
+    connect(row.Edit, &QLineEdit::editingFinished, this, [this, control, model] {
+        Change([&] {
+            if (FrameNumberControl* c = control(); c && model()) c->Set(*model(), c->Position());
+        });
+    });
+    connect(row.UpDown, &TUpDown::Clicked, this, [this, control, model](int step) {
+        Change([&] {
+            if (FrameNumberControl* c = control(); c && model()) c->Step(*model(), step);
+        });
+    });
+    connect(row.Choose, &QPushButton::clicked, this, [this, control, model] {
+        Change([&] {
+            if (FrameNumberControl* c = control(); c && model()) c->Choose(CurrentHost(), *model());
+        });
+    });
+    return row;
+}
+
+void TCoreFormDialog::MirrorRow(const FrameRowWidgets& row, const FrameNumberControl& control) {
+    // While typing the control holds the typed text, so the edit is left as it is.
+    SetText(row.Edit, control.Text);
+    row.UpDown->SetState(control.UpDown.Min, control.UpDown.Max, control.UpDown.Position);
+    SetText(row.Name, control.Name);
+}
+
+void TCoreFormDialog::AddBlendRow(QWidget* parent, BlendWidgets& widgets,
+                                  const std::function<BlendControls*()>& blend) {
+    widgets.BlendEdit = ReadOnly(parent, QStringLiteral("BlendEdit"));
+    widgets.BlendEdit->setMaximumWidth(40);
+    widgets.BlendUpDown = new TUpDown(QStringLiteral("BlendUpDown"), parent);
+    widgets.AlignCheck = new QCheckBox(QStringLiteral("Align to Currently Selected Face"), parent);
+    widgets.AlignCheck->setObjectName(QStringLiteral("AlignCheck"));
+    widgets.AlignCheck->setToolTip(QStringLiteral("Not Implemented"));
+    connect(widgets.BlendUpDown, &TUpDown::Clicked, this, [this, blend](int step) {
+        Change([&] {
+            if (BlendControls* b = blend()) b->StepBlend(step);
+        });
+    });
+}
+
+void TCoreFormDialog::MirrorBlend(const BlendWidgets& widgets, const BlendControls& blend) {
+    SetText(widgets.BlendEdit, blend.BlendEdit);
+    widgets.BlendUpDown->SetState(blend.BlendUpDown.Min, blend.BlendUpDown.Max, blend.BlendUpDown.Position);
+    widgets.AlignCheck->setChecked(blend.AlignCheck);
+    widgets.AlignCheck->setEnabled(blend.AlignEnabled);
+}
+
+// ---- Rename Frame -------------------------------------------------------------------------------
+
+TRenameFrameForm::TRenameFrameForm(QWidget* parent)
+    : TCoreFormDialog("RenameFrameForm", "Rename Frame", parent) {
+    auto* content = new QWidget(this);
+    auto* g = new QGridLayout(content);
+    FrameLabel = new QLabel(content);
+    FrameLabel->setObjectName(QStringLiteral("FrameLabel"));
+    OldName = ReadOnly(content, QStringLiteral("OldName"));
+    NewName = NameEdit(content, QStringLiteral("NewName"));
+    g->addWidget(new QLabel(QStringLiteral("Frame:"), content), 0, 0);
+    g->addWidget(FrameLabel, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Old Name:"), content), 1, 0);
+    g->addWidget(OldName, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("New Name:"), content), 2, 0);
+    g->addWidget(NewName, 2, 1);
+    FinishLayout(content);
+    connect(NewName, &QLineEdit::textEdited, this, [this](const QString& text) {
+        Change([&] {
+            if (form_) form_->SetNewName(text.toStdString());
+        });
+    });
+}
+
+void TRenameFrameForm::Mirror() {
+    if (!form_) return;
+    mirroring_ = true;
+    SetText(FrameLabel, form_->FrameLabel);
+    SetText(OldName, form_->OldName);
+    SetText(NewName, form_->NewName);
+    mirroring_ = false;
+}
+
+bool TRenameFrameForm::ShowForm(ModalForm& form) {
+    form_ = dynamic_cast<RenameFrameForm*>(&form);
+    if (!form_) return false;
+    NewName->selectAll();
+    NewName->setFocus();
+    return Exec();
+}
+
+// ---- Add New Frame ------------------------------------------------------------------------------
+
+TAddFrameForm::TAddFrameForm(QWidget* parent) : TCoreFormDialog("AddFrameForm", "Add New Frame", parent) {
+    auto* content = new QWidget(this);
+    auto* col = new QVBoxLayout(content);
+    BeforeFirstRadio = new QRadioButton(QStringLiteral("Before First Frame"), content);
+    BeforeFirstRadio->setObjectName(QStringLiteral("BeforeFirstRadio"));
+    AfterFinalRadio = new QRadioButton(QStringLiteral("After Final Frame"), content);
+    AfterFinalRadio->setObjectName(QStringLiteral("AfterFinalRadio"));
+    AfterFrameRadio = new QRadioButton(QStringLiteral("After Frame:"), content);
+    AfterFrameRadio->setObjectName(QStringLiteral("AfterFrameRadio"));
+    col->addWidget(BeforeFirstRadio);
+    col->addWidget(AfterFinalRadio);
+    col->addWidget(AfterFrameRadio);
+    Panel = new QWidget(content);
+    Panel->setObjectName(QStringLiteral("AfterFramePanel"));
+    auto* h = new QHBoxLayout(Panel);
+    h->setContentsMargins(16, 0, 0, 0);
+    AfterFrameNo = new QLabel(Panel);
+    AfterFrameNo->setObjectName(QStringLiteral("AfterFrameNo"));
+    FrameName = new QLabel(Panel);
+    FrameName->setObjectName(QStringLiteral("FrameName"));
+    Up = new QPushButton(QStringLiteral("+"), Panel);
+    Up->setObjectName(QStringLiteral("Up"));
+    Down = new QPushButton(QStringLiteral("-"), Panel);
+    Down->setObjectName(QStringLiteral("Down"));
+    Choose = new QPushButton(QStringLiteral("Choose..."), Panel);
+    Choose->setObjectName(QStringLiteral("ChooseBut"));
+    for (QPushButton* b : {Up, Down, Choose}) {
+        b->setAutoDefault(false);
+        if (b != Choose) b->setFixedWidth(24);
+    }
+    h->addWidget(AfterFrameNo);
+    h->addWidget(FrameName, 1);
+    h->addWidget(Up);
+    h->addWidget(Down);
+    h->addWidget(Choose);
+    col->addWidget(Panel);
+    auto* g = new QGridLayout;
+    NewFrame = new QLabel(content);
+    NewFrame->setObjectName(QStringLiteral("NewFrame"));
+    NewName = NameEdit(content, QStringLiteral("NewName"));
+    g->addWidget(new QLabel(QStringLiteral("New Frame:"), content), 0, 0);
+    g->addWidget(NewFrame, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("New Name:"), content), 1, 0);
+    g->addWidget(NewName, 1, 1);
+    col->addLayout(g);
+    FinishLayout(content);
+
+    auto on = [this](auto* sender, auto signal, void (AddFrameForm::*handler)()) {
+        connect(sender, signal, this, [this, handler] {
+            Change([&] {
+                if (form_) (form_->*handler)();
+            });
+        });
+    };
+    on(BeforeFirstRadio, &QRadioButton::clicked, &AddFrameForm::BeforeFirstRadioClick);
+    on(AfterFinalRadio, &QRadioButton::clicked, &AddFrameForm::AfterFinalRadioClick);
+    on(AfterFrameRadio, &QRadioButton::clicked, &AddFrameForm::AfterFrameRadioClick);
+    on(Up, &QPushButton::clicked, &AddFrameForm::UpClick);
+    on(Down, &QPushButton::clicked, &AddFrameForm::DownClick);
+    connect(Choose, &QPushButton::clicked, this, [this] {
+        Change([&] {
+            if (form_) form_->ChooseClick(CurrentHost());
+        });
+    });
+    connect(NewName, &QLineEdit::textEdited, this, [this](const QString& text) {
+        Change([&] {
+            if (form_) form_->SetNewName(text.toStdString());
+        });
+    });
+}
+
+void TAddFrameForm::Mirror() {
+    if (!form_) return;
+    mirroring_ = true;
+    BeforeFirstRadio->setChecked(form_->Choice == AddFrameForm::Where::BeforeFirst);
+    AfterFinalRadio->setChecked(form_->Choice == AddFrameForm::Where::AfterFinal);
+    AfterFrameRadio->setChecked(form_->Choice == AddFrameForm::Where::AfterFrame);
+    Panel->setEnabled(form_->PanelEnabled);
+    SetText(AfterFrameNo, form_->AfterFrameNo);
+    SetText(FrameName, form_->FrameName);
+    SetText(NewFrame, form_->NewFrame);
+    SetText(NewName, form_->NewName);
+    mirroring_ = false;
+}
+
+bool TAddFrameForm::ShowForm(ModalForm& form) {
+    form_ = dynamic_cast<AddFrameForm*>(&form);
+    return form_ && Exec();
+}
+
+// ---- Delete Frames, Move Frames -----------------------------------------------------------------
+
+TDeleteFramesForm::TDeleteFramesForm(QWidget* parent)
+    : TCoreFormDialog("DeleteFramesForm", "Delete Frames", parent) {
+    auto* content = new QWidget(this);
+    auto* g = new QGridLayout(content);
+    auto model = [this]() -> const TCompleteModel* { return form_ ? form_->Model : nullptr; };
+    From = AddFrameRow(
+        content, QStringLiteral("FromNum"), [this] { return form_ ? &form_->From : nullptr; }, model);
+    To = AddFrameRow(
+        content, QStringLiteral("ToNum"), [this] { return form_ ? &form_->To : nullptr; }, model);
+    int r = 0;
+    for (auto [label, row] : {std::pair{"From:", &From}, std::pair{"To:", &To}}) {
+        g->addWidget(new QLabel(QString::fromUtf8(label), content), r, 0);
+        g->addWidget(row->Edit, r, 1);
+        g->addWidget(row->UpDown, r, 2);
+        g->addWidget(row->Name, r, 3);
+        g->addWidget(row->Choose, r, 4);
+        ++r;
+    }
+    FinishLayout(content);
+}
+
+void TDeleteFramesForm::Mirror() {
+    if (!form_) return;
+    mirroring_ = true;
+    MirrorRow(From, form_->From);
+    MirrorRow(To, form_->To);
+    mirroring_ = false;
+}
+
+bool TDeleteFramesForm::ShowForm(ModalForm& form) {
+    form_ = dynamic_cast<DeleteFramesForm*>(&form);
+    return form_ && Exec();
+}
+
+TMoveFrameForm::TMoveFrameForm(QWidget* parent) : TCoreFormDialog("MoveFrameForm", "Move Frames...", parent) {
+    auto* content = new QWidget(this);
+    auto* g = new QGridLayout(content);
+    auto model = [this]() -> const TCompleteModel* { return form_ ? form_->Model : nullptr; };
+    SrcBegin = AddFrameRow(
+        content, QStringLiteral("SrcBegin"), [this] { return form_ ? &form_->SrcBegin : nullptr; }, model);
+    SrcEnd = AddFrameRow(
+        content, QStringLiteral("SrcEnd"), [this] { return form_ ? &form_->SrcEnd : nullptr; }, model);
+    TargFrame = AddFrameRow(
+        content, QStringLiteral("TargFrame"), [this] { return form_ ? &form_->TargFrame : nullptr; }, model);
+    int r = 0;
+    for (auto [label, row] : {std::pair{"First Frame:", &SrcBegin}, std::pair{"Last Frame:", &SrcEnd},
+                              std::pair{"Target:", &TargFrame}}) {
+        g->addWidget(new QLabel(QString::fromUtf8(label), content), r, 0);
+        g->addWidget(row->Edit, r, 1);
+        g->addWidget(row->UpDown, r, 2);
+        g->addWidget(row->Name, r, 3);
+        g->addWidget(row->Choose, r, 4);
+        ++r;
+    }
+    BeforeFrameRadio = new QRadioButton(QStringLiteral("Before Frame"), content);
+    BeforeFrameRadio->setObjectName(QStringLiteral("BeforeFrameRadio"));
+    AfterFrameRadio = new QRadioButton(QStringLiteral("After Frame"), content);
+    AfterFrameRadio->setObjectName(QStringLiteral("AfterFrameRadio"));
+    g->addWidget(BeforeFrameRadio, r, 1, 1, 2);
+    g->addWidget(AfterFrameRadio, r, 3, 1, 2);
+    FinishLayout(content);
+    connect(BeforeFrameRadio, &QRadioButton::clicked, this, [this] {
+        Change([&] {
+            if (form_) form_->BeforeFrameRadioClick();
+        });
+    });
+    connect(AfterFrameRadio, &QRadioButton::clicked, this, [this] {
+        Change([&] {
+            if (form_) form_->AfterFrameRadioClick();
+        });
+    });
+}
+
+void TMoveFrameForm::Mirror() {
+    if (!form_) return;
+    mirroring_ = true;
+    MirrorRow(SrcBegin, form_->SrcBegin);
+    MirrorRow(SrcEnd, form_->SrcEnd);
+    MirrorRow(TargFrame, form_->TargFrame);
+    BeforeFrameRadio->setChecked(!form_->AfterFrameRadio);
+    AfterFrameRadio->setChecked(form_->AfterFrameRadio);
+    mirroring_ = false;
+}
+
+bool TMoveFrameForm::ShowForm(ModalForm& form) {
+    form_ = dynamic_cast<MoveFrameForm*>(&form);
+    return form_ && Exec();
+}
+
+// ---- How to Paste?, Paste to a Range --------------------------------------------------------------
+
+TPasteTypeForm::TPasteTypeForm(QWidget* parent) : TCoreFormDialog("PasteTypeForm", "How to Paste?", parent) {
+    auto* content = new QWidget(this);
+    auto* col = new QVBoxLayout(content);
+    OptionGroup = new QGroupBox(QStringLiteral("Do You Wish To:"), content);
+    OptionGroup->setObjectName(QStringLiteral("OptionGroup"));
+    auto* og = new QVBoxLayout(OptionGroup);
+    ReplaceRadio = new QRadioButton(QStringLiteral("Replace the Vertices"), OptionGroup);
+    ReplaceRadio->setObjectName(QStringLiteral("ReplaceRadio"));
+    AppendRadio = new QRadioButton(QStringLiteral("Append the Vertices to the Model"), OptionGroup);
+    AppendRadio->setObjectName(QStringLiteral("AppendRadio"));
+    og->addWidget(ReplaceRadio);
+    og->addWidget(AppendRadio);
+    col->addWidget(OptionGroup);
+    auto* row = new QHBoxLayout;
+    AddBlendRow(content, Blend, [this] { return form_ ? &form_->Blend : nullptr; });
+    row->addWidget(new QLabel(QStringLiteral("Blend Factor(0 = none, 100 = Replace):"), content));
+    row->addWidget(Blend.BlendEdit);
+    row->addWidget(Blend.BlendUpDown);
+    col->addLayout(row);
+    col->addWidget(Blend.AlignCheck);
+    FinishLayout(content);
+    connect(ReplaceRadio, &QRadioButton::clicked, this, [this] {
+        Change([&] {
+            if (form_) form_->Choice = PasteTypeForm::Option::Replace;
+        });
+    });
+    connect(AppendRadio, &QRadioButton::clicked, this, [this] {
+        Change([&] {
+            if (form_) form_->Choice = PasteTypeForm::Option::Append;
+        });
+    });
+}
+
+void TPasteTypeForm::Mirror() {
+    if (!form_) return;
+    mirroring_ = true;
+    ReplaceRadio->setChecked(form_->Choice == PasteTypeForm::Option::Replace);
+    AppendRadio->setChecked(form_->Choice == PasteTypeForm::Option::Append);
+    MirrorBlend(Blend, form_->Blend);
+    mirroring_ = false;
+}
+
+bool TPasteTypeForm::ShowForm(ModalForm& form) {
+    form_ = dynamic_cast<PasteTypeForm*>(&form);
+    return form_ && Exec();
+}
+
+TPasteRangeForm::TPasteRangeForm(QWidget* parent)
+    : TCoreFormDialog("PasteRangeForm", "Paste to a Range", parent) {
+    auto* content = new QWidget(this);
+    auto* g = new QGridLayout(content);
+    auto model = [this]() -> const TCompleteModel* { return form_ ? form_->Model : nullptr; };
+    Start = AddFrameRow(
+        content, QStringLiteral("Start"), [this] { return form_ ? &form_->Start : nullptr; }, model);
+    End = AddFrameRow(
+        content, QStringLiteral("End"), [this] { return form_ ? &form_->End : nullptr; }, model);
+    int r = 0;
+    for (auto [label, row] : {std::pair{"Start Frame:", &Start}, std::pair{"End Frame:", &End}}) {
+        g->addWidget(new QLabel(QString::fromUtf8(label), content), r, 0);
+        g->addWidget(row->Edit, r, 1);
+        g->addWidget(row->UpDown, r, 2);
+        g->addWidget(row->Name, r, 3);
+        g->addWidget(row->Choose, r, 4);
+        ++r;
+    }
+    AddBlendRow(content, Blend, [this] { return form_ ? &form_->Blend : nullptr; });
+    g->addWidget(new QLabel(QStringLiteral("Blend Factor(0 = none, 100 = Replace):"), content), r, 0, 1, 3);
+    g->addWidget(Blend.BlendEdit, r, 3);
+    g->addWidget(Blend.BlendUpDown, r, 4);
+    g->addWidget(Blend.AlignCheck, r + 1, 0, 1, 5);
+    FinishLayout(content);
+}
+
+void TPasteRangeForm::Mirror() {
+    if (!form_) return;
+    mirroring_ = true;
+    MirrorRow(Start, form_->Start);
+    MirrorRow(End, form_->End);
+    MirrorBlend(Blend, form_->Blend);
+    mirroring_ = false;
+}
+
+bool TPasteRangeForm::ShowForm(ModalForm& form) {
+    form_ = dynamic_cast<PasteRangeForm*>(&form);
+    return form_ && Exec();
+}
+
+// ---- TSaveCameraForm ----------------------------------------------------------------------------
+
+TSaveCameraForm::TSaveCameraForm(QWidget* parent)
+    : TCoreFormDialog("SaveCameraForm", "SaveCameraForm", parent) {
+    auto* content = new QWidget(this);
+    auto* col = new QVBoxLayout(content);
+    col->addWidget(new QLabel(QStringLiteral("File Name :"), content));
+    auto* fileRow = new QHBoxLayout;
+    FileNameEdit = new QLineEdit(content);
+    FileNameEdit->setObjectName(QStringLiteral("FileNameEdit"));
+    PickFileBut = new QPushButton(QStringLiteral("..."), content);
+    PickFileBut->setObjectName(QStringLiteral("PickFileBut"));
+    PickFileBut->setAutoDefault(false);
+    PickFileBut->setFixedWidth(28);
+    fileRow->addWidget(FileNameEdit, 1);
+    fileRow->addWidget(PickFileBut);
+    col->addLayout(fileRow);
+
+    auto* method = new QGroupBox(QStringLiteral("Rendering Method : "), content);
+    auto* mg = new QGridLayout(method);
+    const std::tuple<const char*, const char*, bool> methods[] = {
+        {"WireframeRadio", "Wireframe", true},
+        {"FlatRadio", "Flat", true},
+        {"GouradRadio", "Gourad", true},
+        {"TexturedRadio", "Textured", true},
+        {"TextureGouradRadio", "Textured + Gourad", false},
+        {"PhongRadio", "Phong", false},
+        {"PhongTextureRadio", "Textured + Phong", false}};
+    int i = 0;
+    for (const auto& [name, caption, enabled] : methods) {
+        auto* r = new QRadioButton(QString::fromUtf8(caption), method);
+        r->setObjectName(QString::fromUtf8(name));
+        r->setEnabled(enabled);
+        mg->addWidget(r, i / 2, i % 2);
+        MethodRadios.push_back(r);
+        connect(r, &QRadioButton::clicked, this, [this, i] {
+            Change([&] {
+                if (form_) form_->RenderingMethod = static_cast<SaveCameraForm::Method>(i);
+            });
+        });
+        ++i;
+    }
+    AntiAliasCheck = new QCheckBox(QStringLiteral("Anti-Alias"), method);
+    AntiAliasCheck->setObjectName(QStringLiteral("AntiAliasCheck"));
+    AntiAliasCheck->setEnabled(false);
+    mg->addWidget(AntiAliasCheck, 4, 0);
+    col->addWidget(method);
+
+    auto number = [this, content](const char* edit, const char* upDown, QLineEdit*& e, TUpDown*& u,
+                                  void (SaveCameraForm::*changed)(const std::string&)) {
+        e = new QLineEdit(content);
+        e->setObjectName(QString::fromUtf8(edit));
+        e->setMaximumWidth(56);
+        u = new TUpDown(QString::fromUtf8(upDown), content);
+        connect(e, &QLineEdit::textEdited, this, [this, changed](const QString& text) {
+            if (mirroring_ || !form_) return;
+            (form_->*changed)(text.toStdString()); // the edit keeps what is typed until it is left
+        });
+        connect(e, &QLineEdit::editingFinished, this, [this] {
+            Change([&] {
+                if (form_) form_->ShowPositions();
+            });
+        });
+    };
+    auto* fpsRow = new QHBoxLayout;
+    number("FPSEdit", "FRPUpDown", FPSEdit, FRPUpDown, &SaveCameraForm::FPSEditChange);
+    fpsRow->addWidget(FPSEdit);
+    fpsRow->addWidget(FRPUpDown);
+    fpsRow->addWidget(new QLabel(QStringLiteral("Frames / Sec"), content));
+    fpsRow->addStretch(1);
+    col->addLayout(fpsRow);
+    auto* output = new QGroupBox(QStringLiteral("Output : "), content);
+    auto* og = new QGridLayout(output);
+    number("WidthEdit", "WidthUpDown", WidthEdit, WidthUpDown, &SaveCameraForm::WidthEditChange);
+    number("HeightEdit", "HeightUpDown", HeightEdit, HeightUpDown, &SaveCameraForm::HeightEditChange);
+    og->addWidget(new QLabel(QStringLiteral("Width :"), output), 0, 0);
+    og->addWidget(new QLabel(QStringLiteral("Height :"), output), 0, 2);
+    og->addWidget(WidthEdit, 1, 0);
+    og->addWidget(WidthUpDown, 1, 1);
+    og->addWidget(HeightEdit, 1, 2);
+    og->addWidget(HeightUpDown, 1, 3);
+    col->addWidget(output);
+    FinishLayout(content);
+    resize(310, 285);
+
+    const std::tuple<TUpDown*, UpDownState SaveCameraForm::*> upDowns[] = {
+        {FRPUpDown, &SaveCameraForm::FRPUpDown},
+        {WidthUpDown, &SaveCameraForm::WidthUpDown},
+        {HeightUpDown, &SaveCameraForm::HeightUpDown}};
+    for (const auto& [u, member] : upDowns)
+        connect(u, &TUpDown::Clicked, this, [this, m = member](int step) {
+            Change([&] {
+                if (!form_) return;
+                UpDownState& s = form_->*m;
+                s.SetPosition(s.Position + step);
+                form_->ShowPositions();
+            });
+        });
+    connect(FileNameEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (!mirroring_ && form_) form_->FileNameEdit = text.toStdString();
+    });
+    connect(PickFileBut, &QPushButton::clicked, this, [this] {
+        Change([&] {
+            if (form_) form_->PickFileButClick(CurrentHost());
+        });
+    });
+}
+
+void TSaveCameraForm::Mirror() {
+    if (!form_) return;
+    mirroring_ = true;
+    SetText(FileNameEdit, form_->FileNameEdit);
+    for (std::size_t i = 0; i < MethodRadios.size(); ++i)
+        MethodRadios[i]->setChecked(static_cast<std::size_t>(form_->RenderingMethod) == i);
+    AntiAliasCheck->setChecked(form_->AntiAliasCheck);
+    const std::tuple<QLineEdit*, TUpDown*, const std::string*, const UpDownState*> numbers[] = {
+        {FPSEdit, FRPUpDown, &form_->FPSEdit, &form_->FRPUpDown},
+        {WidthEdit, WidthUpDown, &form_->WidthEdit, &form_->WidthUpDown},
+        {HeightEdit, HeightUpDown, &form_->HeightEdit, &form_->HeightUpDown}};
+    for (const auto& [edit, upDown, text, state] : numbers) {
+        SetText(edit, *text);
+        upDown->SetState(state->Min, state->Max, state->Position);
+    }
+    mirroring_ = false;
+}
+
+bool TSaveCameraForm::ShowForm(ModalForm& form) {
+    form_ = dynamic_cast<SaveCameraForm*>(&form);
+    return form_ && Exec();
+}
+
+void CreateFrameForms(QWidget* parent) {
+    new TRenameFrameForm(parent);
+    new TAddFrameForm(parent);
+    new TDeleteFramesForm(parent);
+    new TMoveFrameForm(parent);
+    new TPasteTypeForm(parent);
+    new TPasteRangeForm(parent);
+    new TSaveCameraForm(parent);
+}
+
+} // namespace karst

@@ -1,0 +1,224 @@
+// karst-tool animate against the series "Save Camera Animation..." writes, its turntable and its
+// refusals; and the refusals of the frame steps of karst-tool edit.
+#include "editor/EditSession.h"
+#include "formats/Native.h"
+#include "platform/FileAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace karst;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A box of eight vertices in three frames; frame f is moved by 12 f along Y and grows by f along Z.
+void MakeBox(TCompleteModel& m) {
+    MakeStartupModel(m);
+    m.Header.NumVerts = 8;
+    m.Header.NumTris = 12;
+    m.Header.NumFrames = 3;
+    m.Allocate(true);
+    static const int kFaces[12][3] = {{0, 1, 2}, {0, 2, 3}, {4, 6, 5}, {4, 7, 6}, {0, 4, 5}, {0, 5, 1},
+                                      {1, 5, 6}, {1, 6, 2}, {2, 6, 7}, {2, 7, 3}, {3, 7, 4}, {3, 4, 0}};
+    for (std::size_t f = 0; f < 3; ++f) {
+        m.FrameNames[f] = MakeName<kFrameNameSize>("f" + std::to_string(f));
+        for (int i = 0; i < 8; ++i) {
+            auto& v = m.Frames[f][static_cast<std::size_t>(i)];
+            v.X = (i % 4 == 1 || i % 4 == 2) ? 8.0f : -8.0f;
+            v.Y = ((i % 4 >= 2) ? 8.0f : -8.0f) + 12.0f * static_cast<float>(f);
+            v.Z = (i >= 4 ? 8.0f : -8.0f) * (1.0f + static_cast<float>(f));
+        }
+    }
+    for (std::size_t t = 0; t < 12; ++t)
+        for (std::size_t k = 0; k < 3; ++k)
+            m.Tris[t].Verts[k] = static_cast<std::int16_t>(kFaces[t][k]);
+    m.SetWorkFrame(0, -1);
+}
+
+std::vector<std::uint8_t> Bytes(const fs::path& p) {
+    InputFile in(p.string());
+    std::vector<std::uint8_t> b;
+    in.ReadAll(b, 64 << 20);
+    return b;
+}
+
+// The pixel rows of a BMP file (after its 1078-byte header and colour table).
+std::vector<std::uint8_t> Pixels(const fs::path& p) {
+    std::vector<std::uint8_t> b = Bytes(p);
+    if (b.size() <= 1078) return {};
+    return std::vector<std::uint8_t>(b.begin() + 1078, b.end());
+}
+
+struct ToolResult {
+    int status = -1;
+    std::string out, err;
+};
+
+class AnimateToolTest : public ::testing::Test {
+  protected:
+    fs::path dir;
+    void SetUp() override {
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir = fs::temp_directory_path() / ("karst-Animate-" + name + "-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        TCompleteModel m;
+        MakeBox(m);
+        ASSERT_TRUE(SaveNative(m, (dir / "box.kst").string()).Ok());
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    ToolResult Tool(const std::string& args) const {
+        const std::string cmd = "cd '" + dir.string() + "' && '" + KARST_BIN_DIR + "/karst-tool' " + args +
+                                " >tool.out 2>tool.err";
+        const int raw = std::system(cmd.c_str());
+        ToolResult r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        auto text = [](const fs::path& p) {
+            std::ifstream in(p, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        };
+        r.out = text(dir / "tool.out");
+        r.err = text(dir / "tool.err");
+        return r;
+    }
+};
+
+} // namespace
+
+TEST_F(AnimateToolTest, AnimateWritesTheSeriesTheDialogWrites) {
+    const ToolResult r = Tool("animate box.kst walk.bmp --range 0-2 --fps 20 --size 64x48 --pan 0,4,0");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "walk0001.bmp\nwalk0002.bmp\nwalk0003.bmp\nwalk0004.bmp\nwalk0005.bmp\n");
+    EXPECT_FALSE(fs::exists(dir / "walk0006.bmp"));
+
+    // The same series from the dialog of an editor holding the model with the same camera.
+    std::ostringstream out;
+    EditSession session(out);
+    TCompleteModel box;
+    MakeBox(box);
+    session.Start(box);
+    Editor& e = session.Ed();
+    e.View.PanX = 0.0f;
+    e.View.PanY = 4.0f;
+    e.View.PanZ = 0.0f;
+    e.SetPlayRange(0, 2);
+    session.DialogHost().formAnswers.push_back(FormAnswer<SaveCameraForm>([&](SaveCameraForm& f) {
+        f.FileNameEdit = (dir / "dialog.bmp").string();
+        f.WidthEditChange("64");
+        f.HeightEditChange("48");
+        f.FPSEditChange("20");
+        return true;
+    }));
+    session.Begin();
+    EXPECT_EQ(e.SaveCameraAnimationClick(), 5);
+    session.End();
+    for (int k = 1; k <= 5; ++k) {
+        const std::string n = "000" + std::to_string(k) + ".bmp";
+        SCOPED_TRACE(n);
+        const std::vector<std::uint8_t> tool = Pixels(dir / ("walk" + n));
+        ASSERT_EQ(tool.size(), 64u * 48u);
+        EXPECT_EQ(tool, Pixels(dir / ("dialog" + n)));
+    }
+    // Frames 0, 0, 1, 1, 2.
+    EXPECT_EQ(Pixels(dir / "walk0001.bmp"), Pixels(dir / "walk0002.bmp"));
+    EXPECT_NE(Pixels(dir / "walk0002.bmp"), Pixels(dir / "walk0003.bmp"));
+    EXPECT_NE(Pixels(dir / "walk0004.bmp"), Pixels(dir / "walk0005.bmp"));
+}
+
+TEST_F(AnimateToolTest, InterpolationBlendsTheImagesBetweenFrames) {
+    ASSERT_EQ(Tool("animate box.kst plain.bmp --range 0-1 --fps 20 --size 48x40").status, 0);
+    ASSERT_EQ(Tool("animate box.kst blend.bmp --range 0-1 --fps 20 --size 48x40 --interpolate").status, 0);
+    EXPECT_EQ(Pixels(dir / "plain0001.bmp"), Pixels(dir / "plain0002.bmp"));
+    EXPECT_EQ(Pixels(dir / "blend0001.bmp"), Pixels(dir / "plain0001.bmp"));
+    EXPECT_NE(Pixels(dir / "blend0002.bmp"), Pixels(dir / "blend0001.bmp"));
+    EXPECT_NE(Pixels(dir / "blend0002.bmp"), Pixels(dir / "blend0003.bmp"));
+    EXPECT_EQ(Pixels(dir / "blend0003.bmp"), Pixels(dir / "plain0003.bmp"));
+}
+
+TEST_F(AnimateToolTest, ATurntableWritesPngImagesRoundOneFrame) {
+    const ToolResult r = Tool("animate box.kst spin.png --turntable 6 --frame 2 --size 40x30 --mode flat");
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (int k = 1; k <= 6; ++k) {
+        const std::vector<std::uint8_t> b = Bytes(dir / ("spin000" + std::to_string(k) + ".png"));
+        ASSERT_GT(b.size(), 8u) << k;
+        EXPECT_EQ(std::string(b.begin() + 1, b.begin() + 4), "PNG") << k;
+    }
+    EXPECT_FALSE(fs::exists(dir / "spin0007.png"));
+    EXPECT_NE(Bytes(dir / "spin0001.png"), Bytes(dir / "spin0002.png"));
+}
+
+TEST_F(AnimateToolTest, AnimateRefusesWhatItCannotDo) {
+    struct Case {
+        const char* args;
+        int status;
+        const char* inErr;
+    };
+    const Case cases[] = {
+        {"box.kst walk.txt", 2, "'walk.txt' has no picture extension"},
+        {"box.kst walk.bmp --range 2-1", 2, "--range wants A-B"},
+        {"box.kst walk.bmp --range 0-5", 2, "has 3 frames; there is no frame 5"},
+        {"box.kst walk.bmp --fps 0", 2, "--fps wants images per second from 1 to 100"},
+        {"box.kst walk.bmp --fps 101", 2, "--fps wants"},
+        {"box.kst walk.bmp --size 2001x10", 2, "each 1 to 2000"},
+        {"box.kst walk.bmp --turntable 4 --range 0-1", 2, "--turntable turns one frame"},
+        {"box.kst walk.bmp --turntable 0", 2, "--turntable wants"},
+        {"box.kst walk.bmp --frame 1", 2, "--frame chooses the frame of --turntable"},
+        {"box.kst walk.bmp --turntable 2 --frame 3", 2, "there is no frame 3"},
+        {"box.kst walk.bmp --mode shiny", 2, "unknown mode 'shiny'"},
+        {"missing.kst walk.bmp", 1, "cannot read 'missing.kst'"},
+        {"box.kst no/dir/walk.bmp", 1, "Could not write file: no/dir/walk0001.bmp"},
+    };
+    for (const Case& c : cases) {
+        const ToolResult r = Tool(std::string("animate ") + c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.inErr), std::string::npos) << c.args << "\nstderr: " << r.err;
+        EXPECT_FALSE(fs::exists(dir / "walk0001.bmp")) << c.args;
+    }
+}
+
+TEST_F(AnimateToolTest, FrameStepsAreRefusedWithTheEditorsMessage) {
+    struct Case {
+        const char* steps;
+        int status;
+        const char* inErr;
+    };
+    const Case cases[] = {
+        {"delete-frames 0-2", 1, "step 1 (delete-frames 0-2) refused: You must have at least one frame"},
+        {"delete-frames 1-2 delete-frame", 1,
+         "step 2 (delete-frame) refused: You must have at least one frame"},
+        {"move-frames 1-2 after 1", 1, "refused: The frames to move must lie within frames 0 to 2"},
+        {"add-frame 7", 1, "step 1 (add-frame 7) refused: There is no frame 7: the model has 3 frames."},
+        {"move-frames 0-1 before 4", 1, "There is no frame 4"},
+        {"paste replace 50", 1, "refused: Nothing to paste"},
+        {"copy paste-range 0-5 10", 1, "step 2 (paste-range 0-5 10) refused: There is no frame 5"},
+        {"select-verts 0 tool move press xy 200,150 left - add-frame first", 1,
+         "step 4 (add-frame first) refused: The editor ignores"},
+        {"delete-frames 2-1", 2, "'2-1' is not a frame range A-B"},
+        {"paste replace 101", 2, "'101' is not a whole number from 0 to 100"},
+        {"move-frames 0-1 beside 2", 2, "'beside' is not one of before, after"},
+        {"add-frame middle", 2, "'middle' is not a whole number"},
+    };
+    for (const Case& c : cases) {
+        const ToolResult r = Tool(std::string("edit box.kst out.kst ") + c.steps);
+        EXPECT_EQ(r.status, c.status) << c.steps << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.inErr), std::string::npos) << c.steps << "\nstderr: " << r.err;
+        EXPECT_FALSE(fs::exists(dir / "out.kst")) << c.steps;
+    }
+    // Undo brings every frame command back.
+    const ToolResult r =
+        Tool("edit box.kst - add-frame first rename x move-frames 0-1 after 1 delete-frames 1-2 "
+             "undo undo undo undo print frames print counts");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("0 * f0\n1   f1\n2   f2\nvertices 8 faces 12 frames 3"), std::string::npos) << r.out;
+}
