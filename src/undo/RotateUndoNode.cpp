@@ -44,13 +44,18 @@ void TurnVertex(TModelVertex& v, const Step* steps, int n) {
 }
 
 #if defined(__SSE2__)
+// A step with its values in both lanes, made once per Apply.
+struct LaneStep {
+    int First, Second;
+    __m128d C1, C2, Cm, Sn;
+};
+
 // One step of Turn on two vertices at once, one in each lane.
-inline void TurnLanes(__m128d& f, __m128d& g, const Step& s) {
-    const __m128d cm = _mm_set1_pd(s.Cm), sn = _mm_set1_pd(s.Sn);
-    const __m128d a = _mm_sub_pd(f, _mm_set1_pd(s.C1));
-    const __m128d b = _mm_sub_pd(g, _mm_set1_pd(s.C2));
-    const __m128d nf = _mm_add_pd(f, _mm_add_pd(_mm_mul_pd(a, cm), _mm_mul_pd(b, sn)));
-    const __m128d ng = _mm_add_pd(g, _mm_sub_pd(_mm_mul_pd(b, cm), _mm_mul_pd(a, sn)));
+inline void TurnLanes(__m128d& f, __m128d& g, const LaneStep& s) {
+    const __m128d a = _mm_sub_pd(f, s.C1);
+    const __m128d b = _mm_sub_pd(g, s.C2);
+    const __m128d nf = _mm_add_pd(f, _mm_add_pd(_mm_mul_pd(a, s.Cm), _mm_mul_pd(b, s.Sn)));
+    const __m128d ng = _mm_add_pd(g, _mm_sub_pd(_mm_mul_pd(b, s.Cm), _mm_mul_pd(a, s.Sn)));
     f = _mm_cvtps_pd(_mm_cvtpd_ps(nf));
     g = _mm_cvtps_pd(_mm_cvtpd_ps(ng));
 }
@@ -58,14 +63,14 @@ inline void TurnLanes(__m128d& f, __m128d& g, const Step& s) {
 // Two vertices at once with the very operations of Turn in the same order (each step's results
 // rounded to float before the next step reads them), so the positions are those TurnVertex gives,
 // bit for bit.
-void TurnPair(TModelVertex& u, TModelVertex& w, const Step* steps, int n) {
+void TurnPair(TModelVertex& u, TModelVertex& w, const LaneStep* steps, int n) {
     const __m128 pu = _mm_loadu_ps(&u.X), pw = _mm_loadu_ps(&w.X);
     const __m128 xy = _mm_unpacklo_ps(pu, pw); // Xu Xw Yu Yw
     __m128d x = _mm_cvtps_pd(xy);
     __m128d y = _mm_cvtps_pd(_mm_movehl_ps(xy, xy));
     __m128d z = _mm_cvtps_pd(_mm_unpackhi_ps(pu, pw)); // Zu Zw
     for (int k = 0; k < n; ++k) {
-        const Step& s = steps[k];
+        const LaneStep& s = steps[k];
         if (s.First == 0 && s.Second == 1)
             TurnLanes(x, y, s);
         else if (s.First == 0)
@@ -87,13 +92,17 @@ void TurnFrame(std::vector<TModelVertex>& verts, const std::vector<std::uint8_t>
                int n) {
     const std::size_t count = std::min(verts.size(), affected.size());
 #if defined(__SSE2__)
+    LaneStep lanes[3];
+    for (int k = 0; k < n; ++k)
+        lanes[k] = {steps[k].First,           steps[k].Second,          _mm_set1_pd(steps[k].C1),
+                    _mm_set1_pd(steps[k].C2), _mm_set1_pd(steps[k].Cm), _mm_set1_pd(steps[k].Sn)};
     TModelVertex* pending = nullptr;
     for (std::size_t i = 0; i < count; ++i) {
         if (!affected[i]) continue;
         if (!pending) {
             pending = &verts[i];
         } else {
-            TurnPair(*pending, verts[i], steps, n);
+            TurnPair(*pending, verts[i], lanes, n);
             pending = nullptr;
         }
     }
