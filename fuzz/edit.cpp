@@ -2,10 +2,11 @@
 // holds, with arguments of the forms its specs give) on a small model in one headless session. After
 // every step the model keeps its invariants (counts agree with the arrays, every index in range,
 // every position finite). When every step that moved vertices did so exactly (whole pixels at a
-// power-of-two zoom, type-in values on a fine binary grid, scale factors that are powers of two, no
-// rotation; mesh edits, recorded by whole-model snapshots, leaving the positions on the grid), undoing
-// every record brings every frame back to its bytes before the steps, counts included; the frame and
-// paste steps record snapshots too, so their undo is exact whatever they did, frame names included.
+// power-of-two zoom, type-in values on a fine binary grid, scale factors that are powers of two, or
+// a rotation by 0 and a scale by 100 % about any origin; mesh edits, recorded by whole-model snapshots,
+// leaving the positions on the grid), undoing every record brings every frame back to its bytes before
+// the steps, counts included; the frame and paste steps record snapshots too, so their undo is exact
+// whatever they did, frame names included.
 //
 // With KARST_FUZZ_TRACE set, every step is printed on stderr as a script line (with what it came to),
 // so a failing input can be replayed with `karst-tool edit`.
@@ -317,13 +318,16 @@ bool MovesExactly(const Editor& e, const EditStep& step) {
             if (!OnGrid(d)) return false;
         return true;
     }
-    // Rotations and scales work about the origin: x - origin must be exact too (a rotation by 0 about
-    // a far origin loses x to cancellation).
-    if ((name == "rotate" || name == "scale") &&
-        (e.TypeIn.SelectionCentreCheck || !TextOnGrid(e.TypeIn.OXEdit) || !TextOnGrid(e.TypeIn.OYEdit) ||
-         !TextOnGrid(e.TypeIn.OZEdit)))
+    // A rotation by 0 and a scale by 100 % leave every position as it is, about any origin.
+    auto all = [&](double v) {
+        return values.size() == 3 && values[0] == v && values[1] == v && values[2] == v;
+    };
+    if (name == "rotate") return all(0);
+    if (name == "scale" && all(100)) return true;
+    // Other scales work about the origin: x - origin must be exact too.
+    if (name == "scale" && (e.TypeIn.SelectionCentreCheck || !TextOnGrid(e.TypeIn.OXEdit) ||
+                            !TextOnGrid(e.TypeIn.OYEdit) || !TextOnGrid(e.TypeIn.OZEdit)))
         return false;
-    if (name == "rotate") return values.size() == 3 && values[0] == 0 && values[1] == 0 && values[2] == 0;
     if (name == "scale") {
         for (double d : values)
             if (d != 25 && d != 50 && d != 100 && d != 200 && d != 400) return false;
@@ -383,12 +387,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
         const bool moveExact = MovesExactly(e, step);
-        // A rotate or scale drag's record turns about its press point; ending one whose press point is
-        // off the grid leaves a record whose undo is not exact, even when nothing moved.
-        const InteractionState dragState = e.Drag.State;
-        const bool offGridRecord =
-            (dragState == InteractionState::Rotate || dragState == InteractionState::Scale) &&
-            !(OnGrid(e.Drag.A.x) && OnGrid(e.Drag.A.y) && OnGrid(e.Drag.A.z));
         const std::vector<float> was = Positions(e);
         const int wasVerts = e.Doc.Main.Header.NumVerts, wasFrames = e.Doc.Main.Header.NumFrames;
         const ModelShape wasShape = ModelShape::Of(e.Doc.Main);
@@ -407,8 +405,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!ModelShape::Of(e.Doc.Main).Matches(wasShape, ModelPart::SkinVerts | ModelPart::Skins))
             exact = false;
         const std::vector<float> now = Positions(e);
+        // (A rotate or scale drag that moved nothing records nothing, and a record about an off-grid
+        // press point leaves the vertices it did not move exactly where they are.)
         if (!SameBytes(was, now) && !snapshot && (!moveExact || !AllOnGrid(now))) exact = false;
-        if (offGridRecord && e.Drag.State != dragState) exact = false;
     };
 
     if (exactMode) run({"zoom", "1"});

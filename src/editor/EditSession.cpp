@@ -2,9 +2,6 @@
 
 #include "image/DIBitmap8.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace karst {
 
 EditSession::EditSession(std::ostream& out) : out_(out) {
@@ -135,69 +132,10 @@ void EditSession::Press(int pane, int x, int y, MouseButton button, bool shift, 
     editor_->FormMouseDown(PointerInput(button));
 }
 
-namespace {
-
-// The positions a transform drag event may change: the working vertices and, with an effect range,
-// the frames of the drag's range.
-struct DragPositions {
-    int first = 0, last = -1;
-    std::vector<float> saved;
-
-    explicit DragPositions(const Editor& e) {
-        const TCompleteModel& m = e.Doc.Main;
-        if (e.Drag.RangeChecked) {
-            first = std::max(e.Drag.FirstFrame, 0);
-            last = std::min(e.Drag.LastFrame, static_cast<int>(m.Frames.size()) - 1);
-        }
-        ForEach(const_cast<TCompleteModel&>(m), [&](float& f) { saved.push_back(f); });
-    }
-    template <class F> void ForEach(TCompleteModel& m, F&& f) const {
-        auto each = [&](std::vector<TModelVertex>& verts) {
-            for (TModelVertex& v : verts) {
-                f(v.X);
-                f(v.Y);
-                f(v.Z);
-            }
-        };
-        each(m.WorkVerts);
-        for (int fr = first; fr <= last; ++fr)
-            each(m.Frames[static_cast<std::size_t>(fr)]);
-    }
-    bool AllFinite(TCompleteModel& m) const {
-        bool finite = true;
-        ForEach(m, [&](float& f) { finite = finite && std::isfinite(f); });
-        return finite;
-    }
-    void Restore(TCompleteModel& m) const {
-        std::size_t i = 0;
-        ForEach(m, [&](float& f) { f = saved[i++]; });
-    }
-};
-
-} // namespace
-
 void EditSession::PointerTo(int x, int y) {
     pointer_.X = x;
     pointer_.Y = y;
-    Editor& e = *editor_;
-    if (!IsTransformState(e.Drag.State)) {
-        e.FormMouseMove(PointerInput(MouseButton::None));
-        return;
-    }
-    // A drag event whose result would not be finite is skipped, as the editor skips a scale step of
-    // factor 0: the positions, the totals and the read-out stay as they were.
-    const DragPositions before(e);
-    const auto totals = e.Drag.Totals;
-    const CoordinateReadout readout = e.Readout;
-    e.FormMouseMove(PointerInput(MouseButton::None));
-    TCompleteModel& m = e.Doc.Main;
-    const bool finiteTotals =
-        std::all_of(e.Drag.Totals.begin(), e.Drag.Totals.end(), [](float t) { return std::isfinite(t); });
-    if (finiteTotals && before.AllFinite(m)) return;
-    before.Restore(m);
-    e.Drag.Totals = totals;
-    e.Readout = readout;
-    UpdateFaceNormals(m, e.Doc.ShownReference, e.Doc.CurrentFrame);
+    editor_->FormMouseMove(PointerInput(MouseButton::None));
 }
 
 void EditSession::Release() {

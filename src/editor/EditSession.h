@@ -68,8 +68,8 @@ class EditSession : public EditorView {
     void SetPalette(const std::uint8_t* palette768);
 
     // Sends the scripted pointer's events: a press at pixel (x, y) of a pane, a move to (x, y) of the
-    // press's pane, the release of the press's button where the pointer is. A move of a transform
-    // drag whose result would not be finite is skipped (positions, totals and read-out kept).
+    // press's pane, the release of the press's button where the pointer is. (The editor skips a
+    // transform drag event whose result would not be finite.)
     void Press(int pane, int x, int y, MouseButton button, bool shift, bool ctrl, bool alt);
     void PointerTo(int x, int y);
     void Release();

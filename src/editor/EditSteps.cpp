@@ -457,45 +457,19 @@ StepResult RunScale(EditSession& s, const std::vector<ArgValue>& a) {
     return TypeIn(s, a[0], ToolButton::Scale);
 }
 
-bool AllPositionsFinite(const TCompleteModel& m) {
-    auto finite = [](const std::vector<TModelVertex>& verts) {
-        return std::all_of(verts.begin(), verts.end(), [](const TModelVertex& v) {
-            return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
-        });
-    };
-    return finite(m.WorkVerts) && std::all_of(m.Frames.begin(), m.Frames.end(), finite);
-}
-
-// Undo and Redo apply their record without asking whether the positions stay finite, and a redo
-// record outlives new edits, so it may meet positions it would carry past the largest float. The
-// record the list would apply (the newest that fits) is tried on a copy first.
-StepResult UndoListStep(EditSession& s, UndoList& list, void (Editor::*click)()) {
+// A record the editor refuses (its result would not be finite) comes back as its error message.
+StepResult UndoListStep(EditSession& s, void (Editor::*click)()) {
     if (StepResult r; DragUnderWay(s, r)) return r;
-    Editor& e = s.Ed();
-    const TCompleteModel& m = e.Doc.Main;
-    for (int i = 0; i < list.Count(); ++i) {
-        const BaseUndoNode* record = list.At(i);
-        if (!record->Fits(m)) continue;
-        TCompleteModel trial;
-        trial.Assign(m);
-        const int frame = e.Doc.CurrentFrame;
-        if (frame >= 0 && frame < trial.Header.NumFrames) trial.CommitWorkVerts(frame);
-        record->Clone()->Apply(UndoContext{trial, nullptr, frame});
-        if (!AllPositionsFinite(trial))
-            return Refuse("\"" + list.Caption() +
-                          "\" would move vertices beyond the coordinates a model can hold.");
-        break;
-    }
-    (e.*click)();
+    (s.Ed().*click)();
     return Done();
 }
 
 StepResult RunUndo(EditSession& s, const std::vector<ArgValue>&) {
-    return UndoListStep(s, s.Ed().Undo.Main.Undos, &Editor::UndoClick);
+    return UndoListStep(s, &Editor::UndoClick);
 }
 
 StepResult RunRedo(EditSession& s, const std::vector<ArgValue>&) {
-    return UndoListStep(s, s.Ed().Undo.Main.Redos, &Editor::RedoClick);
+    return UndoListStep(s, &Editor::RedoClick);
 }
 
 // ---- Commands of the command table ----------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "editor/Fit.h"
 #include "editor/NavigationText.h"
+#include "platform/Host.h"
 #include "render/CameraView.h"
 #include "render/ColourScheme.h"
 #include "render/PaintViews.h"
@@ -270,7 +271,14 @@ void Editor::RunUndoList(UndoList& list) {
     int frame = Doc.CurrentFrame;
     const UndoContext ctx{Doc.Main, Doc.ShownReference, Doc.CurrentFrame, &frame};
     const ModelNumbering before = Doc.Main.Numbering;
-    RunMainUndoCommand(list, ctx);
+    // A record refused because it would carry positions past the largest float is reported (the list
+    // has discarded it).
+    std::string refused;
+    RunMainUndoCommand(list, ctx, &refused);
+    if (!refused.empty())
+        CurrentHost().MessageBox("\"" + refused +
+                                     "\" would move vertices beyond the coordinates a model can hold.",
+                                 "Error", MsgButtons::Ok, MsgIcon::Error);
     AfterUndoCommand(before);
     // A frame command's record brings back its frames and its current frame.
     Doc.CurrentFrame = frame;

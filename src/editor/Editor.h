@@ -25,7 +25,8 @@
 //  - A transform drag (move, rotate, scale) takes its affected vertices and its frame range once, at
 //    its press. Until its release, further presses are ignored, and so are frame changes, effect
 //    range changes, Undo, Redo and the type-in's Apply; a tool or tool-page switch ends it after
-//    pushing its record. Drags begun in the camera pane move nothing and record nothing.
+//    pushing its record. Drags begun in the camera pane move nothing and record nothing, and so do
+//    drags that moved nothing (totals of no displacement, no angle, factors 1).
 //  - A handler that changes what the panes show asks the view to redraw (EditorView::Redraw) with the
 //    panes concerned; the surfaces are drawn by Paint(), which the window calls when it repaints.
 //  - The user is reached through CurrentHost() (message boxes, the choose-frame dialog, pointer warps).
@@ -337,6 +338,8 @@ class Editor {
     bool ApplyButClick();
 
     // ---- Undo, view, frames ------------------------------------------------------------------------
+    // Edit > Undo and Redo. A record whose result would carry a position past the largest float is
+    // discarded unapplied and reported in a message box titled "Error".
     void UndoClick();
     void RedoClick();
     void FitButClick();

@@ -430,33 +430,6 @@ void Editor::SelectionCentreCheckClick() {
 
 namespace {
 
-// Bounds of the affected vertices over the frames first ... last, per axis.
-struct AffectedBounds {
-    bool any = false;
-    double min[3]{}, max[3]{};
-};
-
-AffectedBounds BoundsOf(const TCompleteModel& m, const std::vector<std::uint8_t>& affected, int first,
-                        int last) {
-    AffectedBounds b;
-    const int lo = std::max(first, 0);
-    const int hi = std::min(last, static_cast<int>(m.Frames.size()) - 1);
-    for (int f = lo; f <= hi; ++f) {
-        const auto& verts = m.Frames[static_cast<std::size_t>(f)];
-        const std::size_t n = std::min(verts.size(), affected.size());
-        for (std::size_t i = 0; i < n; ++i) {
-            if (!affected[i]) continue;
-            const double p[3] = {verts[i].X, verts[i].Y, verts[i].Z};
-            for (int k = 0; k < 3; ++k) {
-                if (!b.any || p[k] < b.min[k]) b.min[k] = p[k];
-                if (!b.any || p[k] > b.max[k]) b.max[k] = p[k];
-            }
-            b.any = true;
-        }
-    }
-    return b;
-}
-
 bool FitsFloat(double v) {
     return std::isfinite(v) && std::fabs(v) <= static_cast<double>(FLT_MAX);
 }
@@ -501,52 +474,43 @@ bool Editor::ApplyButClick() {
 
     const auto [first, last] = CurrentEffectRange();
     const std::vector<std::uint8_t> affected = AffectedVertices(m, Mode);
-    const AffectedBounds bounds = BoundsOf(m, affected, first, last);
 
-    // The result must stay within the coordinates a vertex can hold; the check is made on the
-    // bounds of the vertices moved, before anything changes.
-    bool finite = true;
     std::unique_ptr<VertexTransformUndoNode> record;
     if (tool == ToolButton::Move) {
-        for (int k = 0; k < 3 && bounds.any; ++k)
-            finite = finite && FitsFloat(bounds.min[k] + value[k]) && FitsFloat(bounds.max[k] + value[k]);
         record =
             std::make_unique<MoveUndoNode>("Move ", m, first, last, value[0], value[1], value[2], affected);
     } else if (tool == ToolButton::Rotate) {
         constexpr double kDegrees = 57.29577951308232;
-        double radius = 0.0;
-        for (int k = 0; k < 3 && bounds.any; ++k)
-            radius += std::max(std::fabs(bounds.min[k] - origin[k]), std::fabs(bounds.max[k] - origin[k]));
-        for (int k = 0; k < 3 && bounds.any; ++k)
-            finite = finite && FitsFloat(std::fabs(origin[k]) + radius);
         record = std::make_unique<RotateUndoNode>("Rotate ", m, first, last, origin[0], origin[1], origin[2],
                                                   value[0] / kDegrees, value[1] / kDegrees,
                                                   value[2] / kDegrees, affected);
     } else {
         std::array<double, 3> factor{};
+        bool invertible = true; // the record keeps the inverse factors
         for (std::size_t k = 0; k < 3; ++k) {
             factor[k] = value[k] * 0.01;
             if (factor[k] == 0.0) {
                 ShowError("A scale of 0 % cannot be applied or undone.");
                 return false;
             }
-            finite = finite && FitsFloat(1.0 / factor[k]);
+            invertible = invertible && FitsFloat(1.0 / factor[k]);
         }
-        for (int k = 0; k < 3 && bounds.any; ++k) {
-            const double spread =
-                std::max(std::fabs(bounds.min[k] - origin[k]), std::fabs(bounds.max[k] - origin[k]));
-            finite = finite && FitsFloat(std::fabs(origin[k]) + spread * std::fabs(factor[k]));
+        if (!invertible) {
+            ShowError("The transform would move vertices beyond the coordinates a model can hold.");
+            return false;
         }
         record = std::make_unique<ScaleUndoNode>("Scale", m, first, last, origin[0], origin[1], origin[2],
                                                  factor[0], factor[1], factor[2], affected);
     }
-    if (!finite) {
+
+    // The result must stay within the coordinates a vertex can hold: the record's Apply checks every
+    // vertex it would move (each frame on the bounds of its vertices, each vertex where those cannot
+    // vouch for it) and refuses before anything changes.
+    const UndoContext ctx{m, Doc.ShownReference, current};
+    if (!record->Apply(ctx)) {
         ShowError("The transform would move vertices beyond the coordinates a model can hold.");
         return false;
     }
-
-    const UndoContext ctx{m, Doc.ShownReference, current};
-    record->Apply(ctx);
     record->Invert();
     Undo.Main.Undos.Push(std::move(record), m);
     if (current >= 0 && current < m.Header.NumFrames) m.SetWorkFrame(current, -1);

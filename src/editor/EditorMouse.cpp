@@ -282,12 +282,24 @@ void Editor::MoveStep(const MouseInput& in) {
         const int lastFrame = static_cast<int>(m.Frames.size()) - 1;
         const int first = std::clamp(Drag.FirstFrame, 0, std::max(0, lastFrame));
         const int last = std::min(Drag.LastFrame, lastFrame);
+        const bool inside = Drag.PressFrame >= first && Drag.PressFrame <= last;
+        // An event whose result would not be finite for some vertex it moves (in the working copy or
+        // any frame of the range), or for the totals, is skipped whole, as a scale step of factor 0
+        // is: the positions, the totals and the read-out stay as they were.
+        const std::array<float, 3> before = Drag.Totals;
+        auto staysFinite = [&](const std::vector<TModelVertex>& target) {
+            return TransformStepStaysFinite(target, Drag.Affected, si, before);
+        };
+        bool finite = !Drag.RangeChecked || inside ? staysFinite(m.WorkVerts) : true;
+        for (int f = first; Drag.RangeChecked && f <= last && finite; ++f)
+            finite = staysFinite(m.Frames[static_cast<std::size_t>(f)]);
+        if (!finite) return;
         if (!Drag.RangeChecked) {
             TransformStep(m.WorkVerts, Drag.Affected, si, Drag.Totals);
         } else if (lastFrame >= 0) {
             // The working copy and the frames move together when the current frame is in the range;
-            // otherwise only the frames do. The totals advance once per event.
-            const bool inside = Drag.PressFrame >= first && Drag.PressFrame <= last;
+            // otherwise only the frames do. The totals advance once per event; every array is
+            // stepped from the totals before the event, so all make the same choice to skip.
             int next = first;
             if (inside) {
                 TransformStep(m.WorkVerts, Drag.Affected, si, Drag.Totals);
@@ -296,7 +308,7 @@ void Editor::MoveStep(const MouseInput& in) {
                 next = first + 1;
             }
             for (int f = next; f <= last; ++f) {
-                std::array<float, 3> scratch = Drag.Totals;
+                std::array<float, 3> scratch = before;
                 TransformStep(m.Frames[static_cast<std::size_t>(f)], Drag.Affected, si, scratch);
             }
         }
@@ -372,6 +384,10 @@ void Editor::PushTransformRecord() {
     const int first = Drag.FirstFrame, last = Drag.LastFrame;
     const auto& t = Drag.Totals;
     const Vec3& a = Drag.A;
+    // A drag that moved nothing (no displacement, no angle, every factor 1) leaves no record: there
+    // is nothing to undo, and Undo goes on to the edit before it.
+    const float unmoved = Drag.State == InteractionState::Scale ? 1.0f : 0.0f;
+    if (t[0] == unmoved && t[1] == unmoved && t[2] == unmoved) return;
     std::unique_ptr<BaseUndoNode> record;
     switch (Drag.State) {
     case InteractionState::Move:

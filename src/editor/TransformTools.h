@@ -131,10 +131,17 @@ struct TransformStepInput {
 // rotate turns by 2 dy / H radians about A in the pane's plane; scale multiplies by
 // g = 5 dy / H + 1 (g < 0: -1 / g) about A on the restricted axes. A scale step whose factor is 0,
 // or that would take a running factor to 0 or out of the float range, is skipped (nothing moves, the
-// totals stay), so the record's inverse factors are always finite. Drags in the camera pane do nothing.
+// totals stay), so the record's inverse factors are always finite; so are a turn by 0 and a scale by
+// 1, which move nothing. Drags in the camera pane do nothing.
 // Returns whether the step was taken.
 bool TransformStep(std::vector<TModelVertex>& target, const std::vector<std::uint8_t>& affected,
                    const TransformStepInput& in, std::array<float, 3>& totals);
+// Whether the same step would leave every vertex it moves in `target`, and the totals it advances,
+// finite (changes nothing; a step that would be skipped stays finite). A drag event checks every
+// array it is about to step first and is skipped whole when one would not stay finite.
+bool TransformStepStaysFinite(const std::vector<TModelVertex>& target,
+                              const std::vector<std::uint8_t>& affected, const TransformStepInput& in,
+                              const std::array<float, 3>& totals);
 
 // The read-out of a drag: move, the displacements; rotate, degrees; scale, percent with " %".
 std::array<std::string, 3> TransformReadout(int state, const std::array<float, 3>& totals);

@@ -4,8 +4,10 @@
 
 #include "formats/Asc.h"
 #include "image/Bmp.h"
+#include "image/Palette.h"
 #include "image/Pcx.h"
 #include "image/Png.h"
+#include "image/SkinImageFile.h"
 #include "platform/FileAccess.h"
 #include "skins/PositionFromModel.h"
 #include "skins/SkinImages.h"
@@ -49,6 +51,31 @@ void ReportFailure(const IoResult& result, const std::string& fallback) {
         ShowError(fallback);
     else
         ShowMessages(CurrentHost(), result);
+}
+
+// A skin image as the PCX reader lays it out (rows top first, each `stride` bytes): a PCX file, or a
+// PNG or TGA file quantised to the program palette as the painting table maps colours.
+IoResult ReadSkinImageFile(TDIBitmap8& image, const std::string& name) {
+    if (!IsPngOrTgaName(name)) return ReadPcx(image, name);
+    InputFile in(name);
+    if (!in.IsOpen()) return IoResult::Failure();
+    if (in.Size() > (std::uint64_t{256} << 20))
+        return IoResult::Failure("The image file is too large: " + name);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.Size()));
+    if (!in.Read(0, bytes.data(), bytes.size())) return IoResult::Failure();
+    IndexedImage decoded;
+    IoResult result = DecodeSkinImage(bytes.data(), bytes.size(), ProgramPalette().data(), decoded);
+    if (!result.Ok()) return result;
+    try {
+        image.SetSize(decoded.width, decoded.height);
+    } catch (const std::bad_alloc&) {
+        return IoResult::Failure("Not enough memory for the image " + name);
+    }
+    for (int r = 0; r < decoded.height; ++r)
+        std::copy_n(decoded.pixels.data() +
+                        static_cast<std::size_t>(r) * static_cast<std::size_t>(decoded.width),
+                    decoded.width, image.pixels.data() + static_cast<std::size_t>(r) * image.stride);
+    return result;
 }
 
 bool WriteImageFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
@@ -274,7 +301,7 @@ void SkinEditor::ResizeSkinClick() {
 FileDialogRequest SkinEditor::ImageImportRequest(const std::string& basePath) {
     FileDialogRequest r;
     r.title = "Skin Image";
-    r.filter = "PCX Files (*.PCX)|*.PCX";
+    r.filter = "PCX Files (*.PCX)|*.PCX|PNG and TGA Files (*.png;*.tga)|*.png;*.PNG;*.tga;*.TGA";
     r.defaultExtension = "PCX";
     r.initialDirectory = basePath;
     r.mustExist = true;
@@ -324,7 +351,7 @@ void SkinEditor::SelectImageClick() {
     const auto files = CurrentHost().OpenFileDialog(ImageImportRequest(doc_.BasePath));
     if (files.empty()) return;
     TDIBitmap8 image;
-    if (const IoResult read = ReadPcx(image, files.front()); !read.Ok()) {
+    if (const IoResult read = ReadSkinImageFile(image, files.front()); !read.Ok()) {
         ReportFailure(read, "Error Loading file: " + files.front());
         return;
     }

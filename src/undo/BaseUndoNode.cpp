@@ -13,6 +13,10 @@ bool BaseUndoNode::Apply(const UndoContext&) {
     return false;
 }
 
+bool BaseUndoNode::StaysFinite(const TCompleteModel&) const {
+    return true;
+}
+
 std::unique_ptr<BaseUndoNode> BaseUndoNode::Clone() const {
     return std::unique_ptr<BaseUndoNode>(new BaseUndoNode(*this));
 }

@@ -8,7 +8,9 @@
 // ModelShape) of the model it will be applied to. Its constructor takes the shape of the model it reads;
 // UndoList::Push takes it again from the model as the edit left it. Fits answers whether the counts the
 // record depends on, and the numbering of those elements, are still those; Apply of every record answers no
-// and changes nothing on a model it does not fit, and the list discards such a record unapplied.
+// and changes nothing on a model it does not fit, and the list discards such a record unapplied. The same
+// holds for a record whose application would carry a position past the largest float (StaysFinite), since
+// transform records outlive the positions they were made for (a redo record survives new edits).
 #include "undo/ModelShape.h"
 #include "undo/UndoContext.h"
 
@@ -27,6 +29,10 @@ class BaseUndoNode {
 
     // Reverts the edit; answers whether anything was applied. The base record applies nothing.
     virtual bool Apply(const UndoContext& ctx);
+    // Whether applying the record to `model` would leave every position it writes finite (within the
+    // largest float). Apply refuses a record that would not: it answers no and changes nothing, and
+    // the list discards such a record unapplied. Records that write no positions answer yes.
+    virtual bool StaysFinite(const TCompleteModel& model) const;
     // A record of the same class, name, parameters and shape, with its own copies of every buffer.
     virtual std::unique_ptr<BaseUndoNode> Clone() const;
     // Turns this record (a clone) into the one that reverts the original's Apply.

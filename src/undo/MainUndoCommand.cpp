@@ -7,12 +7,12 @@
 
 namespace karst {
 
-bool RunMainUndoCommand(UndoList& list, const UndoContext& ctx) {
+bool RunMainUndoCommand(UndoList& list, const UndoContext& ctx, std::string* refusedCaption) {
     ctx.Model.CommitWorkVerts(ctx.CurrentFrame);
     int frame = ctx.CurrentFrame;
     UndoContext inner = ctx;
     inner.RestoredFrame = &frame;
-    const bool applied = list.Undo(inner);
+    const bool applied = list.Undo(inner, refusedCaption);
     // A record may have changed the frames: the frame shown stays inside them.
     frame = std::clamp(frame, 0, std::max(0, ctx.Model.Header.NumFrames - 1));
     if (ctx.RestoredFrame) *ctx.RestoredFrame = frame;

@@ -5,13 +5,16 @@
 // positions of the main model and of the shown reference model are reloaded from the current frame,
 // and the face normals are recomputed. A record that brings back a current frame (FrameUndoNode)
 // makes that frame the one reloaded, and every undo keeps the frame inside the model's frames; the
-// frame shown afterwards is written to ctx.RestoredFrame when it is set. Answers what UndoList::Undo answers;
-// the caller repaints.
+// frame shown afterwards is written to ctx.RestoredFrame when it is set. Answers what UndoList::Undo answers
+// (and hands on the caption of a record refused because its result would not be finite); the caller
+// repaints.
+#include <string>
+
 namespace karst {
 
 class UndoList;
 struct UndoContext;
 
-bool RunMainUndoCommand(UndoList& list, const UndoContext& ctx);
+bool RunMainUndoCommand(UndoList& list, const UndoContext& ctx, std::string* refusedCaption = nullptr);
 
 } // namespace karst

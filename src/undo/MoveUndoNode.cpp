@@ -11,13 +11,26 @@ MoveUndoNode::MoveUndoNode(std::string name, const TCompleteModel& model, int fi
     : VertexTransformUndoNode(std::move(name), model, first, last, std::move(affected)), dX_(dX), dY_(dY),
       dZ_(dZ) {}
 
-bool MoveUndoNode::Apply(const UndoContext& ctx) {
+void MoveUndoNode::MoveVertex(TModelVertex& v) const {
+    v.X = static_cast<float>(v.X + dX_);
+    v.Y = static_cast<float>(v.Y + dY_);
+    v.Z = static_cast<float>(v.Z + dZ_);
+}
+
+bool MoveUndoNode::StaysFinite(const TCompleteModel& model) const {
     if (!AllFinite({dX_, dY_, dZ_})) return false;
-    return ForEachAffected(ctx.Model, [this](TModelVertex& v) {
-        v.X = static_cast<float>(v.X + dX_);
-        v.Y = static_cast<float>(v.Y + dY_);
-        v.Z = static_cast<float>(v.Z + dZ_);
-    });
+    const double d[3] = {dX_, dY_, dZ_};
+    auto boxStays = [&](const Box& b) {
+        for (int k = 0; k < 3; ++k)
+            if (!WithinFloatRange(b.Lo[k] + d[k]) || !WithinFloatRange(b.Hi[k] + d[k])) return false;
+        return true;
+    };
+    return FramesStayFinite(model, boxStays, [this](TModelVertex& v) { MoveVertex(v); });
+}
+
+bool MoveUndoNode::Apply(const UndoContext& ctx) {
+    if (!Fits(ctx.Model) || !StaysFinite(ctx.Model)) return false;
+    return ForEachAffected(ctx.Model, [this](TModelVertex& v) { MoveVertex(v); });
 }
 
 std::unique_ptr<BaseUndoNode> MoveUndoNode::Clone() const {

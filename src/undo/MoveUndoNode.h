@@ -12,6 +12,7 @@ class MoveUndoNode : public VertexTransformUndoNode {
                  double dZ, std::vector<std::uint8_t> affected);
 
     bool Apply(const UndoContext& ctx) override;
+    bool StaysFinite(const TCompleteModel& model) const override;
     std::unique_ptr<BaseUndoNode> Clone() const override;
     // The deltas change sign.
     void Invert() override;
@@ -23,6 +24,8 @@ class MoveUndoNode : public VertexTransformUndoNode {
     double DeltaZ() const { return dZ_; }
 
   private:
+    void MoveVertex(TModelVertex& v) const;
+
     double dX_, dY_, dZ_;
 };
 

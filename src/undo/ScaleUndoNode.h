@@ -1,6 +1,10 @@
 #pragma once
 // Scales the affected vertices in the frames first ... last about a centre by three factors
-// ("Scale " from a drag, "Scale" from the numeric type-in): X' = cX + (X - cX) fX, and so on.
+// ("Scale " from a drag, "Scale" from the numeric type-in): X' = cX + (X - cX) fX, and so on, in
+// double precision. A factor of 0.5 or more is applied as the change added to the position,
+// X' = X + (X - cX)(fX - 1), so a far centre does not cost the position its digits; smaller factors
+// (and mirrors) in the form above, which a strong shrink needs. An axis whose factor is 1 stays
+// exactly as it is.
 #include "undo/VertexTransformUndoNode.h"
 
 namespace karst {
@@ -15,6 +19,7 @@ class ScaleUndoNode : public VertexTransformUndoNode {
                   std::vector<std::uint8_t> affected);
 
     bool Apply(const UndoContext& ctx) override;
+    bool StaysFinite(const TCompleteModel& model) const override;
     std::unique_ptr<BaseUndoNode> Clone() const override;
     // Each factor becomes its reciprocal, unless one of them is exactly 0 (which has none): then all
     // three stay.
@@ -27,6 +32,8 @@ class ScaleUndoNode : public VertexTransformUndoNode {
     double FactorZ() const { return fZ_; }
 
   private:
+    void ScaleVertex(TModelVertex& v) const;
+
     double fX_, fY_, fZ_;
     double cX_, cY_, cZ_;
 };

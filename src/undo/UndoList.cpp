@@ -25,7 +25,7 @@ void UndoList::Push(std::unique_ptr<BaseUndoNode> record, const TCompleteModel& 
     UpdateMenu();
 }
 
-bool UndoList::Undo(const UndoContext& ctx) {
+bool UndoList::Undo(const UndoContext& ctx, std::string* refusedCaption) {
     bool discarded = false;
     while (!records_.empty() && !records_.front()->Fits(ctx.Model)) {
         records_.pop_front();
@@ -33,6 +33,13 @@ bool UndoList::Undo(const UndoContext& ctx) {
     }
     if (records_.empty()) {
         if (discarded) UpdateMenu();
+        return false;
+    }
+    if (!records_.front()->StaysFinite(ctx.Model)) {
+        // Nothing was undone, so nothing goes onto the partner.
+        if (refusedCaption) *refusedCaption = prefix_ + records_.front()->Name();
+        records_.pop_front();
+        UpdateMenu();
         return false;
     }
     std::unique_ptr<BaseUndoNode> newest = std::move(records_.front());

@@ -14,6 +14,10 @@
 // element or frame counts it depends on, or the numbering of those elements, changed since Push
 // stamped it, e.g. after deleting one vertex and creating another). Such records are discarded from
 // the top without touching the model or the partner list, and the newest record that fits is undone.
+// When that record would carry a position past the largest float (BaseUndoNode::StaysFinite; a redo
+// record meeting positions that new edits moved far out), Undo refuses it: the record is discarded
+// unapplied (it would be refused again every time and bar the way to the records behind it), and the
+// model and the partner list stay as they were.
 #include "undo/BaseUndoNode.h"
 
 #include <cstdint>
@@ -50,8 +54,10 @@ class UndoList {
     void Push(std::unique_ptr<BaseUndoNode> record, const TCompleteModel& edited);
     // Reverts the newest record that fits ctx.Model (discarding stale ones above it): a clone prepared
     // as its reverting record goes onto the partner, the record is applied and destroyed. Answers
-    // whether a record was applied and answered yes. Does nothing on an empty list.
-    bool Undo(const UndoContext& ctx);
+    // whether a record was applied and answered yes. Does nothing on an empty list. A record refused
+    // because its result would not be finite is discarded unapplied; its caption as the menu showed
+    // it ("Redo Scale") goes to `refusedCaption` when given.
+    bool Undo(const UndoContext& ctx, std::string* refusedCaption = nullptr);
     // Destroys every record, then updates the menu.
     void Clear();
 

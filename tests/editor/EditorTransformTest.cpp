@@ -95,8 +95,9 @@ TEST_F(EditorTest, MoveDragFollowsThePointerWithTheRestrictedAxes) {
         EXPECT_EQ(e.Readout.XLabel.Colour, LabelColour::Red);
         EXPECT_TRUE(e.Doc.Modified);
         Release(110, 96);
-        ASSERT_EQ(e.Undo.Main.Undos.Count(), 1);
-        EXPECT_EQ(UndoCaption(), "Undo Move ");
+        // A drag that moved nothing (every axis raised) leaves no record.
+        ASSERT_EQ(e.Undo.Main.Undos.Count(), c.x || c.y ? 1 : 0);
+        EXPECT_EQ(UndoCaption(), c.x || c.y ? "Undo Move " : "Undo ");
         e.UndoClick();
         ExpectPos(W(0), 1, 1, 1);
         if (!c.x) e.XButClick();
@@ -128,12 +129,12 @@ TEST_F(EditorTest, PressWithNothingSelectedOrWithCtrlSelectsInstead) {
     Press(0, 100, 100, {.ctrl = true});
     EXPECT_EQ(e.Drag.State, InteractionState::ClickAdd);
     Release(100, 100);
-    // A press and release without motion still records the move, with zero deltas.
+    // A press and release without motion moves nothing and records nothing: Undo would undo the
+    // selection before it.
+    const int records = e.Undo.Main.Undos.Count();
     Click(0, 100, 100);
-    const auto* r = dynamic_cast<const MoveUndoNode*>(e.Undo.Main.Undos.Newest());
-    ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->DeltaX(), 0.0);
-    EXPECT_EQ(r->DeltaY(), 0.0);
+    EXPECT_EQ(e.Undo.Main.Undos.Count(), records);
+    EXPECT_EQ(UndoCaption(), "Undo Select");
 }
 
 TEST_F(EditorTest, RotateTurnsTwoRadiansPerPaneHeightAboutThePressPoint) {
@@ -569,4 +570,122 @@ TEST_F(EditorTest, ShrinkingScaleDragsKeepInvertibleFactors) {
     }
     for (float c : {W(0).X, W(0).Y, W(0).Z})
         EXPECT_TRUE(std::isfinite(c));
+}
+
+TEST_F(EditorTest, DragEventsThatWouldNotStayFiniteAreSkippedWhole) {
+    // Vertex 1 lies far out in frame 2 only (or, for the totals case, everywhere); the effect range
+    // covers frames 0 ... 2 and the views show frame 0. The first event is taken; the second would
+    // carry vertex 1 of frame 2 (or the move totals) past the largest float and is skipped whole.
+    struct Case {
+        const char* what;
+        ToolButton tool;
+        float farX, farY;
+        bool everywhere;
+        int x1, y1, x2, y2;
+    };
+    const Case cases[] = {
+        {"move beyond the float range in a frame of the range", ToolButton::Move, 3e38f, 0, false, 101, 100,
+         111, 100},
+        {"rotation about the press point", ToolButton::Rotate, 2.5e38f, 2.5e38f, false, 100, 98, 100, 22},
+        {"scale about the press point", ToolButton::Scale, 2.5e38f, 0, false, 100, 98, 100, 78},
+        {"move totals beyond the float range", ToolButton::Move, -3e38f, 0, true, 120, 100, 140, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start({{0, 0, 0}, {0, 0, 0}}, {}, 3);
+        for (int f = 0; f < 3; ++f)
+            if (c.everywhere || f == 2)
+                M().Frames[static_cast<std::size_t>(f)][1].SetPos({c.farX, c.farY, 0});
+        if (c.everywhere) M().SetWorkFrame(0, -1);
+        SelectVerts({0, 1});
+        e.SetEffectRange(0, 2);
+        e.AxisComboChange(1); // Local: pixels right move along model X
+        e.View.Zoom = c.tool == ToolButton::Move ? 1e-37f : 1.0f;
+        e.ToolButtonClick(c.tool);
+        auto positions = [&] {
+            std::vector<float> p;
+            auto add = [&](const std::vector<TModelVertex>& vs) {
+                for (const auto& v : vs)
+                    p.insert(p.end(), {v.X, v.Y, v.Z});
+            };
+            add(M().WorkVerts);
+            for (const auto& f : M().Frames)
+                add(f);
+            return p;
+        };
+        const std::vector<float> start = positions();
+        Press(0, 100, 100);
+        MoveTo(c.x1, c.y1);
+        const std::vector<float> taken = positions();
+        EXPECT_NE(taken, start) << "the first event moves";
+        const auto totals = e.Drag.Totals;
+        const std::string readout = e.Readout.XLabel.Caption + "|" + e.Readout.YLabel.Caption;
+        MoveTo(c.x2, c.y2);
+        EXPECT_EQ(positions(), taken);
+        EXPECT_EQ(e.Drag.Totals, totals);
+        EXPECT_EQ(e.Readout.XLabel.Caption + "|" + e.Readout.YLabel.Caption, readout);
+        Release(c.x2, c.y2);
+        e.UndoClick();
+        for (float f : positions())
+            EXPECT_TRUE(std::isfinite(f));
+        e.AxisComboChange(0);
+    }
+}
+
+TEST_F(EditorTest, RedoWhoseResultWouldNotBeFiniteIsRefusedAndDiscarded) {
+    // A redo record survives new edits: the scale by 1e35 that Redo would bring back meets a vertex
+    // moved to 10001 since.
+    Start({{1, 1, 1}, {2, 2, 2}});
+    SelectVerts({0});
+    e.ToolButtonClick(ToolButton::Scale);
+    e.TypeIn.XEdit = "1e37";
+    ASSERT_TRUE(e.ApplyButClick());
+    e.UndoClick();
+    e.ToolButtonClick(ToolButton::Move);
+    e.TypeIn.XEdit = "10000";
+    ASSERT_TRUE(e.ApplyButClick());
+    ASSERT_EQ(e.Undo.Main.Redos.Caption(), "Redo Scale");
+    host.messages.clear();
+    e.RedoClick();
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text,
+              "\"Redo Scale\" would move vertices beyond the coordinates a model can hold.");
+    EXPECT_EQ(host.messages[0].title, "Error");
+    ExpectPos(W(0), 10001, 1, 1);
+    EXPECT_EQ(e.Undo.Main.Redos.Count(), 0);
+    EXPECT_FALSE(e.Undo.Main.Redos.MenuEnabled());
+    EXPECT_EQ(UndoCaption(), "Undo Move ");
+    e.UndoClick();
+    ExpectPos(W(0), 1, 1, 1);
+    EXPECT_EQ(host.messages.size(), 1u);
+}
+
+TEST_F(EditorTest, DragsThatMoveNothingKeepFarPositionsAndRecordNothing) {
+    // With the views panned far away the press point lies far from the vertices: a drag step that
+    // turns by 0 or scales by 1 (the pointer moved only sideways) must not round the vertices onto the
+    // press point, and a drag that moved nothing (or came back) leaves no record to do so later.
+    for (ToolButton tool : {ToolButton::Rotate, ToolButton::Scale, ToolButton::Move}) {
+        for (int pane : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(tool) << " in pane " << pane);
+            Start({{1, 2, 3}, {-4, 5, -6}}, {}, 2);
+            e.View.PanX = e.View.PanY = e.View.PanZ = -1e30f;
+            e.SelectAllClick();
+            e.SetEffectRange(0, 1);
+            e.ToolButtonClick(tool);
+            const std::vector<TModelVertex> frame1 = M().Frames[1];
+            Press(pane, 100, 100);
+            MoveTo(140, 100);
+            MoveTo(100, 100);
+            ExpectPos(W(0), 1, 2, 3, 0);
+            ExpectPos(W(1), -4, 5, -6, 0);
+            Release(100, 100);
+            // A move there and back has no displacement left: no record either.
+            EXPECT_EQ(UndoCaption(), "Undo Select");
+            e.UndoClick();
+            ExpectPos(W(0), 1, 2, 3, 0);
+            ExpectPos(W(1), -4, 5, -6, 0);
+            for (std::size_t i = 0; i < 2; ++i)
+                ExpectPos(F(1, static_cast<int>(i)), frame1[i].X, frame1[i].Y, frame1[i].Z, 0);
+        }
+    }
 }

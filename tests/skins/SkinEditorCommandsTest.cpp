@@ -2,9 +2,11 @@
 // the files they read and write.
 #include "SkinEditorFixture.h"
 #include "formats/Asc.h"
-#include "render/ColourScheme.h"
 #include "image/Bmp.h"
+#include "image/Palette.h"
 #include "image/Pcx.h"
+#include "image/Png.h"
+#include "render/ColourScheme.h"
 #include "undo/SkinPaintUndoNode.h"
 
 namespace karst {
@@ -338,7 +340,39 @@ TEST_F(SkinEditorTest, SkinImageOfTheSkinsSizeReplacesTheCurrentSkinOnly) {
             ASSERT_EQ(doc.Main.Skins[1][static_cast<std::size_t>(y * 64 + x)],
                       static_cast<std::uint8_t>(3 * x + 7 * y));
     EXPECT_EQ(doc.Modified, 1);
-    EXPECT_EQ(host.dialogRequests.back().filter, "PCX Files (*.PCX)|*.PCX");
+    EXPECT_EQ(host.dialogRequests.back().filter,
+              "PCX Files (*.PCX)|*.PCX|PNG and TGA Files (*.png;*.tga)|*.png;*.PNG;*.tga;*.TGA");
+}
+
+TEST_F(SkinEditorTest, SkinImageTakesAPngQuantisedToTheProgramPalette) {
+    // A grey ramp palette: every index has a colour of its own, so quantising gives the index back.
+    const PaletteBytes saved = ProgramPalette();
+    for (int i = 0; i < 256; ++i)
+        for (int c = 0; c < 3; ++c)
+            ProgramPalette()[static_cast<std::size_t>(3 * i + c)] = static_cast<std::uint8_t>(i);
+    TDIBitmap8 image;
+    image.SetSize(64, 32);
+    image.SetPalette(ProgramPalette().data(), false);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x)
+            image.At(x, y) = static_cast<std::uint8_t>(3 * x + 7 * y);
+    TempDir dir;
+    const std::string file = dir.File("skin.png");
+    WriteBytesTo(file, EncodePng(image));
+    host.openAnswers.push_back({file});
+    ed.SetCurrentSkin(1);
+    ed.SelectImageClick();
+    ProgramPalette() = saved;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x)
+            ASSERT_EQ(doc.Main.Skins[1][static_cast<std::size_t>(y * 64 + x)],
+                      static_cast<std::uint8_t>(3 * x + 7 * y));
+    EXPECT_EQ(doc.Modified, 1);
+
+    host.openAnswers.push_back({dir.File("missing.tga")});
+    ed.SelectImageClick();
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages.back().text, "Error Loading file: " + dir.File("missing.tga"));
 }
 
 TEST_F(SkinEditorTest, SkinImageOfAnotherSizeAsksAndFitsEverySkin) {

@@ -149,8 +149,14 @@ TEST_F(EditToolTest, EveryStepRunsAsTheEditorDoes) {
          "0 92 -7 -8\n0 -8 -8 -8\n"},
         {"select-verts 0 tool scale press xy 200,150 left - pointer 200,120 release print frame 0",
          "0 -12 -12 -8\n"},
-        // A drag without motion still records: Undo takes its record, not the selection's.
-        {"select-verts 0 tool rotate press xy 200,150 left - release undo print selection", "verts: 0\n"},
+        // A drag that moved nothing records nothing: Undo takes the selection's record.
+        {"select-verts 0 tool rotate press xy 200,150 left - release undo print selection", "verts: -\n"},
+        // Far from the press point a rotate drag that never turned leaves every vertex as it was.
+        {"pan -1e30,-1e30,-1e30 select all tool rotate press xz 200,150 left - release undo print frame 0",
+         "0 -8 -8 -8\n6 8 8 8\n"},
+        {"pan -1e30,-1e30,-1e30 select all tool rotate press xz 200,150 left - pointer 260,150 release undo "
+         "print frame 0",
+         "0 -8 -8 -8\n6 8 8 8\n"},
         // The type-in, its origin and the effect range.
         {"select-verts 0 move 1,2,3 print frame 0", "0 -7 -6 -5\n"},
         {"select-verts 1 origin 0,0,0 rotate 90,0,0 print frame 0", "1 -8 -8 -8\n"},

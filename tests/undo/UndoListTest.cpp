@@ -217,3 +217,38 @@ TEST(UndoListTest, RedoListLimitsApplyToReverts) {
     pair.Redos.Undo(ctx);
     EXPECT_EQ(Flags(m, 0), (std::vector<std::uint8_t>{0, 0, 1, 0, 0, 0}));
 }
+
+TEST(UndoListTest, ARecordWhoseResultWouldNotBeFiniteIsDiscardedUnapplied) {
+    TCompleteModel m, before;
+    MakeFixture(m);
+    UndoPair pair;
+    UndoContext ctx{m, nullptr, kFixtureFrame};
+    // An older record that still applies, then one that would carry vertex 0 past the largest float.
+    m.CommitWorkVerts(kFixtureFrame);
+    auto older = std::make_unique<MoveUndoNode>("Move ", m, kFixtureFrame, kFixtureFrame, 0, 1, 0,
+                                                ElementMode::Vertices);
+    older->Apply(ctx);
+    older->Invert();
+    pair.Undos.Push(std::move(older), m);
+    pair.Undos.Push(std::make_unique<MoveUndoNode>("Move ", m, kFixtureFrame, kFixtureFrame, 3e38, 0, 0,
+                                                   ElementMode::Vertices),
+                    m);
+    m.Frames[kFixtureFrame][0].X = 1e38f;
+    m.SetWorkFrame(kFixtureFrame, -1);
+    before.Assign(m);
+
+    std::string refused;
+    EXPECT_FALSE(RunMainUndoCommand(pair.Undos, ctx, &refused));
+    EXPECT_EQ(refused, "Undo Move ");
+    EXPECT_EQ(ModelDiff(m, before, 0), "");
+    EXPECT_EQ(pair.Undos.Count(), 1);
+    EXPECT_EQ(pair.Redos.Count(), 0) << "nothing was undone, so there is nothing to redo";
+
+    // The record behind it undoes as usual.
+    refused.clear();
+    EXPECT_TRUE(RunMainUndoCommand(pair.Undos, ctx, &refused));
+    EXPECT_EQ(refused, "");
+    EXPECT_EQ(m.WorkVerts[0].Y, before.WorkVerts[0].Y - 1);
+    EXPECT_EQ(m.WorkVerts[0].X, 1e38f);
+    EXPECT_EQ(pair.Redos.Count(), 1);
+}

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <numbers>
@@ -233,6 +235,69 @@ TEST(UndoRecordTest, RotationsTurnInTheirPlanesInFixedOrder) {
         EXPECT_NEAR(got.x, c.to.x, 1e-6) << c.xy << " " << c.xz << " " << c.zy;
         EXPECT_NEAR(got.y, c.to.y, 1e-6) << c.xy << " " << c.xz << " " << c.zy;
         EXPECT_NEAR(got.z, c.to.z, 1e-6) << c.xy << " " << c.xz << " " << c.zy;
+    }
+}
+
+constexpr double kFar = 1e30;
+
+TEST(UndoRecordTest, FarCentresAndStrongScalesKeepWhatFloatsHold) {
+    // Each record is applied and then its inverse; an axis the transform leaves alone, and every axis
+    // of a strong scale about the origin, must come back bit for bit.
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<VertexTransformUndoNode>(const TCompleteModel&)> make;
+        bool exactX, exactY, exactZ;
+    };
+    const Case cases[] = {
+        {"rotation by 0 about a far centre",
+         [](const TCompleteModel& m) {
+             return std::make_unique<RotateUndoNode>("Rotate ", m, 0, 4, kFar, kFar, kFar, 0, 0, 0,
+                                                     ElementMode::Vertices);
+         },
+         true, true, true},
+        {"rotation in the XY plane about a far centre",
+         [](const TCompleteModel& m) {
+             return std::make_unique<RotateUndoNode>("Rotate ", m, 0, 4, -kFar, kFar, -kFar, 0.3, 0, 0,
+                                                     ElementMode::Vertices);
+         },
+         false, false, true},
+        {"scale of one axis about a far centre",
+         [](const TCompleteModel& m) {
+             return std::make_unique<ScaleUndoNode>("Scale ", m, 0, 4, kFar, kFar, kFar, 1, 0.5, 1,
+                                                    ElementMode::Vertices);
+         },
+         true, false, true},
+        {"scale by 1e35 and back",
+         [](const TCompleteModel& m) {
+             return std::make_unique<ScaleUndoNode>("Scale ", m, 0, 4, 0, 0, 0, 1e35, 1e35, 1e35,
+                                                    ElementMode::Vertices);
+         },
+         true, true, true},
+        {"scale by 1e-35 and back",
+         [](const TCompleteModel& m) {
+             return std::make_unique<ScaleUndoNode>("Scale ", m, 0, 4, 0, 0, 0, 1e-35, 1e-35, 1e-35,
+                                                    ElementMode::Vertices);
+         },
+         true, true, true},
+    };
+    for (const Case& c : cases) {
+        TCompleteModel m, before;
+        MakeFixture(m);
+        before.Assign(m);
+        UndoContext ctx{m, nullptr, kFixtureFrame};
+        auto r = c.make(m);
+        ASSERT_TRUE(r->Apply(ctx)) << c.what;
+        r->Invert();
+        ASSERT_TRUE(r->Apply(ctx)) << c.what;
+        for (std::size_t f = 0; f < m.Frames.size(); ++f)
+            for (std::size_t i = 0; i < m.Frames[f].size(); ++i) {
+                const TModelVertex &got = m.Frames[f][i], &was = before.Frames[f][i];
+                const std::string where =
+                    std::string(c.what) + ", frame " + std::to_string(f) + " vertex " + std::to_string(i);
+                EXPECT_TRUE(!c.exactX || got.X == was.X) << where;
+                EXPECT_TRUE(!c.exactY || got.Y == was.Y) << where;
+                EXPECT_TRUE(!c.exactZ || got.Z == was.Z) << where;
+            }
     }
 }
 
@@ -463,4 +528,147 @@ TEST(UndoRecordTest, SkinVertsRecordRestoresCountArrayAndTriangleIndices) {
     for (const auto& t : m.Tris)
         for (auto s : t.SkinVerts)
             EXPECT_LT(s, 2);
+}
+
+TEST(UndoRecordTest, TransformsWhoseResultWouldNotBeFiniteApplyNothing) {
+    // Vertex 0 (selected) lies far out in frame 3; each record acts on frames 0 ... 4 and would carry
+    // it past the largest float there, so none of its vertices in any frame may move.
+    struct Case {
+        const char* what;
+        Vec3 far;
+        std::function<std::unique_ptr<VertexTransformUndoNode>(const TCompleteModel&)> make;
+    };
+    const Case cases[] = {
+        {"move",
+         {3e38f, 0, 0},
+         [](const TCompleteModel& m) {
+             return std::make_unique<MoveUndoNode>("Move ", m, 0, 4, 1e38, 0, 0, ElementMode::Vertices);
+         }},
+        {"scale",
+         {1e30f, 0, 0},
+         [](const TCompleteModel& m) {
+             return std::make_unique<ScaleUndoNode>("Scale ", m, 0, 4, 0, 0, 0, 1e10, 1, 1,
+                                                    ElementMode::Vertices);
+         }},
+        {"rotate",
+         {3e38f, 3e38f, 0},
+         [](const TCompleteModel& m) {
+             return std::make_unique<RotateUndoNode>("Rotate ", m, 0, 4, 0, 0, 0, kPi / 4, 0, 0,
+                                                     ElementMode::Vertices);
+         }},
+        {"rotate in reverse order",
+         {0, 3e38f, 3e38f},
+         [](const TCompleteModel& m) {
+             auto r = std::make_unique<RotateUndoNode>("Rotate ", m, 0, 4, 0, 0, 0, 0, 0, kPi / 4,
+                                                       ElementMode::Vertices);
+             r->Invert();
+             return r;
+         }},
+    };
+    for (const Case& c : cases) {
+        TCompleteModel m, before;
+        MakeFixture(m);
+        m.Frames[3][0].SetPos(c.far);
+        before.Assign(m);
+        UndoContext ctx{m, nullptr, kFixtureFrame};
+        auto r = c.make(m);
+        EXPECT_FALSE(r->StaysFinite(m)) << c.what;
+        EXPECT_FALSE(r->Apply(ctx)) << c.what;
+        EXPECT_EQ(ModelDiff(m, before, 0), "") << c.what;
+        // Over frames that do not hold the far vertex the same record applies.
+        auto inner = c.make(m);
+        m.Frames[3][0] = m.Frames[2][0];
+        EXPECT_TRUE(inner->StaysFinite(m)) << c.what;
+        EXPECT_TRUE(inner->Apply(ctx)) << c.what;
+    }
+    // A result that rounds to the largest float is finite: the check is exact, not a margin.
+    TCompleteModel m;
+    MakeFixture(m);
+    m.Frames[2][0].X = std::numeric_limits<float>::max();
+    UndoContext ctx{m, nullptr, kFixtureFrame};
+    MoveUndoNode r("Move ", m, 2, 2, 1e30, 0, 0, ElementMode::Vertices);
+    EXPECT_TRUE(r.Apply(ctx));
+    EXPECT_EQ(m.Frames[2][0].X, std::numeric_limits<float>::max());
+}
+
+TEST(UndoRecordTest, RotationsGiveThePlaneStepsBitForBit) {
+    // Every affected vertex, whichever its neighbours (vertices are turned two at a time where the
+    // machine allows), ends exactly where the plane steps put it: each step in double precision as
+    // the change added to the position, rounded to float before the next step.
+    struct Case {
+        double xy, xz, zy;
+        Vec3 centre;
+        bool inverted;
+    };
+    const Case cases[] = {
+        {0.3, 0, 0, {1, 2, 3}, false},
+        {0, -1.2, 0, {0, 0, 0}, false},
+        {0, 0, 2.5, {-7, 0.5, 1e4f}, false},
+        {0.1745, 0.349, 0.5236, {0, 0, 0}, false},
+        {0.1745, 0.349, 0.5236, {3, -2, 1}, true},
+        {1e-3, 2, -3, {1e6f, -1e6f, 5e5f}, false},
+    };
+    constexpr int kVerts = 37;
+    for (const Case& c : cases) {
+        TCompleteModel m;
+        m.Header.NumVerts = kVerts;
+        m.Header.NumFrames = 2;
+        m.Allocate(true);
+        std::vector<std::uint8_t> affected(kVerts);
+        for (int i = 0; i < kVerts; ++i) {
+            affected[static_cast<std::size_t>(i)] = (i % 3 != 1 || i == 34) ? 1 : 0;
+            for (auto& f : m.Frames)
+                f[static_cast<std::size_t>(i)].SetPos(
+                    {0.37f * static_cast<float>(i * i) - 50, 1.0f / (i + 1), -3.1f * static_cast<float>(i)});
+        }
+        TCompleteModel before;
+        before.Assign(m);
+        RotateUndoNode r("Rotate ", m, 0, 1, c.centre.x, c.centre.y, c.centre.z, c.xy, c.xz, c.zy, affected);
+        if (c.inverted) r.Invert();
+        UndoContext ctx{m, nullptr, 0};
+        ASSERT_TRUE(r.Apply(ctx));
+
+        struct Plane {
+            int first, second;
+            double angle;
+        };
+        std::vector<Plane> planes = {{0, 1, r.AngleXY()}, {0, 2, r.AngleXZ()}, {2, 1, r.AngleZY()}};
+        if (c.inverted) std::reverse(planes.begin(), planes.end());
+        const double centre[3] = {c.centre.x, c.centre.y, c.centre.z};
+        for (std::size_t f = 0; f < 2; ++f)
+            for (std::size_t i = 0; i < kVerts; ++i) {
+                const TModelVertex& v = before.Frames[f][i];
+                float p[3] = {v.X, v.Y, v.Z};
+                if (affected[i])
+                    for (const Plane& pl : planes) {
+                        if (pl.angle == 0) continue;
+                        const double h = std::sin(pl.angle / 2), cm = -2 * h * h, sn = std::sin(pl.angle);
+                        const double a = p[pl.first] - centre[pl.first], b = p[pl.second] - centre[pl.second];
+                        const float first = static_cast<float>(p[pl.first] + (a * cm + b * sn));
+                        p[pl.second] = static_cast<float>(p[pl.second] + (b * cm - a * sn));
+                        p[pl.first] = first;
+                    }
+                const TModelVertex& got = m.Frames[f][i];
+                EXPECT_TRUE(got.X == p[0] && got.Y == p[1] && got.Z == p[2])
+                    << "vertex " << i << " frame " << f << ": " << got.X << " " << got.Y << " " << got.Z
+                    << " wants " << p[0] << " " << p[1] << " " << p[2];
+            }
+    }
+}
+
+TEST(UndoRecordTest, ARotationTheBoundsCannotVouchForIsCheckedVertexByVertex) {
+    // The box of (3e38, 0, 0) and (0, 3e38, 0) reaches further from the origin than the largest float,
+    // yet a quarter turn keeps each vertex 3e38 from it.
+    TCompleteModel m;
+    m.Header.NumVerts = 2;
+    m.Header.NumFrames = 1;
+    m.Allocate(true);
+    m.Frames[0][0].SetPos({3e38f, 0, 0});
+    m.Frames[0][1].SetPos({0, 3e38f, 0});
+    RotateUndoNode r("Rotate ", m, 0, 0, 0, 0, 0, kPi / 2, 0, 0, std::vector<std::uint8_t>{1, 1});
+    UndoContext ctx{m, nullptr, 0};
+    EXPECT_TRUE(r.StaysFinite(m));
+    ASSERT_TRUE(r.Apply(ctx));
+    EXPECT_NEAR(m.Frames[0][0].Y, -3e38f, 1e32f);
+    EXPECT_NEAR(m.Frames[0][1].X, 3e38f, 1e32f);
 }
