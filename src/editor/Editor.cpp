@@ -66,6 +66,7 @@ void Editor::DocumentBridge::ClearUndoLists() {
     // A load or File > New renumbers every element: no record and no camera projection still fits.
     e_.Undo.Main.Clear();
     e_.Undo.Skin.Clear();
+    e_.Undo.Paint.Clear(); // paint records hold pixels of skins that are gone
     e_.InvalidateCameraPicks();
     e_.DropStaleFaceCorners();
     e_.view_.ClearUndoLists();

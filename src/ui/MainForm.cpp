@@ -2,6 +2,7 @@
 
 #include <QPlainTextEdit>
 
+#include "skins/SkinPainter.h"
 #include "ui/ChooseFrameForm.h"
 #include "ui/CommandBinding.h"
 #include "ui/Cursors.h"
@@ -15,6 +16,7 @@
 #include "ui/SaveProgressForm.h"
 #include "ui/SettingsForm.h"
 #include "ui/SkinEditForm.h"
+#include "ui/SkinPainterForm.h"
 #include "ui/SurfaceImage.h"
 #include "ui/TypeInForm.h"
 #include "ui/UpDown.h"
@@ -243,6 +245,17 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
     settings_ = new TSettingsForm(MakeSettingsLinks(), this);
     BindCommands();
     skinEdit_ = std::make_unique<TSkinEditForm>(editor_, this);
+    painter_ = std::make_unique<SkinPainter>(editor_, editor_.SkinEdit);
+    painterForm_ = std::make_unique<TSkinPainterForm>(editor_, editor_.SkinEdit, *painter_, this);
+    painterForm_->setWindowFlag(Qt::Window);
+    painterForm_->OnThreeDEditor = [this] {
+        raise();
+        activateWindow();
+    };
+    painterForm_->OnSkins = [this] {
+        skinEdit_->show();
+        skinEdit_->raise();
+    };
     skinEdit_->SetKeyCommandHandler([this](const KeyInput& key) { DispatchSkinKey(key); });
     skinEdit_->SetPanelWidthSource([this] { return SidePanelWidth(); });
     SetSkinShortcutDisplay(
@@ -382,7 +395,11 @@ void TMainForm::BuildMenu() {
         skinEdit_->show();
         skinEdit_->raise();
     });
-    Item(view, "Skin &Painter...", "SkinPainter", false);
+    connect(Item(view, "Skin &Painter...", "SkinPainter", true), &QAction::triggered, this, [this] {
+        painterForm_->show();
+        painterForm_->raise();
+        painterForm_->activateWindow();
+    });
     connect(Item(view, "&Model Properties...", "ModelProperties", true), &QAction::triggered, this,
             [this] { ModelPropertiesClick(); });
 
@@ -840,6 +857,8 @@ void TMainForm::PaintNow() {
 
 void TMainForm::Redraw(const RedrawRequest& request) {
     if (!request.Repaint) return;
+    // The painter shows the main camera's view of the model: it follows every camera redraw.
+    if (painter_ && (request.SkinPainter || request.Panes[kPaneCamera])) painter_->Repaint();
     if (request.FrameLabelsNow) ApplyFrameLabels();
     // During a handler the panes it asks for are drawn once, when it has returned.
     if (dispatching_ > 0)
@@ -1285,7 +1304,19 @@ void TMainForm::HandleNotification(int message) {
 }
 
 void TMainForm::Send(Receiver to, int message) {
-    if (to == Receiver::Main) HandleNotification(message);
+    if (to == Receiver::Main) {
+        HandleNotification(message);
+        return;
+    }
+    if (!painter_) return;
+    // The painting table is a support file, found where the lighting table is.
+    if (to == Receiver::SkinPainter && message == kNotifyLoadPaintTable) {
+        const SupportFilePlace paint = SupportTablePlace(dirs_, files_.PaintFile);
+        painter_->LoadPaintingTable(paint.Directory, paint.Name);
+        return;
+    }
+    // The session has already told the skin editor; the painter follows the skin it shows.
+    painter_->Notify(message);
 }
 
 void TMainForm::Post(Receiver to, int message) {

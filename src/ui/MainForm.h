@@ -49,6 +49,8 @@ class TSaveProgressForm;
 class TSettingsForm;
 struct SettingsLinks;
 class TSkinEditForm;
+class TSkinPainterForm;
+class SkinPainter;
 class TTypeInForm;
 class TUpDown;
 
@@ -192,6 +194,7 @@ class TMainForm : public QMainWindow, public EditorView {
     TChooseFrameForm* ChooseFrameForm() const { return chooseFrame_; }
     TExtrudeDistForm* ExtrudeDistForm() const { return extrudeDist_; }
     TSkinEditForm* SkinEditForm() const { return skinEdit_.get(); }
+    TSkinPainterForm* SkinPainterForm() const { return painterForm_.get(); }
 
     // Pane input at the window edge (client coordinates).
     void PaneMouseDown(QMouseEvent* e);
@@ -332,6 +335,9 @@ class TMainForm : public QMainWindow, public EditorView {
     std::function<void()> firstPaint_;
     // Declared after the session it shows, so it is gone before the session is.
     std::unique_ptr<TSkinEditForm> skinEdit_;
+    // The skin painter paints the skin editor's current skin through the main camera's view.
+    std::unique_ptr<SkinPainter> painter_;
+    std::unique_ptr<TSkinPainterForm> painterForm_;
 };
 
 } // namespace karst

@@ -36,6 +36,7 @@ class MeshCommandWindow : public QObject, public MeshCommandView {
     void ClearUndoLists() override {
         form_.Undo().Main.Clear();
         form_.Undo().Skin.Clear();
+        form_.Undo().Paint.Clear();
         form_.Session().InvalidateCameraPicks();
     }
 

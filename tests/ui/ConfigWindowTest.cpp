@@ -95,6 +95,7 @@ class ConfigWindowTest : public ::testing::Test {
         host.programDirectory = program.string() + "/";
         fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", program / "QUAKE2.PAL");
         std::ofstream(program / "QUAKE2.LIG", std::ios::binary) << std::string(65536, '\0');
+        std::ofstream(program / "QUAKE2.PAI", std::ios::binary) << std::string(0x8100, '\0');
         savedColours = CurrentColourScheme();
     }
     void TearDown() override {
@@ -192,8 +193,12 @@ TEST_F(ConfigWindowTest, EveryMainRowNamesAComponentOfTheWindowAndIsBound) {
         }
     }
     // No menu item has a toolkit shortcut: every key goes through the one dispatch.
-    for (QAction* a : form->findChildren<QAction*>())
+    // (The skin painter, a window of its own, has fixed keys of its own.)
+    for (QAction* a : form->findChildren<QAction*>()) {
+        const QWidget* owner = qobject_cast<QWidget*>(a->parent());
+        if (owner && owner->window() != form.get()) continue;
         EXPECT_TRUE(a->shortcut().isEmpty()) << a->objectName().toStdString();
+    }
     // A window going away takes its handlers with it.
     form.reset();
     EXPECT_FALSE(static_cast<bool>(TheCommandTable().Get(CommandId::SelectAll).Handler));
@@ -762,7 +767,7 @@ TEST_F(RestartTest, RestoresFromAnInstalledTreeWithAnUnwritableProgramDirectory)
     // The installed data directory beside bin/ holds the palette, the tables and a starter key file.
     const fs::path data = dir / "share" / "karst";
     fs::create_directories(data);
-    for (const char* f : {"QUAKE2.PAL", "QUAKE2.LIG"})
+    for (const char* f : {"QUAKE2.PAL", "QUAKE2.LIG", "QUAKE2.PAI"})
         fs::rename(program / f, data / f);
     WriteKeys({{"Zoom Out", "Main", Plain('O')}}, data / "KARST.KEY");
     // Root may write anywhere: the program directory is then one that does not exist.

@@ -70,6 +70,7 @@ class FramesWindowTest : public ::testing::Test {
         host.programDirectory = dir.string() + "/";
         fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", dir / "QUAKE2.PAL");
         std::ofstream(dir / "QUAKE2.LIG", std::ios::binary) << std::string(65536, '\0');
+        std::ofstream(dir / "QUAKE2.PAI", std::ios::binary) << std::string(0x8100, '\0');
         // One triangle; frame f is moved by f along Z and named "f<f>".
         TCompleteModel m;
         MakeBlankModel(m, 8, 8);

@@ -86,6 +86,7 @@ std::vector<std::string> CheckWindowAtRatioTwo() {
     fs::create_directories(dir);
     fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", dir / "QUAKE2.PAL");
     std::ofstream(dir / "QUAKE2.LIG", std::ios::binary) << std::string(65536, '\0');
+    std::ofstream(dir / "QUAKE2.PAI", std::ios::binary) << std::string(0x8100, '\0');
     ScriptedHost host;
     host.programDirectory = dir.string() + "/";
     HostGuard guard{host};

@@ -77,6 +77,7 @@ class MainFormTest : public ::testing::Test {
         fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", dir / "QUAKE2.PAL");
         // The lighting table is normally present; tests of its absence remove it.
         std::ofstream(dir / "QUAKE2.LIG", std::ios::binary) << std::string(65536, '\0');
+        std::ofstream(dir / "QUAKE2.PAI", std::ios::binary) << std::string(0x8100, '\0');
     }
     void TearDown() override { fs::remove_all(dir); }
 

@@ -56,6 +56,7 @@ class MeshEditingWindowTest : public ::testing::Test {
         host.programDirectory = dir.string() + "/";
         fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", dir / "QUAKE2.PAL");
         std::ofstream(dir / "QUAKE2.LIG", std::ios::binary) << std::string(65536, '\0');
+        std::ofstream(dir / "QUAKE2.PAI", std::ios::binary) << std::string(0x8100, '\0');
         TCompleteModel m;
         MakeBlankModel(m, 8, 8);
         m.Header.NumVerts = 4;

@@ -96,6 +96,7 @@ class SkinEditFormTest : public ::testing::Test {
         host.programDirectory = dir.string() + "/";
         fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", dir / "QUAKE2.PAL");
         std::ofstream(dir / "QUAKE2.LIG", std::ios::binary) << std::string(65536, '\0');
+        std::ofstream(dir / "QUAKE2.PAI", std::ios::binary) << std::string(0x8100, '\0');
         // The skin editor's keys of the starter key file.
         CommandList keys(&TheCommandTable());
         for (const auto& [name, chord] :
