@@ -472,7 +472,7 @@ void AddSkinSteps(std::vector<EditStepDef>& t) {
                  "Resize Skin to W x H (every skin blanked, skin vertices scaled)",
                  RunSkinResize});
     t.push_back({"skin-import",
-                 {FileArg("FILE.pcx", {".pcx"})},
+                 {FileArg("FILE.pcx|.png|.tga", {".pcx", ".png", ".tga"})},
                  "Skin Image: FILE into the current skin (Ok to the size question)",
                  RunSkinImport});
     t.push_back({"skin-export",

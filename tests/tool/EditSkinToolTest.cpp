@@ -6,6 +6,7 @@
 #include "formats/Native.h"
 #include "image/DIBitmap8.h"
 #include "image/Pcx.h"
+#include "image/Png.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,11 @@ class EditSkinToolTest : public ::testing::Test {
             for (int x = 0; x < 8; ++x)
                 image.At(x, y) = static_cast<std::uint8_t>(10 * y + x);
         ASSERT_TRUE(WritePcx(image, Path("small.pcx")).Ok());
+        // A 6 x 4 picture: its rows are 8 pixels apart once read (the width rounded up to 4).
+        TDIBitmap8 odd;
+        odd.SetSize(6, 4);
+        odd.Clear(3);
+        ASSERT_TRUE(WritePng(odd, Path("odd.png")).Ok());
     }
     void TearDown() override {
         std::error_code ec;
@@ -134,6 +140,8 @@ TEST_F(EditSkinToolTest, SkinStepsPrintWhatTheSkinEditorDid) {
         // Resize scales the mapping; an imported 8 x 4 image resizes the skins to it.
         {"skin-resize 32 8 print skin-verts", "0 5 2.5 0\n1 15 2.5 0\n2 5 5 0\n3 15 5 0\n"},
         {"skin-import small.pcx print skin-verts",
+         "0 1.25 1.25 0\n1 3.75 1.25 0\n2 1.25 2.5 0\n3 3.75 2.5 0\n"},
+        {"skin-import odd.png print skin-verts",
          "0 1.25 1.25 0\n1 3.75 1.25 0\n2 1.25 2.5 0\n3 3.75 2.5 0\n"},
         // The skin mesh goes out and comes back.
         {"skin-mesh-export mesh.asc skin-select all skin-tool move skin-press 20,15 left - skin-pointer "
