@@ -1,6 +1,8 @@
 #include "editor/EditSession.h"
 
 #include "image/DIBitmap8.h"
+#include "image/Palette.h"
+#include "skins/SkinPainter.h"
 
 namespace karst {
 
@@ -11,6 +13,7 @@ EditSession::EditSession(std::ostream& out) : out_(out) {
 }
 
 EditSession::~EditSession() {
+    Painter.reset(); // it refers to the editor
     if (depth_ > 0) SetCurrentHost(outerHost_);
 }
 
@@ -66,6 +69,8 @@ void EditSession::Redraw(const RedrawRequest& request) {
 
 void EditSession::Start(const TCompleteModel& model, int paneWidth, int paneHeight) {
     Begin();
+    Painter.reset();
+    PaintPointer = {};
     Editor& e = *editor_;
     e.FormCreate();
     e.SetPaneSizes(paneWidth, paneHeight);
@@ -88,6 +93,10 @@ void EditSession::Start(const TCompleteModel& model, int paneWidth, int paneHeig
     e.HandleNotification(kNotifySelectionSync);
     e.DeliverPosted(Receiver::SkinEditor, kNotifySkinRebuild);
     e.FitButClick();
+    Painter = std::make_unique<SkinPainter>(e, e.SkinEdit);
+    Painter->SetViewSize(kSessionPaneWidth, kSessionPaneHeight);
+    Painter->FormShow();
+    if (!palette_.empty()) SetPalette(palette_.data());
     repaintAsked_ = true;
     End();
 }
@@ -99,9 +108,14 @@ void EditSession::CommitWork() {
 }
 
 void EditSession::SetPalette(const std::uint8_t* palette768) {
+    if (palette768 != palette_.data()) palette_.assign(palette768, palette768 + 768);
     for (int pane = 0; pane < 4; ++pane)
         editor_->Surface(pane).SetPalette(palette768, pane == kPaneCamera);
     editor_->SkinEdit.SetPalette(palette768);
+    if (Painter) {
+        Painter->SetPalette(palette768);
+        ComputePaintTable(palette768, Painter->Mixer().Table().data());
+    }
 }
 
 MouseInput EditSession::PointerInput(MouseButton changed) const {

@@ -21,6 +21,8 @@
 
 namespace karst {
 
+class SkinPainter;
+
 // The pane size a session starts with, before Fit All.
 constexpr int kSessionPaneWidth = 400;
 constexpr int kSessionPaneHeight = 300;
@@ -81,6 +83,10 @@ class EditSession : public EditorView {
     // The scripted pointer of the skin editor's view (the skin-press steps); X, Y are pixels of the
     // view, Pane is unused.
     ScriptedPointer SkinPointer;
+    // The skin painter the painter steps drive, made at Start (a view of 400 x 300 pixels, shown), and
+    // its scripted pointer (X, Y pixels of its view).
+    std::unique_ptr<SkinPainter> Painter;
+    ScriptedPointer PaintPointer;
     std::ostream& Out() { return out_; }
     // How many times the panes were painted; for tests.
     int PaintCount() const { return paints_; }
@@ -102,6 +108,7 @@ class EditSession : public EditorView {
     bool repaintAsked_ = false;
     int paints_ = 0;
     ScriptedPointer pointer_;
+    std::vector<std::uint8_t> palette_; // the last SetPalette's, for the painter made at Start
     std::unique_ptr<Editor> editor_;
 };
 

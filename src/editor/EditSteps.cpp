@@ -1,5 +1,6 @@
 #include "editor/EditSteps.h"
 
+#include "editor/EditPaintSteps.h"
 #include "editor/EditSkinSteps.h"
 
 #include "config/NoCase.h"
@@ -694,6 +695,7 @@ std::vector<EditStepDef> MakeSteps() {
                  RunCommand,
                  CheckCommand});
     AppendSkinSteps(t);
+    AppendPaintSteps(t);
     return t;
 }
 

@@ -1,6 +1,7 @@
 // karst-tool edit: every step of the table run through the program on a cube, the help, the exit
 // statuses of refused steps and usage errors, scripts and OUT "-"; and the argument forms of the
 // step table itself.
+#include "editor/EditPaintSteps.h"
 #include "editor/EditSkinSteps.h"
 #include "editor/EditSteps.h"
 #include "formats/Native.h"
@@ -230,9 +231,10 @@ TEST_F(EditToolTest, EveryStepRunsAsTheEditorDoes) {
             at = end + 1;
         }
     }
-    // Every step of the table is among the cases (the skin editor's in EditSkinToolTest).
+    // Every step of the table is among the cases (the skin editor's in EditSkinToolTest, the skin
+    // painter's in EditPaintToolTest).
     for (const auto& step : EditSteps()) {
-        if (IsSkinStep(step.Name)) continue;
+        if (IsSkinStep(step.Name) || IsPaintStep(step.Name)) continue;
         bool found = false;
         for (const auto& c : cases)
             found =

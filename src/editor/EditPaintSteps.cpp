@@ -1,0 +1,207 @@
+#include "editor/EditPaintSteps.h"
+
+#include "skins/SkinPainter.h"
+
+namespace karst {
+namespace {
+
+constexpr long long kMaxSide = 16384;
+
+StepResult Done() {
+    return {};
+}
+
+SkinPainter& Painter(EditSession& s) {
+    return *s.Painter;
+}
+
+MouseInput PaintPointerInput(EditSession& s, MouseButton changed) {
+    const ScriptedPointer& p = s.PaintPointer;
+    MouseInput in;
+    in.Button = changed;
+    in.Left = p.LeftHeld;
+    in.Right = p.RightHeld;
+    in.Shift = p.Shift;
+    in.Ctrl = p.Ctrl;
+    in.Alt = p.Alt;
+    in.X = Painter(s).ViewToClientX(p.X);
+    in.Y = Painter(s).ViewToClientY(p.Y);
+    return in;
+}
+
+StepResult RunPainter(EditSession& s, const std::vector<ArgValue>& a) {
+    Painter(s).SetViewSize(static_cast<int>(a[0].Int), static_cast<int>(a[1].Int));
+    return Done();
+}
+
+StepResult RunFore(EditSession& s, const std::vector<ArgValue>& a) {
+    Painter(s).SetForeColour(static_cast<int>(a[0].Int));
+    return Done();
+}
+
+StepResult RunBack(EditSession& s, const std::vector<ArgValue>& a) {
+    Painter(s).SetBackColour(static_cast<int>(a[0].Int));
+    return Done();
+}
+
+StepResult RunBrush(EditSession& s, const std::vector<ArgValue>& a) {
+    Painter(s).SetBrushSize(static_cast<int>(a[0].Int));
+    return Done();
+}
+
+StepResult RunOpacity(EditSession& s, const std::vector<ArgValue>& a) {
+    Painter(s).OpacityTrackChange(static_cast<int>(a[0].Int));
+    return Done();
+}
+
+StepResult RunFade(EditSession& s, const std::vector<ArgValue>& a) {
+    Painter(s).FadeTrackChange(static_cast<int>(a[0].Int));
+    const std::string& to = a[1].Choice;
+    Painter(s).FadeToComboChange(to == "transparent" ? 0 : to == "background" ? 1 : 2);
+    return Done();
+}
+
+StepResult RunEffect(EditSession& s, const std::vector<ArgValue>& a) {
+    Painter(s).DrawEffectComboChange(a[0].Choice == "normal" ? 0 : 1);
+    return Done();
+}
+
+StepResult RunCompound(EditSession& s, const std::vector<ArgValue>& a) {
+    if (Painter(s).Compound != (a[0].Choice == "on")) Painter(s).CompoundCheckClick();
+    return Done();
+}
+
+StepResult RunPaintPress(EditSession& s, const std::vector<ArgValue>& a) {
+    ScriptedPointer& p = s.PaintPointer;
+    const MouseButton button = a[1].Choice == "left" ? MouseButton::Left : MouseButton::Right;
+    p.Pressed = true;
+    p.Button = button;
+    p.Shift = a[2].Shift;
+    p.Ctrl = a[2].Ctrl;
+    p.Alt = a[2].Alt;
+    p.X = static_cast<int>(a[0].Numbers[0]);
+    p.Y = static_cast<int>(a[0].Numbers[1]);
+    if (button == MouseButton::Left) p.LeftHeld = true;
+    if (button == MouseButton::Right) p.RightHeld = true;
+    Painter(s).FormMouseDown(PaintPointerInput(s, button));
+    return Done();
+}
+
+StepResult RunPaintPointer(EditSession& s, const std::vector<ArgValue>& a) {
+    s.PaintPointer.X = static_cast<int>(a[0].Numbers[0]);
+    s.PaintPointer.Y = static_cast<int>(a[0].Numbers[1]);
+    Painter(s).FormMouseMove(PaintPointerInput(s, MouseButton::None));
+    return Done();
+}
+
+StepResult RunPaintRelease(EditSession& s, const std::vector<ArgValue>&) {
+    ScriptedPointer& p = s.PaintPointer;
+    if (p.Button == MouseButton::Left) p.LeftHeld = false;
+    if (p.Button == MouseButton::Right) p.RightHeld = false;
+    Painter(s).FormMouseUp(PaintPointerInput(s, p.Button));
+    return Done();
+}
+
+StepResult RunReplaceColours(EditSession& s, const std::vector<ArgValue>& a) {
+    Painter(s).ReplaceColourRange(static_cast<int>(a[0].Int),
+                                  a[1].Choice == "normal" ? DrawEffect::Normal : DrawEffect::Color,
+                                  static_cast<int>(a[2].Int));
+    return Done();
+}
+
+StepResult RunPaintUndo(EditSession& s, const std::vector<ArgValue>&) {
+    Painter(s).UndoClick();
+    return Done();
+}
+
+StepResult RunPaintRedo(EditSession& s, const std::vector<ArgValue>&) {
+    Painter(s).RedoClick();
+    return Done();
+}
+
+StepResult RunPrintTexel(EditSession& s, const std::vector<ArgValue>& a) {
+    const auto t = Painter(s).TexelAt(static_cast<int>(a[0].Numbers[0]), static_cast<int>(a[0].Numbers[1]));
+    if (t)
+        s.Out() << t->S << " " << t->T << " " << static_cast<int>(t->Index) << "\n";
+    else
+        s.Out() << "-\n";
+    return Done();
+}
+
+ArgSpec Choice(std::vector<std::string> words) {
+    ArgSpec a;
+    a.Kind = ArgKind::Choice;
+    a.Choices = std::move(words);
+    return a;
+}
+
+ArgSpec IntArg(std::string name, long long lo, long long hi) {
+    ArgSpec a;
+    a.Kind = ArgKind::Int;
+    a.Placeholder = std::move(name);
+    a.Min = lo;
+    a.Max = hi;
+    return a;
+}
+
+ArgSpec KindArg(ArgKind kind, std::string name) {
+    ArgSpec a;
+    a.Kind = kind;
+    a.Placeholder = std::move(name);
+    return a;
+}
+
+void AddPaintSteps(std::vector<EditStepDef>& t) {
+    t.push_back({"painter",
+                 {IntArg("W", 1, kMaxSide), IntArg("H", 1, kMaxSide)},
+                 "the skin painter's view size in pixels (400 x 300 at the start)",
+                 RunPainter});
+    t.push_back({"fore", {IntArg("N", 0, 255)}, "the painter's foreground colour", RunFore});
+    t.push_back({"back", {IntArg("N", 0, 255)}, "the painter's background colour", RunBack});
+    t.push_back({"brush", {IntArg("N", 0, 1000)}, "the brush size (kept within 1 ... 8)", RunBrush});
+    t.push_back({"opacity", {IntArg("P", 0, 100)}, "the painting opacity in percent", RunOpacity});
+    t.push_back({"fade",
+                 {IntArg("N", 0, 1000000), Choice({"transparent", "background", "both"})},
+                 "the fade length and what the stroke fades to",
+                 RunFade});
+    t.push_back({"effect", {Choice({"normal", "color"})}, "the draw effect", RunEffect});
+    t.push_back({"compound", {Choice({"on", "off"})}, "Compund Effect", RunCompound});
+    t.push_back({"paint-press",
+                 {KindArg(ArgKind::Pixel, "X,Y"), Choice({"left", "right"}), KindArg(ArgKind::Keys, "KEYS")},
+                 "press at pixel X,Y of the painter's view (0,0 top-left), KEYS - or shift+ctrl+alt",
+                 RunPaintPress});
+    t.push_back({"paint-pointer",
+                 {KindArg(ArgKind::Pixel, "X,Y")},
+                 "painter pointer to X,Y of its view, buttons and keys as pressed",
+                 RunPaintPointer});
+    t.push_back({"paint-release", {}, "the button of the last paint press goes up", RunPaintRelease});
+    t.push_back({"replace-colours",
+                 {IntArg("COLOUR", 0, 255), Choice({"normal", "color"}), IntArg("OPACITY", 0, 100)},
+                 "Replace Color Range from fore to back with COLOUR in EFFECT at OPACITY percent",
+                 RunReplaceColours});
+    t.push_back({"paint-undo", {}, "Undo of the paint undo list", RunPaintUndo});
+    t.push_back({"paint-redo", {}, "Redo of the paint undo list", RunPaintRedo});
+    t.push_back({"print texel",
+                 {KindArg(ArgKind::Pixel, "X,Y")},
+                 "the texel column and row under painter pixel X,Y and its palette index, or -",
+                 RunPrintTexel});
+}
+
+} // namespace
+
+void AppendPaintSteps(std::vector<EditStepDef>& t) {
+    AddPaintSteps(t);
+}
+
+bool IsPaintStep(std::string_view name) {
+    static const std::vector<EditStepDef> own = [] {
+        std::vector<EditStepDef> t;
+        AddPaintSteps(t);
+        return t;
+    }();
+    for (const auto& s : own)
+        if (s.Name == name) return true;
+    return false;
+}
+
+} // namespace karst

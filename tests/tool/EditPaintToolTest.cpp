@@ -1,0 +1,128 @@
+// karst-tool edit: the skin painter's steps run through the program on two skin triangles seen by the
+// session's camera, with what they print and what they paint into the written skin.
+#include "skins/SkinTestModel.h"
+
+#include "editor/EditPaintSteps.h"
+#include "formats/Native.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace karst;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolResult {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class EditPaintToolTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir_ = fs::temp_directory_path() / ("karst-EditPaint-" + name + "-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        TCompleteModel m;
+        test::MakeQuadModel(m, 2);
+        ASSERT_TRUE(SaveNative(m, Path("quad.kst")).Ok());
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    ToolResult Tool(const std::string& args) const {
+        const std::string cmd = "cd '" + dir_.string() + "' && '" + KARST_BIN_DIR + "/karst-tool' " + args +
+                                " >tool.out 2>tool.err";
+        const int raw = std::system(cmd.c_str());
+        ToolResult r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = ReadText(dir_ / "tool.out");
+        r.err = ReadText(dir_ / "tool.err");
+        return r;
+    }
+    fs::path dir_;
+};
+
+} // namespace
+
+// The quad seen by the session's camera: painter pixel (200, 150) shows skin 0's texel (15, 18), index
+// 143; the view's corner shows no model.
+TEST_F(EditPaintToolTest, PaintStepsPrintWhatThePainterDid) {
+    struct Case {
+        const char* steps;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"print texel 200,150 print texel 0,0", "15 18 143\n-\n"},
+        {"painter 100 80 print texel 50,40 print texel 200,150", "15 18 143\n-\n"},
+        // A dab in the foreground colour; at opacity 0 and off the model it changes nothing.
+        {"fore 7 paint-press 200,150 left - paint-release print texel 200,150", "15 18 7\n"},
+        {"opacity 0 fore 7 paint-press 200,150 left - paint-release print texel 200,150", "15 18 143\n"},
+        {"fore 7 paint-press 0,0 left - paint-release print texel 200,150", "15 18 143\n"},
+        {"fore 7 paint-press 200,150 left - paint-release paint-undo print texel 200,150 paint-redo print "
+         "texel 200,150",
+         "15 18 143\n15 18 7\n"},
+        // Alt picks the texel's colour as the foreground: the stroke after it paints 143 again.
+        {"fore 7 paint-press 200,150 left alt paint-release paint-press 200,150 left - paint-release print "
+         "texel 200,150",
+         "15 18 143\n"},
+        {"brush 3 effect color compound on fade 10 both fore 7 back 5 paint-press 190,150 left - "
+         "paint-pointer 200,150 paint-release print texel 200,150",
+         "15 18 14\n"},
+        // Replace Color Range takes its range from fore to back, both ends included.
+        {"fore 143 back 143 replace-colours 7 normal 100 print texel 200,150", "15 18 7\n"},
+        {"fore 100 back 140 replace-colours 7 normal 100 print texel 200,150", "15 18 143\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        const ToolResult r = Tool(std::string("edit quad.kst - ") + c.steps);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.out);
+    }
+}
+
+TEST_F(EditPaintToolTest, APaintedTexelIsWrittenAndUsageErrorsAreRefused) {
+    ASSERT_EQ(Tool("edit quad.kst out.kst fore 7 paint-press 200,150 left - paint-release").status, 0);
+    TCompleteModel out;
+    ASSERT_TRUE(LoadNative(out, Path("out.kst")).Ok());
+    ASSERT_FALSE(out.Skins.empty());
+    EXPECT_EQ(out.Skins[0][static_cast<std::size_t>(18 * out.Header.SkinWidth + 15)], 7);
+    for (const char* steps : {"fore 256", "opacity 101", "effect bright", "fade 3 nowhere", "painter 0 10",
+                              "compound maybe", "replace-colours 7 normal 101"}) {
+        SCOPED_TRACE(steps);
+        EXPECT_EQ(Tool(std::string("edit quad.kst - ") + steps).status, 2);
+    }
+}
+
+TEST(EditPaintStepsTest, EveryPaintStepIsRunByACaseOfThisFile) {
+    const std::string source =
+        ReadText(fs::path(KARST_SOURCE_DIR) / "tests" / "tool" / "EditPaintToolTest.cpp");
+    ASSERT_FALSE(source.empty());
+    int paintSteps = 0;
+    for (const auto& step : EditSteps()) {
+        if (!IsPaintStep(step.Name)) continue;
+        ++paintSteps;
+        bool found = false;
+        for (const char* before : {"\"", " "})
+            for (const char* after : {" ", "\""})
+                found = found || source.find(std::string(before) + step.Name + after) != std::string::npos;
+        EXPECT_TRUE(found) << "no case runs '" << step.Name << "'";
+    }
+    EXPECT_GT(paintSteps, 0);
+}
