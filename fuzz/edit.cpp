@@ -153,7 +153,7 @@ std::string Number(ByteSource& b, bool exact) {
     return G9(kOtherNumbers[k % no]);
 }
 
-// One argument of the spec's form, drawn from the bytes.
+// One argument of the form its ArgSpec gives, drawn from the bytes.
 std::string Sample(const ArgSpec& spec, ByteSource& b, bool exact) {
     const std::uint8_t k = b.Next();
     if (!spec.Choices.empty() && (spec.Kind == ArgKind::Choice || k >= 224))

@@ -25,7 +25,7 @@
 namespace karst {
 
 enum class ArgKind : std::uint8_t {
-    Choice,   // only the words of the spec's choices
+    Choice,   // only the words the ArgSpec lists
     Int,      // a whole number within [Min, Max]
     Numbers,  // Count decimal numbers joined by commas, each finite as a 32-bit float
     Positive, // one decimal number above 0, finite as a 32-bit float
