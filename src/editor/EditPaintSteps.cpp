@@ -72,17 +72,9 @@ StepResult RunCompound(EditSession& s, const std::vector<ArgValue>& a) {
 }
 
 StepResult RunPaintPress(EditSession& s, const std::vector<ArgValue>& a) {
-    ScriptedPointer& p = s.PaintPointer;
     const MouseButton button = a[1].Choice == "left" ? MouseButton::Left : MouseButton::Right;
-    p.Pressed = true;
-    p.Button = button;
-    p.Shift = a[2].Shift;
-    p.Ctrl = a[2].Ctrl;
-    p.Alt = a[2].Alt;
-    p.X = static_cast<int>(a[0].Numbers[0]);
-    p.Y = static_cast<int>(a[0].Numbers[1]);
-    if (button == MouseButton::Left) p.LeftHeld = true;
-    if (button == MouseButton::Right) p.RightHeld = true;
+    s.PaintPointer.Press(button, static_cast<int>(a[0].Numbers[0]), static_cast<int>(a[0].Numbers[1]),
+                         a[2].Shift, a[2].Ctrl, a[2].Alt);
     Painter(s).FormMouseDown(PaintPointerInput(s, button));
     return Done();
 }
@@ -95,10 +87,8 @@ StepResult RunPaintPointer(EditSession& s, const std::vector<ArgValue>& a) {
 }
 
 StepResult RunPaintRelease(EditSession& s, const std::vector<ArgValue>&) {
-    ScriptedPointer& p = s.PaintPointer;
-    if (p.Button == MouseButton::Left) p.LeftHeld = false;
-    if (p.Button == MouseButton::Right) p.RightHeld = false;
-    Painter(s).FormMouseUp(PaintPointerInput(s, p.Button));
+    s.PaintPointer.Release();
+    Painter(s).FormMouseUp(PaintPointerInput(s, s.PaintPointer.Button));
     return Done();
 }
 

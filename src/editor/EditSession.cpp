@@ -133,16 +133,8 @@ MouseInput EditSession::PointerInput(MouseButton changed) const {
 }
 
 void EditSession::Press(int pane, int x, int y, MouseButton button, bool shift, bool ctrl, bool alt) {
-    pointer_.Pressed = true;
     pointer_.Pane = pane;
-    pointer_.Button = button;
-    pointer_.Shift = shift;
-    pointer_.Ctrl = ctrl;
-    pointer_.Alt = alt;
-    pointer_.X = x;
-    pointer_.Y = y;
-    if (button == MouseButton::Left) pointer_.LeftHeld = true;
-    if (button == MouseButton::Right) pointer_.RightHeld = true;
+    pointer_.Press(button, x, y, shift, ctrl, alt);
     editor_->FormMouseDown(PointerInput(button));
 }
 
@@ -153,10 +145,8 @@ void EditSession::PointerTo(int x, int y) {
 }
 
 void EditSession::Release() {
-    const MouseButton button = pointer_.Button;
-    if (button == MouseButton::Left) pointer_.LeftHeld = false;
-    if (button == MouseButton::Right) pointer_.RightHeld = false;
-    editor_->FormMouseUp(PointerInput(button));
+    pointer_.Release();
+    editor_->FormMouseUp(PointerInput(pointer_.Button));
 }
 
 } // namespace karst

@@ -35,6 +35,24 @@ struct ScriptedPointer {
     bool Shift = false, Ctrl = false, Alt = false;
     bool LeftHeld = false, RightHeld = false;
     int X = 0, Y = 0; // the last position, pixels of the pane
+
+    // A button goes down at (x, y) with the keys held; the button stays held until Release.
+    void Press(MouseButton button, int x, int y, bool shift, bool ctrl, bool alt) {
+        Pressed = true;
+        Button = button;
+        Shift = shift;
+        Ctrl = ctrl;
+        Alt = alt;
+        X = x;
+        Y = y;
+        if (button == MouseButton::Left) LeftHeld = true;
+        if (button == MouseButton::Right) RightHeld = true;
+    }
+    // The button of the last press goes up.
+    void Release() {
+        if (Button == MouseButton::Left) LeftHeld = false;
+        if (Button == MouseButton::Right) RightHeld = false;
+    }
 };
 
 class EditSession : public EditorView {

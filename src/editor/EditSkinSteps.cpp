@@ -145,17 +145,9 @@ StepResult RunSkinZoom(EditSession& s, const std::vector<ArgValue>& a) {
 }
 
 StepResult RunSkinPress(EditSession& s, const std::vector<ArgValue>& a) {
-    ScriptedPointer& p = s.SkinPointer;
     const MouseButton button = a[1].Choice == "left" ? MouseButton::Left : MouseButton::Right;
-    p.Pressed = true;
-    p.Button = button;
-    p.Shift = a[2].Shift;
-    p.Ctrl = a[2].Ctrl;
-    p.Alt = a[2].Alt;
-    p.X = static_cast<int>(a[0].Numbers[0]);
-    p.Y = static_cast<int>(a[0].Numbers[1]);
-    if (button == MouseButton::Left) p.LeftHeld = true;
-    if (button == MouseButton::Right) p.RightHeld = true;
+    s.SkinPointer.Press(button, static_cast<int>(a[0].Numbers[0]), static_cast<int>(a[0].Numbers[1]),
+                        a[2].Shift, a[2].Ctrl, a[2].Alt);
     Skins(s).FormMouseDown(SkinPointerInput(s, button));
     return Done();
 }
@@ -168,10 +160,8 @@ StepResult RunSkinPointer(EditSession& s, const std::vector<ArgValue>& a) {
 }
 
 StepResult RunSkinRelease(EditSession& s, const std::vector<ArgValue>&) {
-    ScriptedPointer& p = s.SkinPointer;
-    if (p.Button == MouseButton::Left) p.LeftHeld = false;
-    if (p.Button == MouseButton::Right) p.RightHeld = false;
-    Skins(s).FormMouseUp(SkinPointerInput(s, p.Button));
+    s.SkinPointer.Release();
+    Skins(s).FormMouseUp(SkinPointerInput(s, s.SkinPointer.Button));
     return Done();
 }
 
