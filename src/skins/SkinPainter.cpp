@@ -548,6 +548,8 @@ bool SkinPainter::ReplaceColourRange(int replacement, DrawEffect effect, int opa
     editor_.Undo.Paint.Undos.Push(std::move(record), m);
     skins_.Notify(kNotifySkinRebuild);
     skins_.Notify(kNotifyRepaint);
+    // The main camera view shows the recoloured skin as it shows a stroke.
+    if (UpdateMainView) RequestMainRedraw(RedrawRequest::CameraOnly());
     Repaint();
     return true;
 }

@@ -195,6 +195,7 @@ class TMainForm : public QMainWindow, public EditorView {
     TExtrudeDistForm* ExtrudeDistForm() const { return extrudeDist_; }
     TSkinEditForm* SkinEditForm() const { return skinEdit_.get(); }
     TSkinPainterForm* SkinPainterForm() const { return painterForm_.get(); }
+    SkinPainter* Painter() const { return painter_.get(); }
 
     // Pane input at the window edge (client coordinates).
     void PaneMouseDown(QMouseEvent* e);

@@ -372,7 +372,9 @@ TEST_F(SkinPainterTest, ReplaceColourRangeIsOneUndoableStep) {
     const auto before = Skin();
     painter.ColourListClick(10);
     painter.ColourListRightPress(20);
+    session.cameraRedraws = 0;
     ASSERT_TRUE(painter.ReplaceColourRange(kGreen, DrawEffect::Normal, 100));
+    EXPECT_GT(session.cameraRedraws, 0); // "Update Main View"
     for (std::size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(Skin()[i], (before[i] >= 10 && before[i] <= 20) ? kGreen : before[i]) << i;
     EXPECT_EQ(PaintRecords(), 1);

@@ -136,6 +136,16 @@ TEST_F(SkinPainterFormTest, TracksAndEditsFollowEachOther) {
     Get<QLineEdit>("OpacityEdit")->textEdited("30");
     EXPECT_EQ(Get<QSlider>("OpacityTrack")->value(), 30);
     EXPECT_EQ(painter->Opacity, 30);
+    // The stroke controls reach the painter.
+    Get<QComboBox>("FadeToCombo")->setCurrentIndex(2);
+    EXPECT_EQ(painter->FadeToItem, FadeTo::Both);
+    Get<QComboBox>("DrawEffectCombo")->setCurrentIndex(1);
+    EXPECT_EQ(painter->Effect, DrawEffect::Color);
+    Get<QCheckBox>("CompoundCheck")->click();
+    EXPECT_TRUE(painter->Compound);
+    Get<QSpinBox>("DrawBrushSizeUpDown")->setValue(8);
+    EXPECT_EQ(painter->BrushSize, 8);
+    EXPECT_EQ(Get<QLineEdit>("DrawBrushSizeEdit")->text(), "8");
 }
 
 TEST_F(SkinPainterFormTest, PressOnTheViewPaintsAndUndoCaptionFollows) {
