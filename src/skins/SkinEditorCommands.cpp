@@ -102,8 +102,12 @@ void SkinEditor::FinishMappingEdit(std::unique_ptr<BaseUndoNode> record, const S
                                    bool renumbers) {
     if (before.SameAs(doc_.Main)) return;
     SetModified();
-    // Redo records made before the renumbering would name skin vertices that now mean others.
-    if (renumbers) lists_.Skin.Redos.Clear();
+    // The skin vertices now have new numbers: records made for the old ones anywhere (the main list
+    // included) are refused from here on, and redo records made before it are dropped.
+    if (renumbers) {
+        doc_.Main.Renumbered(ModelPart::SkinVerts);
+        lists_.Skin.Redos.Clear();
+    }
     PushSkinRecord(std::move(record));
 }
 
@@ -233,6 +237,7 @@ void SkinEditor::AddNewSkinClick() {
         InsertSkinCopy(m, index, current);
         if (index <= current) ++current; // the same picture stays current
     }
+    m.Renumbered(ModelPart::Skins);
     ClearSkinAndPaintLists();
     SetModified();
     currentSkin_ = current;
@@ -248,6 +253,7 @@ void SkinEditor::DeleteCurrentSkinClick() {
         return;
     TCompleteModel& m = doc_.Main;
     RemoveSkin(m, CurrentSkin());
+    m.Renumbered(ModelPart::Skins);
     ClearSkinAndPaintLists();
     SetModified();
     ReloadSkinImage();
@@ -282,6 +288,7 @@ void SkinEditor::ResizeSkinClick() {
         } else {
             try {
                 ResizeSkins(m, *w, *h);
+                m.Renumbered(ModelPart::Skins);
                 ClearSkinAndPaintLists();
                 SetModified();
                 view_->SkinSizeChanged(m.Header.SkinWidth, m.Header.SkinHeight);
@@ -363,6 +370,7 @@ void SkinEditor::SelectImageClick() {
                     "Size difference", MsgButtons::OkCancel, MsgIcon::Question) != MsgResult::Ok)
                 return;
             ConformSkins(m, w, h);
+            m.Renumbered(ModelPart::Skins);
             view_->SkinSizeChanged(w, h);
         }
         // The image rows as they stand in the file, each padded to the skin's width (the stride).

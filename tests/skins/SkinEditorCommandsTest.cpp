@@ -7,7 +7,10 @@
 #include "image/Pcx.h"
 #include "image/Png.h"
 #include "render/ColourScheme.h"
+#include "undo/ModelShape.h"
 #include "undo/SkinPaintUndoNode.h"
+
+#include <functional>
 
 namespace karst {
 namespace {
@@ -555,6 +558,92 @@ TEST_F(SkinEditorTest, AFailedSkinMeshExportIsReported) {
     EXPECT_FALSE(ed.SkinMeshToAscClick());
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "Could not write file: " + name);
+}
+
+// Commands that give skin vertices or skins new numbers renew that numbering, so a record made for
+// the old numbers, on any list, no longer fits even where the counts stayed the same; undoing a
+// mapping command brings its numbering back.
+TEST_F(SkinEditorTest, RenumberingCommandsRenewTheNumberingOfWhatTheyRenumber) {
+    TempDir dir;
+    const std::string mesh = dir.File("mesh.asc");
+    host.saveAnswers.push_back(mesh);
+    ASSERT_TRUE(ed.SkinMeshToAscClick());
+    const std::string pcx = WritePcxFile(dir, "small.pcx", 32, 16);
+    struct Case {
+        const char* name;
+        ModelPart part;
+        bool undoable;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"detach", ModelPart::SkinVerts, true,
+         [&] {
+             ed.SelectFaceButClick();
+             doc.Main.Tris[0].SkinSelected = 1;
+             ed.DetachButClick();
+         }},
+        {"delete", ModelPart::SkinVerts, true,
+         [&] {
+             Sv(3).Selected = 1;
+             ed.DeleteSelectedButClick();
+         }},
+        {"get position", ModelPart::SkinVerts, true,
+         [&] {
+             doc.Main.Tris[0].Selected = 1;
+             view.mainFaces = true;
+             host.getPositionAnswers.push_back(GetPositionAnswer{ProjectionSide::Front, 90, false});
+             ed.GetPositionFromModelClick();
+         }},
+        {"skin mesh of the same count", ModelPart::SkinVerts, true,
+         [&] {
+             Sv(0).S += 5; // moved, so the file changes the mapping
+             host.openAnswers.push_back({mesh});
+             ed.SkinMeshFromAscClick();
+         }},
+        {"add skin", ModelPart::Skins, false,
+         [&] {
+             host.addSkinAnswers.push_back(AddNewSkinAnswer{SkinInsertPlace::AfterLast, 0});
+             ed.AddNewSkinClick();
+         }},
+        {"delete skin", ModelPart::Skins, false,
+         [&] {
+             host.answers.push_back(MsgResult::Yes);
+             ed.DeleteCurrentSkinClick();
+         }},
+        {"resize to the same size", ModelPart::Skins, false,
+         [&] {
+             host.resizeAnswers.push_back(SkinResizeAnswer{"64", "32"});
+             ed.ResizeSkinClick();
+         }},
+        {"skin image of another size", ModelPart::Skins, false,
+         [&] {
+             host.answers.push_back(MsgResult::Ok);
+             host.openAnswers.push_back({pcx});
+             ed.SelectImageClick();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeQuadModel(doc.Main, 3);
+        ed.ReloadSkinImage();
+        ed.SelectVertexButClick();
+        lists.Skin.Clear();
+        const ModelNumbering before = doc.Main.Numbering;
+        const ModelShape shape = ModelShape::Of(doc.Main);
+        c.run();
+        ASSERT_EQ(doc.Modified, 1);
+        doc.Modified = 0;
+        EXPECT_FALSE(doc.Main.Numbering.Matches(before, c.part));
+        EXPECT_FALSE(ModelShape::Of(doc.Main).Matches(shape, c.part));
+        const ModelPart others = c.part == ModelPart::Skins
+                                     ? ModelPart::Verts | ModelPart::Tris | ModelPart::SkinVerts
+                                     : ModelPart::Verts | ModelPart::Tris | ModelPart::Skins;
+        EXPECT_TRUE(doc.Main.Numbering.Matches(before, others));
+        if (c.undoable) {
+            ed.UndoClick();
+            EXPECT_TRUE(doc.Main.Numbering.Matches(before, c.part));
+        }
+    }
 }
 
 } // namespace
