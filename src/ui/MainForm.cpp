@@ -218,12 +218,18 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
     for (const auto& [tool, name] : kToolButtons)
         if (auto* b = qobject_cast<QToolButton*>(Control(name)))
             connect(b, &QToolButton::clicked, this, [this, t = tool] {
-                // Create Vertex and Build Face have handlers of their own around ToolButtonClick.
+                // Create Vertex and Build Face have handlers of their own around ToolButtonClick;
+                // the (disabled) Create Fan and Create Strip buttons have the session's handlers,
+                // the same ones their key bindings and edit steps run.
                 Dispatch([&] {
                     if (t == ToolButton::CreateVertex)
                         editor_.CreateVertexButClick();
                     else if (t == ToolButton::BuildFace)
                         editor_.BuildFaceButClick();
+                    else if (t == ToolButton::CreateFan)
+                        editor_.CreateFanButClick();
+                    else if (t == ToolButton::CreateStrip)
+                        editor_.CreateStripButClick();
                     else
                         editor_.ToolButtonClick(t);
                 });
