@@ -502,11 +502,16 @@ void TSkinEditForm::BuildBottomPanel() {
             b->setVisible(false);
         }
     }
-    label("Label2", "");
+    // The read-outs give way in a narrow window (cut short, never drawn over the mode buttons).
+    auto readOut = [](QLabel* l) {
+        l->setMinimumWidth(1); // their whole text where there is room, less where there is not
+        return l;
+    };
+    readOut(label("Label2", ""));
     h->addStretch(1);
     // A click on the caption or on the read-out measures the unused space.
-    label("Label1", "Unused Space:")->installEventFilter(this);
-    label("SpaceLabel", "")->installEventFilter(this);
+    readOut(label("Label1", "Unused Space:"))->installEventFilter(this);
+    readOut(label("SpaceLabel", ""))->installEventFilter(this);
 }
 
 bool TSkinEditForm::eventFilter(QObject* o, QEvent* e) {

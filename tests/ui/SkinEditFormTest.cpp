@@ -371,6 +371,41 @@ TEST_F(SkinEditFormTest, WindowHidesOnCloseKeepsOnTopAndShowsTheMainWindow) {
     EXPECT_TRUE(form->isVisible());
 }
 
+// At every width down to the minimum the bottom strip's visible controls stand side by side inside
+// it: the mode buttons whole, the read-outs cut short rather than drawn over them.
+TEST_F(SkinEditFormTest, BottomStripControlsNeverOverlap) {
+    Ed().SpaceLabel = "43.2098765432101"; // as long as the read-out gets
+    skins->Mirror();
+    for (int width : {630, 400, 300, 230}) {
+        SCOPED_TRACE(width);
+        skins->resize(width, 400);
+        Pump();
+        QWidget* strip = skins->Control("BottomPanel");
+        std::vector<QRect> shown;
+        for (const char* name :
+             {"Label3", "SelectVertexBut", "SelectFaceBut", "Label2", "Label1", "SpaceLabel"}) {
+            QWidget* w = skins->Control(name);
+            ASSERT_NE(w, nullptr) << name;
+            if (!w->isVisible() || w->width() == 0) continue;
+            const QRect r = w->geometry();
+            EXPECT_TRUE(strip->rect().contains(r)) << name;
+            for (const QRect& other : shown)
+                EXPECT_FALSE(r.intersects(other)) << name;
+            shown.push_back(r);
+        }
+        for (const char* name : {"Label3", "SelectVertexBut", "SelectFaceBut"}) {
+            QWidget* w = skins->Control(name);
+            EXPECT_GE(w->width(), w->minimumSizeHint().width()) << name;
+        }
+        // Where there is room, the read-out shows whole.
+        if (width >= 500)
+            for (const char* name : {"Label1", "SpaceLabel"}) {
+                QWidget* w = skins->Control(name);
+                EXPECT_GE(w->width(), w->sizeHint().width()) << name;
+            }
+    }
+}
+
 TEST_F(SkinEditFormTest, ZoomIsBoundedAndTheScrollBarsFollowTheZoomedSkin) {
     const SkinViewMetrics& m = Ed().Metrics();
     const int roomW = m.ClientWidth - m.PanelWidth, roomH = m.ClientHeight - m.BottomPanelHeight;
