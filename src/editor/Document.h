@@ -93,6 +93,8 @@ class Document {
 
     // The host answers the document's dialogs and shows its messages for the document's lifetime.
     Document(DocumentView& view, Host& host, ModelFileIo io = DefaultModelFileIo());
+    // The host the document was given; the editor and the skin windows' cores ask theirs of it too.
+    Host& Dialogs() const { return host_; }
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 

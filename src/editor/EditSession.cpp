@@ -8,7 +8,7 @@ namespace karst {
 
 EditSession::EditSession(std::ostream& out) : out_(out) {
     // A scripted pointer is on no screen: it is never wrapped at the screen's edges.
-    editor_ = std::make_unique<Editor>(*this);
+    editor_ = std::make_unique<Editor>(*this, host_);
     editor_->PointerWarpSupported = false;
 }
 

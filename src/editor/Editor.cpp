@@ -86,8 +86,10 @@ void Editor::DocumentBridge::SaveConfiguration() {
 
 // ---- Construction and start-up -----------------------------------------------------------------
 
-Editor::Editor(EditorView& view, ModelFileIo io)
-    : view_(view), bridge_(*this), skinBridge_(*this), Doc(bridge_, CurrentHost(), std::move(io)) {
+Editor::Editor(EditorView& view, ModelFileIo io) : Editor(view, CurrentHost(), std::move(io)) {}
+
+Editor::Editor(EditorView& view, Host& host, ModelFileIo io)
+    : view_(view), bridge_(*this), skinBridge_(*this), Doc(bridge_, host, std::move(io)) {
     SkinEdit.SetView(&skinBridge_);
     Layout.PanelWidth = kSidePanelWidth;
     for (auto& s : surfaces_) {
@@ -277,7 +279,7 @@ void Editor::RunUndoList(UndoList& list) {
     std::string refused;
     RunMainUndoCommand(list, ctx, &refused);
     if (!refused.empty())
-        CurrentHost().MessageBox("\"" + refused +
+        Doc.Dialogs().MessageBox("\"" + refused +
                                      "\" would move vertices beyond the coordinates a model can hold.",
                                  "Error", MsgButtons::Ok, MsgIcon::Error);
     AfterUndoCommand(before);
@@ -327,7 +329,7 @@ void Editor::DecreaseGridSizeClick() {
 }
 
 void Editor::GroundPlanePositionClick() {
-    RequestRedraw(GroundPlanePosition(View, CurrentHost()));
+    RequestRedraw(GroundPlanePosition(View, Doc.Dialogs()));
 }
 
 void Editor::DisplayItemClick(DisplayItem item) {

@@ -167,7 +167,10 @@ class Editor {
     static constexpr int kSidePanelWidth = 100;
     static constexpr int kEffectPanelBonesTop = 206;
 
+    // The session answers its dialogs and shows its messages through `host` for its lifetime (the
+    // first form takes the host current at construction).
     explicit Editor(EditorView& view, ModelFileIo io = DefaultModelFileIo());
+    Editor(EditorView& view, Host& host, ModelFileIo io = DefaultModelFileIo());
     ~Editor();
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;

@@ -1,6 +1,7 @@
 // The editor session's commands: tools, selection mode and axis buttons, the selection and visibility
 // commands, the effect range and the numeric type-in.
 #include "editor/Editor.h"
+#include "editor/FrameDialogs.h"
 
 #include "editor/NavigationText.h"
 #include "platform/Host.h"
@@ -56,8 +57,8 @@ std::string InvalidIntegerMessage(const std::string& text) {
     return "'" + text + "' is not a valid integer value";
 }
 
-void ShowError(const std::string& text) {
-    CurrentHost().MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
+void ShowError(Host& host, const std::string& text) {
+    host.MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
 }
 
 } // namespace
@@ -320,10 +321,10 @@ void Editor::EffectMinEditExit() {
     if (TransformDragUnderWay()) return;
     const auto mn = ParseIntText(Effect.MinText);
     if (!mn) {
-        ShowError(InvalidIntegerMessage(Effect.MinText));
+        ShowError(Doc.Dialogs(), InvalidIntegerMessage(Effect.MinText));
         return;
     }
-    if (*mn < 0) Effect.MinText = "0";
+    if (*mn < 0) Effect.MinText = std::string(1, '0'); // not = "0": g++ 12 warns falsely there
     const auto mx = ParseIntText(Effect.MaxText);
     if (mx && *mx < *ParseIntText(Effect.MinText)) Effect.MinText = Effect.MaxText;
     Effect.MinUpDown.SetPosition(*ParseIntText(Effect.MinText));
@@ -336,7 +337,7 @@ void Editor::EffectMaxEditExit() {
     if (TransformDragUnderWay()) return;
     const auto mx = ParseIntText(Effect.MaxText);
     if (!mx) {
-        ShowError(InvalidIntegerMessage(Effect.MaxText));
+        ShowError(Doc.Dialogs(), InvalidIntegerMessage(Effect.MaxText));
         return;
     }
     if (*mx >= Doc.Main.Header.NumFrames)
@@ -360,28 +361,9 @@ void Editor::EffectMaxUpDownClick(int step) {
     RefreshFrameRanges();
 }
 
-namespace {
-
-// "Choose a Frame": the host's parameter dialog "ChooseFrameForm" with one field "No.", the frame
-// number; nothing on Cancel or when the answer is not a frame.
-std::optional<int> ChooseFrame(const TCompleteModel& m, int preselected) {
-    ParameterDialogRequest r;
-    r.name = "ChooseFrameForm";
-    r.caption = "Choose a Frame";
-    r.fields = {{"No.", std::to_string(preselected)}};
-    r.okText = "Ok";
-    const auto answer = CurrentHost().AskParameters(r);
-    if (!answer || answer->empty()) return std::nullopt;
-    const auto v = ParseIntText(answer->front());
-    if (!v || *v < 0 || *v >= m.Header.NumFrames) return std::nullopt;
-    return v;
-}
-
-} // namespace
-
 void Editor::EffectMinUpDownMouseUp(MouseButton button) {
     if (button != MouseButton::Right || TransformDragUnderWay()) return;
-    if (const auto f = ChooseFrame(Doc.Main, Effect.MinUpDown.Position)) {
+    if (const auto f = ChooseFrame(Doc.Dialogs(), Doc.Main, Effect.MinUpDown.Position)) {
         Effect.MinUpDown.SetLimits(0, std::max(0, Doc.Main.Header.NumFrames - 1));
         Effect.MinUpDown.SetPosition(*f);
         RefreshFrameRanges();
@@ -390,7 +372,7 @@ void Editor::EffectMinUpDownMouseUp(MouseButton button) {
 
 void Editor::EffectMaxUpDownMouseUp(MouseButton button) {
     if (button != MouseButton::Right || TransformDragUnderWay()) return;
-    if (const auto f = ChooseFrame(Doc.Main, Effect.MaxUpDown.Position)) {
+    if (const auto f = ChooseFrame(Doc.Dialogs(), Doc.Main, Effect.MaxUpDown.Position)) {
         Effect.MaxUpDown.SetPosition(*f);
         RefreshFrameRanges();
     }
@@ -457,7 +439,7 @@ bool Editor::ApplyButClick() {
     for (std::size_t k = 0; k < 3; ++k) {
         const auto v = ParseFloatText(*valueTexts[k]);
         if (!v) {
-            ShowError(InvalidFloatMessage(*valueTexts[k]));
+            ShowError(Doc.Dialogs(), InvalidFloatMessage(*valueTexts[k]));
             return false;
         }
         value[k] = *v;
@@ -466,7 +448,7 @@ bool Editor::ApplyButClick() {
         for (std::size_t k = 0; k < 3; ++k) {
             const auto v = ParseFloatText(*originTexts[k]);
             if (!v) {
-                ShowError(InvalidFloatMessage(*originTexts[k]));
+                ShowError(Doc.Dialogs(), InvalidFloatMessage(*originTexts[k]));
                 return false;
             }
             origin[k] = *v;
@@ -490,13 +472,14 @@ bool Editor::ApplyButClick() {
         for (std::size_t k = 0; k < 3; ++k) {
             factor[k] = value[k] * 0.01;
             if (factor[k] == 0.0) {
-                ShowError("A scale of 0 % cannot be applied or undone.");
+                ShowError(Doc.Dialogs(), "A scale of 0 % cannot be applied or undone.");
                 return false;
             }
             invertible = invertible && FitsFloat(1.0 / factor[k]);
         }
         if (!invertible) {
-            ShowError("The transform would move vertices beyond the coordinates a model can hold.");
+            ShowError(Doc.Dialogs(),
+                      "The transform would move vertices beyond the coordinates a model can hold.");
             return false;
         }
         record = std::make_unique<ScaleUndoNode>("Scale", m, first, last, origin[0], origin[1], origin[2],
@@ -508,7 +491,8 @@ bool Editor::ApplyButClick() {
     // vouch for it) and refuses before anything changes.
     const UndoContext ctx{m, Doc.ShownReference, current};
     if (!record->Apply(ctx)) {
-        ShowError("The transform would move vertices beyond the coordinates a model can hold.");
+        ShowError(Doc.Dialogs(),
+                  "The transform would move vertices beyond the coordinates a model can hold.");
         return false;
     }
     record->Invert();

@@ -14,12 +14,12 @@ namespace karst {
 
 namespace {
 
-void ShowMeshError(const std::string& text) {
-    CurrentHost().MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
+void ShowMeshError(Host& host, const std::string& text) {
+    host.MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
 }
 
-bool YesTo(const std::string& text, const std::string& title) {
-    return CurrentHost().MessageBox(text, title, MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
+bool YesTo(Host& host, const std::string& text, const std::string& title) {
+    return host.MessageBox(text, title, MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
 }
 
 // Triangle corners are signed 16-bit numbers: the model cannot hold more.
@@ -99,7 +99,7 @@ void Editor::CreateStripButClick() {
 void Editor::AppendPendingVertex() {
     if (Drag.State != InteractionState::PlaceVertex) return;
     if (Doc.Main.Header.NumVerts >= kMaxVerts) {
-        ShowMeshError(kTooManyVerts);
+        ShowMeshError(Doc.Dialogs(), kTooManyVerts);
         return;
     }
     auto record = SnapshotForMeshEdit("Create Vertex", true);
@@ -174,14 +174,17 @@ void Editor::DeleteButClick() {
     bool changed = false;
     std::unique_ptr<CompleteUndoNode> record;
     if (Mode == ElementMode::Vertices) {
-        if (!YesTo("This will delete all the selected vertices and and faces using these. Are you Sure?",
+        if (!YesTo(Doc.Dialogs(),
+                   "This will delete all the selected vertices and and faces using these. Are you Sure?",
                    "Comfirmation"))
             return;
         record = SnapshotForMeshEdit("Delete", true);
         changed = DeleteSelectedVertices(m, &record->HandedFrames());
     } else {
-        if (!YesTo("This will delete all the selected faces. Are you Sure?", "Comfirmation")) return;
-        const bool isolated = YesTo("Do you want do delete any Isolated Vertcies?", "Delete Isolated");
+        if (!YesTo(Doc.Dialogs(), "This will delete all the selected faces. Are you Sure?", "Comfirmation"))
+            return;
+        const bool isolated =
+            YesTo(Doc.Dialogs(), "Do you want do delete any Isolated Vertcies?", "Delete Isolated");
         record = SnapshotForMeshEdit("Delete", true);
         changed = DeleteSelectedFaces(m, isolated, &record->HandedFrames());
     }
@@ -207,7 +210,8 @@ void Editor::MirrorButClick() {
         FinishMeshEdit(std::move(record), true);
         break;
     case MirrorResult::OutOfRange:
-        ShowMeshError("The mirror would move vertices beyond the coordinates a model can hold.");
+        ShowMeshError(Doc.Dialogs(),
+                      "The mirror would move vertices beyond the coordinates a model can hold.");
         break;
     case MirrorResult::Nothing:
         break;
@@ -233,28 +237,29 @@ void Editor::ExtrudeButClick() {
     dialog.fields = {{"Extrude Distance:", ExtrudeDistEdit}};
     dialog.okText = "Ok";
     dialog.cancelText = "Cancel";
-    const auto answer = CurrentHost().AskParameters(dialog);
+    const auto answer = Doc.Dialogs().AskParameters(dialog);
     if (!answer || answer->empty()) return;
     ExtrudeDistEdit = answer->front();
     if (!AnySelected(m, Mode)) return;
     // Only a finite decimal number is a distance ("nan", "inf" and "1e39" are not).
     const std::optional<float> distance = ParseFloatText(ExtrudeDistEdit);
     if (!distance) {
-        ShowMeshError(InvalidFloatMessage(ExtrudeDistEdit));
+        ShowMeshError(Doc.Dialogs(), InvalidFloatMessage(ExtrudeDistEdit));
         return;
     }
     if (Mode == ElementMode::Faces && m.Header.NumVerts + ExtrudeDuplicateCount(m) > kMaxVerts) {
-        ShowMeshError(kTooManyVerts);
+        ShowMeshError(Doc.Dialogs(), kTooManyVerts);
         return;
     }
     auto record = SnapshotForMeshEdit("Extrude", true);
     DeselectHidden(m);
     if (Mode != ElementMode::Faces)
-        ShowMeshError("Must be on Triangle mode");
+        ShowMeshError(Doc.Dialogs(), "Must be on Triangle mode");
     else if (!AnySelected(m, ElementMode::Faces))
-        ShowMeshError("No Faces are Selected.");
+        ShowMeshError(Doc.Dialogs(), "No Faces are Selected.");
     else if (ExtrudeSelectedFaces(m, *distance, &record->HandedFrames()).OutOfRange)
-        ShowMeshError("The extrusion would move vertices beyond the coordinates a model can hold.");
+        ShowMeshError(Doc.Dialogs(),
+                      "The extrusion would move vertices beyond the coordinates a model can hold.");
     // The record goes in on the error paths too, so Undo brings back the selection cleared here.
     for (TModelVertex& v : m.WorkVerts)
         v.Selected = 0;
@@ -268,11 +273,11 @@ void Editor::SubDivTriClick() {
     TCompleteModel& m = Doc.Main;
     const SubdivideCounts counts = SubdivideCount(m);
     if (m.Header.NumVerts + counts.Centres > kMaxVerts) {
-        ShowMeshError(kTooManyVerts);
+        ShowMeshError(Doc.Dialogs(), kTooManyVerts);
         return;
     }
     if (m.Header.NumSkinVerts + counts.SkinCentres > kMaxSkinVerts) {
-        ShowMeshError(kTooManySkinVerts);
+        ShowMeshError(Doc.Dialogs(), kTooManySkinVerts);
         return;
     }
     auto record = SnapshotForMeshEdit("Subdivide", true);

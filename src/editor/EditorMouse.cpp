@@ -215,7 +215,7 @@ void Editor::FormMouseDown(const MouseInput& in) {
 
 void Editor::WrapPointer(int& x, int& y) {
     if (!PointerWarpSupported) return;
-    Host& host = CurrentHost();
+    Host& host = Doc.Dialogs();
     int sw = 0, sh = 0;
     host.ScreenSize(sw, sh);
     if (sw < 5 || sh < 5) return;

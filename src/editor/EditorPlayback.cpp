@@ -13,8 +13,8 @@ namespace karst {
 
 namespace {
 
-void ShowError(const std::string& text) {
-    CurrentHost().MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
+void ShowError(Host& host, const std::string& text) {
+    host.MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
 }
 
 std::string InvalidIntegerMessage(const std::string& text) {
@@ -77,7 +77,7 @@ void Editor::PlayTimerTimer() {
     Doc.CurrentFrame = std::clamp(Doc.CurrentFrame, 0, n - 1);
     const int fps = std::clamp(Play.FrameRateUpDown.Position, 1, 100);
     const PlayStep step =
-        PlayTick(Play.Clock, Doc.CurrentFrame, CurrentHost().Milliseconds(), fps, first, last);
+        PlayTick(Play.Clock, Doc.CurrentFrame, Doc.Dialogs().Milliseconds(), fps, first, last);
     Play.TimeScroll.Position = std::clamp(Doc.CurrentFrame, Play.TimeScroll.Min, Play.TimeScroll.Max);
     if (busy_ || cameraState_.busy) return;
 
@@ -159,7 +159,7 @@ void Editor::MaxAnimEditExit() {
     PlayRangeControls& r = Play.Range;
     const auto mx = ParseWholeNumber(r.MaxAnimText);
     if (!mx) {
-        ShowError(InvalidIntegerMessage(r.MaxAnimText));
+        ShowError(Doc.Dialogs(), InvalidIntegerMessage(r.MaxAnimText));
         return;
     }
     const int n = Doc.Main.Header.NumFrames;
@@ -175,7 +175,7 @@ void Editor::MinAnimEditExit() {
     PlayRangeControls& r = Play.Range;
     const auto mn = ParseWholeNumber(r.MinAnimText);
     if (!mn) {
-        ShowError(InvalidIntegerMessage(r.MinAnimText));
+        ShowError(Doc.Dialogs(), InvalidIntegerMessage(r.MinAnimText));
         return;
     }
     // A first frame after the last is brought back to the last (the up-down's maximum).
@@ -196,7 +196,7 @@ void Editor::MaxAnimUpDownClick(int step) {
 
 void Editor::MinAnimUpDownMouseUp(MouseButton button) {
     if (button != MouseButton::Right) return;
-    if (const auto f = ChooseFrame(CurrentHost(), Doc.Main, Play.Range.MinAnimUpDown.Position)) {
+    if (const auto f = ChooseFrame(Doc.Dialogs(), Doc.Main, Play.Range.MinAnimUpDown.Position)) {
         Play.Range.MinAnimUpDown.SetLimits(0, std::max(0, Doc.Main.Header.NumFrames - 1));
         Play.Range.MinAnimUpDown.SetPosition(*f);
         RefreshFrameRanges();
@@ -205,7 +205,7 @@ void Editor::MinAnimUpDownMouseUp(MouseButton button) {
 
 void Editor::MaxAnimUpDownMouseUp(MouseButton button) {
     if (button != MouseButton::Right) return;
-    if (const auto f = ChooseFrame(CurrentHost(), Doc.Main, Play.Range.MaxAnimUpDown.Position)) {
+    if (const auto f = ChooseFrame(Doc.Dialogs(), Doc.Main, Play.Range.MaxAnimUpDown.Position)) {
         Play.Range.MaxAnimUpDown.SetLimits(0, std::max(0, Doc.Main.Header.NumFrames - 1));
         Play.Range.MaxAnimUpDown.SetPosition(*f);
         RefreshFrameRanges();
@@ -262,12 +262,12 @@ int Editor::SaveCameraAnimationClick() {
     if (FrameCommandBlocked()) return 0;
     // The images show the model as edited, never a pose blended by playback.
     StopPlayback();
-    if (!CurrentHost().ShowModalForm(SaveCamera)) return 0;
+    if (!Doc.Dialogs().ShowModalForm(SaveCamera)) return 0;
     SaveCamera.ShowPositions();
     CommitWork();
     RefreshFrameRanges();
     const SeriesResult result = WriteCameraAnimation(BmpEncoder());
-    if (!result.Ok()) ShowError("Could not write file: " + result.FailedName);
+    if (!result.Ok()) ShowError(Doc.Dialogs(), "Could not write file: " + result.FailedName);
     if (Doc.ShownReference) {
         UpdateFaceNormals(Doc.Main, Doc.ShownReference, Doc.CurrentFrame);
         RequestRedraw(RedrawRequest::AllPanes());

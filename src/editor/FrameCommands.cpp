@@ -12,8 +12,8 @@ namespace karst {
 
 namespace {
 
-void ShowError(const std::string& text) {
-    CurrentHost().MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
+void ShowError(Host& host, const std::string& text) {
+    host.MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
 }
 
 RedrawRequest FrameChangedRedraw() {
@@ -70,7 +70,7 @@ void Editor::ChangeFrameNameClick() {
     StopPlayback();
     const int f = Doc.CurrentFrame;
     FrameForms.Rename.Prepare(Doc.Main, f);
-    if (CurrentHost().ShowModalForm(FrameForms.Rename)) {
+    if (Doc.Dialogs().ShowModalForm(FrameForms.Rename)) {
         const std::string name = TypedFrameName(FrameForms.Rename.NewName);
         if (name != FrameNameCaption(Doc.Main, f)) {
             CommitWork();
@@ -87,7 +87,7 @@ void Editor::ChangeFrameNameClick() {
 void Editor::GotoFrameClick() {
     if (FrameCommandBlocked()) return;
     StopPlayback();
-    const auto chosen = ChooseFrame(CurrentHost(), Doc.Main, Doc.CurrentFrame);
+    const auto chosen = ChooseFrame(Doc.Dialogs(), Doc.Main, Doc.CurrentFrame);
     if (!chosen) return;
     CommitWork();
     Doc.CurrentFrame = *chosen;
@@ -103,12 +103,12 @@ void Editor::AddNewFrameClick() {
     if (FrameCommandBlocked()) return;
     StopPlayback();
     if (Doc.Main.Header.NumFrames >= kMaxFrames) {
-        ShowError(FrameLimitMessage());
+        ShowError(Doc.Dialogs(), FrameLimitMessage());
         return;
     }
     AddFrameForm& form = FrameForms.Add;
     form.Prepare(Doc.Main, Doc.CurrentFrame);
-    if (!CurrentHost().ShowModalForm(form)) return;
+    if (!Doc.Dialogs().ShowModalForm(form)) return;
     CommitWork();
     const int at = std::clamp(form.InsertionIndex(), 0, Doc.Main.Header.NumFrames);
     auto record = std::make_unique<FrameUndoNode>("Add New Frame", Doc.Main, Doc.CurrentFrame);
@@ -123,10 +123,10 @@ void Editor::DeleteCurrentFrameClick() {
     if (FrameCommandBlocked()) return;
     StopPlayback();
     if (Doc.Main.Header.NumFrames <= 1) {
-        ShowError(LastFrameMessage());
+        ShowError(Doc.Dialogs(), LastFrameMessage());
         return;
     }
-    if (CurrentHost().MessageBox("Are you sure you wish to delete this frame?", "Are you Sure",
+    if (Doc.Dialogs().MessageBox("Are you sure you wish to delete this frame?", "Are you Sure",
                                  MsgButtons::OkCancel, MsgIcon::Question) != MsgResult::Ok)
         return;
     CommitWork();
@@ -143,15 +143,15 @@ void Editor::DeleteFramesClick() {
     CommitWork();
     DeleteFramesForm& form = FrameForms.Delete;
     form.Prepare(Doc.Main);
-    if (!CurrentHost().ShowModalForm(form)) return;
+    if (!Doc.Dialogs().ShowModalForm(form)) return;
     const int n = Doc.Main.Header.NumFrames;
     const int from = form.From.Position(), to = form.To.Position();
     if (from < 0 || from > to || to >= n) {
-        ShowError(FrameRangeMessage(n));
+        ShowError(Doc.Dialogs(), FrameRangeMessage(n));
         return;
     }
     if (!DeleteFramesFit(Doc.Main, from, to)) {
-        ShowError(LastFrameMessage());
+        ShowError(Doc.Dialogs(), LastFrameMessage());
         return;
     }
     auto record = std::make_unique<FrameUndoNode>("Delete Frames", Doc.Main, Doc.CurrentFrame);
@@ -166,12 +166,12 @@ void Editor::MoveFramesClick() {
     StopPlayback();
     MoveFrameForm& form = FrameForms.Move;
     form.Prepare(Doc.Main);
-    if (!CurrentHost().ShowModalForm(form)) return;
+    if (!Doc.Dialogs().ShowModalForm(form)) return;
     const int n = Doc.Main.Header.NumFrames;
     const int b = form.SrcBegin.Position(), e = form.SrcEnd.Position(), t = form.TargetIndex();
     const std::vector<int> order = MoveFramesOrder(n, b, e, t);
     if (order.empty()) {
-        ShowError(MoveFramesMessage(n));
+        ShowError(Doc.Dialogs(), MoveFramesMessage(n));
         return;
     }
     bool same = true;
@@ -197,11 +197,11 @@ void Editor::PasteSelectedClick() {
     if (FrameCommandBlocked() || !Clipboard.PasteEnabled || Clipboard.Model.Empty) return;
     CommitWork();
     PasteTypeForm& form = FrameForms.PasteType;
-    if (!CurrentHost().ShowModalForm(form)) return;
+    if (!Doc.Dialogs().ShowModalForm(form)) return;
     const float f = BlendFraction(form.Blend.Blend());
     if (form.Choice == PasteTypeForm::Option::Append) {
         if (!AppendFits(Doc.Main, CountAppend(Clipboard))) {
-            ShowError(AppendLimitMessage());
+            ShowError(Doc.Dialogs(), AppendLimitMessage());
             return;
         }
         auto record = std::make_unique<FrameUndoNode>("Paste", Doc.Main, Doc.CurrentFrame);
@@ -221,11 +221,11 @@ void Editor::PasteSelectedtoRangeClick() {
     CommitWork();
     PasteRangeForm& form = FrameForms.PasteRange;
     form.Prepare(Doc.Main);
-    if (!CurrentHost().ShowModalForm(form)) return;
+    if (!Doc.Dialogs().ShowModalForm(form)) return;
     const int n = Doc.Main.Header.NumFrames;
     const int first = form.Start.Position(), last = form.End.Position();
     if (first < 0 || first > last || last >= n) {
-        ShowError(FrameRangeMessage(n));
+        ShowError(Doc.Dialogs(), FrameRangeMessage(n));
         return;
     }
     // "Align to Currently Selected Face" blends nothing (the dialog keeps it disabled).

@@ -23,8 +23,8 @@ namespace karst {
 
 namespace {
 
-void ShowError(const std::string& text) {
-    CurrentHost().MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
+void ShowError(Host& host, const std::string& text) {
+    host.MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
 }
 
 constexpr const char* kTooManySkinVerts = "Too many skin vertices: a model holds at most 32767.";
@@ -46,11 +46,11 @@ std::optional<int> ParseSide(const std::string& text) {
 }
 
 // A reader's own messages, or the caller's text when it gave none.
-void ReportFailure(const IoResult& result, const std::string& fallback) {
+void ReportFailure(Host& host, const IoResult& result, const std::string& fallback) {
     if (result.Messages().empty())
-        ShowError(fallback);
+        ShowError(host, fallback);
     else
-        ShowMessages(CurrentHost(), result);
+        ShowMessages(host, result);
 }
 
 // A skin image as the PCX reader lays it out (rows top first, each `stride` bytes): a PCX file, or a
@@ -113,14 +113,14 @@ void SkinEditor::FinishMappingEdit(std::unique_ptr<BaseUndoNode> record, const S
 
 void SkinEditor::GetPositionFromModelClick() {
     if (Dragging() || !GetPositionEnabled()) return;
-    const auto choice = CurrentHost().GetPositionDialog();
+    const auto choice = doc_.Dialogs().GetPositionDialog();
     if (!choice) return;
     TCompleteModel& m = doc_.Main;
     auto record = std::make_unique<SkinVertsUndoNode>("Get Position", m);
     const SkinMappingSnapshot before = SkinMappingSnapshot::Of(m);
     if (GetPositionFromModel(m, doc_.ShownReference, doc_.CurrentFrame, mode_, *choice) ==
         PositionResult::TooMany) {
-        ShowError(kTooManySkinVerts);
+        ShowError(doc_.Dialogs(), kTooManySkinVerts);
         return;
     }
     SetModified();
@@ -157,7 +157,7 @@ void SkinEditor::DetachButClick() {
     auto record = std::make_unique<SkinVertsUndoNode>("Weld", m);
     const SkinMappingSnapshot before = SkinMappingSnapshot::Of(m);
     if (DetachSkinFaces(m) == SkinEditResult::TooMany) {
-        ShowError(kTooManySkinVerts);
+        ShowError(doc_.Dialogs(), kTooManySkinVerts);
         return;
     }
     FinishMappingEdit(std::move(record), before, true);
@@ -170,7 +170,7 @@ void SkinEditor::DeleteSelectedButClick() {
     auto record = std::make_unique<SkinVertsUndoNode>("Weld", m);
     const SkinMappingSnapshot before = SkinMappingSnapshot::Of(m);
     if (DeleteSelectedSkinVerts(m) == SkinEditResult::AllSelected) {
-        ShowError("Cannot delete every skin vertex: the triangles need at least one.");
+        ShowError(doc_.Dialogs(), "Cannot delete every skin vertex: the triangles need at least one.");
         return;
     }
     FinishMappingEdit(std::move(record), before, true);
@@ -212,7 +212,7 @@ void SkinEditor::AddNewSkinClick() {
     TCompleteModel& m = doc_.Main;
     const int count = static_cast<int>(m.Skins.size());
     if (count >= kMaxSkins) {
-        ShowError("Too many skins. Cannot add another.");
+        ShowError(doc_.Dialogs(), "Too many skins. Cannot add another.");
         return;
     }
     int current = CurrentSkin();
@@ -220,7 +220,7 @@ void SkinEditor::AddNewSkinClick() {
         AddBlankSkin(m);
         current = 0;
     } else {
-        const auto answer = CurrentHost().AddNewSkinDialog(current, count);
+        const auto answer = doc_.Dialogs().AddNewSkinDialog(current, count);
         if (!answer) return;
         int index = count;
         switch (answer->place) {
@@ -248,8 +248,8 @@ void SkinEditor::AddNewSkinClick() {
 
 void SkinEditor::DeleteCurrentSkinClick() {
     if (Dragging() || doc_.Main.Skins.empty()) return;
-    if (CurrentHost().MessageBox("Are you Sure you want to delete the current Skin?", "Confirmation",
-                                 MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
+    if (doc_.Dialogs().MessageBox("Are you Sure you want to delete the current Skin?", "Confirmation",
+                                  MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
         return;
     TCompleteModel& m = doc_.Main;
     RemoveSkin(m, CurrentSkin());
@@ -280,11 +280,11 @@ void SkinEditor::ClearCurrentSkinClick() {
 void SkinEditor::ResizeSkinClick() {
     if (Dragging()) return;
     TCompleteModel& m = doc_.Main;
-    const auto answer = CurrentHost().SkinResizeDialog(m.Header.SkinWidth, m.Header.SkinHeight);
+    const auto answer = doc_.Dialogs().SkinResizeDialog(m.Header.SkinWidth, m.Header.SkinHeight);
     if (answer) {
         const auto w = ParseSide(answer->width), h = ParseSide(answer->height);
         if (!w || !h || *w < 1 || *h < 1 || *w > kMaxSkinSide || *h > kMaxSkinSide) {
-            ShowError("The skin width and height must be whole numbers from 1 to 16384.");
+            ShowError(doc_.Dialogs(), "The skin width and height must be whole numbers from 1 to 16384.");
         } else {
             try {
                 ResizeSkins(m, *w, *h);
@@ -294,8 +294,8 @@ void SkinEditor::ResizeSkinClick() {
                 view_->SkinSizeChanged(m.Header.SkinWidth, m.Header.SkinHeight);
                 view_->RedrawCameraView(CameraRedraw::Always);
             } catch (const std::bad_alloc&) {
-                ShowError("Not enough memory for skins of " + std::to_string(*w) + " x " +
-                          std::to_string(*h) + " pixels.");
+                ShowError(doc_.Dialogs(), "Not enough memory for skins of " + std::to_string(*w) + " x " +
+                                              std::to_string(*h) + " pixels.");
             }
         }
     }
@@ -352,20 +352,20 @@ void SkinEditor::SelectImageClick() {
     if (Dragging()) return;
     TCompleteModel& m = doc_.Main;
     if (m.Skins.empty()) {
-        ShowError("There are no skins in this model.");
+        ShowError(doc_.Dialogs(), "There are no skins in this model.");
         return;
     }
-    const auto files = CurrentHost().OpenFileDialog(ImageImportRequest(doc_.BasePath));
+    const auto files = doc_.Dialogs().OpenFileDialog(ImageImportRequest(doc_.BasePath));
     if (files.empty()) return;
     TDIBitmap8 image;
     if (const IoResult read = ReadSkinImageFile(image, files.front()); !read.Ok()) {
-        ReportFailure(read, "Error Loading file: " + files.front());
+        ReportFailure(doc_.Dialogs(), read, "Error Loading file: " + files.front());
         return;
     }
     const int w = image.stride, h = image.height;
     try {
         if (w != m.Header.SkinWidth || h != m.Header.SkinHeight) {
-            if (CurrentHost().MessageBox(
+            if (doc_.Dialogs().MessageBox(
                     "Bitmap's width and height are not the same as the current skin, continue?",
                     "Size difference", MsgButtons::OkCancel, MsgIcon::Question) != MsgResult::Ok)
                 return;
@@ -378,8 +378,8 @@ void SkinEditor::SelectImageClick() {
         skin.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
         std::copy_n(image.pixels.begin(), std::min(skin.size(), image.pixels.size()), skin.begin());
     } catch (const std::bad_alloc&) {
-        ShowError("Not enough memory for skins of " + std::to_string(w) + " x " + std::to_string(h) +
-                  " pixels.");
+        ShowError(doc_.Dialogs(), "Not enough memory for skins of " + std::to_string(w) + " x " +
+                                      std::to_string(h) + " pixels.");
         return;
     }
     ClearSkinAndPaintLists();
@@ -390,7 +390,7 @@ void SkinEditor::SelectImageClick() {
 }
 
 bool SkinEditor::ExportImageClick(SkinImageFormat format) {
-    const auto name = CurrentHost().SaveFileDialog(ImageExportRequest(doc_.BasePath, format));
+    const auto name = doc_.Dialogs().SaveFileDialog(ImageExportRequest(doc_.BasePath, format));
     if (!name) return false;
     DrawSkinSurface();
     std::vector<std::uint8_t> bytes;
@@ -406,7 +406,7 @@ bool SkinEditor::ExportImageClick(SkinImageFormat format) {
         break;
     }
     if (!WriteImageFile(*name, bytes)) {
-        ShowError("Could not write file: " + *name);
+        ShowError(doc_.Dialogs(), "Could not write file: " + *name);
         return false;
     }
     return true;
@@ -414,13 +414,13 @@ bool SkinEditor::ExportImageClick(SkinImageFormat format) {
 
 void SkinEditor::SkinMeshFromAscClick() {
     if (Dragging()) return;
-    const auto files = CurrentHost().OpenFileDialog(SkinMeshRequest(doc_.BasePath, false));
+    const auto files = doc_.Dialogs().OpenFileDialog(SkinMeshRequest(doc_.BasePath, false));
     if (files.empty() || UpperExtension(files.front()) != ".ASC") return;
     TCompleteModel& m = doc_.Main;
     auto record = std::make_unique<SkinVertsUndoNode>("Skin Mesh", m);
     const SkinMappingSnapshot before = SkinMappingSnapshot::Of(m);
     if (const IoResult read = ImportSkinMesh(m, files.front()); !read.Ok()) {
-        ReportFailure(read, "Error Loading file: " + files.front());
+        ReportFailure(doc_.Dialogs(), read, "Error Loading file: " + files.front());
         return;
     }
     FinishMappingEdit(std::move(record), before, true);
@@ -429,10 +429,10 @@ void SkinEditor::SkinMeshFromAscClick() {
 }
 
 bool SkinEditor::SkinMeshToAscClick() {
-    const auto name = CurrentHost().SaveFileDialog(SkinMeshRequest(doc_.BasePath, true));
+    const auto name = doc_.Dialogs().SaveFileDialog(SkinMeshRequest(doc_.BasePath, true));
     if (!name) return false;
     if (!ExportSkinMesh(doc_.Main, *name).Ok()) {
-        ShowError("Could not write file: " + *name);
+        ShowError(doc_.Dialogs(), "Could not write file: " + *name);
         return false;
     }
     return true;

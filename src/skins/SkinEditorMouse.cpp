@@ -61,7 +61,7 @@ void SkinEditor::FormMouseDown(const MouseInput& in) {
 
 void SkinEditor::Wrap(ScreenPoint p) {
     int w = 0, h = 0;
-    Host& host = CurrentHost();
+    Host& host = doc_.Dialogs();
     host.ScreenSize(w, h);
     if (w <= 4 || h <= 4) return;
     int x = p.X, y = p.Y;

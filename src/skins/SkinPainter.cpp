@@ -33,7 +33,7 @@ void SkinPainterView::ShowReplaceColours(ReplaceColoursForm& form, SkinPainter& 
     request.fields = {{"Replacement Color", std::to_string(form.ReplacementIndex())},
                       {"Perform what operation:", form.Effect == DrawEffect::Color ? "Color" : "Normal"},
                       {"Opacity", form.OpacityText}};
-    const auto answer = CurrentHost().AskParameters(request);
+    const auto answer = painter.Dialogs().AskParameters(request);
     if (!answer || answer->size() != 3) return;
     const std::optional<int> colour = ParseWholeNumber((*answer)[0]);
     const std::string effect = Lower((*answer)[1]);
@@ -79,7 +79,7 @@ void SkinPainter::SetCursor(PainterCursor c) {
 void SkinPainter::Notify(int message) {
     switch (message) {
     case kNotifyLoadPaintTable: {
-        Host& host = CurrentHost();
+        Host& host = editor_.Doc.Dialogs();
         LoadPaintingTable(host.ProgramDirectory(), ReadSupportFileNames(host).PaintFile);
         break;
     }
@@ -92,6 +92,10 @@ void SkinPainter::Notify(int message) {
     }
 }
 
+Host& SkinPainter::Dialogs() const {
+    return editor_.Doc.Dialogs();
+}
+
 void SkinPainter::SetPalette(const std::uint8_t* palette768) {
     if (!palette768) return;
     surface_.SetPalette(palette768);
@@ -100,7 +104,7 @@ void SkinPainter::SetPalette(const std::uint8_t* palette768) {
 
 void SkinPainter::LoadPaintingTable(const std::string& directory, const std::string& fileName) {
     SetPalette(ProgramPalette().data());
-    karst::LoadPaintingTable(CurrentHost(), mixer_.Table(), ProgramPalette(), directory, fileName);
+    karst::LoadPaintingTable(editor_.Doc.Dialogs(), mixer_.Table(), ProgramPalette(), directory, fileName);
     ResetControls();
 }
 

@@ -172,6 +172,8 @@ class SkinPainter {
     void FormShow();
     void FormHide();
     bool Visible() const { return visible_; }
+    // The host the session answers its dialogs through.
+    Host& Dialogs() const;
     // Size change: the view becomes what the panels leave of the client area (at least 1 x 1),
     // both model extents the whole view, render and show the whole view. Ignored once the main
     // window has begun to close.

@@ -382,6 +382,14 @@ TEST_F(EditToolTest, CommandQuestionsAreAnsweredYesAndShown) {
     EXPECT_NE(r.err.find("step 1: Are you Sure: Are you sure you wish to delete this frame?"),
               std::string::npos)
         << r.err;
+    // The document's own questions are the session's too: "File New" on a changed model asks to
+    // save, and with no file name to save under nothing is discarded.
+    const ToolResult n = Tool("edit cube.kst - command main 'Delete Current Frame' command main 'File New' "
+                              "print counts");
+    EXPECT_EQ(n.status, 0) << n.err;
+    EXPECT_NE(n.err.find("step 2: Save Changes: Do you wish to save your changes?"), std::string::npos)
+        << n.err;
+    EXPECT_TRUE(HasLine(n.out, "vertices 8 faces 12 frames 2 selected-vertices 0 selected-faces 0")) << n.out;
 }
 
 TEST_F(EditToolTest, HelpListsEveryStep) {
