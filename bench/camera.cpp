@@ -1,5 +1,6 @@
 // The camera view at 1920 x 1080 in every display mode, beside the cost of only clearing the
 // surface and the depth buffer (the floor every render pays).
+#include "BenchMain.h"
 #include "BenchModels.h"
 #include "editor/Fit.h"
 #include "image/Palette.h"
@@ -157,4 +158,4 @@ BENCHMARK(BM_RenderEditorView)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+KARST_BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 //    their ratio are reported, so the ratio holds while the machine's speed changes.
 //  - One event of a move drag over the same range, with the four panes of a 1920 x 1080 window
 //    drawn after it as the window does.
+#include "BenchMain.h"
 #include "editor/EditSession.h"
 
 #include <benchmark/benchmark.h>
@@ -161,4 +162,4 @@ BENCHMARK(BM_MoveDragEvent)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+KARST_BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 //    frame's vertex array once; both are timed in every iteration one right after the other and the
 //    medians and their ratio are reported, so the ratio holds while the machine's speed changes (the
 //    goal is within 3x).
+#include "BenchMain.h"
 #include "editor/EditSession.h"
 #include "platform/ScriptedHost.h"
 
@@ -65,7 +66,7 @@ void BuildModel(TCompleteModel& m) {
 struct Session {
     std::ostringstream out;
     EditSession s{out};
-    ScriptedHost host;
+    ScriptedHost& host = s.DialogHost(); // the clock and the answers of the session's dialogs
 
     Session() {
         TCompleteModel model;
@@ -110,7 +111,6 @@ void CopyFrames(const std::vector<std::vector<TModelVertex>>& frames,
 void BM_PlaybackTick(benchmark::State& state) {
     Session session;
     Editor& e = session.Ed();
-    HostGuard guard(session.host);
     const auto mode = static_cast<DisplayItem>(state.range(0));
     e.DisplayItemClick(mode);
     e.FrameRateEditChange("25");
@@ -148,7 +148,6 @@ BENCHMARK(BM_CopyFramesFloor)->Unit(benchmark::kMillisecond);
 void BM_DeleteFramesOverFloor(benchmark::State& state) {
     Session session;
     Editor& e = session.Ed();
-    HostGuard guard(session.host);
     std::vector<std::vector<TModelVertex>> copy = e.Doc.Main.Frames;
     std::vector<double> floor, command;
     for (auto _ : state) {
@@ -182,7 +181,6 @@ BENCHMARK(BM_DeleteFramesOverFloor)->Unit(benchmark::kMillisecond);
 void BM_MoveFramesOverFloor(benchmark::State& state) {
     Session session;
     Editor& e = session.Ed();
-    HostGuard guard(session.host);
     std::vector<std::vector<TModelVertex>> copy = e.Doc.Main.Frames;
     std::vector<double> floor, command;
     for (auto _ : state) {
@@ -214,4 +212,4 @@ BENCHMARK(BM_MoveFramesOverFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+KARST_BENCHMARK_MAIN();

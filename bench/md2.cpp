@@ -3,6 +3,7 @@
 #include "formats/Md2.h"
 #include "../tests/md2/LiteralMd2.h"
 #include "../tests/md2/Md2TestModels.h"
+#include "BenchMain.h"
 #include "platform/ScriptedHost.h"
 
 #include <benchmark/benchmark.h>
@@ -105,4 +106,4 @@ BENCHMARK(BM_Md2LoadAssimpAllFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMilliseco
 
 } // namespace
 
-BENCHMARK_MAIN();
+KARST_BENCHMARK_MAIN();

@@ -9,6 +9,7 @@
 //  - Weld of 100 vertices;
 //  - Extrude of 500 faces;
 //  - Subdivide of 500 faces.
+#include "BenchMain.h"
 #include "editor/EditSession.h"
 
 #include <benchmark/benchmark.h>
@@ -82,9 +83,8 @@ void RunAgainstFloor(benchmark::State& state, ElementMode mode, const std::funct
     session.Start(pristine);
     Editor& e = session.Ed();
     if (mode == ElementMode::Faces) e.SelectFaceButClick();
-    ScriptedHost host;
+    ScriptedHost& host = session.DialogHost(); // answers the session's dialogs
     host.defaultAnswer = MsgResult::Yes;
-    HostGuard guard(host);
     std::vector<std::vector<TModelVertex>> copy = pristine.Frames;
     std::vector<double> floor, edit;
     int counts = 0;
@@ -167,4 +167,4 @@ BENCHMARK(BM_Subdivide500Faces)->Arg(1)->Iterations(12)->Unit(benchmark::kMillis
 
 } // namespace
 
-BENCHMARK_MAIN();
+KARST_BENCHMARK_MAIN();

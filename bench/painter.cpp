@@ -1,6 +1,7 @@
 // The skin painter: one painting event (brush 8, the dabs and the re-texturing of the view) in a
 // 1920 x 1080 painter on the Sydney model with its skin, a render of that view, and Replace Color
 // Range on a 512 x 512 skin.
+#include "BenchMain.h"
 #include "BenchModels.h"
 #include "editor/Editor.h"
 #include "skins/SkinEditor.h"
@@ -133,4 +134,4 @@ BENCHMARK(BM_ReplaceColourRange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+KARST_BENCHMARK_MAIN();

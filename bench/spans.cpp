@@ -1,5 +1,6 @@
 // Throughput of each triangle filler on a 1920 x 1080 surface covered by two triangles, with the
 // Sydney skin as texture, beside a plain memset of the pixels.
+#include "BenchMain.h"
 #include "BenchModels.h"
 #include "render/Rasteriser.h"
 
@@ -107,4 +108,4 @@ BENCHMARK(BM_Memset)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+KARST_BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 // Lighting and painting table computation: the fast search against a plain 256-entry scan, on a
 // random palette and on the shipped default palette.
+#include "BenchMain.h"
 #include "image/Palette.h"
 
 #include <benchmark/benchmark.h>
@@ -90,4 +91,4 @@ BENCHMARK(BM_PaintTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BothTables)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLightTable)->Arg(0)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+KARST_BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 //   --report-panes     print, once the panes were first painted, the wall-clock time in
 //                      milliseconds ("painted <ms>") and each pane's screen rectangle
 //                      ("pane <index> <x> <y> <width> <height>")
+#include "platform/Memory.h"
 #include "platform/qt/QtHost.h"
 #include "ui/MainForm.h"
 
@@ -18,6 +19,7 @@
 #include <string>
 
 int main(int argc, char** argv) {
+    karst::KeepFreedMemoryForReuse();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Karst"));
     QApplication::setOrganizationName(QStringLiteral("Karst"));

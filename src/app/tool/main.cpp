@@ -1,6 +1,7 @@
 #include "app/tool/ToolCommands.h"
 #include "app/tool/ToolHost.h"
 #include "image/Palette.h"
+#include "platform/Memory.h"
 
 #include <cstdio>
 #include <iostream>
@@ -17,10 +18,10 @@ std::string ExitStatusHelp() {
 } // namespace karst::tool
 
 static std::vector<ToolCommand> Commands() {
-    std::vector<ToolCommand> all = {InfoCommand(),   ConvertCommand(), PaletteCommand(), TablesCommand(),
-                                    ImageCommand(),  RenderCommand(),  ImportCommand(),  HeaderCommand(),
-                                    BboxCommand(),   CheckCommand(),   PakCommand(),     EditCommand(),
-                                    SkinCommand(),   AnimateCommand()};
+    std::vector<ToolCommand> all = {InfoCommand(),  ConvertCommand(), PaletteCommand(), TablesCommand(),
+                                    ImageCommand(), RenderCommand(),  ImportCommand(),  HeaderCommand(),
+                                    BboxCommand(),  CheckCommand(),   PakCommand(),     EditCommand(),
+                                    SkinCommand(),  AnimateCommand()};
     std::vector<ToolCommand> available;
     for (auto& c : all)
         if (c.run) available.push_back(std::move(c));
@@ -41,6 +42,7 @@ static void PrintHelp(std::ostream& out) {
 }
 
 int main(int argc, char** argv) {
+    karst::KeepFreedMemoryForReuse();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         PrintHelp(std::cerr);
