@@ -91,8 +91,8 @@ class SkinPainterWindowTest : public ::testing::Test {
         std::ifstream pal(dir / "QUAKE2.PAL", std::ios::binary);
         const std::string palette{std::istreambuf_iterator<char>(pal), {}};
         ASSERT_EQ(palette.size(), kPaletteBytes);
-        PaintTable table{};
         ComputePaintTable(reinterpret_cast<const std::uint8_t*>(palette.data()), table.data());
+        table[0x4000] ^= 1; // a mark: the painter reads the file rather than computing its own
         std::ofstream(dir / "QUAKE2.PAI", std::ios::binary)
             .write(reinterpret_cast<const char*>(table.data()), static_cast<std::streamsize>(table.size()));
 
@@ -188,10 +188,12 @@ class SkinPainterWindowTest : public ::testing::Test {
     TSkinPainterForm* window = nullptr;
     SkinPainter* painter = nullptr;
     QPoint centre;
+    PaintTable table{}; // as written to QUAKE2.PAI
 };
 
 TEST_F(SkinPainterWindowTest, OpensOnTheCurrentSkinAndStrokesReachTheSkinEditorAndTheMainCamera) {
     EXPECT_EQ(window->windowTitle(), "Skin Painter");
+    EXPECT_TRUE(painter->Mixer().Table() == table); // loaded from the support files at start-up
     EXPECT_GT(Count(painter->Surface(), kSkin), 0);
     const auto texel = TexelUnder(centre);
     ASSERT_TRUE(texel);
