@@ -3,6 +3,7 @@
 // user arranged, from a build tree and from an installed tree whose program directory is not
 // writable. The user's configuration directory is a directory of the test (XDG_CONFIG_HOME), so no
 // test reads or writes the real one.
+#include "QtTestApp.h"
 #include "config/CommandList.h"
 #include "config/KeyFile.h"
 #include "config/Preferences.h"
@@ -53,6 +54,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using karst::uitest::Pump;
+
 QApplication& App() {
     static int argc = 1;
     static char name[] = "test_ui";
@@ -63,11 +66,6 @@ QApplication& App() {
         return a;
     }();
     return *app;
-}
-
-void Pump() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
 }
 
 std::string Text(const QAction* a) {

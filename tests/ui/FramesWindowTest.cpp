@@ -2,6 +2,7 @@
 // commands, the dialogs answer the host's forms and keep their values, "Play Cam." runs the 10 ms
 // timer on the host's clock, the scroll bar follows and jumps, the play range edits keep the range
 // inside the frames, and "Save Camera Animation..." writes its series.
+#include "QtTestApp.h"
 #include "formats/Native.h"
 #include "platform/ScriptedHost.h"
 #include "platform/qt/QtHost.h"
@@ -34,19 +35,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QApplication& TheApp() {
-    static int argc = 1;
-    static char name[] = "test_ui";
-    static char* argv[] = {name, nullptr};
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-void Pump() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
+using karst::uitest::Pump;
+using karst::uitest::TheApp;
 
 // Events for about `ms` milliseconds of real time, so that running timers fire.
 void PumpFor(int ms) {

@@ -4,7 +4,6 @@
 #include "editor/Layout.h"
 #include "image/DIBitmap8.h"
 #include "platform/ScriptedHost.h"
-#include "image/DIBitmap8.h"
 #include "ui/InfoForms.h"
 #include "ui/MainForm.h"
 #include "ui/SkinEditForm.h"

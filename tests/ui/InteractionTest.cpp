@@ -3,6 +3,7 @@
 // their undo records, the tool buttons and cursors, the effect range panel and the numeric type-in.
 // The expected results are worked out here from the rules (pane projections, drag steps), not taken
 // from the editor.
+#include "QtTestApp.h"
 #include "editor/Layout.h"
 #include "formats/Native.h"
 #include "platform/ScriptedHost.h"
@@ -40,19 +41,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QApplication& TheApp() {
-    static int argc = 1;
-    static char name[] = "test_ui";
-    static char* argv[] = {name, nullptr};
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-void Pump() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
+using karst::uitest::Pump;
+using karst::uitest::TheApp;
 
 // Four vertices apart from each other in every flat view; a triangle in both windings (one of the two
 // always faces the camera) and one more on the fourth vertex. Frame f is frame 0 moved by (f, f, f).
@@ -529,7 +519,8 @@ TEST_F(InteractionTest, ToolDragsInEveryFlatViewWithRestrictionsAndRangesUndoAnd
                     ExpectNear(Work(), FramePositions(0), "working copy after undo");
                     for (int f = 0; f < kFrames; ++f)
                         ExpectNear(Frame(f), FramePositions(f), "frame " + std::to_string(f) + " after undo");
-                    EXPECT_EQ(form->Action("RedoMenuItem")->text().toStdString(), std::string("Redo ") + name);
+                    EXPECT_EQ(form->Action("RedoMenuItem")->text().toStdString(),
+                              std::string("Redo ") + name);
 
                     form->Action("RedoMenuItem")->trigger();
                     ExpectNear(Work(),

@@ -1,4 +1,5 @@
 #include "ui/MainForm.h"
+#include "QtTestApp.h"
 #include "SidePanelCheck.h"
 #include "editor/Document.h"
 #include "formats/Native.h"
@@ -48,6 +49,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using karst::uitest::Pump;
+
 QApplication& App() {
     static int argc = 1;
     static char name[] = "test_ui";
@@ -58,11 +61,6 @@ QApplication& App() {
         return a;
     }();
     return *app;
-}
-
-void Pump() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
 }
 
 class MainFormTest : public ::testing::Test {

@@ -1,4 +1,5 @@
 #include "ui/MeshCommands.h"
+#include "QtTestApp.h"
 
 #include "editor/Document.h"
 #include "platform/ScriptedHost.h"
@@ -27,21 +28,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using karst::uitest::Pump;
+using karst::uitest::TheApp;
+
 const std::string kData = std::string(KARST_TEST_DATA_DIR) + "/meshui/";
-
-QApplication& TheApp() {
-    static int argc = 1;
-    static char name[] = "test_ui";
-    static char* argv[] = {name, nullptr};
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-void PumpEvents() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
 
 // Answers the next "Export To" dialog of the form once it is up, as the user would.
 void AnswerExportTo(TMainForm& form, std::function<void(TExportTypeForm&)> answer, bool& seen) {
@@ -70,7 +60,7 @@ class MeshCommandsTest : public ::testing::Test {
         form->resize(657, 608);
         form->show();
         EXPECT_TRUE(form->FormShow());
-        PumpEvents();
+        Pump();
         InstallMeshCommands(*form);
         form->Doc().BasePath = dir.string() + "/";
     }

@@ -1,5 +1,6 @@
 // The main window's mesh-editing buttons, keys and presses reach the session's commands, and the
 // Extrude dialog answers the host's request.
+#include "QtTestApp.h"
 #include "formats/Native.h"
 #include "platform/ScriptedHost.h"
 #include "ui/ExtrudeDistForm.h"
@@ -27,19 +28,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QApplication& TheApp() {
-    static int argc = 1;
-    static char name[] = "test_ui";
-    static char* argv[] = {name, nullptr};
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-void Pump() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
+using karst::uitest::Pump;
+using karst::uitest::TheApp;
 
 // One triangle and a fourth vertex that no triangle uses, in two frames (frame 1 moved along Z).
 constexpr Vec3 kBase[4] = {{0, 0, 0}, {20, 0, 0}, {0, 20, 0}, {20, 20, 0}};

@@ -3,6 +3,7 @@
 // the X and Y buttons and their undo, the sync with the main selection, the camera view textured
 // with the skin the skin editor shows, and the three dialogs of the Qt host. Expected results are
 // worked out here from the rules (skin coordinates, drag steps), not taken from the skin editor.
+#include "QtTestApp.h"
 #include "skins/SkinTestModel.h"
 
 #include "config/CommandList.h"
@@ -51,19 +52,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QApplication& TheApp() {
-    static int argc = 1;
-    static char name[] = "test_ui";
-    static char* argv[] = {name, nullptr};
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-void Pump() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
+using karst::uitest::Pump;
+using karst::uitest::TheApp;
 
 // Two triangles side by side on a 64 x 32 skin sharing the skin edge 1-2, large enough in the camera
 // view: skin vertices 0 (10,10) 1 (30,10) 2 (10,20) 3 (30,20); triangles (0,1,2) and (1,3,2). Skin k

@@ -1,6 +1,7 @@
 // The "Skin Painter" window and the "Replace Color Range" dialog on Qt's offscreen platform: their
 // controls, menus and keys, and that pointer events on the view reach the painter.
 #include "ui/SkinPainterForm.h"
+#include "QtTestApp.h"
 #include "skins/PainterFixture.h"
 #include "ui/PaletteCells.h"
 #include "ui/ReplaceColorsForm.h"
@@ -27,14 +28,7 @@ using namespace karst::test;
 
 namespace {
 
-QApplication& TheApp() {
-    static int argc = 1;
-    static char name[] = "test_ui";
-    static char* argv[] = {name, nullptr};
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+using karst::uitest::TheApp;
 
 class SkinPainterFormTest : public ::testing::Test {
   protected:

@@ -3,6 +3,7 @@
 // "Update Main View" keeps the main window's textured camera view in step with what is painted, the
 // camera it turns, undo and redo and Replace Color Range. Loading another model empties the paint
 // lists and the painter shows the new skin.
+#include "QtTestApp.h"
 #include "skins/SkinTestModel.h"
 
 #include "formats/Native.h"
@@ -37,19 +38,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QApplication& TheApp() {
-    static int argc = 1;
-    static char name[] = "test_ui";
-    static char* argv[] = {name, nullptr};
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-void Pump() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
+using karst::uitest::Pump;
+using karst::uitest::TheApp;
 
 // A quad facing the default camera on a 64 x 32 skin filled with one palette index.
 void QuadModel(TCompleteModel& m, int fill) {
