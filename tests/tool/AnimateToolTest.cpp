@@ -1,5 +1,6 @@
 // karst-tool animate against the series "Save Camera Animation..." writes, its turntable and its
 // refusals; and the refusals of the frame steps of karst-tool edit.
+#include "ToolRunner.h"
 #include "editor/EditSession.h"
 #include "formats/Native.h"
 #include "platform/FileAccess.h"
@@ -18,6 +19,9 @@ using namespace karst;
 namespace fs = std::filesystem;
 
 namespace {
+
+using test::ReadText;
+using test::ToolResult;
 
 // A box of eight vertices in three frames; frame f is moved by 12 f along Y and grows by f along Z.
 void MakeBox(TCompleteModel& m) {
@@ -57,40 +61,14 @@ std::vector<std::uint8_t> Pixels(const fs::path& p) {
     return std::vector<std::uint8_t>(b.begin() + 1078, b.end());
 }
 
-struct ToolResult {
-    int status = -1;
-    std::string out, err;
-};
-
-class AnimateToolTest : public ::testing::Test {
+class AnimateToolTest : public test::ToolDirTest {
   protected:
-    fs::path dir;
+    AnimateToolTest() : ToolDirTest("Animate") {}
     void SetUp() override {
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir = fs::temp_directory_path() / ("karst-Animate-" + name + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        ToolDirTest::SetUp();
         TCompleteModel m;
         MakeBox(m);
-        ASSERT_TRUE(SaveNative(m, (dir / "box.kst").string()).Ok());
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    ToolResult Tool(const std::string& args) const {
-        const std::string cmd = "cd '" + dir.string() + "' && '" + KARST_BIN_DIR + "/karst-tool' " + args +
-                                " >tool.out 2>tool.err";
-        const int raw = std::system(cmd.c_str());
-        ToolResult r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        auto text = [](const fs::path& p) {
-            std::ifstream in(p, std::ios::binary);
-            return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        };
-        r.out = text(dir / "tool.out");
-        r.err = text(dir / "tool.err");
-        return r;
+        ASSERT_TRUE(SaveNative(m, Path("box.kst")).Ok());
     }
 };
 
@@ -100,7 +78,7 @@ TEST_F(AnimateToolTest, AnimateWritesTheSeriesTheDialogWrites) {
     const ToolResult r = Tool("animate box.kst walk.bmp --range 0-2 --fps 20 --size 64x48 --pan 0,4,0");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "walk0001.bmp\nwalk0002.bmp\nwalk0003.bmp\nwalk0004.bmp\nwalk0005.bmp\n");
-    EXPECT_FALSE(fs::exists(dir / "walk0006.bmp"));
+    EXPECT_FALSE(fs::exists(dir_ / "walk0006.bmp"));
 
     // The same series from the dialog of an editor holding the model with the same camera.
     std::ostringstream out;
@@ -114,7 +92,7 @@ TEST_F(AnimateToolTest, AnimateWritesTheSeriesTheDialogWrites) {
     e.View.PanZ = 0.0f;
     e.SetPlayRange(0, 2);
     session.DialogHost().formAnswers.push_back(FormAnswer<SaveCameraForm>([&](SaveCameraForm& f) {
-        f.FileNameEdit = (dir / "dialog.bmp").string();
+        f.FileNameEdit = (dir_ / "dialog.bmp").string();
         f.WidthEditChange("64");
         f.HeightEditChange("48");
         f.FPSEditChange("20");
@@ -126,36 +104,36 @@ TEST_F(AnimateToolTest, AnimateWritesTheSeriesTheDialogWrites) {
     for (int k = 1; k <= 5; ++k) {
         const std::string n = "000" + std::to_string(k) + ".bmp";
         SCOPED_TRACE(n);
-        const std::vector<std::uint8_t> tool = Pixels(dir / ("walk" + n));
+        const std::vector<std::uint8_t> tool = Pixels(dir_ / ("walk" + n));
         ASSERT_EQ(tool.size(), 64u * 48u);
-        EXPECT_EQ(tool, Pixels(dir / ("dialog" + n)));
+        EXPECT_EQ(tool, Pixels(dir_ / ("dialog" + n)));
     }
     // Frames 0, 0, 1, 1, 2.
-    EXPECT_EQ(Pixels(dir / "walk0001.bmp"), Pixels(dir / "walk0002.bmp"));
-    EXPECT_NE(Pixels(dir / "walk0002.bmp"), Pixels(dir / "walk0003.bmp"));
-    EXPECT_NE(Pixels(dir / "walk0004.bmp"), Pixels(dir / "walk0005.bmp"));
+    EXPECT_EQ(Pixels(dir_ / "walk0001.bmp"), Pixels(dir_ / "walk0002.bmp"));
+    EXPECT_NE(Pixels(dir_ / "walk0002.bmp"), Pixels(dir_ / "walk0003.bmp"));
+    EXPECT_NE(Pixels(dir_ / "walk0004.bmp"), Pixels(dir_ / "walk0005.bmp"));
 }
 
 TEST_F(AnimateToolTest, InterpolationBlendsTheImagesBetweenFrames) {
     ASSERT_EQ(Tool("animate box.kst plain.bmp --range 0-1 --fps 20 --size 48x40").status, 0);
     ASSERT_EQ(Tool("animate box.kst blend.bmp --range 0-1 --fps 20 --size 48x40 --interpolate").status, 0);
-    EXPECT_EQ(Pixels(dir / "plain0001.bmp"), Pixels(dir / "plain0002.bmp"));
-    EXPECT_EQ(Pixels(dir / "blend0001.bmp"), Pixels(dir / "plain0001.bmp"));
-    EXPECT_NE(Pixels(dir / "blend0002.bmp"), Pixels(dir / "blend0001.bmp"));
-    EXPECT_NE(Pixels(dir / "blend0002.bmp"), Pixels(dir / "blend0003.bmp"));
-    EXPECT_EQ(Pixels(dir / "blend0003.bmp"), Pixels(dir / "plain0003.bmp"));
+    EXPECT_EQ(Pixels(dir_ / "plain0001.bmp"), Pixels(dir_ / "plain0002.bmp"));
+    EXPECT_EQ(Pixels(dir_ / "blend0001.bmp"), Pixels(dir_ / "plain0001.bmp"));
+    EXPECT_NE(Pixels(dir_ / "blend0002.bmp"), Pixels(dir_ / "blend0001.bmp"));
+    EXPECT_NE(Pixels(dir_ / "blend0002.bmp"), Pixels(dir_ / "blend0003.bmp"));
+    EXPECT_EQ(Pixels(dir_ / "blend0003.bmp"), Pixels(dir_ / "plain0003.bmp"));
 }
 
 TEST_F(AnimateToolTest, ATurntableWritesPngImagesRoundOneFrame) {
     const ToolResult r = Tool("animate box.kst spin.png --turntable 6 --frame 2 --size 40x30 --mode flat");
     ASSERT_EQ(r.status, 0) << r.err;
     for (int k = 1; k <= 6; ++k) {
-        const std::vector<std::uint8_t> b = Bytes(dir / ("spin000" + std::to_string(k) + ".png"));
+        const std::vector<std::uint8_t> b = Bytes(dir_ / ("spin000" + std::to_string(k) + ".png"));
         ASSERT_GT(b.size(), 8u) << k;
         EXPECT_EQ(std::string(b.begin() + 1, b.begin() + 4), "PNG") << k;
     }
-    EXPECT_FALSE(fs::exists(dir / "spin0007.png"));
-    EXPECT_NE(Bytes(dir / "spin0001.png"), Bytes(dir / "spin0002.png"));
+    EXPECT_FALSE(fs::exists(dir_ / "spin0007.png"));
+    EXPECT_NE(Bytes(dir_ / "spin0001.png"), Bytes(dir_ / "spin0002.png"));
 }
 
 TEST_F(AnimateToolTest, AnimateRefusesWhatItCannotDo) {
@@ -183,7 +161,7 @@ TEST_F(AnimateToolTest, AnimateRefusesWhatItCannotDo) {
         const ToolResult r = Tool(std::string("animate ") + c.args);
         EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
         EXPECT_NE(r.err.find(c.inErr), std::string::npos) << c.args << "\nstderr: " << r.err;
-        EXPECT_FALSE(fs::exists(dir / "walk0001.bmp")) << c.args;
+        EXPECT_FALSE(fs::exists(dir_ / "walk0001.bmp")) << c.args;
     }
 }
 
@@ -213,7 +191,7 @@ TEST_F(AnimateToolTest, FrameStepsAreRefusedWithTheEditorsMessage) {
         const ToolResult r = Tool(std::string("edit box.kst out.kst ") + c.steps);
         EXPECT_EQ(r.status, c.status) << c.steps << "\n" << r.err;
         EXPECT_NE(r.err.find(c.inErr), std::string::npos) << c.steps << "\nstderr: " << r.err;
-        EXPECT_FALSE(fs::exists(dir / "out.kst")) << c.steps;
+        EXPECT_FALSE(fs::exists(dir_ / "out.kst")) << c.steps;
     }
     // Undo brings every frame command back.
     const ToolResult r =

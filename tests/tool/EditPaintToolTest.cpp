@@ -1,5 +1,6 @@
 // karst-tool edit: the skin painter's steps run through the program on two skin triangles seen by the
 // session's camera, with what they print and what they paint into the written skin.
+#include "ToolRunner.h"
 #include "skins/SkinTestModel.h"
 
 #include "editor/EditPaintSteps.h"
@@ -19,44 +20,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolResult {
-    int status = -1;
-    std::string out, err;
-};
+using test::ReadText;
+using test::ToolResult;
 
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-class EditPaintToolTest : public ::testing::Test {
+class EditPaintToolTest : public test::ToolDirTest {
   protected:
+    EditPaintToolTest() : ToolDirTest("EditPaint") {}
     void SetUp() override {
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir_ = fs::temp_directory_path() / ("karst-EditPaint-" + name + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        ToolDirTest::SetUp();
         TCompleteModel m;
         test::MakeQuadModel(m, 2);
         ASSERT_TRUE(SaveNative(m, Path("quad.kst")).Ok());
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-    ToolResult Tool(const std::string& args) const {
-        const std::string cmd = "cd '" + dir_.string() + "' && '" + KARST_BIN_DIR + "/karst-tool' " + args +
-                                " >tool.out 2>tool.err";
-        const int raw = std::system(cmd.c_str());
-        ToolResult r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = ReadText(dir_ / "tool.out");
-        r.err = ReadText(dir_ / "tool.err");
-        return r;
-    }
-    fs::path dir_;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 // karst-tool edit: the skin editor's steps run through the program on two skin triangles, with what
 // they print, write and refuse; and karst-tool skin, which runs the same steps alone.
+#include "ToolRunner.h"
 #include "skins/SkinTestModel.h"
 
 #include "editor/EditSkinSteps.h"
@@ -23,25 +24,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolResult {
-    int status = -1;
-    std::string out, err;
-};
+using test::ReadText;
+using test::ToolResult;
 
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-class EditSkinToolTest : public ::testing::Test {
+class EditSkinToolTest : public test::ToolDirTest {
   protected:
+    EditSkinToolTest() : ToolDirTest("EditSkin") {}
     // Two triangles on a 64 x 32 skin sharing the skin edge 1-2, skin vertices 0 (10,10) 1 (30,10)
     // 2 (10,20) 3 (30,20), two skins; the vertices lie in the plane x = 0 at y 0 or 2, z 0 or -1.
     void SetUp() override {
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir_ = fs::temp_directory_path() / ("karst-EditSkin-" + name + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        ToolDirTest::SetUp();
         TCompleteModel m;
         test::MakeQuadModel(m, 2);
         ASSERT_TRUE(SaveNative(m, Path("quad.kst")).Ok());
@@ -58,26 +50,9 @@ class EditSkinToolTest : public ::testing::Test {
         odd.Clear(3);
         ASSERT_TRUE(WritePng(odd, Path("odd.png")).Ok());
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-    ToolResult Tool(const std::string& args) const {
-        const std::string cmd = "cd '" + dir_.string() + "' && '" + KARST_BIN_DIR + "/karst-tool' " + args +
-                                " >tool.out 2>tool.err";
-        const int raw = std::system(cmd.c_str());
-        ToolResult r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = ReadText(dir_ / "tool.out");
-        r.err = ReadText(dir_ / "tool.err");
-        return r;
-    }
     void Written(TCompleteModel& m, const std::string& name) const {
         EXPECT_TRUE(LoadNative(m, Path(name)).Ok());
     }
-    fs::path dir_;
 };
 
 constexpr const char* kStart = "0 10 10 0\n1 30 10 0\n2 10 20 0\n3 30 20 0\n";

@@ -1,6 +1,7 @@
 // karst-tool edit: every step of the table run through the program on a cube, the help, the exit
 // statuses of refused steps and usage errors, scripts and OUT "-"; and the argument forms of the
 // step table itself.
+#include "ToolRunner.h"
 #include "editor/EditPaintSteps.h"
 #include "editor/EditSkinSteps.h"
 #include "editor/EditSteps.h"
@@ -20,15 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolResult {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test::ReadText;
+using test::ToolResult;
 
 // A cube of side 16 about the origin in three frames, frame f shifted by 100 f along X. Vertex i has
 // X = +8 for i in 1, 2, 5, 6, Y = +8 for 2, 3, 6, 7, Z = +8 for 4 to 7 (else -8). After Fit All at
@@ -57,36 +51,15 @@ void MakeCube(TCompleteModel& m) {
     m.SetWorkFrame(0, -1);
 }
 
-class EditToolTest : public ::testing::Test {
+class EditToolTest : public test::ToolDirTest {
   protected:
+    EditToolTest() : ToolDirTest("Edit") {}
     void SetUp() override {
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir_ = fs::temp_directory_path() / ("karst-Edit-" + name + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        ToolDirTest::SetUp();
         TCompleteModel m;
         MakeCube(m);
         ASSERT_TRUE(SaveNative(m, Path("cube.kst")).Ok());
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-    void Write(const std::string& name, const std::string& text) const { std::ofstream(Path(name)) << text; }
-
-    // karst-tool in the test's directory, so arguments can name files there.
-    ToolResult Tool(const std::string& args) const {
-        const std::string cmd = "cd '" + dir_.string() + "' && '" + KARST_BIN_DIR + "/karst-tool' " + args +
-                                " >tool.out 2>tool.err";
-        const int raw = std::system(cmd.c_str());
-        ToolResult r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = ReadText(dir_ / "tool.out");
-        r.err = ReadText(dir_ / "tool.err");
-        return r;
-    }
-    fs::path dir_;
 };
 
 bool HasLine(const std::string& text, const std::string& line) {

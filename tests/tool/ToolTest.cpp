@@ -1,3 +1,4 @@
+#include "ToolRunner.h"
 #include "formats/Native.h"
 
 #include <gtest/gtest.h>
@@ -14,45 +15,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string out, err;
-};
+using test::ReadText;
+using test::ToolResult;
 
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-class ToolTest : public ::testing::Test {
+class ToolTest : public test::ToolDirTest {
   protected:
+    ToolTest() : ToolDirTest("Tool") {}
     void SetUp() override {
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir_ = fs::temp_directory_path() / ("karst-Tool-" + name + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        ToolDirTest::SetUp();
         TCompleteModel m;
         MakeStartupModel(m);
         ASSERT_TRUE(SaveNative(m, Path("good.kst")).Ok());
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-    // Runs karst-tool in the test's directory, so arguments can name files there directly.
-    ToolRun Run(const std::string& args) const {
-        const std::string cmd = "cd '" + dir_.string() + "' && '" + KARST_BIN_DIR + "/karst-tool' " + args +
-                                " >tool.out 2>tool.err";
-        const int raw = std::system(cmd.c_str());
-        ToolRun r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = ReadText(dir_ / "tool.out");
-        r.err = ReadText(dir_ / "tool.err");
-        return r;
-    }
-    fs::path dir_;
 };
 
 } // namespace
@@ -88,7 +62,7 @@ TEST_F(ToolTest, ExitStatusesAndMessages) {
         {"frobnicate", 2, "karst-tool: unknown command 'frobnicate'"},
     };
     for (const auto& c : cases) {
-        const ToolRun r = Run(c.args);
+        const ToolResult r = Tool(c.args);
         EXPECT_EQ(r.status, c.status) << c.args << "\nstderr: " << r.err;
         const std::string& said = c.status == 0 ? r.out : r.err;
         const std::string& quiet = c.status == 0 ? r.err : r.out;
@@ -105,7 +79,7 @@ TEST_F(ToolTest, ConvertCopiesAndReplacesTheOutput) {
         std::ofstream old(Path("copy.kst"));
         old << "old contents";
     }
-    const ToolRun r = Run("convert good.kst copy.kst");
+    const ToolResult r = Tool("convert good.kst copy.kst");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
@@ -113,7 +87,7 @@ TEST_F(ToolTest, ConvertCopiesAndReplacesTheOutput) {
 }
 
 TEST_F(ToolTest, HelpListsTheCommands) {
-    const ToolRun r = Run("--help");
+    const ToolResult r = Tool("--help");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_NE(r.out.find("  info      "), std::string::npos) << r.out;
