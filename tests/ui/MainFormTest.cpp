@@ -1,5 +1,6 @@
 #include "ui/MainForm.h"
 #include "QtTestApp.h"
+#include "RowModel.h"
 #include "SidePanelCheck.h"
 #include "editor/Document.h"
 #include "formats/Native.h"
@@ -90,22 +91,7 @@ class MainFormTest : public ::testing::Test {
 
     std::string WriteKst(const std::string& name, int verts, int frames = 1) {
         TCompleteModel m;
-        MakeBlankModel(m, 8, 8);
-        m.Header.NumVerts = verts;
-        m.Header.NumFrames = frames;
-        m.Header.NumTris = verts >= 3 ? 1 : 0;
-        m.Allocate(false);
-        for (int f = 0; f < frames; ++f) {
-            m.FrameNames[static_cast<std::size_t>(f)] =
-                MakeName<kFrameNameSize>("run" + std::to_string(f + 1));
-            for (int i = 0; i < verts; ++i) {
-                auto& v = m.Frames[static_cast<std::size_t>(f)][static_cast<std::size_t>(i)];
-                v.X = static_cast<float>(i * 10);
-                v.Y = static_cast<float>((i % 2) * 10 + f);
-                v.Z = static_cast<float>(i);
-            }
-        }
-        if (verts >= 3) m.Tris[0].Verts = {0, 1, 2};
+        uitest::MakeRowModel(m, verts, frames);
         const std::string path = (dir / name).string();
         EXPECT_TRUE(SaveNative(m, path).Ok());
         return path;
