@@ -53,14 +53,6 @@ std::optional<int> ParseIntText(const std::string& text) {
     return value;
 }
 
-std::string InvalidIntegerMessage(const std::string& text) {
-    return "'" + text + "' is not a valid integer value";
-}
-
-void ShowError(Host& host, const std::string& text) {
-    host.MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
-}
-
 } // namespace
 
 // ---- Tools -------------------------------------------------------------------------------------

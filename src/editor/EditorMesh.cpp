@@ -14,10 +14,6 @@ namespace karst {
 
 namespace {
 
-void ShowMeshError(Host& host, const std::string& text) {
-    host.MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
-}
-
 bool YesTo(Host& host, const std::string& text, const std::string& title) {
     return host.MessageBox(text, title, MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
 }
@@ -99,7 +95,7 @@ void Editor::CreateStripButClick() {
 void Editor::AppendPendingVertex() {
     if (Drag.State != InteractionState::PlaceVertex) return;
     if (Doc.Main.Header.NumVerts >= kMaxVerts) {
-        ShowMeshError(Doc.Dialogs(), kTooManyVerts);
+        ShowError(Doc.Dialogs(), kTooManyVerts);
         return;
     }
     auto record = SnapshotForMeshEdit("Create Vertex", true);
@@ -210,8 +206,7 @@ void Editor::MirrorButClick() {
         FinishMeshEdit(std::move(record), true);
         break;
     case MirrorResult::OutOfRange:
-        ShowMeshError(Doc.Dialogs(),
-                      "The mirror would move vertices beyond the coordinates a model can hold.");
+        ShowError(Doc.Dialogs(), "The mirror would move vertices beyond the coordinates a model can hold.");
         break;
     case MirrorResult::Nothing:
         break;
@@ -244,22 +239,22 @@ void Editor::ExtrudeButClick() {
     // Only a finite decimal number is a distance ("nan", "inf" and "1e39" are not).
     const std::optional<float> distance = ParseFloatText(ExtrudeDistEdit);
     if (!distance) {
-        ShowMeshError(Doc.Dialogs(), InvalidFloatMessage(ExtrudeDistEdit));
+        ShowError(Doc.Dialogs(), InvalidFloatMessage(ExtrudeDistEdit));
         return;
     }
     if (Mode == ElementMode::Faces && m.Header.NumVerts + ExtrudeDuplicateCount(m) > kMaxVerts) {
-        ShowMeshError(Doc.Dialogs(), kTooManyVerts);
+        ShowError(Doc.Dialogs(), kTooManyVerts);
         return;
     }
     auto record = SnapshotForMeshEdit("Extrude", true);
     DeselectHidden(m);
     if (Mode != ElementMode::Faces)
-        ShowMeshError(Doc.Dialogs(), "Must be on Triangle mode");
+        ShowError(Doc.Dialogs(), "Must be on Triangle mode");
     else if (!AnySelected(m, ElementMode::Faces))
-        ShowMeshError(Doc.Dialogs(), "No Faces are Selected.");
+        ShowError(Doc.Dialogs(), "No Faces are Selected.");
     else if (ExtrudeSelectedFaces(m, *distance, &record->HandedFrames()).OutOfRange)
-        ShowMeshError(Doc.Dialogs(),
-                      "The extrusion would move vertices beyond the coordinates a model can hold.");
+        ShowError(Doc.Dialogs(),
+                  "The extrusion would move vertices beyond the coordinates a model can hold.");
     // The record goes in on the error paths too, so Undo brings back the selection cleared here.
     for (TModelVertex& v : m.WorkVerts)
         v.Selected = 0;
@@ -273,11 +268,11 @@ void Editor::SubDivTriClick() {
     TCompleteModel& m = Doc.Main;
     const SubdivideCounts counts = SubdivideCount(m);
     if (m.Header.NumVerts + counts.Centres > kMaxVerts) {
-        ShowMeshError(Doc.Dialogs(), kTooManyVerts);
+        ShowError(Doc.Dialogs(), kTooManyVerts);
         return;
     }
     if (m.Header.NumSkinVerts + counts.SkinCentres > kMaxSkinVerts) {
-        ShowMeshError(Doc.Dialogs(), kTooManySkinVerts);
+        ShowError(Doc.Dialogs(), kTooManySkinVerts);
         return;
     }
     auto record = SnapshotForMeshEdit("Subdivide", true);

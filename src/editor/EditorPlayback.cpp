@@ -3,6 +3,7 @@
 // Camera Animation...". The clock and the range rules are editor/Playback.h; the image series
 // editor/CameraAnimation.h.
 #include "editor/Editor.h"
+#include "editor/NavigationText.h"
 
 #include "render/ColourScheme.h"
 #include "render/PaintViews.h"
@@ -11,17 +12,7 @@
 
 namespace karst {
 
-namespace {
-
-void ShowError(Host& host, const std::string& text) {
-    host.MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
-}
-
-std::string InvalidIntegerMessage(const std::string& text) {
-    return "'" + text + "' is not a valid integer value";
-}
-
-} // namespace
+namespace {} // namespace
 
 // ---- Start, stop, tick ---------------------------------------------------------------------------
 

@@ -12,10 +12,6 @@ namespace karst {
 
 namespace {
 
-void ShowError(Host& host, const std::string& text) {
-    host.MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
-}
-
 RedrawRequest FrameChangedRedraw() {
     RedrawRequest r = RedrawRequest::AllPanes();
     r.FrameLabelsNow = true;

@@ -24,7 +24,8 @@ std::string FormatFloatGeneral(float value, int precision);
 // float range, and for infinities and NaNs.
 std::optional<float> ParseFloatText(std::string_view text);
 
-// The message shown when an edit's text is not a number.
+// The messages shown when an edit's text is not a number, or not a whole one.
 std::string InvalidFloatMessage(std::string_view text);
+std::string InvalidIntegerMessage(std::string_view text);
 
 } // namespace karst

@@ -129,6 +129,11 @@ class Host {
     virtual std::string ProgramDirectory() = 0;
 };
 
+// The program's error box: `text` under the title "Error" with an OK button.
+inline void ShowError(Host& host, const std::string& text) {
+    host.MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
+}
+
 // The host of the windows, which hand it on to the core: the core's units take the host they talk
 // to as a parameter (the document, the mesh commands, the start-up steps) and never fetch it. Never
 // null: before an application installs one, a ScriptedHost with no answers queued stands in

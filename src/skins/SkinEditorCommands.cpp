@@ -23,10 +23,6 @@ namespace karst {
 
 namespace {
 
-void ShowError(Host& host, const std::string& text) {
-    host.MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
-}
-
 constexpr const char* kTooManySkinVerts = "Too many skin vertices: a model holds at most 32767.";
 
 // A whole number typed in a dialog, blanks around it allowed.
