@@ -12,7 +12,6 @@
 
 namespace karst {
 
-namespace {} // namespace
 
 // ---- Start, stop, tick ---------------------------------------------------------------------------
 
