@@ -12,7 +12,6 @@
 
 namespace karst {
 
-
 // ---- Start, stop, tick ---------------------------------------------------------------------------
 
 void Editor::PlayButClick() {
