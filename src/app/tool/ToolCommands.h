@@ -45,5 +45,6 @@ ToolCommand CheckCommand();
 ToolCommand PakCommand();
 ToolCommand AnimateCommand();
 ToolCommand SkinCommand();
+ToolCommand ThumbnailCommand();
 
 } // namespace karst::tool

@@ -21,7 +21,7 @@ static std::vector<ToolCommand> Commands() {
     std::vector<ToolCommand> all = {InfoCommand(),  ConvertCommand(), PaletteCommand(), TablesCommand(),
                                     ImageCommand(), RenderCommand(),  ImportCommand(),  HeaderCommand(),
                                     BboxCommand(),  CheckCommand(),   PakCommand(),     EditCommand(),
-                                    SkinCommand(),  AnimateCommand()};
+                                    SkinCommand(),  AnimateCommand(), ThumbnailCommand()};
     std::vector<ToolCommand> available;
     for (auto& c : all)
         if (c.run) available.push_back(std::move(c));
