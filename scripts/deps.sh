@@ -7,6 +7,7 @@ KARST_PACKAGES=(
   clang libclang-rt-14-dev
   libassimp-dev assimp-testmodels lib3ds-dev
   xvfb xauth imagemagick
+  desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl groff-base man-db
 )
 
 karst_install_missing() {

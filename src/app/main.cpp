@@ -18,8 +18,44 @@
 #include <exception>
 #include <string>
 
+namespace {
+
+// The text of `karst --help`, also the source of the karst(1) manual page.
+constexpr const char* kHelp =
+    "Usage: karst [MODEL]\n"
+    "       karst --help | --version\n\n"
+    "Karst, the editor of Quake (MDL) and Quake 2 (MD2) models: three flat views and a lit,\n"
+    "textured camera view, frame-by-frame editing and animation, skin mapping and painting in\n"
+    "the game palette, and saving as MD2, MDL or Karst's own .kst documents.\n\n"
+    "MODEL is opened at start-up: a .kst, .md2 or .mdl file, or a model inside a pak archive\n"
+    "written as ARCHIVE.pak:ENTRY (for example baseq2/pak0.pak:models/monsters/tank/tris.md2).\n"
+    "Without MODEL the editor starts with an empty document.\n\n"
+    "Options:\n"
+    "  --help             show this text\n"
+    "  --version          show the version\n"
+    "  --quit-after-ms N  close the window N milliseconds after the panes were first painted\n"
+    "  --report-panes     print the time of the first paint and each pane's screen rectangle\n\n"
+    "The standard Qt options (-platform, -display, -style ...) are accepted as well.\n\n"
+    "Exit status:\n"
+    "  0  the editor was closed normally\n"
+    "  1  the start-up failed (the reason is shown)\n";
+
+} // namespace
+
 int main(int argc, char** argv) {
     karst::KeepFreedMemoryForReuse();
+    // Answered before the window system is reached, so they work without a display.
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("karst %s\n", KARST_VERSION);
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Karst"));
     QApplication::setOrganizationName(QStringLiteral("Karst"));

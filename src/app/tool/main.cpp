@@ -30,7 +30,8 @@ static std::vector<ToolCommand> Commands() {
 
 static void PrintHelp(std::ostream& out) {
     out << "Usage: karst-tool COMMAND [ARGS...]\n"
-           "       karst-tool COMMAND --help\n\n"
+           "       karst-tool COMMAND --help\n"
+           "       karst-tool --version\n\n"
            "Karst's model editor core without a display, for batch work on Quake and Quake 2 models.\n\n"
            "Commands:\n";
     for (const auto& c : Commands()) {
@@ -47,6 +48,10 @@ int main(int argc, char** argv) {
     if (args.empty()) {
         PrintHelp(std::cerr);
         return kExitUsage;
+    }
+    if (args[0] == "--version") {
+        std::cout << "karst-tool " << KARST_VERSION << "\n";
+        return kExitOk;
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         PrintHelp(std::cout);
