@@ -1,0 +1,374 @@
+#include "formats/Gltf.h"
+
+#include "formats/ModelFile.h"
+#include "image/DIBitmap8.h"
+#include "image/Png.h"
+#include "platform/FileAccess.h"
+
+// tinygltf only writes here: no image decoding or encoding of its own (the skin arrives as PNG
+// bytes), no file system access (the bytes go through the atomic writer).
+#define TINYGLTF_IMPLEMENTATION
+#define TINYGLTF_NO_STB_IMAGE
+#define TINYGLTF_NO_STB_IMAGE_WRITE
+#define TINYGLTF_NO_EXTERNAL_IMAGE
+#define TINYGLTF_USE_CPP14
+#include <tiny_gltf.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <unordered_map>
+
+namespace karst {
+
+std::vector<FrameGroup> GroupFramesByName(const std::vector<std::string>& names) {
+    std::vector<FrameGroup> groups;
+    auto stemOf = [](const std::string& name) {
+        std::size_t end = name.size();
+        while (end > 0 && std::isdigit(static_cast<unsigned char>(name[end - 1]))) --end;
+        return end == 0 ? name : name.substr(0, end);
+    };
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string stem = stemOf(names[i]);
+        if (!groups.empty() && groups.back().name == stem && groups.back().first + groups.back().count == static_cast<int>(i))
+            ++groups.back().count;
+        else
+            groups.push_back({stem, static_cast<int>(i), 1});
+    }
+    const bool anyGrouped = std::any_of(groups.begin(), groups.end(), [](const FrameGroup& g) { return g.count > 1; });
+    if (!anyGrouped) return names.empty() ? groups : std::vector<FrameGroup>{{"frames", 0, static_cast<int>(names.size())}};
+    // A stem that comes back later is a second animation of that name: number it.
+    std::map<std::string, int> seen;
+    for (auto& g : groups) {
+        const int n = ++seen[g.name];
+        if (n > 1) g.name += "_" + std::to_string(n);
+    }
+    return groups;
+}
+
+namespace {
+
+constexpr int kFloat = TINYGLTF_COMPONENT_TYPE_FLOAT;
+
+// The binary buffer and the views and accessors into it.
+class BufferBuilder {
+  public:
+    explicit BufferBuilder(tinygltf::Model& model) : model_(model) {
+        model_.buffers.emplace_back();
+        data_ = &model_.buffers.back().data;
+    }
+
+    // A view of `bytes` bytes, 4-byte aligned; returns its index and where to write.
+    int View(std::size_t bytes, int target, unsigned char*& at) {
+        while (data_->size() % 4 != 0) data_->push_back(0);
+        tinygltf::BufferView view;
+        view.buffer = 0;
+        view.byteOffset = data_->size();
+        view.byteLength = bytes;
+        if (target != 0) view.target = target;
+        data_->resize(data_->size() + bytes);
+        at = data_->data() + view.byteOffset;
+        model_.bufferViews.push_back(view);
+        return static_cast<int>(model_.bufferViews.size() - 1);
+    }
+
+    // An accessor of `count` float vectors of `components` from `values`; min and max when asked.
+    int Floats(const std::vector<float>& values, int components, int type, bool bounds, int target) {
+        unsigned char* at = nullptr;
+        const int view = View(values.size() * sizeof(float), target, at);
+        if (!values.empty()) std::memcpy(at, values.data(), values.size() * sizeof(float));
+        tinygltf::Accessor a;
+        a.bufferView = view;
+        a.componentType = kFloat;
+        a.count = values.size() / static_cast<std::size_t>(components);
+        a.type = type;
+        if (bounds && a.count > 0) {
+            a.minValues.assign(static_cast<std::size_t>(components), HUGE_VAL);
+            a.maxValues.assign(static_cast<std::size_t>(components), -HUGE_VAL);
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                const std::size_t c = i % static_cast<std::size_t>(components);
+                a.minValues[c] = std::min(a.minValues[c], static_cast<double>(values[i]));
+                a.maxValues[c] = std::max(a.maxValues[c], static_cast<double>(values[i]));
+            }
+        }
+        model_.accessors.push_back(std::move(a));
+        return static_cast<int>(model_.accessors.size() - 1);
+    }
+
+    int Indices(const std::vector<std::uint32_t>& indices, std::size_t vertexCount) {
+        const bool shortIndices = vertexCount <= 65535;
+        const std::size_t size = shortIndices ? 2 : 4;
+        unsigned char* at = nullptr;
+        const int view = View(indices.size() * size, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER, at);
+        for (std::size_t i = 0; i < indices.size(); ++i) {
+            if (shortIndices) {
+                const auto v = static_cast<std::uint16_t>(indices[i]);
+                std::memcpy(at + 2 * i, &v, 2);
+            } else {
+                std::memcpy(at + 4 * i, &indices[i], 4);
+            }
+        }
+        tinygltf::Accessor a;
+        a.bufferView = view;
+        a.componentType = shortIndices ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT : TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
+        a.count = indices.size();
+        a.type = TINYGLTF_TYPE_SCALAR;
+        model_.accessors.push_back(std::move(a));
+        return static_cast<int>(model_.accessors.size() - 1);
+    }
+
+  private:
+    tinygltf::Model& model_;
+    std::vector<unsigned char>* data_;
+};
+
+// Unit normals per model vertex of one frame: area-weighted face normals, (0, 0, 1) where a vertex
+// touches no face of any area.
+void VertexNormals(const TCompleteModel& m, const std::vector<TModelVertex>& verts, std::vector<double>& out) {
+    out.assign(verts.size() * 3, 0.0);
+    for (const auto& t : m.Tris) {
+        const auto& a = verts[static_cast<std::size_t>(t.Verts[0])];
+        const auto& b = verts[static_cast<std::size_t>(t.Verts[1])];
+        const auto& c = verts[static_cast<std::size_t>(t.Verts[2])];
+        const double ux = double(b.X) - a.X, uy = double(b.Y) - a.Y, uz = double(b.Z) - a.Z;
+        const double vx = double(c.X) - a.X, vy = double(c.Y) - a.Y, vz = double(c.Z) - a.Z;
+        // The faces wind clockwise seen from the front, as the games draw them.
+        const double nx = -(uy * vz - uz * vy), ny = -(uz * vx - ux * vz), nz = -(ux * vy - uy * vx);
+        for (int k = 0; k < 3; ++k) {
+            const std::size_t v = static_cast<std::size_t>(t.Verts[static_cast<std::size_t>(k)]) * 3;
+            out[v] += nx, out[v + 1] += ny, out[v + 2] += nz;
+        }
+    }
+    for (std::size_t v = 0; v < verts.size(); ++v) {
+        double* n = &out[v * 3];
+        const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (len > 1e-12 && std::isfinite(len))
+            n[0] /= len, n[1] /= len, n[2] /= len;
+        else
+            n[0] = 0.0, n[1] = 0.0, n[2] = 1.0;
+    }
+}
+
+tinygltf::Value StringArray(const std::vector<std::string>& items) {
+    tinygltf::Value::Array a;
+    a.reserve(items.size());
+    for (const auto& s : items) a.emplace_back(s);
+    return tinygltf::Value(std::move(a));
+}
+
+IoResult Check(const TCompleteModel& m) {
+    if (m.Frames.empty() || m.Header.NumFrames <= 0) return IoResult::Failure("The model has no frames to export.");
+    if (m.Tris.empty() || m.Header.NumVerts <= 0) return IoResult::Failure("The model has no faces to export.");
+    const std::size_t nv = static_cast<std::size_t>(m.Header.NumVerts);
+    for (const auto& f : m.Frames) {
+        if (f.size() != nv) return IoResult::Failure("The model's frames do not all hold every vertex.");
+        for (const auto& v : f)
+            if (!std::isfinite(v.X) || !std::isfinite(v.Y) || !std::isfinite(v.Z))
+                return IoResult::Failure("The model has a vertex position that is not a number.");
+    }
+    for (const auto& t : m.Tris)
+        for (int k = 0; k < 3; ++k)
+            if (t.Verts[static_cast<std::size_t>(k)] < 0 || static_cast<std::size_t>(t.Verts[static_cast<std::size_t>(k)]) >= nv)
+                return IoResult::Failure("A face of the model names a vertex that does not exist.");
+    return IoResult::Success();
+}
+
+} // namespace
+
+IoResult EncodeGltf(const TCompleteModel& m, const GltfExportOptions& options, std::vector<std::uint8_t>& out) {
+    if (!(options.fps > 0.0) || !std::isfinite(options.fps)) return IoResult::Failure("The frame rate must be above 0.");
+    if (!(options.scale > 0.0) || !std::isfinite(options.scale)) return IoResult::Failure("The scale must be above 0.");
+    if (IoResult r = Check(m); !r.Ok()) return r;
+
+    const int skinW = m.Header.SkinWidth, skinH = m.Header.SkinHeight;
+    const bool hasUv = skinW > 0 && skinH > 0 && !m.SkinVerts.empty();
+
+    // glTF vertices: one per distinct (vertex, skin vertex) corner, in order of first use.
+    std::vector<std::uint32_t> indices;
+    std::vector<std::int32_t> vertexOf, skinVertexOf;
+    indices.reserve(m.Tris.size() * 3);
+    std::unordered_map<std::uint64_t, std::uint32_t> corners;
+    corners.reserve(m.Tris.size() * 2);
+    for (const auto& t : m.Tris) {
+        for (int k = 0; k < 3; ++k) {
+            const std::int32_t v = t.Verts[static_cast<std::size_t>(k)];
+            std::int32_t s = hasUv ? t.SkinVerts[static_cast<std::size_t>(k)] : 0;
+            if (s < 0 || static_cast<std::size_t>(s) >= m.SkinVerts.size()) s = -1;
+            const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(v)) << 32) |
+                                      static_cast<std::uint32_t>(s);
+            auto [it, added] = corners.emplace(key, static_cast<std::uint32_t>(vertexOf.size()));
+            if (added) {
+                vertexOf.push_back(v);
+                skinVertexOf.push_back(s);
+            }
+            indices.push_back(it->second);
+        }
+    }
+    const std::size_t n = vertexOf.size();
+
+    tinygltf::Model g;
+    g.asset.version = "2.0";
+    g.asset.generator = "Karst";
+    BufferBuilder buffer(g);
+
+    // Frame 0 is the base; every frame a target of displacements from it.
+    const std::size_t frames = m.Frames.size();
+    std::vector<double> base(n * 3), baseNormal(n * 3), normals;
+    std::vector<float> position(n * 3), normal(n * 3);
+    VertexNormals(m, m.Frames[0], normals);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& p = m.Frames[0][static_cast<std::size_t>(vertexOf[i])];
+        const double* nn = &normals[static_cast<std::size_t>(vertexOf[i]) * 3];
+        ZUpToYUp(p.X, p.Y, p.Z, options.scale, &position[i * 3]);
+        ZUpToYUp(nn[0], nn[1], nn[2], 1.0, &normal[i * 3]);
+        for (int c = 0; c < 3; ++c) {
+            base[i * 3 + static_cast<std::size_t>(c)] = position[i * 3 + static_cast<std::size_t>(c)];
+            baseNormal[i * 3 + static_cast<std::size_t>(c)] = normal[i * 3 + static_cast<std::size_t>(c)];
+        }
+    }
+
+    tinygltf::Primitive prim;
+    prim.mode = TINYGLTF_MODE_TRIANGLES;
+    prim.attributes["POSITION"] = buffer.Floats(position, 3, TINYGLTF_TYPE_VEC3, true, TINYGLTF_TARGET_ARRAY_BUFFER);
+    prim.attributes["NORMAL"] = buffer.Floats(normal, 3, TINYGLTF_TYPE_VEC3, false, TINYGLTF_TARGET_ARRAY_BUFFER);
+    if (hasUv) {
+        std::vector<float> uv(n * 2);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (skinVertexOf[i] < 0) continue;
+            const auto& s = m.SkinVerts[static_cast<std::size_t>(skinVertexOf[i])];
+            uv[i * 2] = static_cast<float>((static_cast<double>(s.S) + 0.5) / skinW);
+            uv[i * 2 + 1] = static_cast<float>((static_cast<double>(s.T) + 0.5) / skinH);
+        }
+        prim.attributes["TEXCOORD_0"] = buffer.Floats(uv, 2, TINYGLTF_TYPE_VEC2, false, TINYGLTF_TARGET_ARRAY_BUFFER);
+    }
+    prim.indices = buffer.Indices(indices, n);
+
+    std::vector<std::string> names;
+    names.reserve(frames);
+    std::vector<float> delta(n * 3), deltaNormal(n * 3);
+    for (std::size_t f = 0; f < frames; ++f) {
+        const auto& verts = m.Frames[f];
+        VertexNormals(m, verts, normals);
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto& p = verts[static_cast<std::size_t>(vertexOf[i])];
+            const double* nn = &normals[static_cast<std::size_t>(vertexOf[i]) * 3];
+            float q[3], r[3];
+            ZUpToYUp(p.X, p.Y, p.Z, options.scale, q);
+            ZUpToYUp(nn[0], nn[1], nn[2], 1.0, r);
+            for (std::size_t c = 0; c < 3; ++c) {
+                delta[i * 3 + c] = static_cast<float>(static_cast<double>(q[c]) - base[i * 3 + c]);
+                deltaNormal[i * 3 + c] = static_cast<float>(static_cast<double>(r[c]) - baseNormal[i * 3 + c]);
+            }
+        }
+        std::map<std::string, int> target;
+        target["POSITION"] = buffer.Floats(delta, 3, TINYGLTF_TYPE_VEC3, true, TINYGLTF_TARGET_ARRAY_BUFFER);
+        target["NORMAL"] = buffer.Floats(deltaNormal, 3, TINYGLTF_TYPE_VEC3, false, TINYGLTF_TARGET_ARRAY_BUFFER);
+        prim.targets.push_back(std::move(target));
+        names.push_back(f < m.FrameNames.size() ? NameToString(m.FrameNames[f]) : "frame" + std::to_string(f));
+    }
+
+    // The skin, or a grey material.
+    tinygltf::Material material;
+    material.name = "skin";
+    material.pbrMetallicRoughness.metallicFactor = 0.0;
+    material.pbrMetallicRoughness.roughnessFactor = 1.0;
+    const std::size_t skin = static_cast<std::size_t>(std::max(options.skin, 0));
+    const bool writeSkin = hasUv && options.palette768 && skin < m.Skins.size() &&
+                           m.Skins[skin].size() >= static_cast<std::size_t>(skinW) * static_cast<std::size_t>(skinH);
+    if (writeSkin) {
+        TDIBitmap8 surface;
+        surface.SetSize(skinW, skinH);
+        surface.SetPalette(options.palette768, false);
+        for (int y = 0; y < skinH; ++y)
+            for (int x = 0; x < skinW; ++x)
+                surface.At(x, y) = m.Skins[skin][static_cast<std::size_t>(y) * static_cast<std::size_t>(skinW) +
+                                                 static_cast<std::size_t>(x)];
+        const std::vector<std::uint8_t> png = EncodePng(surface);
+        if (png.empty()) return IoResult::Failure("The skin could not be encoded as PNG.");
+        unsigned char* at = nullptr;
+        tinygltf::Image image;
+        image.name = "skin";
+        image.mimeType = "image/png";
+        image.bufferView = buffer.View(png.size(), 0, at);
+        std::memcpy(at, png.data(), png.size());
+        g.images.push_back(std::move(image));
+        tinygltf::Sampler sampler;
+        sampler.magFilter = TINYGLTF_TEXTURE_FILTER_NEAREST;
+        sampler.minFilter = TINYGLTF_TEXTURE_FILTER_NEAREST;
+        g.samplers.push_back(sampler);
+        tinygltf::Texture texture;
+        texture.source = 0;
+        texture.sampler = 0;
+        g.textures.push_back(texture);
+        material.pbrMetallicRoughness.baseColorTexture.index = 0;
+        material.extensions["KHR_materials_unlit"] = tinygltf::Value(tinygltf::Value::Object());
+        g.extensionsUsed.push_back("KHR_materials_unlit");
+    } else {
+        material.pbrMetallicRoughness.baseColorFactor = {0.5, 0.5, 0.5, 1.0};
+    }
+    g.materials.push_back(std::move(material));
+    prim.material = 0;
+
+    tinygltf::Mesh mesh;
+    mesh.name = "model";
+    mesh.primitives.push_back(std::move(prim));
+    mesh.weights.assign(frames, 0.0);
+    tinygltf::Value::Object extras;
+    extras["targetNames"] = StringArray(names);
+    mesh.extras = tinygltf::Value(std::move(extras));
+    g.meshes.push_back(std::move(mesh));
+
+    tinygltf::Node node;
+    node.name = "model";
+    node.mesh = 0;
+    g.nodes.push_back(std::move(node));
+    tinygltf::Scene scene;
+    scene.nodes.push_back(0);
+    g.scenes.push_back(std::move(scene));
+    g.defaultScene = 0;
+
+    // One animation per frame group: key k shows frame first + k alone.
+    for (const FrameGroup& group : GroupFramesByName(names)) {
+        std::vector<float> times(static_cast<std::size_t>(group.count));
+        std::vector<float> weights(static_cast<std::size_t>(group.count) * frames, 0.0f);
+        for (int k = 0; k < group.count; ++k) {
+            times[static_cast<std::size_t>(k)] = static_cast<float>(k / options.fps);
+            weights[static_cast<std::size_t>(k) * frames + static_cast<std::size_t>(group.first + k)] = 1.0f;
+        }
+        tinygltf::AnimationSampler sampler;
+        sampler.input = buffer.Floats(times, 1, TINYGLTF_TYPE_SCALAR, true, 0);
+        sampler.output = buffer.Floats(weights, 1, TINYGLTF_TYPE_SCALAR, false, 0);
+        sampler.interpolation = "LINEAR";
+        tinygltf::AnimationChannel channel;
+        channel.sampler = 0;
+        channel.target_node = 0;
+        channel.target_path = "weights";
+        tinygltf::Animation animation;
+        animation.name = group.name;
+        animation.samplers.push_back(std::move(sampler));
+        animation.channels.push_back(std::move(channel));
+        g.animations.push_back(std::move(animation));
+    }
+
+    std::ostringstream stream;
+    tinygltf::TinyGLTF writer;
+    if (!writer.WriteGltfSceneToStream(&g, stream, !options.binary, options.binary))
+        return IoResult::Failure("The glTF file could not be assembled.");
+    const std::string bytes = stream.str();
+    out.assign(bytes.begin(), bytes.end());
+    return IoResult::Success();
+}
+
+IoResult SaveGltf(const std::string& path, const TCompleteModel& model, GltfExportOptions options) {
+    options.binary = LowerExtension(path) != ".gltf";
+    std::vector<std::uint8_t> bytes;
+    if (IoResult r = EncodeGltf(model, options, bytes); !r.Ok()) return r;
+    AtomicFileWriter file(path);
+    if (!file.IsOpen() || !file.Write(bytes) || !file.Commit()) return IoResult::Failure();
+    return IoResult::Success();
+}
+
+} // namespace karst
