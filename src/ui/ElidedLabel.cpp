@@ -37,7 +37,8 @@ QSize TElidedLabel::minimumSizeHint() const {
     if (!preferred_) return QLabel::minimumSizeHint();
     // The same whatever the text, so a strip keeps its layout while its read-outs change.
     const QMargins m = contentsMargins();
-    return {fontMetrics().horizontalAdvance(least_) + m.left() + m.right(), QLabel::minimumSizeHint().height()};
+    return {fontMetrics().horizontalAdvance(least_) + m.left() + m.right(),
+            QLabel::minimumSizeHint().height()};
 }
 
 void TElidedLabel::paintEvent(QPaintEvent*) {

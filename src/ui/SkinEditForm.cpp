@@ -527,7 +527,8 @@ void TSkinEditForm::BuildBottomPanel() {
     readOut("Label1", "Unused Space:")->installEventFilter(this);
     readOut("SpaceLabel", "")->installEventFilter(this);
     for (QWidget* w : bottomPanel_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (!qobject_cast<TElidedLabel*>(w)) w->setSizePolicy(QSizePolicy::Fixed, w->sizePolicy().verticalPolicy());
+        if (!qobject_cast<TElidedLabel*>(w))
+            w->setSizePolicy(QSizePolicy::Fixed, w->sizePolicy().verticalPolicy());
 }
 
 bool TSkinEditForm::eventFilter(QObject* o, QEvent* e) {

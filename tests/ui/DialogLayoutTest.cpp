@@ -22,11 +22,11 @@
 #include "ui/SkinPainterForm.h"
 #include "ui/TypeInForm.h"
 
-#include <QAction>
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
-#include <QLabel>
 #include <QDialog>
+#include <QLabel>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -58,7 +58,8 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 // The support files the main window reads at start, in a directory of the test's own.
 struct ProgramDirectory {
-    explicit ProgramDirectory(const std::string& name) : dir(fs::temp_directory_path() / ("karst_ui_layout_" + name)) {
+    explicit ProgramDirectory(const std::string& name)
+        : dir(fs::temp_directory_path() / ("karst_ui_layout_" + name)) {
         fs::remove_all(dir);
         fs::create_directories(dir);
         fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", dir / "QUAKE2.PAL");
@@ -93,8 +94,10 @@ std::vector<std::string> CheckModal(const std::string& what, const std::function
         seen = true;
         Pump();
         problems = uitest::ClippedTexts(modal);
-        if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
-        else modal->close();
+        if (auto* d = qobject_cast<QDialog*>(modal))
+            d->reject();
+        else
+            modal->close();
     });
     timer.start(0);
     open();
@@ -142,12 +145,12 @@ std::vector<std::string> CheckEveryWindow(const fs::path& programDir) {
     Append(problems, uitest::ClippedTexts(form.SkinEditForm()->Control("BottomPanel")));
     form.SkinEditForm()->hide();
     for (QWidget* w : std::initializer_list<QWidget*>{
-             form.AboutForm(), form.ModelPropForm(), form.MemoForm(), form.SaveProgressForm(), form.HelpForm(),
-             form.TypeInWindow(), form.ChooseFrameForm(), form.ExtrudeDistForm(), FindExportTypeForm(form),
-             form.SkinPainterForm()})
+             form.AboutForm(), form.ModelPropForm(), form.MemoForm(), form.SaveProgressForm(),
+             form.HelpForm(), form.TypeInWindow(), form.ChooseFrameForm(), form.ExtrudeDistForm(),
+             FindExportTypeForm(form), form.SkinPainterForm()})
         Append(problems, CheckShown(w));
-    for (const char* name : {"RenameFrameForm", "AddFrameForm", "DeleteFramesForm", "MoveFrameForm", "PasteTypeForm",
-                             "PasteRangeForm", "SaveCameraForm"})
+    for (const char* name : {"RenameFrameForm", "AddFrameForm", "DeleteFramesForm", "MoveFrameForm",
+                             "PasteTypeForm", "PasteRangeForm", "SaveCameraForm"})
         Append(problems, CheckShown(form.findChild<QDialog*>(QString::fromUtf8(name))));
     Append(problems, CheckPages(form.SettingsForm(), form.SettingsForm()->findChild<QTabWidget*>()));
     Append(problems, CheckShown(form.SettingsForm()->findChild<TPressKeyForm*>()));
@@ -169,8 +172,9 @@ std::vector<std::string> CheckEveryWindow(const fs::path& programDir) {
     Append(problems, CheckModal("Resize Skin", [&] { qt.SkinResizeDialog(256, 128); }));
     Append(problems, CheckModal("Grid Position", [&] { qt.GroundPlaneDialog("0"); }));
     Append(problems, CheckModal("message", [&] {
-        qt.MessageBox("Save changes to the model?", "Karst", MsgButtons::YesNoCancel, MsgIcon::Question);
-    }));
+               qt.MessageBox("Save changes to the model?", "Karst", MsgButtons::YesNoCancel,
+                             MsgIcon::Question);
+           }));
     form.close();
     Pump();
     return problems;
@@ -183,8 +187,10 @@ class DialogLayoutTest : public ::testing::TestWithParam<int> {
         QApplication::setApplicationName(QStringLiteral("Karst"));
         saved_ = QApplication::font();
         QFont f = saved_;
-        if (f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() * GetParam());
-        else f.setPixelSize(f.pixelSize() * GetParam());
+        if (f.pointSizeF() > 0)
+            f.setPointSizeF(f.pointSizeF() * GetParam());
+        else
+            f.setPixelSize(f.pixelSize() * GetParam());
         QApplication::setFont(f);
     }
     void TearDown() override { QApplication::setFont(saved_); }
@@ -194,8 +200,8 @@ class DialogLayoutTest : public ::testing::TestWithParam<int> {
 // The frame dialogs and the type-in window are built in FrameForms.cpp and TypeInForm.cpp, laid out
 // apart from the rest: what of theirs does not fit is reported on its own.
 bool InFrameOrTypeInForms(const std::string& problem) {
-    for (const char* name : {"RenameFrameForm", "AddFrameForm", "DeleteFramesForm", "MoveFrameForm", "PasteTypeForm",
-                             "PasteRangeForm", "SaveCameraForm", "TypeInForm"})
+    for (const char* name : {"RenameFrameForm", "AddFrameForm", "DeleteFramesForm", "MoveFrameForm",
+                             "PasteTypeForm", "PasteRangeForm", "SaveCameraForm", "TypeInForm"})
         if (problem.rfind(std::string(name) + ":", 0) == 0 || problem.rfind(std::string(name) + " ", 0) == 0)
             return true;
     return false;
@@ -207,7 +213,8 @@ TEST_P(DialogLayoutTest, EveryTextFitsItsWidget) {
     for (std::string& p : CheckEveryWindow(dir.dir))
         (InFrameOrTypeInForms(p) ? frameForms : problems).push_back(std::move(p));
     EXPECT_TRUE(problems.empty()) << problems.size() << " texts do not fit:" << Joined(problems);
-    if (!frameForms.empty()) GTEST_SKIP() << "in the frame and type-in dialogs, texts that do not fit:" << Joined(frameForms);
+    if (!frameForms.empty())
+        GTEST_SKIP() << "in the frame and type-in dialogs, texts that do not fit:" << Joined(frameForms);
 }
 
 INSTANTIATE_TEST_SUITE_P(FontSizes, DialogLayoutTest, ::testing::Values(1, 2),
@@ -250,7 +257,8 @@ TEST_P(StripLayoutTest, MainWindowStripShowsEveryControlAtTheDefaultWidth) {
     QWidget* strip = form.Control("BottomPanel");
     const std::vector<std::string> problems = StripProblems(&form, strip);
     EXPECT_TRUE(problems.empty()) << Joined(problems);
-    for (const char* name : {"SelectVertexBut", "SelectFaceBut", "SelectBonesBut", "PanViewsBut", "ObjectBut"}) {
+    for (const char* name :
+         {"SelectVertexBut", "SelectFaceBut", "SelectBonesBut", "PanViewsBut", "ObjectBut"}) {
         auto* b = qobject_cast<QAbstractButton*>(form.Control(name));
         ASSERT_NE(b, nullptr) << name;
         EXPECT_TRUE(b->isVisible()) << name;

@@ -13,11 +13,11 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
-#include <QLayout>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>

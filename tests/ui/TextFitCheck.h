@@ -60,9 +60,12 @@ inline std::string Describe(const QWidget* w) {
     std::string s = w->metaObject()->className();
     if (!w->objectName().isEmpty()) s += " " + w->objectName().toStdString();
     QString text;
-    if (auto* l = qobject_cast<const QLabel*>(w)) text = l->text();
-    else if (auto* b = qobject_cast<const QAbstractButton*>(w)) text = b->text();
-    else if (auto* g = qobject_cast<const QGroupBox*>(w)) text = g->title();
+    if (auto* l = qobject_cast<const QLabel*>(w))
+        text = l->text();
+    else if (auto* b = qobject_cast<const QAbstractButton*>(w))
+        text = b->text();
+    else if (auto* g = qobject_cast<const QGroupBox*>(w))
+        text = g->title();
     if (!text.isEmpty()) s += " \"" + text.toStdString() + "\"";
     return s;
 }
@@ -96,24 +99,28 @@ inline std::vector<std::string> ClippedTexts(const QWidget* root) {
     const QWidget* top = root->window();
     const std::string where =
         top->objectName().toStdString() + (root == top ? "" : " " + root->objectName().toStdString()) + ": ";
-    auto report = [&](const QWidget* w, const std::string& what) { problems.push_back(where + Describe(w) + " " + what); };
+    auto report = [&](const QWidget* w, const std::string& what) {
+        problems.push_back(where + Describe(w) + " " + what);
+    };
     auto needs = [&](const QWidget* w, int need, int room, const char* what) {
         if (need > room)
-            report(w, std::string(what) + " needs " + std::to_string(need) + " px, has " + std::to_string(room));
+            report(w,
+                   std::string(what) + " needs " + std::to_string(need) + " px, has " + std::to_string(room));
     };
     for (const QWidget* w : root->findChildren<QWidget*>()) {
         if (!w->isVisible() || w->isWindow() || w->window() != top || InsideScroller(w, top)) continue;
         // Inside its parent, whole.
         const QWidget* parent = w->parentWidget();
-        if (parent && !parent->rect().contains(w->geometry()) && !qobject_cast<const QAbstractScrollArea*>(parent))
+        if (parent && !parent->rect().contains(w->geometry()) &&
+            !qobject_cast<const QAbstractScrollArea*>(parent))
             report(w, "leaves its parent (" + std::to_string(w->geometry().right()) + "," +
-                          std::to_string(w->geometry().bottom()) + " outside " + std::to_string(parent->width()) +
-                          "x" + std::to_string(parent->height()) + ")");
+                          std::to_string(w->geometry().bottom()) + " outside " +
+                          std::to_string(parent->width()) + "x" + std::to_string(parent->height()) + ")");
         // Laid out beside its siblings, none of them covers it.
         if (parent && InLayout(parent->layout(), w))
             for (const QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                if (other < w && other->isVisible() && !other->isWindow() && InLayout(parent->layout(), other) &&
-                    other->geometry().intersects(w->geometry()))
+                if (other < w && other->isVisible() && !other->isWindow() &&
+                    InLayout(parent->layout(), other) && other->geometry().intersects(w->geometry()))
                     report(w, "and " + Describe(other) + " overlap");
         const QFontMetrics fm = w->fontMetrics();
         QStyle* style = w->style();
@@ -128,9 +135,11 @@ inline std::vector<std::string> ClippedTexts(const QWidget* root) {
                 continue;
             }
             needs(l, TextWidth(fm, text) + indent, cr.width(), "width");
-            needs(l, fm.height() * static_cast<int>(text.count(QLatin1Char('\n')) + 1), cr.height(), "height");
+            needs(l, fm.height() * static_cast<int>(text.count(QLatin1Char('\n')) + 1), cr.height(),
+                  "height");
         } else if (auto* tb = qobject_cast<const QToolButton*>(w)) {
-            if (tb->text().isEmpty() || (tb->toolButtonStyle() == Qt::ToolButtonIconOnly && !tb->icon().isNull()) ||
+            if (tb->text().isEmpty() ||
+                (tb->toolButtonStyle() == Qt::ToolButtonIconOnly && !tb->icon().isNull()) ||
                 tb->arrowType() != Qt::NoArrow)
                 continue;
             QStyleOptionToolButton opt;
@@ -138,7 +147,8 @@ inline std::vector<std::string> ClippedTexts(const QWidget* root) {
             opt.text = tb->text();
             opt.toolButtonStyle = tb->toolButtonStyle();
             const int tw = TextWidth(fm, ShownText(tb->text(), true));
-            const QSize need = style->sizeFromContents(QStyle::CT_ToolButton, &opt, QSize(tw, fm.height()), tb);
+            const QSize need =
+                style->sizeFromContents(QStyle::CT_ToolButton, &opt, QSize(tw, fm.height()), tb);
             needs(tb, need.width(), tb->width(), "width");
             needs(tb, fm.height(), tb->height(), "height");
         } else if (auto* pb = qobject_cast<const QPushButton*>(w)) {
@@ -161,8 +171,8 @@ inline std::vector<std::string> ClippedTexts(const QWidget* root) {
             QStyleOptionButton opt;
             opt.initFrom(b);
             opt.text = b->text();
-            const QRect cr = style->subElementRect(cb ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents,
-                                                   &opt, b);
+            const QRect cr = style->subElementRect(
+                cb ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &opt, b);
             needs(b, TextWidth(fm, ShownText(b->text(), true)), cr.width(), "width");
             needs(b, fm.height(), cr.height(), "height");
         } else if (auto* g = qobject_cast<const QGroupBox*>(w)) {
@@ -177,8 +187,8 @@ inline std::vector<std::string> ClippedTexts(const QWidget* root) {
             const int tw = TextWidth(fm, ShownText(g->title(), true));
             // The style measures the title in whole pixels: one less than the advance is a rounding.
             if (!g->rect().contains(label) || label.width() < tw - 1)
-                report(g, "title needs " + std::to_string(tw) + " px at " + std::to_string(label.left()) + "," +
-                              std::to_string(label.top()) + " (" + std::to_string(label.width()) + "x" +
+                report(g, "title needs " + std::to_string(tw) + " px at " + std::to_string(label.left()) +
+                              "," + std::to_string(label.top()) + " (" + std::to_string(label.width()) + "x" +
                               std::to_string(label.height()) + "), has " + std::to_string(g->width()));
             // Nothing inside covers the title.
             for (const QWidget* c : g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -188,7 +198,8 @@ inline std::vector<std::string> ClippedTexts(const QWidget* root) {
             QStyleOptionComboBox opt;
             opt.initFrom(combo);
             opt.editable = combo->isEditable();
-            const QRect field = style->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+            const QRect field =
+                style->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
             for (int i = 0; i < combo->count(); ++i)
                 needs(combo, fm.horizontalAdvance(combo->itemText(i)), field.width(),
                       ("item \"" + combo->itemText(i).toStdString() + "\" width").c_str());
@@ -197,8 +208,8 @@ inline std::vector<std::string> ClippedTexts(const QWidget* root) {
             // An up-down beside its own edit has no room for text at all: it shows its arrows only.
             if (!edit || edit->text().isEmpty() || edit->contentsRect().width() <= 0) continue;
             const QMargins tm = edit->textMargins();
-            needs(spin, fm.horizontalAdvance(edit->text()) + 4 + tm.left() + tm.right(), edit->contentsRect().width(),
-                  "value width");
+            needs(spin, fm.horizontalAdvance(edit->text()) + 4 + tm.left() + tm.right(),
+                  edit->contentsRect().width(), "value width");
         }
     }
     return problems;
