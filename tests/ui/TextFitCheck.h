@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextDocument>
@@ -70,12 +71,18 @@ inline std::string Describe(const QWidget* w) {
     return s;
 }
 
-// Widgets whose contents scroll (item views, scroll areas, line edits) may hold what does not fit;
-// what lies inside them is not measured.
+// Item views and text edits draw their own contents: the widgets inside them are not measured. A
+// scroll area's page is measured like any other widget, only it may be larger than the view it
+// scrolls in.
 inline bool InsideScroller(const QWidget* w, const QWidget* top) {
     for (const QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget())
-        if (qobject_cast<const QAbstractScrollArea*>(p)) return true;
+        if (qobject_cast<const QAbstractScrollArea*>(p) && !qobject_cast<const QScrollArea*>(p)) return true;
     return false;
+}
+
+inline bool ScrollsIn(const QWidget* parent) {
+    return qobject_cast<const QAbstractScrollArea*>(parent) ||
+           (parent->parentWidget() && qobject_cast<const QAbstractScrollArea*>(parent->parentWidget()));
 }
 
 inline bool InLayout(const QLayout* layout, const QWidget* w) {
@@ -111,8 +118,7 @@ inline std::vector<std::string> ClippedTexts(const QWidget* root) {
         if (!w->isVisible() || w->isWindow() || w->window() != top || InsideScroller(w, top)) continue;
         // Inside its parent, whole.
         const QWidget* parent = w->parentWidget();
-        if (parent && !parent->rect().contains(w->geometry()) &&
-            !qobject_cast<const QAbstractScrollArea*>(parent))
+        if (parent && !parent->rect().contains(w->geometry()) && !ScrollsIn(parent))
             report(w, "leaves its parent (" + std::to_string(w->geometry().right()) + "," +
                           std::to_string(w->geometry().bottom()) + " outside " +
                           std::to_string(parent->width()) + "x" + std::to_string(parent->height()) + ")");
