@@ -136,6 +136,33 @@ constexpr std::pair<DisplayItem, const char*> kDisplayItems[] = {
     {DisplayItem::AllNorm, "AllNorm"},
 };
 
+// The height of the bottom strip: its classic height, taller only when its font needs more.
+// The strip's two halves on one row when the width has room for both, else one below the other.
+void WrapBottomStrip(QWidget* strip, int width) {
+    auto* left = strip->findChild<QWidget*>(QStringLiteral("BottomStripLeft"));
+    auto* right = strip->findChild<QWidget*>(QStringLiteral("BottomStripRight"));
+    auto* rows = qobject_cast<QGridLayout*>(strip->layout() ? strip->layout()->itemAt(1)->layout() : nullptr);
+    if (!left || !right || !rows) return;
+    const QMargins m = strip->layout()->contentsMargins();
+    const bool oneRow = left->minimumSizeHint().width() + rows->horizontalSpacing() +
+                            right->minimumSizeHint().width() + m.left() + m.right() <=
+                        width;
+    int row = 0, column = 0, span = 0, spanColumns = 0;
+    rows->getItemPosition(rows->indexOf(right), &row, &column, &span, &spanColumns);
+    if ((row == 0) == oneRow) return;
+    rows->removeWidget(right);
+    if (oneRow)
+        rows->addWidget(right, 0, 1);
+    else
+        rows->addWidget(right, 1, 0, 1, 2);
+    rows->activate();
+}
+
+int BottomStripHeight(const QWidget* strip) {
+    const QLayout* l = strip ? strip->layout() : nullptr;
+    return std::max<int>(TMainForm::kBottomPanelHeight, l ? l->minimumSize().height() : 0);
+}
+
 // Whether the window system lets a program move the pointer (Wayland does not).
 bool PlatformWarpsPointer() {
     return !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
@@ -674,20 +701,49 @@ void TMainForm::BuildBottomPanel() {
     bottomPanel_->setObjectName(QStringLiteral("BottomPanel"));
     bottomPanel_->setAutoFillBackground(true);
     controls_["BottomPanel"] = bottomPanel_;
+    // The time scroll bar above one row of controls, laid out by Qt: the captions and buttons keep
+    // their whole texts, the read-outs give way (elided) when the window is narrow, and the strip grows
+    // taller only when the font needs it.
+    auto* strip = new QVBoxLayout(bottomPanel_);
+    strip->setContentsMargins(1, 1, 0, 1);
+    strip->setSpacing(1);
     timeScroll_ = new QScrollBar(Qt::Horizontal, bottomPanel_);
     timeScroll_->setObjectName(QStringLiteral("TimeScroll"));
-    timeScroll_->setGeometry(1, 1, 100, 16);
+    timeScroll_->setFixedSize(100, 16);
     timeScroll_->setRange(0, 0);
     controls_["TimeScroll"] = timeScroll_;
-    auto* row = new QWidget(bottomPanel_);
-    row->setGeometry(0, 18, 2000, 22);
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(2, 0, 2, 0);
-    h->setSpacing(4);
-    auto label = [&](const char* name, const char* text, int minWidth = 0) {
-        auto* l = new QLabel(QString::fromUtf8(text), row);
+    strip->addWidget(timeScroll_, 0, Qt::AlignLeft);
+    // Two halves side by side; when the window is too narrow for both (a large font), the second
+    // goes below the first (WrapBottomStrip).
+    auto* rows = new QGridLayout;
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setHorizontalSpacing(4);
+    rows->setVerticalSpacing(1);
+    strip->addLayout(rows, 1);
+    QWidget* row = nullptr;
+    QHBoxLayout* h = nullptr;
+    auto half = [&](const char* name, int column) {
+        row = new QWidget(bottomPanel_);
+        row->setObjectName(QString::fromUtf8(name));
+        rows->addWidget(row, 0, column);
+        h = new QHBoxLayout(row);
+        h->setContentsMargins(column == 0 ? 1 : 0, 0, column == 0 ? 0 : 2, 0);
+        h->setSpacing(4);
+    };
+    half("BottomStripLeft", 0);
+    rows->setColumnStretch(1, 1);
+    auto label = [&](const char* name, const char* text, int preferredWidth = 0) -> QLabel* {
+        QLabel* l = nullptr;
+        if (preferredWidth) {
+            auto* readout = new TElidedLabel(row);
+            readout->setText(QString::fromUtf8(text));
+            readout->MakeReadout(preferredWidth);
+            l = readout;
+        } else {
+            l = new QLabel(QString::fromUtf8(text), row);
+            l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        }
         l->setObjectName(QString::fromUtf8(name));
-        if (minWidth) l->setMinimumWidth(minWidth);
         controls_[name] = l;
         h->addWidget(l);
         return l;
@@ -707,6 +763,7 @@ void TMainForm::BuildBottomPanel() {
         b->setToolTip(QString::fromUtf8(hint));
         b->setCheckable(true);
         b->setEnabled(enabled);
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         controls_[name] = b;
         h->addWidget(b);
         Connect(b, handler);
@@ -714,6 +771,7 @@ void TMainForm::BuildBottomPanel() {
     label("XLabel", "0", 44);
     label("YLabel", "0", 44);
     label("ZLabel", "0", 44);
+    half("BottomStripRight", 1);
     label("SelectedLabel", "0", 28)->setToolTip(QStringLiteral("Selected"));
     label("VisibleLabel", "0", 28)->setToolTip(QStringLiteral("Visible"));
     label("TotalLabel", "0", 28)->setToolTip(QStringLiteral("Total"));
@@ -724,12 +782,15 @@ void TMainForm::BuildBottomPanel() {
     pan->setText(QStringLiteral("Pan Views"));
     pan->setToolTip(QStringLiteral("Set Pan Views mode On/Off"));
     pan->setCheckable(true);
+    pan->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     controls_["PanViewsBut"] = pan;
     h->addWidget(pan);
     auto* object = new QToolButton(row);
     object->setObjectName(QStringLiteral("ObjectBut"));
     object->setText(QStringLiteral("O"));
+    object->setToolTip(QStringLiteral("Select whole connected pieces On/Off"));
     object->setCheckable(true);
+    object->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     controls_["ObjectBut"] = object;
     h->addWidget(object);
     Connect(object, &Editor::ObjectButClick);
@@ -806,7 +867,7 @@ void TMainForm::BuildEffectPanel(TDragPanel* panel) {
 ClientArea TMainForm::Client() const {
     const qreal r = layoutRatio_;
     return {DeviceLength(client_->width(), r), DeviceLength(client_->height(), r),
-            DeviceLength(kBottomPanelHeight, r)};
+            DeviceLength(BottomStripHeight(bottomPanel_), r)};
 }
 
 qreal TMainForm::DevicePixelRatio() const {
@@ -821,8 +882,10 @@ void TMainForm::DevicePixelRatioChanged() {
 void TMainForm::ClientResized() {
     const int w = client_->width();
     const int hgt = client_->height();
-    sidePanel_->setGeometry(0, 0, panelWidth_, hgt - kBottomPanelHeight);
-    bottomPanel_->setGeometry(0, hgt - kBottomPanelHeight, w, kBottomPanelHeight);
+    WrapBottomStrip(bottomPanel_, w);
+    const int strip = BottomStripHeight(bottomPanel_);
+    sidePanel_->setGeometry(0, 0, panelWidth_, hgt - strip);
+    bottomPanel_->setGeometry(0, hgt - strip, w, strip);
     LayoutPanes();
 }
 

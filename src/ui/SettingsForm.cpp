@@ -308,15 +308,23 @@ QWidget* TSettingsForm::BuildColoursPage() {
     auto* col = new QVBoxLayout(page);
     ColourScrollBox = new QScrollArea(page);
     ColourScrollBox->setObjectName(QStringLiteral("ColourScrollBox"));
+    // A box and its name on each row, laid out so the names show whole at any font.
     auto* inner = new QWidget;
-    inner->setMinimumSize(220, kSchemeColourCount * kBoxPitch + 8);
+    inner->setMinimumWidth(220);
+    auto* rows = new QGridLayout(inner);
+    rows->setContentsMargins(4, 4, 4, 4);
+    rows->setHorizontalSpacing(7);
+    rows->setVerticalSpacing(kBoxPitch - kBoxSize);
     for (int i = 0; i < kSchemeColourCount; ++i) {
         auto* box = new ColourBox(
             i, [this](int entry, const QPoint& at) { ColourBoxClick(entry, at); }, inner);
+        box->setFixedSize(kBoxSize, kBoxSize);
         ColourBoxes[static_cast<std::size_t>(i)] = box;
         auto* name = new QLabel(Q(SchemeEntries()[static_cast<std::size_t>(i)].name), inner);
-        name->move(40, i * kBoxPitch + 4 + 8);
+        rows->addWidget(box, i, 0);
+        rows->addWidget(name, i, 1);
     }
+    rows->setColumnStretch(1, 1);
     ColourScrollBox->setWidget(inner);
     col->addWidget(ColourScrollBox, 1);
     auto* note = new QPlainTextEdit(page);

@@ -251,11 +251,13 @@ std::optional<GetPositionAnswer> QtHost::GetPositionDialog() {
         ++row;
     }
     choice->button(static_cast<int>(ProjectionSide::Front))->setChecked(true);
+    // Below the three rows of sides, the camera choices one to a row, each across both columns.
+    int cameraRow = (row + 1) / 2;
     for (const auto& [caption, name] : {std::pair{"Camera with Perspective", "CameraPerspectiveBut"},
                                         std::pair{"Camera without Perspective", "CameraNoPerspectiveBut"}}) {
         QRadioButton* r = Radio(group, caption, name);
         r->setEnabled(false);
-        grid->addWidget(r, row++ / 2 + 1, 0, 1, 2);
+        grid->addWidget(r, cameraRow++, 0, 1, 2);
     }
     col->addWidget(group);
     auto* tolRow = new QHBoxLayout;
