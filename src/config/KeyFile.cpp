@@ -26,6 +26,7 @@ void PutText(std::vector<std::uint8_t>& out, std::string_view text) {
 
 KeyFileReadReport ParseKeyFile(const std::uint8_t* data, std::size_t size, CommandList& list) {
     KeyFileReadReport report;
+    report.Bytes = size;
     list.Clear();
     std::size_t pos = 0;
     while (pos < size) {
@@ -54,6 +55,7 @@ KeyFileReadReport ParseKeyFile(const std::uint8_t* data, std::size_t size, Comma
         list.AddBinding(name, category, chord);
         ++report.Records;
         if (!list.Keystrokes().back().Command) ++report.UnknownCommands;
+        if (!list.Keystrokes().back().Inert()) ++report.Bindings;
         pos = catClose + 1;
     }
     return report;

@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -382,6 +383,12 @@ void QtHost::WriteSetting(const std::string& name, const std::string& value) {
 
 std::string QtHost::ProgramDirectory() {
     return (QCoreApplication::applicationDirPath() + QLatin1Char('/')).toStdString();
+}
+
+std::string QtHost::UserConfigDirectory() {
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (base.isEmpty()) return {};
+    return (base + QStringLiteral("/Karst/")).toStdString();
 }
 
 } // namespace karst

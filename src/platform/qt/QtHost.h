@@ -69,6 +69,9 @@ class QtHost : public Host {
     std::optional<std::string> ReadSetting(const std::string& name) override;
     void WriteSetting(const std::string& name, const std::string& value) override;
     std::string ProgramDirectory() override;
+    // The platform's generic configuration location plus "Karst/" (on Linux $XDG_CONFIG_HOME/Karst/
+    // or ~/.config/Karst/, where the settings store's Karst.conf lies too).
+    std::string UserConfigDirectory() override;
 
   private:
     QElapsedTimer clock_;
