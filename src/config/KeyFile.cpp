@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace karst {
 
@@ -66,7 +67,13 @@ KeyFileReadReport LoadKeyFile(const std::string& path, CommandList& list) {
     KeyFileReadReport report;
     report.Status = ReadConfigFile(path, bytes);
     if (report.Status != ConfigReadStatus::Ok) return report;
-    return ParseKeyFile(bytes.data(), bytes.size(), list);
+    CommandList read(list.Table());
+    report = ParseKeyFile(bytes.data(), bytes.size(), read);
+    if (report.Bytes > 0 && report.Bindings == 0)
+        report.Status = ConfigReadStatus::Damaged;
+    else
+        list = std::move(read);
+    return report;
 }
 
 std::vector<std::uint8_t> KeyFileBytes(const CommandList& list) {

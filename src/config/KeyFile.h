@@ -45,14 +45,15 @@ struct KeyFileReadReport {
     std::size_t Bytes = 0;   // the size of the data read
 };
 
-// Whether the file read is damaged: refused, or not empty and yet without a single binding.
+// Whether the file read is damaged: refused for its size or kind, or not empty and yet without a
+// single binding (Status Damaged).
 inline bool KeyFileDamaged(const KeyFileReadReport& r) {
-    return r.Status == ConfigReadStatus::Refused || (r.Status == ConfigReadStatus::Ok && r.Bytes > 0 && r.Bindings == 0);
+    return r.Status == ConfigReadStatus::Refused || r.Status == ConfigReadStatus::Damaged;
 }
 
 // Replaces the keystrokes of `list` by the records of `data` (bound through the list's table).
 KeyFileReadReport ParseKeyFile(const std::uint8_t* data, std::size_t size, CommandList& list);
-// Reads the file; one that cannot be read or is refused leaves `list` unchanged.
+// Reads the file; one that cannot be read, is refused or is damaged leaves `list` unchanged.
 KeyFileReadReport LoadKeyFile(const std::string& path, CommandList& list);
 
 // The file's bytes: one record per keystroke that is not inert, in list order.

@@ -287,3 +287,33 @@ TEST_F(DamagedSettingsTest, ADamagedNameFallsBackAloneAndTheNextSaveRepairsIt) {
     EXPECT_TRUE(host_.messages.empty());
     EXPECT_TRUE(prefs_.Grid);
 }
+
+TEST_F(DamagedSettingsTest, LoadingADamagedKeyFileLeavesTheListAsItWas) {
+    const fs::path file = root_ / "other.key";
+    WriteBytes(file, RandomBytes(600, 3));
+    keys_.AddBinding("Zoom In", "Main", {'I', false, false, false});
+    const CommandList before = keys_;
+    const KeyFileReadReport r = LoadKeyFile(file.string(), keys_);
+    EXPECT_EQ(r.Status, ConfigReadStatus::Damaged);
+    EXPECT_TRUE(KeyFileDamaged(r));
+    EXPECT_EQ(keys_, before);
+    // An empty file is a list without bindings, read as such.
+    WriteBytes(file, {});
+    const KeyFileReadReport empty = LoadKeyFile(file.string(), keys_);
+    EXPECT_EQ(empty.Status, ConfigReadStatus::Ok);
+    EXPECT_FALSE(KeyFileDamaged(empty));
+    EXPECT_TRUE(keys_.Empty());
+}
+
+TEST_F(DamagedSettingsTest, AnUnreadableKeyFileIsLeftAlone) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    const Bytes held = OneBinding(table_);
+    WriteBytes(UserKeyFile(), held);
+    fs::permissions(UserKeyFile(), fs::perms::none);
+    const ConfigurationLoadReport r = Load();
+    EXPECT_EQ(r.Keys.Status, ConfigReadStatus::CannotOpen);
+    EXPECT_TRUE(keys_.Empty());
+    EXPECT_FALSE(SaveKeyBindings(dirs_, names_, keys_).Written);
+    fs::permissions(UserKeyFile(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadBytes(UserKeyFile()), held);
+}

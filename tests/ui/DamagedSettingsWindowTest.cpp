@@ -210,6 +210,26 @@ TEST_F(DamagedSettingsWindowTest, BindingsTheUserRemovedInTheDialogStayRemoved) 
     EXPECT_EQ(Text(again->Action("UndoMenuItem")), "Undo ");
 }
 
+TEST_F(DamagedSettingsWindowTest, LoadNowRefusesADamagedKeyFileAndKeepsTheBindings) {
+    const Bytes held = KeyFileBytes(StarterKeyList(TheCommandTable()));
+    WriteBytes(user / "KARST.KEY", held);
+    WriteBytes(program / "RANDOM.KEY", RandomBytes(600, 13));
+    {
+        auto form = Start();
+        TSettingsForm& s = *form->SettingsForm();
+        s.FormShow();
+        s.KeyboardEdit->setText(QStringLiteral("RANDOM.KEY"));
+        s.LoadKeyButClick();
+        EXPECT_EQ(Messages(), std::vector<std::string>{"Error, Could not load File."});
+        EXPECT_EQ(s.WorkingBindings(), StarterKeyList(TheCommandTable()));
+        s.KeyboardEdit->setText(QStringLiteral("KARST.KEY"));
+        s.OkButClick();
+        EXPECT_EQ(form->Bindings(), StarterKeyList(TheCommandTable()));
+        EXPECT_TRUE(form->close());
+    }
+    EXPECT_EQ(ReadBytes(user / "KARST.KEY"), held);
+}
+
 TEST_F(DamagedSettingsWindowTest, AFailedLoadIsNotMadeAnEmptyKeyFileAtTheClose) {
     // Nothing to load at all: the close makes no key file (it would hide a starter file installed
     // later), and no message is shown.
