@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -249,4 +250,54 @@ TEST(QtHostConfigTest, TheUserConfigDirectoryIsTheGenericConfigLocationsKarstFol
     setenv("XDG_CONFIG_HOME", cfg.c_str(), 1);
     QtHost host;
     EXPECT_EQ(host.UserConfigDirectory(), cfg.string() + "/Karst/");
+}
+
+namespace {
+
+// The Qt host with its real settings store, recording its message boxes instead of showing them.
+struct StoreHost : QtHost {
+    std::vector<std::string> messages;
+    MsgResult MessageBox(const std::string& text, const std::string&, MsgButtons, MsgIcon) override {
+        messages.push_back(text);
+        return MsgResult::Ok;
+    }
+};
+
+} // namespace
+
+TEST(QtHostConfigTest, ADamagedStoreFileIsKeptBeforeItIsRewrittenAndDamagedNamesFallBack) {
+    uitest::TheApp();
+    // Wherever the store lies in this process (the first store used fixes it), this test writes it.
+    const std::string file = QSettings(QStringLiteral("Karst"), QStringLiteral("Karst")).fileName().toStdString();
+    fs::create_directories(fs::path(file).parent_path());
+    Bytes damaged;
+    const std::string head = "[General]\nKeyFile=MY.KEY\nCFGFile=KA\\x1RST.CFG\nAuthorMail=me@example.org\n";
+    damaged.insert(damaged.end(), head.begin(), head.end());
+    const Bytes noise = RandomBytes(600, 17);
+    damaged.insert(damaged.end(), noise.begin(), noise.end());
+    const std::string tail = "\nPalFile=GAME.PAL\n";
+    damaged.insert(damaged.end(), tail.begin(), tail.end());
+    WriteBytes(file, damaged);
+    fs::remove(file + ".damaged");
+
+    StoreHost host;
+    std::vector<DamagedSetting> bad;
+    const SupportFileNames names = ReadSupportFileNames(host, &bad);
+    EXPECT_EQ(names.KeyFile, "MY.KEY"); // what could be read is used
+    EXPECT_EQ(names.CFGFile, "KARST.CFG");
+    ASSERT_EQ(bad.size(), 1u);
+    EXPECT_EQ(bad[0].Setting, "CFGFile");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], "The settings file \"" + file +
+                                    "\" is damaged; what could be read of it is used. A copy was kept as \"" +
+                                    file + ".damaged\".");
+    // The copy holds every byte, before the store rewrites the file.
+    EXPECT_EQ(ReadBytes(file + ".damaged"), damaged);
+    WriteSupportFileNames(host, names);
+    EXPECT_EQ(ReadBytes(file + ".damaged"), damaged);
+    EXPECT_EQ(host.ReadSetting("CFGFile").value_or(""), "KARST.CFG");
+    EXPECT_EQ(host.ReadSetting("AuthorMail").value_or(""), "me@example.org");
+    EXPECT_EQ(host.messages.size(), 1u); // one message for the one problem
+    fs::remove(file);
+    fs::remove(file + ".damaged");
 }
