@@ -43,8 +43,8 @@ struct ConfigurationLoadReport {
     PreferencesReadReport Preferences;
     std::string KeyFilePath;
     KeyFileReadReport Keys;
-    bool StarterKeysUsed = false;  // the key file was damaged
-    std::string DamagedKeyFileAside; // where it was set aside; empty when it could not be
+    bool StarterKeysUsed = false;      // the key file was damaged
+    std::string DamagedKeyFileAside;   // where it was set aside; empty when it could not be
     std::vector<std::string> Messages; // the texts shown, in order
 };
 

@@ -165,7 +165,8 @@ void TMainForm::ConfigureClick() {
     const bool hadBindings = !KeyFileBytes(editor_.Bindings).empty();
     settings_->Execute();
     if (hadBindings && KeyFileBytes(editor_.Bindings).empty()) {
-        const ConfigWriteReport r = SaveKeyBindings(dirs_, files_, editor_.Bindings, KeyListState::EmptiedByUser);
+        const ConfigWriteReport r =
+            SaveKeyBindings(dirs_, files_, editor_.Bindings, KeyListState::EmptiedByUser);
         if (!r.Ok) ShowConfigWriteFailure(r.Path);
     }
     Repaint();

@@ -48,10 +48,10 @@ Bytes RandomBytes(std::size_t n, unsigned seed) {
 class DamagedSettingsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("karst-damaged-" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                 std::to_string(::getpid()));
+        root_ =
+            fs::temp_directory_path() /
+            ("karst-damaged-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "-" + std::to_string(::getpid()));
         fs::remove_all(root_);
         fs::create_directories(root_ / "prefix" / "bin");
         dirs_.UserConfig = (root_ / "home" / ".config" / "Karst").string() + "/";
@@ -123,7 +123,8 @@ TEST_F(DamagedSettingsTest, AKeyFileThatGivesNoBindingIsSetAsideAndTheStarterBin
         ASSERT_EQ(host_.messages.size(), 1u);
         EXPECT_EQ(host_.messages[0].text, "The key file \"" + UserKeyFile() +
                                               "\" is damaged: it gives no key binding. It was kept as \"" +
-                                              UserKeyFile() + ".damaged\". The starter key bindings are used.");
+                                              UserKeyFile() +
+                                              ".damaged\". The starter key bindings are used.");
         EXPECT_EQ(host_.messages[0].title, "Error");
 
         // The close writes the starter bindings, and the next start has them without a word.

@@ -30,6 +30,8 @@
 #include <iterator>
 #include <random>
 
+#include <unistd.h>
+
 using namespace karst;
 namespace fs = std::filesystem;
 
@@ -67,7 +69,8 @@ class DamagedSettingsWindowTest : public ::testing::Test {
         uitest::TheApp();
         dir = fs::temp_directory_path() /
               ("karst_damagedwin_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(::getpid()));
         fs::remove_all(dir);
         program = dir / "bin";
         user = dir / "config" / "Karst";
@@ -129,8 +132,8 @@ TEST_F(DamagedSettingsWindowTest, RandomBytesInTheKeyFileGiveTheStarterBindingsA
         ASSERT_EQ(host.messages.size(), 1u);
         const std::string path = (user / "KARST.KEY").string();
         EXPECT_EQ(host.messages[0].text, "The key file \"" + path +
-                                             "\" is damaged: it gives no key binding. It was kept as \"" + path +
-                                             ".damaged\". The starter key bindings are used.");
+                                             "\" is damaged: it gives no key binding. It was kept as \"" +
+                                             path + ".damaged\". The starter key bindings are used.");
         EXPECT_EQ(host.messages[0].title, "Error");
         EXPECT_EQ(ReadBytes(user / "KARST.KEY.damaged"), garbage);
         EXPECT_EQ(form->Bindings(), StarterKeyList(TheCommandTable()));
@@ -164,8 +167,9 @@ TEST_F(DamagedSettingsWindowTest, ADamagedPreferencesNameGivesOneMessageAndTheCl
     host.settings["AuthorMail"] = "me@example.org";
     {
         auto form = Start();
-        EXPECT_EQ(Messages(), std::vector<std::string>{"The setting \"CFGFile\" held a damaged file name; the "
-                                                       "default \"KARST.CFG\" is used."});
+        EXPECT_EQ(Messages(),
+                  std::vector<std::string>{"The setting \"CFGFile\" held a damaged file name; the "
+                                           "default \"KARST.CFG\" is used."});
         form->Action("ShowGrid")->trigger();
         host.messages.clear();
         EXPECT_TRUE(form->close());
@@ -268,7 +272,8 @@ struct StoreHost : QtHost {
 TEST(QtHostConfigTest, ADamagedStoreFileIsKeptBeforeItIsRewrittenAndDamagedNamesFallBack) {
     uitest::TheApp();
     // Wherever the store lies in this process (the first store used fixes it), this test writes it.
-    const std::string file = QSettings(QStringLiteral("Karst"), QStringLiteral("Karst")).fileName().toStdString();
+    const std::string file =
+        QSettings(QStringLiteral("Karst"), QStringLiteral("Karst")).fileName().toStdString();
     fs::create_directories(fs::path(file).parent_path());
     Bytes damaged;
     const std::string head = "[General]\nKeyFile=MY.KEY\nCFGFile=KA\\x1RST.CFG\nAuthorMail=me@example.org\n";

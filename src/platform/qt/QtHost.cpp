@@ -377,7 +377,8 @@ void QtHost::KeepDamagedStore(const QSettings& store) {
     const QString aside = file + QStringLiteral(".damaged");
     QFile::remove(aside);
     const bool kept = QFile::copy(file, aside);
-    MessageBox("The settings file \"" + file.toStdString() + "\" is damaged; what could be read of it is used. " +
+    MessageBox("The settings file \"" + file.toStdString() +
+                   "\" is damaged; what could be read of it is used. " +
                    (kept ? "A copy was kept as \"" + aside.toStdString() + "\"."
                          : std::string("No copy of it could be kept.")),
                "Error", MsgButtons::Ok);
@@ -388,7 +389,8 @@ std::optional<std::string> QtHost::ReadSetting(const std::string& name) {
     const QVariant v = s.value(Q(name));
     KeepDamagedStore(s);
     if (!v.isValid()) return std::nullopt;
-    if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(QStringLiteral(", ")).toStdString();
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList().join(QStringLiteral(", ")).toStdString();
     return v.toString().toStdString();
 }
 
