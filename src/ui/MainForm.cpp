@@ -179,7 +179,7 @@ constexpr const char* kMailSubject = "Karst: ";
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
     setObjectName(QStringLiteral("MainForm"));
-    dirs_ = StandardSupportDirectories(CurrentHost().ProgramDirectory());
+    dirs_ = StandardSupportDirectories(CurrentHost().ProgramDirectory(), CurrentHost().UserConfigDirectory());
     resize(657, 608);
     setMinimumSize(kMinWidth, kMinHeight);
     setAcceptDrops(true);

@@ -313,8 +313,11 @@ TEST_F(MainFormTest, MissingLightingTableIsWrittenAndFoundNextTime) {
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].text, "Could not find \"QUAKE2.LIG\". file Will be created");
         EXPECT_EQ(host.messages[0].title, "Error");
-        ASSERT_TRUE(fs::exists(dir / "QUAKE2.LIG"));
-        EXPECT_EQ(fs::file_size(dir / "QUAKE2.LIG"), 65536u);
+        // Computed into the user's configuration directory, not beside the program.
+        const fs::path written = form->SupportPlaces().UserConfig + "QUAKE2.LIG";
+        ASSERT_TRUE(fs::exists(written));
+        EXPECT_EQ(fs::file_size(written), 65536u);
+        EXPECT_FALSE(fs::exists(dir / "QUAKE2.LIG"));
         form->close();
     }
     host.messages.clear();
