@@ -126,7 +126,7 @@ void Editor::FinishStartup() {
 
 void Editor::Resize(const ClientArea& client) {
     Client = client;
-    Relayout(Layout, Client);
+    ResizeViews(Layout, View, Client);
     for (int i = 0; i < 4; ++i) {
         const PaneRect r = PaneRectOf(Layout, i);
         TDIBitmap8& s = *surfaces_[static_cast<std::size_t>(i)];
@@ -283,6 +283,8 @@ void Editor::RunUndoList(UndoList& list) {
                                      "\" would move vertices beyond the coordinates a model can hold.",
                                  "Error", MsgButtons::Ok, MsgIcon::Error);
     AfterUndoCommand(before);
+    // The drag read-outs ("165.3 %") described the step just undone or redone.
+    ClearCoordinateReadout(Readout);
     // A frame command's record brings back its frames and its current frame.
     Doc.CurrentFrame = frame;
     RefreshFrameRanges();
