@@ -169,6 +169,7 @@ PaintViewsInput Editor::MakePaintInput() const {
     in.flat.normals = static_cast<std::uint8_t>(cs.Normals);
     in.flat.selectionMode = static_cast<std::uint8_t>(mode);
     in.flat.bonesPage = ActivePage == ToolPage::Bones;
+    in.flat.vertexSize = SelectedVertexSize(DevicePixelRatio);
     in.camera.shading = static_cast<std::uint8_t>(cs.Lighting);
     in.camera.fill = static_cast<std::uint8_t>(cs.Fill);
     in.camera.normals = static_cast<std::uint8_t>(cs.Normals);
@@ -177,6 +178,7 @@ PaintViewsInput Editor::MakePaintInput() const {
     in.camera.origin = cs.ShowOrigin ? 1 : 0;
     in.camera.ticks = cs.VertexTicks ? 1 : 0;
     in.camera.selectionMode = static_cast<std::uint8_t>(cs.SelectionMode);
+    in.camera.vertexSize = in.flat.vertexSize;
     in.camera.lightCount = LightCount;
     SetCameraView(in.camera, View);
     in.camera.skin = SkinEdit.CurrentSkin();

@@ -238,6 +238,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
     // FormCreate
     editor_.PointerWarpSupported = PlatformWarpsPointer();
     layoutRatio_ = DevicePixelRatio();
+    editor_.DevicePixelRatio = layoutRatio_;
     editor_.Layout.PanelWidth = DeviceLength(panelWidth_, layoutRatio_);
     editor_.Layout.SplitX = 0.5f;
     editor_.Layout.SplitY = 0.5f;
@@ -828,6 +829,7 @@ void TMainForm::ClientResized() {
 
 void TMainForm::LayoutPanes() {
     layoutRatio_ = DevicePixelRatio();
+    editor_.DevicePixelRatio = layoutRatio_;
     editor_.Layout.PanelWidth = DeviceLength(panelWidth_, layoutRatio_);
     editor_.Resize(Client());
     RecomputeLayout();
