@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -174,6 +175,65 @@ TEST_F(ViewsWindowTest, SelectedVerticesAreSquaresInEveryPane) {
                 inSquare += s.At(p.x - side / 2 + dx, p.y - side / 2 + dy) == colour;
         EXPECT_EQ(inSquare, side * side);
     }
+}
+
+// On a screen with twice the pixels the squares are twice as wide. Runs in a process of its own, as
+// the ratio is fixed when the application starts.
+int SelectedVertexSideAtRatioTwo() {
+    qputenv("QT_SCALE_FACTOR", "2");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "test_ui";
+    static char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    const fs::path dir = fs::temp_directory_path() / "karst_uiviews_ratio2";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", dir / "QUAKE2.PAL");
+    std::ofstream(dir / "QUAKE2.LIG", std::ios::binary) << std::string(65536, '\0');
+    std::ofstream(dir / "QUAKE2.PAI", std::ios::binary) << std::string(0x8100, '\0');
+    ScriptedHost host;
+    host.programDirectory = dir.string() + "/";
+    HostGuard guard{host};
+    int side = 0;
+    {
+        TMainForm form;
+        form.resize(657, 608);
+        form.show();
+        if (!form.FormShow() || form.DevicePixelRatio() != 2.0) return -1;
+        QCoreApplication::processEvents();
+        // One selected vertex at the centre of the views.
+        TCompleteModel& m = form.Doc().Main;
+        MakeBlankModel(m, 8, 8);
+        m.Header.NumVerts = 1;
+        m.Header.NumFrames = 1;
+        m.Allocate(false);
+        m.Empty = false;
+        m.SetWorkFrame(0, -1);
+        m.WorkVerts[0].Selected = 1;
+        form.View().PanX = form.View().PanY = form.View().PanZ = 0.0f;
+        form.Repaint();
+        QCoreApplication::processEvents();
+        const TDIBitmap8& s = form.PaneSurface(kPaneXY);
+        const std::uint8_t colour = CurrentColourScheme()[SchemeColour::VertexSelection];
+        const int cx = s.width >> 1, cy = s.height >> 1;
+        // The width of the run of the selection colour through the centre row.
+        int left = cx, right = cx;
+        while (left > 0 && s.At(left - 1, cy) == colour)
+            --left;
+        while (right + 1 < s.width && s.At(right + 1, cy) == colour)
+            ++right;
+        side = s.At(cx, cy) == colour ? right - left + 1 : 0;
+        form.close();
+    }
+    fs::remove_all(dir);
+    return side;
+}
+
+TEST(ViewsHiDpiTest, SelectedVerticesGrowWithTheDevicePixelRatio) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(SelectedVertexSideAtRatioTwo()), ::testing::ExitedWithCode(SelectedVertexSize(2.0)),
+                "");
 }
 
 // Triggers every item of a menu and its submenus except the modal About box.
