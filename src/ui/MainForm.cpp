@@ -168,13 +168,6 @@ bool PlatformWarpsPointer() {
     return !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
 }
 
-// The mail address and web page of the Help menu live in the settings store.
-constexpr const char* kMailSetting = "AuthorMail";
-constexpr const char* kMailDefault = "karst-editor@users.noreply.example.org";
-constexpr const char* kWebSetting = "WebPage";
-constexpr const char* kWebDefault = "https://karst-editor.example.org/";
-constexpr const char* kMailSubject = "Karst: ";
-
 } // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
@@ -265,6 +258,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
     // FormCreate
     editor_.PointerWarpSupported = PlatformWarpsPointer();
     layoutRatio_ = DevicePixelRatio();
+    editor_.DevicePixelRatio = layoutRatio_;
     editor_.Layout.PanelWidth = DeviceLength(panelWidth_, layoutRatio_);
     editor_.Layout.SplitX = 0.5f;
     editor_.Layout.SplitY = 0.5f;
@@ -516,11 +510,8 @@ void TMainForm::BuildMenu() {
             [this] { KeywordSearchClick(); });
     help->addSeparator();
     connect(Item(help, "&About...    ", "About", true), &QAction::triggered, this, [this] { AboutClick(); });
-    help->addSeparator();
-    connect(Item(help, "&EMail Author", "EMailAuthor1", true), &QAction::triggered, this,
-            [this] { EMailAuthor1Click(); });
-    connect(Item(help, "&Open Karst Web Page", "OpenKarstWebPage1", true), &QAction::triggered, this,
-            [this] { OpenKarstWebPage1Click(); });
+    // Karst has no mail address or web page of its own to offer, so the menu has no items for them:
+    // the help pages are its documentation.
 }
 
 void TMainForm::BuildSidePanel() {
@@ -891,6 +882,7 @@ void TMainForm::ClientResized() {
 
 void TMainForm::LayoutPanes() {
     layoutRatio_ = DevicePixelRatio();
+    editor_.DevicePixelRatio = layoutRatio_;
     editor_.Layout.PanelWidth = DeviceLength(panelWidth_, layoutRatio_);
     editor_.Resize(Client());
     RecomputeLayout();
@@ -1451,22 +1443,6 @@ void TMainForm::ContentsClick() {
 }
 void TMainForm::KeywordSearchClick() {
     help_->ShowKeywordSearch();
-}
-
-// The desktop may have no mail program or browser for the address: the user is told instead of
-// nothing happening.
-void TMainForm::EMailAuthor1Click() {
-    Host& host = CurrentHost();
-    const std::string mail = host.ReadSetting(kMailSetting).value_or(kMailDefault);
-    if (!host.OpenUrl("mailto:" + mail +
-                      "?subject=" + QUrl::toPercentEncoding(QString::fromUtf8(kMailSubject)).toStdString()))
-        host.MessageBox("Could not start a mail program for " + mail, "Error", MsgButtons::Ok);
-}
-
-void TMainForm::OpenKarstWebPage1Click() {
-    Host& host = CurrentHost();
-    const std::string page = host.ReadSetting(kWebSetting).value_or(kWebDefault);
-    if (!host.OpenUrl(page)) host.MessageBox("Could not open the web page " + page, "Error", MsgButtons::Ok);
 }
 
 } // namespace karst

@@ -129,7 +129,6 @@ TEST_F(MainFormTest, StartsUntitledWithTheCompleteMenu) {
         {"SyncSkinSelection", "Sync S&kin Selection"},
         {"SaveCameraAnimation", "Save Camera Animation..."},
         {"About", "&About...    "},
-        {"OpenKarstWebPage1", "&Open Karst Web Page"},
     };
     for (const auto& [name, caption] : items) {
         QAction* a = form->Action(name);
@@ -506,42 +505,13 @@ TEST_F(MainFormTest, PanelsCollapseAndReorder) {
     EXPECT_EQ(stack->IndexOf(effect), stack->IndexOf(standard) + 1);
 }
 
-// A desktop that cannot open the address: the user is told, once per item.
-TEST_F(MainFormTest, MailAndWebItemsSayWhenTheDesktopCannotOpenThem) {
-    struct NoDesktopHost : ScriptedHost {
-        bool OpenUrl(const std::string& url) override {
-            openedUrls.push_back(url);
-            return false;
-        }
-    } noDesktop;
-    noDesktop.programDirectory = host.programDirectory;
-    HostGuard inner{noDesktop};
-    auto form = Start();
-    noDesktop.messages.clear();
-    form->Action("EMailAuthor1")->trigger();
-    form->Action("OpenKarstWebPage1")->trigger();
-    ASSERT_EQ(noDesktop.openedUrls.size(), 2u);
-    ASSERT_EQ(noDesktop.messages.size(), 2u);
-    EXPECT_EQ(noDesktop.messages[0].text,
-              "Could not start a mail program for karst-editor@users.noreply.example.org");
-    EXPECT_EQ(noDesktop.messages[1].text, "Could not open the web page https://karst-editor.example.org/");
-    for (const RecordedMessage& m : noDesktop.messages) {
-        EXPECT_EQ(m.title, "Error");
-        EXPECT_EQ(m.buttons, MsgButtons::Ok);
-    }
-}
-
 TEST_F(MainFormTest, HelpOpensOurPages) {
     fs::copy(fs::path(KARST_BIN_DIR) / "help", dir / "help");
     auto form = Start();
     form->Action("Contents")->trigger();
     EXPECT_TRUE(form->HelpForm()->isVisible());
     EXPECT_GT(form->HelpForm()->ContentsList->count(), 0);
-    form->Action("EMailAuthor1")->trigger();
-    form->Action("OpenKarstWebPage1")->trigger();
-    ASSERT_EQ(host.openedUrls.size(), 2u);
-    EXPECT_EQ(host.openedUrls[0].rfind("mailto:", 0), 0u);
-    EXPECT_NE(host.openedUrls[0].find("subject=Karst%3A%20"), std::string::npos);
+    EXPECT_TRUE(host.openedUrls.empty());
 }
 
 TEST(SurfaceImageTest, RowsTurnUprightAndColoursComeFromTheTable) {
@@ -1064,7 +1034,7 @@ TEST_F(MainFormTest, MainMenuHasEveryItemWithItsCaption) {
         {"Tools1",
          {"Generate &Header File...", "&Output Bounding Box", "&Memo Window", "Check Model...",
           "&Numeric Type In...", "Save Camera Animation..."}},
-        {"Help1", {"&Contents", "&Keyword Search", "&About...    ", "&EMail Author", "&Open Karst Web Page"}},
+        {"Help1", {"&Contents", "&Keyword Search", "&About...    "}},
     };
     const QList<QAction*> bar = form->menuBar()->actions();
     ASSERT_EQ(bar.size(), 6);
