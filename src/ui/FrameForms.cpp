@@ -334,6 +334,9 @@ TMoveFrameForm::TMoveFrameForm(QWidget* parent) : TCoreFormDialog("MoveFrameForm
         g->addWidget(row->Choose, r, 4);
         ++r;
     }
+    TargFrame.Name->setMinimumWidth(TargFrame.Name->fontMetrics().horizontalAdvance(
+                                         QStringLiteral("at the end, after WWWWWWWWWWWWWWW")) +
+                                     12);
     BeforeFrameRadio = new QRadioButton(QStringLiteral("Before Frame"), content);
     BeforeFrameRadio->setObjectName(QStringLiteral("BeforeFrameRadio"));
     AfterFrameRadio = new QRadioButton(QStringLiteral("After Frame"), content);
@@ -359,6 +362,8 @@ void TMoveFrameForm::Mirror() {
     MirrorRow(SrcBegin, form_->SrcBegin);
     MirrorRow(SrcEnd, form_->SrcEnd);
     MirrorRow(TargFrame, form_->TargFrame);
+    // The target row names where the frames will go, not the frame at the target's number today.
+    SetText(TargFrame.Name, form_->TargetName());
     BeforeFrameRadio->setChecked(!form_->AfterFrameRadio);
     AfterFrameRadio->setChecked(form_->AfterFrameRadio);
     mirroring_ = false;
