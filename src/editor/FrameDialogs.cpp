@@ -227,6 +227,11 @@ void BlendControls::StepBlend(int step) {
     SetBlend(BlendUpDown.Position + step);
 }
 
+void BlendControls::TextChanged(const std::string& text) {
+    BlendEdit = text;
+    if (const auto v = ParseWholeNumber(text)) BlendUpDown.SetPosition(*v);
+}
+
 void PasteRangeForm::Prepare(const TCompleteModel& m) {
     Model = &m;
     Start.SetMax(m, FramesOf(m) - 1);

@@ -126,8 +126,8 @@ struct MoveFrameForm : ModalForm {
     std::string TargetName() const;
 };
 
-// The blend factor of the paste dialogs: BlendUpDown 0 .. 100 shown in the read-only BlendEdit, and
-// the disabled "Align to Currently Selected Face" (hint "Not Implemented").
+// The blend factor of the paste dialogs: BlendUpDown 0 .. 100 with its BlendEdit, which takes typing
+// as well as the arrows, and the disabled "Align to Currently Selected Face" (hint "Not Implemented").
 struct BlendControls {
     UpDownState BlendUpDown{0, 100, 100};
     std::string BlendEdit = "100";
@@ -135,7 +135,11 @@ struct BlendControls {
     bool AlignEnabled = false;
 
     void SetBlend(int blend); // clamped into 0 .. 100
-    void StepBlend(int step); // a click on the arrows
+    void StepBlend(int step); // a click on the arrows (or an arrow key in the edit)
+    // Text typed into BlendEdit: a whole number moves the position (clamped); the edit keeps what is
+    // typed until it is left (ShowPosition), other text leaves the position as it was.
+    void TextChanged(const std::string& text);
+    void ShowPosition() { SetBlend(BlendUpDown.Position); }
     int Blend() const { return BlendUpDown.Position; }
 };
 
