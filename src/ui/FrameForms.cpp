@@ -348,9 +348,9 @@ TMoveFrameForm::TMoveFrameForm(QWidget* parent) : TCoreFormDialog("MoveFrameForm
         g->addWidget(row->Choose, r, 4);
         ++r;
     }
-    TargFrame.Name->setMinimumWidth(TargFrame.Name->fontMetrics().horizontalAdvance(
-                                         QStringLiteral("at the end, after WWWWWWWWWWWWWWW")) +
-                                     12);
+    TargFrame.Name->setMinimumWidth(
+        TargFrame.Name->fontMetrics().horizontalAdvance(QStringLiteral("at the end, after WWWWWWWWWWWWWWW")) +
+        12);
     BeforeFrameRadio = new QRadioButton(QStringLiteral("Before Frame"), content);
     BeforeFrameRadio->setObjectName(QStringLiteral("BeforeFrameRadio"));
     AfterFrameRadio = new QRadioButton(QStringLiteral("After Frame"), content);

@@ -23,10 +23,10 @@ class CameraSeriesSelectionTest : public EditorTest {
   protected:
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("karst_anim_sel_" +
-               std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-               std::to_string(::getpid()));
+        dir =
+            fs::temp_directory_path() /
+            ("karst_anim_sel_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -49,8 +49,8 @@ class CameraSeriesSelectionTest : public EditorTest {
             std::vector<std::uint8_t> b;
             EXPECT_TRUE(in.ReadAll(b, 1 << 20));
             EXPECT_GT(b.size(), 1078u);
-            images.emplace_back(b.begin() + std::min<std::ptrdiff_t>(1078, static_cast<std::ptrdiff_t>(b.size())),
-                                b.end());
+            images.emplace_back(
+                b.begin() + std::min<std::ptrdiff_t>(1078, static_cast<std::ptrdiff_t>(b.size())), b.end());
         }
         return images;
     }
@@ -78,9 +78,9 @@ TEST_F(CameraSeriesSelectionTest, ImagesCarryNoSelectionMarksAndTheEditorSaysWha
         {"selected faces, textured", ElementMode::Faces, Rendering3D::TextureMapped, false},
     };
     const ColourScheme colours;
-    const std::vector<std::uint8_t> selection = {
-        colours[SchemeColour::FaceSelectionEdge], colours[SchemeColour::VertexSelection],
-        colours[SchemeColour::FaceSelection], kSelectedTickColour};
+    const std::vector<std::uint8_t> selection = {colours[SchemeColour::FaceSelectionEdge],
+                                                 colours[SchemeColour::VertexSelection],
+                                                 colours[SchemeColour::FaceSelection], kSelectedTickColour};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Start({{0, 0, 0}, {40, 0, 0}, {0, 40, 0}, {40, 40, 0}}, {{0, 1, 2}, {1, 3, 2}}, 2);

@@ -1,8 +1,8 @@
 // The "Move Frames..." dialog names the frame the moved block will really follow or precede: the
 // target counts the frames that remain once the block is taken out, so the frame at the target's
 // number today is in general another one.
-#include "EditorFixture.h"
 #include "editor/FrameDialogs.h"
+#include "EditorFixture.h"
 #include "editor/Frames.h"
 
 #include <gtest/gtest.h>

@@ -178,8 +178,9 @@ TEST_F(FrameDialogsWindowTest, TheSaveCameraNumbersStepWithTheArrowKeys) {
 TEST_F(FrameDialogsWindowTest, TheTypeInEditsStepWithTheArrowKeys) {
     TTypeInForm typeIn;
     std::vector<std::pair<int, std::string>> changed;
-    QObject::connect(&typeIn, &TTypeInForm::EditChanged,
-                     [&](int field, const QString& text) { changed.emplace_back(field, text.toStdString()); });
+    QObject::connect(&typeIn, &TTypeInForm::EditChanged, [&](int field, const QString& text) {
+        changed.emplace_back(field, text.toStdString());
+    });
     typeIn.XEdit->setText(QStringLiteral("5"));
     changed.clear();
     Key(typeIn.XEdit, Qt::Key_Up);

@@ -299,5 +299,6 @@ TEST_F(FramesWindowTest, SaveCameraAnimationWritesTheSeries) {
         EXPECT_TRUE(fs::exists(dir / ("anim000" + std::to_string(k) + ".bmp"))) << k;
     EXPECT_FALSE(fs::exists(dir / "anim0005.bmp"));
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, "Wrote 4 images to " + (dir / "anim0001.bmp").string() + " ... anim0004.bmp");
+    EXPECT_EQ(host.messages[0].text,
+              "Wrote 4 images to " + (dir / "anim0001.bmp").string() + " ... anim0004.bmp");
 }
