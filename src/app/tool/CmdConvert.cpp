@@ -64,12 +64,14 @@ static int RunConvert(const std::vector<std::string>& args, Host& host) {
     const ModelFileKind kind = ModelFileKindOf(out);
     if (kind == ModelFileKind::Md2 || kind == ModelFileKind::Mdl) {
         // What the game refuses is said before anything is written; --strict writes nothing then.
+        // What the writer itself refuses is an error either way (the writer then says so too).
         const EngineGame game = EngineGameForFile(out);
         const std::vector<LimitProblem> problems = CheckEngineLimits(model, game);
         const bool strict = parsed->Has("--strict");
         for (const LimitProblem& p : problems)
             if (p.error)
-                std::cerr << "karst-tool convert: " << (strict ? "error: " : "warning: ") << p.text << "\n";
+                std::cerr << "karst-tool convert: " << (strict || p.unwritable ? "error: " : "warning: ") << p.text
+                          << "\n";
         if (strict && HasLimitErrors(problems)) {
             std::cerr << "karst-tool convert: " << EngineGameName(game) << " would not load " << out
                       << "; nothing written (--strict)\n";
