@@ -587,6 +587,10 @@ std::vector<Md2SkinFile> Md2SkinFiles(const TCompleteModel& m, const std::string
             const bool same = DecodeSkinFile(*found, image, decoded) && image.width == m.Header.SkinWidth &&
                               image.height == m.Header.SkinHeight && image.pixels == m.Skins[i];
             file.state = same ? SkinFileState::Same : SkinFileState::Different;
+        } else if (std::error_code ec; std::filesystem::exists(file.path, ec)) {
+            // There but unreadable (too large, no permission, not a regular file): never replaced unasked.
+            file.where = file.path;
+            file.state = SkinFileState::Different;
         }
         out.push_back(std::move(file));
     }

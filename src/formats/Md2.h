@@ -108,7 +108,8 @@ struct Md2SkinFile {
 // One entry per skin whose stored name is a PCX file under the base path, in skin order; names
 // that are empty, PNG or TGA, or that leave the base path are left out. A name is found as the
 // reader finds it (loose, then in the base path's archives); it is Same when it decodes to the
-// skin's size and pixels, Different otherwise (also when it cannot be decoded).
+// skin's size and pixels, Different otherwise (also when it cannot be decoded, or when a file of
+// that path exists but cannot be read).
 std::vector<Md2SkinFile> Md2SkinFiles(const TCompleteModel& model, const std::string& basePath);
 // Writes the skin's pixels at file.path as a PCX image in the program palette, creating its
 // directories and replacing an existing file only once the new one is complete. A failure holds

@@ -6,6 +6,7 @@
 #include "formats/Md2.h"
 #include "formats/Mdl.h"
 #include "image/Pcx.h"
+#include "limits/PakTestUtil.h"
 #include "md2/Md2TestModels.h"
 #include "platform/ScriptedHost.h"
 
@@ -108,12 +109,38 @@ TEST_F(ExportSkinsTest, AnIdenticalSkinIsLeftAloneAndADifferentOneReplacedOnlyOn
 }
 
 TEST_F(ExportSkinsTest, ASkinFileThatCannotBeWrittenIsTold) {
-    fs::create_directories(dir / "taken.pcx"); // a directory where the skin should go
+    fs::create_directories(dir / "taken.pcx"); // something that is no image where the skin should go
+    host.answers = {MsgResult::Yes};           // asked first: it exists
     EXPECT_TRUE(Export("taken.pcx"));          // the model itself is written
     EXPECT_TRUE(fs::exists(dir / "out.md2"));
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, "Could not write file: " + (dir / "taken.pcx").string());
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[0].title, "Skin File");
+    EXPECT_EQ(host.messages[1].text, "Could not write file: " + (dir / "taken.pcx").string());
     EXPECT_TRUE(fs::is_directory(dir / "taken.pcx"));
+}
+
+TEST_F(ExportSkinsTest, ASkinInTheGamesArchiveIsLooseOnlyAfterAYes) {
+    // pak0.pak holds models/t/skin.pcx with other pixels than the model's.
+    TCompleteModel other;
+    testmodels::MakeTorus(other, 3, 3, 1);
+    other.SkinNames[0] = MakeName<kSkinNameSize>("models/t/skin.pcx");
+    ASSERT_TRUE(WriteExportedSkinFiles(other, (dir / "tmp").string() + "/", host).Ok());
+    const std::vector<std::uint8_t> pcx = testmodels::ReadBytes((dir / "tmp" / "models" / "t" / "skin.pcx").string());
+    paktest::WriteFile((dir / "pak0.pak").string(), paktest::MakePak({{"models/t/skin.pcx", pcx}}));
+
+    host.answers = {MsgResult::No};
+    ASSERT_TRUE(Export("models/t/skin.pcx"));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "The skin models/t/skin.pcx in " + (dir / "pak0.pak").string() +
+                                         ":models/t/skin.pcx differs from skin 1 of the model. Write the "
+                                         "model's skin to " +
+                                         doc.BasePath + "models/t/skin.pcx?");
+    EXPECT_FALSE(fs::exists(dir / "models"));
+
+    host.messages.clear();
+    host.answers = {MsgResult::Yes};
+    ASSERT_TRUE(Export("models/t/skin.pcx"));
+    EXPECT_EQ(ReopenedSkin(), doc.Main.Skins[0]); // the loose file comes before the archive
 }
 
 TEST_F(ExportSkinsTest, OnlyPcxNamesUnderTheBasePathAreWritten) {
