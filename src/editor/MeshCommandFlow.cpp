@@ -105,7 +105,8 @@ IoResult WriteExportedSkinFiles(const TCompleteModel& model, const std::string& 
                           " of the model. Replace it with the model's skin?"
                     : "The skin " + file.name + " in " + file.where + " differs from skin " + skin +
                           " of the model. Write the model's skin to " + file.path + "?";
-            if (host.MessageBox(question, "Skin File", MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
+            if (host.MessageBox(question, "Skin File", MsgButtons::YesNo, MsgIcon::Question) !=
+                MsgResult::Yes)
                 continue;
         }
         const IoResult written = WriteMd2SkinFile(model, file);

@@ -145,9 +145,11 @@ class Checker {
             Beyond(m_.SkinVerts.size(), kMaxSkinVerts, "skin vertices", " (the file's indices have 16 bits)");
             const int w = m_.Header.SkinWidth, h = m_.Header.SkinHeight;
             if (w > kMd2MaxSkinSide || h > kMd2MaxSkinSide)
-                Unwritable("the skin is " + std::to_string(w) + " x " + std::to_string(h) +
-                           " pixels; the MD2 writer writes skins of at most 4096 x 4096, so it cannot be written");
-            else if (static_cast<std::uint64_t>(m_.Skins.size()) * static_cast<std::uint64_t>(std::max(w, 0)) *
+                Unwritable(
+                    "the skin is " + std::to_string(w) + " x " + std::to_string(h) +
+                    " pixels; the MD2 writer writes skins of at most 4096 x 4096, so it cannot be written");
+            else if (static_cast<std::uint64_t>(m_.Skins.size()) *
+                         static_cast<std::uint64_t>(std::max(w, 0)) *
                          static_cast<std::uint64_t>(std::max(h, 0)) >
                      kMd2MaxSkinBytes)
                 Unwritable("the skins take more than 64 MB; the MD2 writer writes at most 64 MB of skins, so "
@@ -162,7 +164,8 @@ class Checker {
             return;
         }
         const std::string why = refused.Messages().empty() ? std::string() : refused.Messages().front().text;
-        Unwritable("the " + Format() + " writer refuses the model (\"" + why + "\"), so it cannot be written");
+        Unwritable("the " + Format() + " writer refuses the model (\"" + why +
+                   "\"), so it cannot be written");
     }
 
     void Indices() {
@@ -305,7 +308,7 @@ class Checker {
     GameLimits limits_;
     int workFrame_;
     bool badIndex_ = false;
-    bool badSkinIndex_ = false;         // the first bad index is a skin vertex's
+    bool badSkinIndex_ = false;       // the first bad index is a skin vertex's
     std::size_t badIndexProblem_ = 0; // its problem
     std::vector<LimitProblem> problems_;
 };

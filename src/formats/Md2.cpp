@@ -409,8 +409,9 @@ IoResult Refusal(const TCompleteModel& m, Md2CommandList& commands) {
         static_cast<std::uint64_t>(h.NumSkins) * static_cast<std::uint64_t>(h.SkinWidth) *
                 static_cast<std::uint64_t>(h.SkinHeight) >
             kMaxSkinBytes)
-        return IoResult::Failure("Warning: The skins are too large to Save (at most 4096 x 4096 pixels and 64 MB "
-                                 "in all). File Save aborted.");
+        return IoResult::Failure(
+            "Warning: The skins are too large to Save (at most 4096 x 4096 pixels and 64 MB "
+            "in all). File Save aborted.");
     return IoResult::Success();
 }
 

@@ -62,9 +62,9 @@ struct Md2SaveOptions {
 
 // What the writer checks before anything is asked or written: the counts agree with the data, the
 // command list can be built (at most 4096 faces), at most 32 skins, 2048 frames, 32767 vertices and
-// 32767 skin vertices, and skins the reader takes (kMd2MaxSkinSide, kMd2MaxSkinBytes). A failure holds its message; more
-// than 512 frames passes with the notice "Warning: Too Many Frames for Quake 2 to Handle." (title
-// "Error"). The export command shows this before it asks for the skin names.
+// 32767 skin vertices, and skins the reader takes (kMd2MaxSkinSide, kMd2MaxSkinBytes). A failure holds its
+// message; more than 512 frames passes with the notice "Warning: Too Many Frames for Quake 2 to Handle."
+// (title "Error"). The export command shows this before it asks for the skin names.
 IoResult CheckMD2(const TCompleteModel& model);
 
 // Writes the model as MD2. The checks of CheckMD2 are made again (a failure of them is the writer's
@@ -100,8 +100,8 @@ std::optional<std::string> SkinNameUnderBasePath(const std::string& chosenPath, 
 enum class SkinFileState { Missing, Same, Different };
 struct Md2SkinFile {
     int skin = 0;
-    std::string name;  // as stored: lower case, '/' separators
-    std::string path;  // base path + name, the file the reader opens first
+    std::string name; // as stored: lower case, '/' separators
+    std::string path; // base path + name, the file the reader opens first
     SkinFileState state = SkinFileState::Missing;
     std::string where; // the file that answers to the name now (loose, or ARCHIVE.pak:ENTRY)
 };

@@ -269,8 +269,9 @@ class CheckToolTest : public ::testing::Test {
 
 TEST_F(CheckToolTest, TheRealModelsAreCleanForQuake2) {
     // They name no skin: the game loads them, untextured.
-    const std::string unnamed = "warning: the model names no skin file; Quake 2 shows it without a texture (an "
-                                "MD2 file holds only the names of its skins)\n0 errors, 1 warning\n";
+    const std::string unnamed =
+        "warning: the model names no skin file; Quake 2 shows it without a texture (an "
+        "MD2 file holds only the names of its skins)\n0 errors, 1 warning\n";
     for (const char* real : testmodels::kRealMd2Files) {
         EXPECT_EQ(Run(std::string("check '") + real + "'"), 0) << real;
         EXPECT_EQ(Out(), unnamed) << real;

@@ -28,8 +28,9 @@ class ExportSkinsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("karst_exportskins_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-               "_" + std::to_string(::getpid()));
+              ("karst_exportskins_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         doc.FormCreate();
@@ -95,8 +96,9 @@ TEST_F(ExportSkinsTest, AnIdenticalSkinIsLeftAloneAndADifferentOneReplacedOnlyOn
     host.answers = {MsgResult::No};
     ASSERT_TRUE(Export("skin.pcx"));
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, "The skin file " + skin.string() +
-                                         " differs from skin 1 of the model. Replace it with the model's skin?");
+    EXPECT_EQ(host.messages[0].text,
+              "The skin file " + skin.string() +
+                  " differs from skin 1 of the model. Replace it with the model's skin?");
     EXPECT_EQ(host.messages[0].title, "Skin File");
     EXPECT_EQ(host.messages[0].buttons, MsgButtons::YesNo);
     EXPECT_EQ(testmodels::ReadBytes(skin.string()), written);
@@ -125,7 +127,8 @@ TEST_F(ExportSkinsTest, ASkinInTheGamesArchiveIsLooseOnlyAfterAYes) {
     testmodels::MakeTorus(other, 3, 3, 1);
     other.SkinNames[0] = MakeName<kSkinNameSize>("models/t/skin.pcx");
     ASSERT_TRUE(WriteExportedSkinFiles(other, (dir / "tmp").string() + "/", host).Ok());
-    const std::vector<std::uint8_t> pcx = testmodels::ReadBytes((dir / "tmp" / "models" / "t" / "skin.pcx").string());
+    const std::vector<std::uint8_t> pcx =
+        testmodels::ReadBytes((dir / "tmp" / "models" / "t" / "skin.pcx").string());
     paktest::WriteFile((dir / "pak0.pak").string(), paktest::MakePak({{"models/t/skin.pcx", pcx}}));
 
     host.answers = {MsgResult::No};
@@ -171,9 +174,10 @@ TEST_F(ExportSkinsTest, AModelTheWriterCannotWriteIsStoppedByTheCheck) {
     ASSERT_FALSE(CheckMD2(m).Ok()); // the writer's own refusal
     EXPECT_FALSE(ConfirmExportWithinLimits(m, EngineGame::Quake2, 0, host));
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text,
-              "This model cannot be written as MD2:\n\nthe model has 6111 faces; the MD2 writer writes at most "
-              "4096 (the size of its command list), so it cannot be written");
+    EXPECT_EQ(
+        host.messages[0].text,
+        "This model cannot be written as MD2:\n\nthe model has 6111 faces; the MD2 writer writes at most "
+        "4096 (the size of its command list), so it cannot be written");
     EXPECT_EQ(host.messages[0].title, "Check Model");
     EXPECT_EQ(host.messages[0].buttons, MsgButtons::Ok);
     const std::vector<LimitProblem> problems = CheckEngineLimits(m, EngineGame::Quake2);
@@ -209,11 +213,9 @@ TEST_F(ExportSkinsTest, AModelTheWriterCannotWriteIsStoppedByTheCheck) {
          },
          "the skin is 4100 x 128 pixels; the MD2 writer writes skins of at most 4096 x 4096, so it cannot be "
          "written"},
-        {"vertex index", EngineGame::Quake,
-         [](TCompleteModel& c) { c.Tris[0].Verts[1] = 500; },
+        {"vertex index", EngineGame::Quake, [](TCompleteModel& c) { c.Tris[0].Verts[1] = 500; },
          "face 0 refers to vertex 500, which does not exist"},
-        {"counts", EngineGame::Quake,
-         [](TCompleteModel& c) { c.Skins[0].resize(10); },
+        {"counts", EngineGame::Quake, [](TCompleteModel& c) { c.Skins[0].resize(10); },
          "the MDL writer refuses the model (\"Warning: The model's counts do not match its data. File Save "
          "aborted.\"), so it cannot be written"},
     };
@@ -266,8 +268,9 @@ TEST_F(ExportSkinsTest, TheMdlExportStopsAtOnceForAModelItsWriterRefuses) {
     host.saveAnswers = {(dir / "out.mdl").string()};
     EXPECT_FALSE(doc.ExporttoMDLClick());
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text.rfind("This model cannot be written as MDL:\n\nface 2 refers to vertex 999", 0),
-              0u)
+    EXPECT_EQ(
+        host.messages[0].text.rfind("This model cannot be written as MDL:\n\nface 2 refers to vertex 999", 0),
+        0u)
         << host.messages[0].text;
     EXPECT_EQ(host.messages[0].buttons, MsgButtons::Ok);
     EXPECT_TRUE(host.dialogRequests.empty());

@@ -147,8 +147,10 @@ TEST(Md2FixedPoint, FractionalSkinCoordinatesAreRoundedOnceForBothLists) {
     const std::size_t commands = static_cast<std::size_t>(I32(first, 60));
     const float width = 256.0f, height = 128.0f;
     for (std::size_t i = 0; i < asEdited.size(); ++i) {
-        EXPECT_EQ(I16(first, skinVerts + 4 * i), static_cast<std::int16_t>(std::floor(asEdited[i].S + 0.5f))) << i;
-        EXPECT_EQ(I16(first, skinVerts + 4 * i + 2), static_cast<std::int16_t>(std::floor(asEdited[i].T + 0.5f)))
+        EXPECT_EQ(I16(first, skinVerts + 4 * i), static_cast<std::int16_t>(std::floor(asEdited[i].S + 0.5f)))
+            << i;
+        EXPECT_EQ(I16(first, skinVerts + 4 * i + 2),
+                  static_cast<std::int16_t>(std::floor(asEdited[i].T + 0.5f)))
             << i;
     }
     EXPECT_EQ(I16(first, skinVerts), 256);

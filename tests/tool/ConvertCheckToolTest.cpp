@@ -39,16 +39,18 @@ TEST_F(ConvertCheckToolTest, TheGamesRefusalsAreWarningsAndStrictWritesNothing) 
 
     test::ToolResult r = Tool("convert m.kst out.md2 --no-skins");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("karst-tool convert: warning: the model has 2080 vertices; Quake 2 loads at most 2048 "
-                         "(MAX_VERTS)\n"),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find("karst-tool convert: warning: the model has 2080 vertices; Quake 2 loads at most 2048 "
+                   "(MAX_VERTS)\n"),
+        std::string::npos)
         << r.err;
     EXPECT_TRUE(fs::exists(Path("out.md2")));
 
     r = Tool("convert m.kst strict.md2 --strict");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("karst-tool convert: error: the model has 2080 vertices; Quake 2 loads at most 2048"),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find("karst-tool convert: error: the model has 2080 vertices; Quake 2 loads at most 2048"),
+        std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("nothing written (--strict)"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(Path("strict.md2")));
@@ -75,7 +77,8 @@ TEST_F(ConvertCheckToolTest, AModelTheWriterRefusesFailsWithTheWritersMessage) {
     WriteModel(52); // 4160 faces
     const test::ToolResult r = Tool("convert m.kst out.md2");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("error: the model has 4160 faces; the MD2 writer writes at most 4096"), std::string::npos)
+    EXPECT_NE(r.err.find("error: the model has 4160 faces; the MD2 writer writes at most 4096"),
+              std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("Too Many Faces to Save"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(Path("out.md2")));

@@ -35,16 +35,15 @@ static bool MeshExportOptions(const ParsedArgs& parsed, ModelIoOptions& io) {
 }
 
 static int RunConvert(const std::vector<std::string>& args, Host& host) {
-    const ArgsRule rule{
-        "convert",
-        {{"--base-path", true},
-         {"--frame", true},
-         {"--all-frames", false},
-         {"--names", true},
-         {"--strict", false},
-         {"--no-skins", false}},
-        2,
-        2};
+    const ArgsRule rule{"convert",
+                        {{"--base-path", true},
+                         {"--frame", true},
+                         {"--all-frames", false},
+                         {"--names", true},
+                         {"--strict", false},
+                         {"--no-skins", false}},
+                        2,
+                        2};
     const auto parsed = ParseArgs(args, rule, std::cerr);
     if (!parsed) return kExitUsage;
     const std::string& in = parsed->positional[0];
@@ -70,8 +69,8 @@ static int RunConvert(const std::vector<std::string>& args, Host& host) {
         const bool strict = parsed->Has("--strict");
         for (const LimitProblem& p : problems)
             if (p.error)
-                std::cerr << "karst-tool convert: " << (strict || p.unwritable ? "error: " : "warning: ") << p.text
-                          << "\n";
+                std::cerr << "karst-tool convert: " << (strict || p.unwritable ? "error: " : "warning: ")
+                          << p.text << "\n";
         if (strict && HasLimitErrors(problems)) {
             std::cerr << "karst-tool convert: " << EngineGameName(game) << " would not load " << out
                       << "; nothing written (--strict)\n";
