@@ -418,16 +418,13 @@ bool Document::ExporttoMDLClick() {
     if (!chosen) return false;
     view_.SetBusy(true);
     if (CurrentFrame >= 0 && CurrentFrame < Main.Header.NumFrames) Main.CommitWorkVerts(CurrentFrame);
-    bool ok = false;
-    {
-        view_.ShowSaveProgress(true);
-        IoResult result = SaveMDL(Main, *chosen, [this](int done, int total, const std::string& frame) {
-            view_.SaveProgressStep(done, total, frame);
-        });
-        view_.ShowSaveProgress(false);
-        ok = result.Ok();
-        ReportWrite(std::move(result), *chosen);
-    }
+    view_.ShowSaveProgress(true);
+    IoResult result = SaveMDL(Main, *chosen, [this](int done, int total, const std::string& frame) {
+        view_.SaveProgressStep(done, total, frame);
+    });
+    view_.ShowSaveProgress(false);
+    const bool ok = result.Ok();
+    ReportWrite(std::move(result), *chosen);
     if (ok) AddRecentFile(*chosen);
     view_.SetBusy(false);
     return ok;

@@ -547,7 +547,8 @@ float UnpackCoordinate(std::uint8_t byte, float scale, float translate) {
 }
 
 float PackingScale(float lo, float hi) {
-    // The step today's writers have always stored, or a neighbour of it that decodes `top` exactly.
+    // (top - lo) / 255 as the writers have always computed it, or a neighbour of it that decodes
+    // `top` exactly.
     auto step = [lo](float top) {
         const float s = (top - lo) * (1.0f / 255.0f);
         if (s == 0.0f || !std::isfinite(s)) return s;
