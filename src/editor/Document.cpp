@@ -1,5 +1,7 @@
 #include "editor/Document.h"
 
+#include "editor/MeshCommandFlow.h"
+#include "editor/ModelCheck.h"
 #include "formats/Md2.h"
 #include "formats/Mdl.h"
 #include "formats/Pak.h"
@@ -396,6 +398,8 @@ bool Document::ExporttoMD2Click() {
             view_.ShowSaveProgress(false);
             ok = result.Ok();
             ReportWrite(std::move(result), *chosen);
+            // The file names the skins; the images the game is to find under them are written too.
+            if (ok) ShowMessages(host_, WriteExportedSkinFiles(Main, BasePath, host_));
         }
     }
     if (ok) {
@@ -407,27 +411,20 @@ bool Document::ExporttoMD2Click() {
 }
 
 bool Document::ExporttoMDLClick() {
+    // One question before the dialog lists all that Quake refuses, a model without frames, skins,
+    // vertices or faces among it; the writer's own questions about those would ask it again.
+    if (!ConfirmExportWithinLimits(Main, EngineGame::Quake, CurrentFrame, host_)) return false;
     const auto chosen = host_.SaveFileDialog(MdlExportRequest(BasePath));
     if (!chosen) return false;
     view_.SetBusy(true);
     if (CurrentFrame >= 0 && CurrentFrame < Main.Header.NumFrames) Main.CommitWorkVerts(CurrentFrame);
-    bool ok = false;
-    bool declined = false;
-    for (const UserMessage& question : MdlSaveQuestions(Main))
-        if (host_.MessageBox(question.text, question.title, MsgButtons::YesNo, question.icon) !=
-            MsgResult::Yes) {
-            declined = true; // the user's choice: nothing is written and nothing more is said
-            break;
-        }
-    if (!declined) {
-        view_.ShowSaveProgress(true);
-        IoResult result = SaveMDL(Main, *chosen, [this](int done, int total, const std::string& frame) {
-            view_.SaveProgressStep(done, total, frame);
-        });
-        view_.ShowSaveProgress(false);
-        ok = result.Ok();
-        ReportWrite(std::move(result), *chosen);
-    }
+    view_.ShowSaveProgress(true);
+    IoResult result = SaveMDL(Main, *chosen, [this](int done, int total, const std::string& frame) {
+        view_.SaveProgressStep(done, total, frame);
+    });
+    view_.ShowSaveProgress(false);
+    const bool ok = result.Ok();
+    ReportWrite(std::move(result), *chosen);
     if (ok) AddRecentFile(*chosen);
     view_.SetBusy(false);
     return ok;

@@ -144,6 +144,8 @@ class Document {
     // dialogs (MD2: one per skin, the chosen file named relative to the base path), the writer with
     // the progress window. True when the file was written; a file that cannot be written shows
     // "Could not write file: " + name and keeps an existing file. The modified flag is not changed.
+    // MD2 then writes the named skin files the game would not find (WriteExportedSkinFiles); MDL
+    // asks the engine check's question (ConfirmExportWithinLimits) before its dialog.
     bool ExporttoMD2Click();
     bool ExporttoMDLClick();
     // The close sequence: true when the window may close.

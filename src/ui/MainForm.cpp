@@ -370,11 +370,9 @@ void TMainForm::BuildMenu() {
         editor_.Doc.ExporttoMD2Click();
         Repaint();
     });
-    connect(Item(exp, "Export to MDL...", "ExporttoMDL", true), &QAction::triggered, this, [this] {
-        if (ConfirmExportWithinLimits(editor_.Doc.Main, EngineGame::Quake, editor_.Doc.CurrentFrame,
-                                      CurrentHost()))
-            editor_.Doc.ExporttoMDLClick();
-    });
+    // The MDL export asks the engine check's question itself.
+    connect(Item(exp, "Export to MDL...", "ExporttoMDL", true), &QAction::triggered, this,
+            [this] { editor_.Doc.ExporttoMDLClick(); });
     Item(exp, "Export Frame to ASC...", "ExportFrametoASC", false);
     Item(exp, "Export Model to ASC...", "ExportModeltoASC", false);
     Item(exp, "Export Frame to 3DS...", "ExportFrameto3DS", false);

@@ -280,7 +280,7 @@ TEST(Md2Writer, WritesHeaderOffsetsAndSectionsAndUpdatesTheModel) {
     EXPECT_EQ(m.SkinVerts[2].T, 0.0f);
     std::int16_t s1;
     std::memcpy(&s1, &b[68 + 128 + 4], 2);
-    EXPECT_EQ(s1, 12); // truncated
+    EXPECT_EQ(s1, 13); // rounded to the nearest pixel
     EXPECT_TRUE(written.Messages().empty());
 }
 
