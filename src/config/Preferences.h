@@ -90,7 +90,7 @@ struct Preferences {
     std::array<std::string, kMaxRecentFiles> RecentFiles{};
     ColourScheme Colours;
     ToolPageLetter Page = ToolPageLetter::Modify;
-    std::string BasePath = DefaultBasePath(); // empty: none configured (see formats/GamePaths.h)
+    std::string BasePath = DefaultBasePath(); // empty: none (formats/GamePaths.h)
     bool Grid = false;         // check mark of "Show &Grid"
     float GroundHeight = 0.0f; // "GPos"
     UndoLimits MainUndo;       // "UMaxNodes", "UMinNodes", "UMaxSize"
