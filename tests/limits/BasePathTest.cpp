@@ -7,6 +7,7 @@
 #include "formats/ModelFile.h"
 #include "formats/Pak.h"
 #include "image/DIBitmap8.h"
+#include "image/Palette.h"
 #include "image/Pcx.h"
 #include "md2/LiteralMd2.h"
 #include "md2/Md2TestModels.h"
@@ -256,6 +257,25 @@ TEST_F(BasePathTest, AFreshDocumentExportsMd2SkinsRelativeToTheGameDirectory) {
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "The skin file must lie under the base path " + Path("quake2/baseq2") +
                                          ": " + Path("quake2/baseq2x/skin.pcx"));
+}
+
+TEST_F(BasePathTest, SupportTablesAreReadFromTheirDirectoryWithOrWithoutItsSeparator) {
+    PaintTable stored{};
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        stored[i] = static_cast<std::uint8_t>(i * 3);
+    Put("tables/QUAKE2.PAI", std::vector<std::uint8_t>(stored.begin(), stored.end()));
+    const std::string absolute = Path("tables/QUAKE2.PAI");
+    const std::vector<std::pair<std::string, std::string>> places = {
+        {Path("tables"), "QUAKE2.PAI"}, {Path("tables") + "/", "QUAKE2.PAI"}, {Path("elsewhere") + "/", absolute}};
+    for (const auto& [directory, name] : places) {
+        ScriptedHost host;
+        PaintTable table{};
+        const PaletteBytes palette{};
+        LoadPaintingTable(host, table, palette, directory, name);
+        EXPECT_TRUE(host.messages.empty()) << directory << " + " << name << ": " << host.messages[0].text;
+        EXPECT_EQ(table, stored) << directory << " + " << name;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "nothing was written";
 }
 
 } // namespace
