@@ -117,7 +117,11 @@ TEST_F(BasePathTest, EverySpellingOfTheBaseDirectoryFindsTheSkinsLooseAndInItsAr
     Put("m.md2", Md2Naming("models/x/skin.pcx"));
     Put("n.md2", Md2Naming("models/x/none.pcx"));
     const std::vector<std::string> spellings = {
-        base, base + "/", base + "\\", Path("quake2//baseq2"), Path("quake2/./baseq2/"),
+        base,
+        base + "/",
+        base + "\\",
+        Path("quake2//baseq2"),
+        Path("quake2/./baseq2/"),
         kWindows ? base : Backslashed(base) + "\\", // a setting written on Windows
     };
     for (const std::string& spelled : spellings) {
@@ -169,19 +173,28 @@ TEST(BasePath, SkinNamesAreTakenDirectoryByDirectoryBelowTheBasePath) {
 TEST_F(BasePathTest, WithoutABasePathTheModelsGameDirectoryServes) {
     struct Case {
         const char* what;
-        std::string model;                                 // relative to the test directory
-        std::string skinName;                              // stored in the model
+        std::string model;                                       // relative to the test directory
+        std::string skinName;                                    // stored in the model
         std::vector<std::pair<std::string, std::uint8_t>> files; // skins written beforehand
     };
     const std::vector<Case> cases = {
-        {"Quake 2 game directory", "q2/BaseQ2/models/x/tris.md2", "models/x/skin.pcx",
+        {"Quake 2 game directory",
+         "q2/BaseQ2/models/x/tris.md2",
+         "models/x/skin.pcx",
          {{"q2/BaseQ2/models/x/skin.pcx", 11}}},
-        {"Quake game directory", "quake/ID1/progs/m.md2", "progs/skin.pcx", {{"quake/ID1/progs/skin.pcx", 12}}},
-        {"the nearest game directory", "q2/baseq2/mods/baseq2/m.md2", "s.pcx",
+        {"Quake game directory",
+         "quake/ID1/progs/m.md2",
+         "progs/skin.pcx",
+         {{"quake/ID1/progs/skin.pcx", 12}}},
+        {"the nearest game directory",
+         "q2/baseq2/mods/baseq2/m.md2",
+         "s.pcx",
          {{"q2/baseq2/mods/baseq2/s.pcx", 13}, {"q2/baseq2/s.pcx", 99}}},
         {"no game directory: the model's own", "work/m.md2", "sub/skin.pcx", {{"work/sub/skin.pcx", 14}}},
-        {"a model inside an archive: the archive's game directory", "q2/baseq2/pak1.pak:models/y/tris.md2",
-         "models/y/skin.pcx", {{"q2/baseq2/models/y/skin.pcx", 15}}},
+        {"a model inside an archive: the archive's game directory",
+         "q2/baseq2/pak1.pak:models/y/tris.md2",
+         "models/y/skin.pcx",
+         {{"q2/baseq2/models/y/skin.pcx", 15}}},
     };
     for (const Case& c : cases) {
         fs::remove_all(dir_);
@@ -265,8 +278,9 @@ TEST_F(BasePathTest, SupportTablesAreReadFromTheirDirectoryWithOrWithoutItsSepar
         stored[i] = static_cast<std::uint8_t>(i * 3);
     Put("tables/QUAKE2.PAI", std::vector<std::uint8_t>(stored.begin(), stored.end()));
     const std::string absolute = Path("tables/QUAKE2.PAI");
-    const std::vector<std::pair<std::string, std::string>> places = {
-        {Path("tables"), "QUAKE2.PAI"}, {Path("tables") + "/", "QUAKE2.PAI"}, {Path("elsewhere") + "/", absolute}};
+    const std::vector<std::pair<std::string, std::string>> places = {{Path("tables"), "QUAKE2.PAI"},
+                                                                     {Path("tables") + "/", "QUAKE2.PAI"},
+                                                                     {Path("elsewhere") + "/", absolute}};
     for (const auto& [directory, name] : places) {
         ScriptedHost host;
         PaintTable table{};
@@ -275,7 +289,8 @@ TEST_F(BasePathTest, SupportTablesAreReadFromTheirDirectoryWithOrWithoutItsSepar
         EXPECT_TRUE(host.messages.empty()) << directory << " + " << name << ": " << host.messages[0].text;
         EXPECT_EQ(table, stored) << directory << " + " << name;
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "nothing was written";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1)
+        << "nothing was written";
 }
 
 } // namespace

@@ -62,8 +62,10 @@ class ArchiveInputToolTest : public test::ToolDirTest {
 
     // Entry name inside game.pak -> loose file.
     static std::vector<std::pair<std::string, std::string>> Entries() {
-        return {{"models/quad.kst", "quad.kst"},   {"pics/small.pcx", "small.pcx"},
-                {"gfx/palette.lmp", "game.pal"},   {"meshes/mesh.asc", "mesh.asc"},
+        return {{"models/quad.kst", "quad.kst"},
+                {"pics/small.pcx", "small.pcx"},
+                {"gfx/palette.lmp", "game.pal"},
+                {"meshes/mesh.asc", "mesh.asc"},
                 {"scripts/steps.txt", "steps.txt"}};
     }
 
@@ -118,7 +120,8 @@ TEST_F(ArchiveInputToolTest, EveryInputFileMayLieInsideAnArchive) {
             Replace(out, "OUT", "loose");
             Replace(other, "OUT", "packed");
             ASSERT_TRUE(fs::exists(Path(out))) << c.command << ": " << out;
-            EXPECT_EQ(Loosened(ReadText(Path(other))), ReadText(Path(out))) << Spelled(c.command, true) << ": " << other;
+            EXPECT_EQ(Loosened(ReadText(Path(other))), ReadText(Path(out)))
+                << Spelled(c.command, true) << ": " << other;
         }
     }
 }
