@@ -124,6 +124,7 @@ bool Document::LoadModelFile(const std::string& name, bool merge, TCompleteModel
         MoveToFrameZero(Main);
         UpdateFaceNormals(Main, ShownReference, CurrentFrame);
         if (ext == "KST" && !merge) Name = name;
+        if (!merge) ModelPath = name;
         view_.Send(Receiver::Main, kNotifyCaption);
         AddRecentFile(name);
         Modified = merge ? 1 : 0;
@@ -170,7 +171,7 @@ void Document::NewClick() {
 
 void Document::OpenClick() {
     if (ConfirmDiscard() == DiscardAnswer::Cancel) return;
-    const std::vector<std::string> names = host_.OpenFileDialog(OpenModelRequest(BasePath));
+    const std::vector<std::string> names = host_.OpenFileDialog(OpenModelRequest(EffectiveBasePath()));
     if (!names.empty()) {
         Reference.Assign(Main);
         ShownReference = nullptr;
@@ -205,7 +206,7 @@ bool Document::SaveClick() {
     std::string target = Name;
     // A model read from inside a pak archive is saved under a new name, never into the archive.
     if (EqualsNoCase(Name, "Untitled") || SplitArchivePath(Name)) {
-        auto chosen = host_.SaveFileDialog(SaveRequest(BasePath));
+        auto chosen = host_.SaveFileDialog(SaveRequest(EffectiveBasePath()));
         if (!chosen) return false;
         target = *chosen;
     }
@@ -215,6 +216,7 @@ bool Document::SaveClick() {
     // A file that could not be written leaves the name, the list and the modified flag as they were.
     if (!WriteNative(target)) return false;
     Name = target;
+    ModelPath = target;
     view_.Send(Receiver::Main, kNotifyCaption);
     AddRecentFile(target);
     Modified = 0;
@@ -222,7 +224,7 @@ bool Document::SaveClick() {
 }
 
 bool Document::SaveAsClick() {
-    auto chosen = host_.SaveFileDialog(SaveRequest(BasePath));
+    auto chosen = host_.SaveFileDialog(SaveRequest(EffectiveBasePath()));
     if (!chosen) return false;
     if (view_.PlaybackRunning())
         view_.StopPlayback();
@@ -230,6 +232,7 @@ bool Document::SaveAsClick() {
         Main.CommitWorkVerts(CurrentFrame);
     if (!WriteNative(*chosen)) return false;
     Name = *chosen;
+    ModelPath = *chosen;
     view_.Send(Receiver::Main, kNotifyCaption);
     AddRecentFile(*chosen);
     Modified = 0;
@@ -249,7 +252,7 @@ void Document::RefreshAfterLoad(bool resetPlayRange) {
 }
 
 void Document::MergeClick() {
-    const std::vector<std::string> names = host_.OpenFileDialog(OpenModelRequest(BasePath));
+    const std::vector<std::string> names = host_.OpenFileDialog(OpenModelRequest(EffectiveBasePath()));
     if (names.empty()) return;
     LoadModelFile(names.front(), true, Main, true);
     view_.Send(Receiver::Main, kNotifyCaption);
@@ -295,7 +298,7 @@ void Document::OpenCommandLine(const std::string& name) {
 }
 
 void Document::ChooseReferenceModelClick() {
-    const std::vector<std::string> names = host_.OpenFileDialog(OpenModelRequest(BasePath));
+    const std::vector<std::string> names = host_.OpenFileDialog(OpenModelRequest(EffectiveBasePath()));
     if (names.empty()) return;
     LoadModelFile(names.front(), false, Reference, false);
     ShownReference = &Reference;
@@ -357,15 +360,15 @@ FileDialogRequest Document::SkinFileRequest(const std::string& basePath, int ski
     return r;
 }
 
-std::optional<std::vector<std::string>> Document::AskSkinNames() {
+std::optional<std::vector<std::string>> Document::AskSkinNames(const std::string& basePath) {
     std::vector<std::string> names;
     for (int skin = 0; skin < Main.Header.NumSkins; ++skin) {
-        const std::vector<std::string> files = host_.OpenFileDialog(SkinFileRequest(BasePath, skin));
+        const std::vector<std::string> files = host_.OpenFileDialog(SkinFileRequest(basePath, skin));
         if (files.empty()) return std::nullopt;
-        std::optional<std::string> name = SkinNameUnderBasePath(files.front(), BasePath);
+        std::optional<std::string> name = SkinNameUnderBasePath(files.front(), basePath);
         if (!name) {
             // A skin outside the game's directory cannot be named relative to it.
-            host_.MessageBox("The skin file must lie under the base path " + BasePath + ": " + files.front(),
+            host_.MessageBox("The skin file must lie under the base path " + basePath + ": " + files.front(),
                              "Error", MsgButtons::Ok, MsgIcon::Error);
             return std::nullopt;
         }
@@ -375,7 +378,7 @@ std::optional<std::vector<std::string>> Document::AskSkinNames() {
 }
 
 bool Document::ExporttoMD2Click() {
-    FileDialogRequest request = Md2ExportRequest(BasePath);
+    FileDialogRequest request = Md2ExportRequest(EffectiveBasePath());
     request.initialFileName = Md2ExportName;
     const auto chosen = host_.SaveFileDialog(request);
     if (!chosen) return false;
@@ -387,7 +390,9 @@ bool Document::ExporttoMD2Click() {
     const IoResult checked = CheckMD2(Main);
     ShowMessages(host_, checked);
     if (checked.Ok()) {
-        if (std::optional<std::vector<std::string>> names = AskSkinNames()) {
+        // The skins are named relative to the game directory of the file being written.
+        const std::string skinBase = karst::EffectiveBasePath(BasePath, *chosen);
+        if (std::optional<std::vector<std::string>> names = AskSkinNames(skinBase)) {
             Md2SaveOptions options;
             options.skinNames = std::move(*names);
             options.progress = [this](int done, int total, const std::string& frame) {
@@ -399,11 +404,12 @@ bool Document::ExporttoMD2Click() {
             ok = result.Ok();
             ReportWrite(std::move(result), *chosen);
             // The file names the skins; the images the game is to find under them are written too.
-            if (ok) ShowMessages(host_, WriteExportedSkinFiles(Main, BasePath, host_));
+            if (ok) ShowMessages(host_, WriteExportedSkinFiles(Main, skinBase, host_));
         }
     }
     if (ok) {
         Md2ExportName = *chosen;
+        ModelPath = *chosen;
         AddRecentFile(*chosen);
     }
     view_.SetBusy(false);
@@ -414,7 +420,7 @@ bool Document::ExporttoMDLClick() {
     // One question before the dialog lists all that Quake refuses, a model without frames, skins,
     // vertices or faces among it; the writer's own questions about those would ask it again.
     if (!ConfirmExportWithinLimits(Main, EngineGame::Quake, CurrentFrame, host_)) return false;
-    const auto chosen = host_.SaveFileDialog(MdlExportRequest(BasePath));
+    const auto chosen = host_.SaveFileDialog(MdlExportRequest(EffectiveBasePath()));
     if (!chosen) return false;
     view_.SetBusy(true);
     if (CurrentFrame >= 0 && CurrentFrame < Main.Header.NumFrames) Main.CommitWorkVerts(CurrentFrame);

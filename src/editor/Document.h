@@ -8,6 +8,7 @@
 // notifications sent at once or posted behind the running command, and a few direct requests),
 // the user through the Host it was given, and model files through ModelFileIo. The readers and
 // writers say nothing themselves: the document shows each result once.
+#include "formats/GamePaths.h"
 #include "model/Model.h"
 #include "platform/Host.h"
 #include "platform/IoResult.h"
@@ -103,7 +104,11 @@ class Document {
     TCompleteModel* ShownReference = nullptr;
     std::string Name = "Untitled";
     int Modified = 0;
-    std::string BasePath = "c:/q2play/baseq2/";
+    std::string BasePath = DefaultBasePath(); // as configured; empty: none (see formats/GamePaths.h)
+    // The file the main model was last read from or written to; empty before the first.
+    std::string ModelPath;
+    // The base path in effect: BasePath when one is configured, else ModelPath's game directory.
+    std::string EffectiveBasePath() const { return karst::EffectiveBasePath(BasePath, ModelPath); }
     std::array<std::string, kRecentCount> RecentFiles;
     int CurrentFrame = 0;
     bool ShowReferenceChecked = false;
@@ -166,7 +171,7 @@ class Document {
     void ReportWrite(IoResult result, const std::string& name);
     // The skin names for an MD2 export, one per skin, from the skin dialogs; nothing when the user
     // cancelled or chose a file outside the base path (which is then refused with a message).
-    std::optional<std::vector<std::string>> AskSkinNames();
+    std::optional<std::vector<std::string>> AskSkinNames(const std::string& basePath);
 
     DocumentView& view_;
     Host& host_;

@@ -35,7 +35,7 @@ std::string CheckModelExport(const TCompleteModel& m, FrameFileFormat format) {
 } // namespace
 
 void ImportAppendVertsClick(Document& doc, MeshCommandView& view, Host& host) {
-    const std::vector<std::string> files = host.OpenFileDialog(ImportDialogRequest(doc.BasePath));
+    const std::vector<std::string> files = host.OpenFileDialog(ImportDialogRequest(doc.EffectiveBasePath()));
     if (files.empty()) return;
     CommitCurrentFrame(doc);
     const IoResult result = ImportAppendVerts(doc.Main, files, doc.CurrentFrame);
@@ -45,7 +45,7 @@ void ImportAppendVertsClick(Document& doc, MeshCommandView& view, Host& host) {
 }
 
 void ImportAppendFramesClick(Document& doc, MeshCommandView& view, Host& host) {
-    const std::vector<std::string> files = host.OpenFileDialog(ImportDialogRequest(doc.BasePath));
+    const std::vector<std::string> files = host.OpenFileDialog(ImportDialogRequest(doc.EffectiveBasePath()));
     if (files.empty()) return;
     CommitCurrentFrame(doc);
     view.SetBusy(true);
@@ -69,7 +69,8 @@ void FrameNamesfromTextClick(Document& doc, Host& host) {
 }
 
 void ExportFrameClick(Document& doc, Host& host, FrameFileFormat format) {
-    const std::optional<std::string> file = host.SaveFileDialog(ExportDialogRequest(format, doc.BasePath));
+    const std::optional<std::string> file =
+        host.SaveFileDialog(ExportDialogRequest(format, doc.EffectiveBasePath()));
     if (!file || file->empty()) return;
     CommitCurrentFrame(doc);
     ShowMessages(host, ExportMeshFrames(doc.Main, *file, format, std::nullopt, doc.CurrentFrame));
@@ -78,7 +79,8 @@ void ExportFrameClick(Document& doc, Host& host, FrameFileFormat format) {
 void ExportModelClick(Document& doc, MeshCommandView& view, Host& host, FrameFileFormat format) {
     const std::optional<ExportNaming> naming = view.ChooseExportNaming();
     if (!naming) return;
-    const std::optional<std::string> file = host.SaveFileDialog(ExportDialogRequest(format, doc.BasePath));
+    const std::optional<std::string> file =
+        host.SaveFileDialog(ExportDialogRequest(format, doc.EffectiveBasePath()));
     if (!file || file->empty()) return;
     CommitCurrentFrame(doc);
     if (const std::string refusal = CheckModelExport(doc.Main, format); !refusal.empty()) {
@@ -120,7 +122,7 @@ IoResult WriteExportedSkinFiles(const TCompleteModel& model, const std::string& 
 }
 
 void GenerateHeaderFileClick(Document& doc, Host& host) {
-    const std::optional<std::string> file = host.SaveFileDialog(HeaderDialogRequest(doc.BasePath));
+    const std::optional<std::string> file = host.SaveFileDialog(HeaderDialogRequest(doc.EffectiveBasePath()));
     if (!file || file->empty()) return;
     ShowMessages(host, WriteHeaderFile(doc.Main, *file));
 }

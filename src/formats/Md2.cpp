@@ -625,16 +625,8 @@ IoResult WriteMd2SkinFile(const TCompleteModel& m, const Md2SkinFile& file) {
 }
 
 std::optional<std::string> SkinNameUnderBasePath(const std::string& chosenPath, const std::string& basePath) {
-    auto fold = [](char c) {
-        return c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    };
-    if (chosenPath.size() < basePath.size()) return std::nullopt;
-    for (std::size_t i = 0; i < basePath.size(); ++i)
-        if (fold(chosenPath[i]) != fold(basePath[i])) return std::nullopt;
-    std::string rest = chosenPath.substr(basePath.size());
-    if (!basePath.empty() && fold(basePath.back()) != '/' && !rest.empty() && fold(rest[0]) == '/')
-        rest.erase(0, 1);
-    if (rest.empty() || rest.size() > kSkinNameSize - 1 || !StaysUnderBase(rest)) return std::nullopt;
+    std::optional<std::string> rest = PathBelowDirectory(chosenPath, basePath);
+    if (!rest || rest->size() > kSkinNameSize - 1 || !StaysUnderBase(*rest)) return std::nullopt;
     return rest;
 }
 

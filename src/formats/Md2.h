@@ -11,14 +11,14 @@
 // writer puts them one after the other from offset 68, in this order.
 //
 // Skin images are not stored in the file: the reader looks the stored name up in the game directory
-// (see GameFiles.h: base path + name, then the base path's pak archives, then the model's own
+// (see GameFiles.h: the name in the base path, then the base path's pak archives, then the model's own
 // archive; backslashes in the name are read as slashes) and loads it as a PCX image of the header's
 // skin size. A name that leaves the base path (absolute or with a ".." component) is not opened.
 // When the stored name is found nowhere, the same name as PNG and then TGA is tried, then the file
 // name alone (as stored, PNG, TGA) in the model's own directory; a PNG or TGA skin is quantised to
 // the program palette, and a skin taken from anywhere but the stored name says so in a notice
 // (title "Message"). When nothing is found the skin is blank with the notice
-// "Could not load the PCX file: <base path + name>.  Using blank skin." (title "Message").
+// "Could not load the PCX file: <base path / name>.  Using blank skin." (title "Message").
 // The reader's refusals carry the title "Error"; the caller adds its own "Error Loading file: ".
 // Nothing here talks to the user: the results carry the texts, and the export command asks for the
 // skin names before it hands them to the writer.
@@ -90,7 +90,8 @@ float UnpackCoordinate(std::uint8_t byte, float scale, float translate);
 float PackingScale(float lo, float hi);
 
 // The skin name for a file chosen in the skin dialog: the chosen path with the base path removed
-// from its front (compared without regard to case or slash direction). nullopt when the file does
+// from its front (compared directory by directory, without regard to case or slash direction, so a
+// base path without its trailing separator is the same directory). nullopt when the file does
 // not lie under the base path, when the rest would leave it (absolute, or a ".." component: the
 // reader would not open such a name) or when the name would not fit in 63 characters.
 std::optional<std::string> SkinNameUnderBasePath(const std::string& chosenPath, const std::string& basePath);

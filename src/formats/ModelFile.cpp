@@ -42,8 +42,13 @@ constexpr std::uint64_t kMaxArchiveModelBytes = std::uint64_t{1} << 30;
 // A model inside a pak archive: the archive entry's bytes through the readers' memory forms.
 IoResult LoadArchiveEntry(const std::string& path, TCompleteModel& temp, const ModelIoOptions& options) {
     const ModelFileKind kind = ModelFileKindOf(path);
-    if (kind != ModelFileKind::Kst && kind != ModelFileKind::Md2 && kind != ModelFileKind::Mdl)
-        return IoResult::Failure("Only KST, MD2 and MDL models can be opened inside a pak archive: " + path);
+    if (kind == ModelFileKind::Unknown)
+        return IoResult::Failure("Only models and mesh files can be opened inside a pak archive: " + path);
+    if (kind != ModelFileKind::Kst && kind != ModelFileKind::Md2 && kind != ModelFileKind::Mdl) {
+        // The mesh readers open archive entries themselves.
+        MakeStartupModel(temp);
+        return ImportMeshFile(temp, path, ImportMode::AppendGeometry, 0);
+    }
     std::vector<std::uint8_t> bytes;
     if (IoResult read = ReadFileOrArchiveEntry(path, bytes, kMaxArchiveModelBytes); !read.Ok()) return read;
     if (kind == ModelFileKind::Kst) return LoadNativeFromMemory(temp, bytes.data(), bytes.size());

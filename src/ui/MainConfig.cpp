@@ -146,6 +146,9 @@ SettingsLinks TMainForm::MakeSettingsLinks() {
     SettingsLinks l;
     l.Undo = &editor_.Undo;
     l.BasePath = &editor_.Doc.BasePath;
+    l.UnconfiguredBasePath = [this] {
+        return karst::EffectiveBasePath(std::string(), editor_.Doc.ModelPath);
+    };
     l.Live = &editor_.Bindings;
     l.Names = &files_;
     l.LightCount = &editor_.LightCount;

@@ -1,6 +1,7 @@
 #include "ui/SettingsForm.h"
 
 #include "config/KeyFile.h"
+#include "formats/GamePaths.h"
 #include "platform/Host.h"
 #include "render/ColourScheme.h"
 #include "ui/PressKeyForm.h"
@@ -422,8 +423,7 @@ int TSettingsForm::Execute() {
 
 void TSettingsForm::FormShow() {
     cancelling_ = false;
-    PathEdit->setText(links_.BasePath ? Q(*links_.BasePath) : QString());
-    ShowDirectory(PathEdit->text());
+    ShowBasePath();
     ColorListBox->hide();
     savedColours_ = CurrentColourScheme();
     RecolourBoxes();
@@ -578,8 +578,7 @@ void TSettingsForm::LoadPrefButClick() {
         CurrentHost().MessageBox(kCouldNotLoadFileMessage, "Error", MsgButtons::Ok);
     if (s == ConfigReadStatus::CannotOpen || s == ConfigReadStatus::Refused) return;
     // What was loaded is what the dialog now shows, and what Ok keeps and Cancel returns to.
-    PathEdit->setText(links_.BasePath ? Q(*links_.BasePath) : QString());
-    ShowDirectory(PathEdit->text());
+    ShowBasePath();
     FillUndoPages();
     ShowUndoPage(undoPage_);
     savedColours_ = CurrentColourScheme();
@@ -615,6 +614,15 @@ void TSettingsForm::ShowDirectory(const QString& directory) {
     for (int i = 0; i < DriveComboBox->count(); ++i)
         if (directory_.startsWith(DriveComboBox->itemText(i), Qt::CaseInsensitive))
             DriveComboBox->setCurrentIndex(i);
+}
+
+// A configured base path is shown as it is. Without one the field stays empty, so Ok keeps it
+// unconfigured, and shows the directory in effect greyed in its place.
+void TSettingsForm::ShowBasePath() {
+    const std::string stored = links_.BasePath ? *links_.BasePath : std::string();
+    PathEdit->setText(IsConfiguredBasePath(stored) ? Q(stored) : QString());
+    PathEdit->setPlaceholderText(links_.UnconfiguredBasePath ? Q(links_.UnconfiguredBasePath()) : QString());
+    ShowDirectory(PathEdit->text().isEmpty() ? PathEdit->placeholderText() : PathEdit->text());
 }
 
 void TSettingsForm::DirectoryChosen(const QString& directory) {

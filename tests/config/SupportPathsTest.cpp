@@ -150,7 +150,7 @@ TEST_F(SupportPathsTest, FreshStartSaveAndRestartFromABuildTreeUseTheUserConfigD
     EXPECT_EQ(r.Preferences.Status, ConfigReadStatus::CannotOpen);
     EXPECT_EQ(r.Keys.Status, ConfigReadStatus::CannotOpen);
     EXPECT_EQ(names.CFGFile, "KARST.CFG");
-    EXPECT_EQ(prefs.BasePath, "c:/q2play/baseq2/");
+    EXPECT_EQ(prefs.BasePath, DefaultBasePath());
     EXPECT_TRUE(keys.Empty());
 
     prefs.Window(PlacedWindow::Main) = {true, 20, 30, 5000, 700, true, false};

@@ -71,7 +71,7 @@ class DocumentTest : public ::testing::Test {
 TEST_F(DocumentTest, StartsUntitledWithTheStartupModel) {
     EXPECT_EQ(doc.Caption(), "Karst - Untitled");
     EXPECT_EQ(doc.Modified, 0);
-    EXPECT_EQ(doc.BasePath, "c:/q2play/baseq2/");
+    EXPECT_EQ(doc.BasePath, DefaultBasePath());
     EXPECT_EQ(doc.Main.Header.SkinWidth, 256);
     EXPECT_EQ(doc.ShownReference, nullptr);
     EXPECT_FALSE(doc.HasRecentFiles());
@@ -191,7 +191,7 @@ TEST_F(DocumentTest, SaveAsksOnceThenWritesSilently) {
     EXPECT_TRUE(doc.SaveClick());
     EXPECT_EQ(host.dialogRequests.size(), 1u);
     EXPECT_EQ(host.dialogRequests[0].defaultExtension, "KST");
-    EXPECT_EQ(host.dialogRequests[0].initialDirectory, "c:/q2play/baseq2/");
+    EXPECT_EQ(host.dialogRequests[0].initialDirectory, DefaultBasePath());
     EXPECT_TRUE(host.dialogRequests[0].overwritePrompt);
     EXPECT_EQ(doc.Modified, 0);
     fs::remove(target);

@@ -432,7 +432,7 @@ TEST_F(ConfigWindowTest, CancelKeepsLimitsPathAndNames) {
     s.PrefEdit->setText(QStringLiteral("OTHER.CFG"));
     s.reject(); // the close box and Escape cancel as the Cancel button does
     EXPECT_EQ(form->Undo().Main.Undos.MaxNodes, -1);
-    EXPECT_EQ(form->Doc().BasePath, "c:/q2play/baseq2/");
+    EXPECT_EQ(form->Doc().BasePath, DefaultBasePath());
     EXPECT_EQ(s.PrefEdit->text().toStdString(), "KARST.CFG");
     EXPECT_FALSE(fs::exists(user / "KARST.CFG"));
 }
@@ -552,7 +552,7 @@ TEST_F(ConfigWindowTest, LoadNowTakesEffectAndTheDialogShowsWhatWasLoaded) {
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "Error, Could not load File.");
     EXPECT_EQ(host.messages[0].title, "Error");
-    EXPECT_EQ(form->Doc().BasePath, "c:/q2play/baseq2/");
+    EXPECT_EQ(form->Doc().BasePath, DefaultBasePath());
 
     s.PrefEdit->setText(QStringLiteral("OTHER.CFG"));
     s.LoadPrefButClick();
@@ -734,7 +734,7 @@ TEST_F(RestartTest, AFreshStartShowsTheDefaults) {
     auto form = Start();
     EXPECT_TRUE(host.messages.empty());
     EXPECT_TRUE(form->Bindings().Empty());
-    EXPECT_EQ(form->Doc().BasePath, "c:/q2play/baseq2/");
+    EXPECT_EQ(form->Doc().BasePath, DefaultBasePath());
     EXPECT_EQ(form->Undo().Main.Undos.MaxNodes, -1);
     EXPECT_EQ(form->Session().ActivePage, ToolPage::Modify);
     EXPECT_EQ(form->SidePanelWidth(), 100);

@@ -3,6 +3,7 @@
 #include "app/tool/ToolOptions.h"
 #include "editor/MeshCommandFlow.h"
 #include "formats/EngineLimits.h"
+#include "formats/GamePaths.h"
 #include "formats/ModelFile.h"
 
 #include <charconv>
@@ -81,7 +82,7 @@ static int RunConvert(const std::vector<std::string>& args, Host& host) {
     }
     if (!Reported(host, SaveModelFile(out, model, io))) return kExitFailure;
     if (kind == ModelFileKind::Md2 && !parsed->Has("--no-skins") &&
-        !Reported(host, WriteExportedSkinFiles(model, io.basePath, host)))
+        !Reported(host, WriteExportedSkinFiles(model, EffectiveBasePath(io.basePath, out), host)))
         return kExitFailure;
     return kExitOk;
 }
