@@ -166,6 +166,7 @@ TEST_F(DocumentLifecycleTest, ModelInsideAPakIsSavedBesideTheArchiveNeverIntoIt)
         host = ScriptedHost();
         fs::remove(P("tris.kst"));
         OpenBy(way, entry);
+        host.dialogRequests.clear();
         ASSERT_EQ(doc.Main.Header.NumVerts, 24);
         EXPECT_EQ(doc.Caption(), "Karst - " + entry);
         host.saveAnswers = {doc.ProposedKstName()};
@@ -184,6 +185,7 @@ TEST_F(DocumentLifecycleTest, KstModelsKeepSavingToTheirOwnFile) {
         SCOPED_TRACE(WayName(way));
         host = ScriptedHost();
         OpenBy(way, kst);
+        host.dialogRequests.clear();
         EXPECT_EQ(doc.Name, kst);
         EXPECT_TRUE(doc.HasKstName());
         EXPECT_TRUE(doc.SaveClick());

@@ -423,7 +423,7 @@ const WriterCase kCases[] = {
          return Tool(d, {"convert", "in.kst", "old.3ds"});
      },
      [](const fs::path&) {
-         return std::string("Error: Error Saving file: old.3ds\nCould not write file: old.3ds\n");
+         return std::string("Error Saving file: old.3ds\nCould not write file: old.3ds\n");
      }},
     {"ToolRenderBmp", "old.bmp",
      [](const fs::path& d) {
