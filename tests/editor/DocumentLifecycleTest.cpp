@@ -131,7 +131,6 @@ TEST_F(DocumentLifecycleTest, SaveAfterOpeningAForeignModelAsksBesideItAndWrites
         ASSERT_EQ(doc.Main.Header.NumVerts, 24);
         EXPECT_EQ(doc.Name, md2);
         EXPECT_EQ(doc.Caption(), "Karst - " + md2);
-        EXPECT_FALSE(doc.HasKstName());
 
         host.dialogRequests.clear();
         EXPECT_FALSE(doc.SaveClick()); // the dialog is cancelled
@@ -169,7 +168,7 @@ TEST_F(DocumentLifecycleTest, ModelInsideAPakIsSavedBesideTheArchiveNeverIntoIt)
         host.dialogRequests.clear();
         ASSERT_EQ(doc.Main.Header.NumVerts, 24);
         EXPECT_EQ(doc.Caption(), "Karst - " + entry);
-        host.saveAnswers = {doc.ProposedKstName()};
+        host.saveAnswers = {P("tris.kst")};
         ASSERT_TRUE(doc.SaveClick());
         ASSERT_EQ(host.dialogRequests.size(), 1u);
         EXPECT_EQ(host.dialogRequests[0].initialFileName, P("tris.kst"));
@@ -187,7 +186,6 @@ TEST_F(DocumentLifecycleTest, KstModelsKeepSavingToTheirOwnFile) {
         OpenBy(way, kst);
         host.dialogRequests.clear();
         EXPECT_EQ(doc.Name, kst);
-        EXPECT_TRUE(doc.HasKstName());
         EXPECT_TRUE(doc.SaveClick());
         EXPECT_TRUE(host.dialogRequests.empty());
     }

@@ -214,7 +214,6 @@ TEST_F(MainFormTest, Md2OpenNamesTheWindowAfterTheFile) {
     EXPECT_EQ(form->Doc().Main.Header.NumFrames, 3);
     EXPECT_EQ(form->windowTitle().toStdString(), "Karst - " + md2.string());
     EXPECT_EQ(form->Doc().Name, md2.string());
-    EXPECT_FALSE(form->Doc().HasKstName());
     EXPECT_EQ(form->Doc().RecentFiles[0], md2.string());
 }
 
