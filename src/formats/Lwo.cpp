@@ -128,7 +128,8 @@ IoResult ImportLWOBytes(TCompleteModel& m, std::string_view bytes, const FrameNa
 }
 
 IoResult ImportLWO(TCompleteModel& m, const std::string& fileName, ImportMode mode) {
-    if (std::optional<UserMessage> unreadable = UnreadableFile(fileName)) return IoResult::Failure(*unreadable);
+    if (std::optional<UserMessage> unreadable = UnreadableFile(fileName))
+        return IoResult::Failure(*unreadable);
     std::string bytes;
     if (ReadWholeFile(fileName, bytes) != 0) return IoResult::Failure("Could not open file " + fileName);
     return ImportLWOBytes(m, bytes, FrameNameFromFile(fileName), mode);

@@ -302,7 +302,8 @@ IoResult LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std
 }
 
 IoResult LoadMD2(TCompleteModel& target, const std::string& fileName, const std::string& basePath) {
-    if (std::optional<UserMessage> unreadable = UnreadableFile(fileName)) return IoResult::Failure(*unreadable);
+    if (std::optional<UserMessage> unreadable = UnreadableFile(fileName))
+        return IoResult::Failure(*unreadable);
     std::vector<std::uint8_t> bytes;
     InputFile file(fileName);
     if (!file.ReadAll(bytes, kMaxFileBytes)) bytes.clear(); // one too large reads as a zero header

@@ -232,7 +232,8 @@ IoResult LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std
 }
 
 IoResult LoadMDL(TCompleteModel& target, const std::string& fileName) {
-    if (std::optional<UserMessage> unreadable = UnreadableFile(fileName)) return IoResult::Failure(*unreadable);
+    if (std::optional<UserMessage> unreadable = UnreadableFile(fileName))
+        return IoResult::Failure(*unreadable);
     std::vector<std::uint8_t> bytes;
     InputFile file(fileName);
     if (!file.ReadAll(bytes, kMaxFileBytes)) bytes.clear(); // one too large reads as a zero header

@@ -200,7 +200,8 @@ IoResult Import3DSBytes(TCompleteModel& m, std::string_view bytes, const FrameNa
 }
 
 IoResult Import3DS(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame) {
-    if (std::optional<UserMessage> unreadable = UnreadableFile(fileName)) return IoResult::Failure(*unreadable);
+    if (std::optional<UserMessage> unreadable = UnreadableFile(fileName))
+        return IoResult::Failure(*unreadable);
     std::string bytes;
     if (ReadWholeFile(fileName, bytes) != 0) return IoResult::Failure("Could not open file " + fileName);
     return Import3DSBytes(m, bytes, FrameNameFromFile(fileName), mode, currentFrame);

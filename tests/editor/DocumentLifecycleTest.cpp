@@ -201,7 +201,8 @@ TEST_F(DocumentLifecycleTest, NewLeavesAnUnmodifiedEmptyModelAndRefreshesTheStri
     EXPECT_EQ(doc.Main.Header.NumVerts, 0);
     EXPECT_EQ(doc.Name, "Untitled");
     // The counters and frame ranges are told about the empty model.
-    EXPECT_NE(std::find(view.sentToMain.begin(), view.sentToMain.end(), kNotifyFrameRanges), view.sentToMain.end());
+    EXPECT_NE(std::find(view.sentToMain.begin(), view.sentToMain.end(), kNotifyFrameRanges),
+              view.sentToMain.end());
     // The next Open does not ask about the empty model.
     doc.OpenClick();
     EXPECT_EQ(host.messages.size(), 1u);

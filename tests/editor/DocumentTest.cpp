@@ -432,7 +432,8 @@ TEST_F(DocumentTest, MergeAddsTheFileAndMarksTheDocumentModified) {
     EXPECT_EQ(doc.Main.Header.NumVerts, 7);
     EXPECT_EQ(doc.Modified, 0);
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages.back().text, "Cannot read file: " + (dir / "missing.kst").string() + " (no such file)");
+    EXPECT_EQ(host.messages.back().text,
+              "Cannot read file: " + (dir / "missing.kst").string() + " (no such file)");
 }
 
 TEST_F(DocumentTest, RecentItemOpensTheClickedFileEvenWhenTheSavePromptShiftsTheList) {

@@ -42,10 +42,14 @@ const std::pair<const char*, Reader> kReaders[] = {
     {".md2", [](TCompleteModel& m, const std::string& n) { return LoadMD2(m, n, {}); }},
     {".mdl", [](TCompleteModel& m, const std::string& n) { return LoadMDL(m, n); }},
     {".kst", [](TCompleteModel& m, const std::string& n) { return LoadNative(m, n); }},
-    {".asc", [](TCompleteModel& m, const std::string& n) { return ImportASC(m, n, ImportMode::AppendGeometry); }},
-    {".3ds", [](TCompleteModel& m, const std::string& n) { return Import3DS(m, n, ImportMode::AppendGeometry); }},
-    {".lwo", [](TCompleteModel& m, const std::string& n) { return ImportLWO(m, n, ImportMode::AppendGeometry); }},
-    {".sqf", [](TCompleteModel& m, const std::string& n) { return ImportSQF(m, n, ImportMode::AppendGeometry); }},
+    {".asc",
+     [](TCompleteModel& m, const std::string& n) { return ImportASC(m, n, ImportMode::AppendGeometry); }},
+    {".3ds",
+     [](TCompleteModel& m, const std::string& n) { return Import3DS(m, n, ImportMode::AppendGeometry); }},
+    {".lwo",
+     [](TCompleteModel& m, const std::string& n) { return ImportLWO(m, n, ImportMode::AppendGeometry); }},
+    {".sqf",
+     [](TCompleteModel& m, const std::string& n) { return ImportSQF(m, n, ImportMode::AppendGeometry); }},
     {".md2", [](TCompleteModel& m, const std::string& n) { return LoadModelFile(n, m, {}); }},
     {".mdl", [](TCompleteModel& m, const std::string& n) { return LoadModelFile(n, m, {}); }},
     {".kst", [](TCompleteModel& m, const std::string& n) { return LoadModelFile(n, m, {}); }},
@@ -54,7 +58,8 @@ const std::pair<const char*, Reader> kReaders[] = {
     {".md2", [](TCompleteModel& m, const std::string& n) { return MergeModel(m, n, {}); }},
     {".kst", [](TCompleteModel& m, const std::string& n) { return MergeModel(m, n, {}); }},
     {".lwo", [](TCompleteModel& m, const std::string& n) { return ImportAppendVerts(m, {n}, 0); }},
-    {".sqf", [](TCompleteModel& m, const std::string& n) { return ImportMeshFile(m, n, ImportMode::AppendFrame, 0); }},
+    {".sqf", [](TCompleteModel& m,
+                const std::string& n) { return ImportMeshFile(m, n, ImportMode::AppendFrame, 0); }},
 };
 
 } // namespace

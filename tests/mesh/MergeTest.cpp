@@ -148,6 +148,7 @@ TEST(MergeTest, MergeModelReadsModelFilesAndReportsFailures) {
     const IoResult missing = MergeModel(m, dir.File("missing.kst"), {});
     EXPECT_FALSE(missing.Ok());
     ASSERT_EQ(missing.Messages().size(), 1u);
-    EXPECT_EQ(missing.Messages().back().text, "Cannot read file: " + dir.File("missing.kst") + " (no such file)");
+    EXPECT_EQ(missing.Messages().back().text,
+              "Cannot read file: " + dir.File("missing.kst") + " (no such file)");
     EXPECT_EQ(Snapshot(m), before);
 }

@@ -1,6 +1,5 @@
 // The main window's document commands as the user sees them: the title, the bottom strip's counters,
 // the save dialog's proposal and the one message box of a failed open.
-#include "ui/MainForm.h"
 #include "QtTestApp.h"
 #include "RowModel.h"
 #include "editor/Document.h"
@@ -8,6 +7,7 @@
 #include "md2/LiteralMd2.h"
 #include "md2/Md2TestModels.h"
 #include "platform/ScriptedHost.h"
+#include "ui/MainForm.h"
 
 #include <QAction>
 #include <QLabel>
