@@ -4,10 +4,13 @@
 #include "editor/ModelCheck.h"
 #include "formats/Md2.h"
 #include "formats/Mdl.h"
+#include "formats/ModelFile.h"
 #include "formats/Pak.h"
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 namespace karst {
 
@@ -27,7 +30,20 @@ void MoveToFrameZero(TCompleteModel& m) {
         v.Selected = 0;
 }
 
+std::string AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
+}
+
 } // namespace
+
+std::string AbsoluteModelName(const std::string& name) {
+    if (name.empty()) return name;
+    if (const auto inArchive = SplitArchivePath(name))
+        return AbsolutePath(inArchive->archive) + ":" + inArchive->entry;
+    return AbsolutePath(name);
+}
 
 std::string ModelExtension(const std::string& name) {
     const std::size_t slash = name.find_last_of("/\\");
@@ -67,6 +83,37 @@ FileDialogRequest Document::SaveRequest(const std::string& basePath) {
     return r;
 }
 
+bool Document::HasKstName() const {
+    if (EqualsNoCase(Name, "Untitled") || SplitArchivePath(Name)) return false;
+    switch (ModelFileKindOf(Name)) {
+    case ModelFileKind::Kst:
+    case ModelFileKind::Unknown: // a name the user chose in the save dialog
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string Document::ProposedKstName() const {
+    if (EqualsNoCase(Name, "Untitled")) return {};
+    std::filesystem::path proposal(Name);
+    // Beside the archive, never inside it.
+    if (const auto inArchive = SplitArchivePath(Name))
+        proposal = std::filesystem::path(inArchive->archive).parent_path() /
+                   std::filesystem::path(inArchive->entry).filename();
+    proposal.replace_extension(".kst");
+    return proposal.string();
+}
+
+FileDialogRequest Document::SaveDocumentRequest() const {
+    FileDialogRequest r = SaveRequest(EffectiveBasePath());
+    if (HasKstName()) return r;
+    r.initialFileName = ProposedKstName();
+    const std::string directory = std::filesystem::path(r.initialFileName).parent_path().string();
+    if (!directory.empty()) r.initialDirectory = directory;
+    return r;
+}
+
 void Document::FormCreate() {
     ShownReference = nullptr;
     ShowReferenceChecked = false;
@@ -78,7 +125,9 @@ void Document::FormCreate() {
     view_.Send(Receiver::Main, kNotifyCaption);
 }
 
-void Document::AddRecentFile(const std::string& name) {
+void Document::AddRecentFile(const std::string& given) {
+    // Entries outlive the directory the program was started in.
+    const std::string name = AbsoluteModelName(given);
     int p = kRecentCount - 1;
     for (int i = 0; i < kRecentCount; ++i)
         if (RecentFiles[static_cast<std::size_t>(i)] == name) {
@@ -123,8 +172,11 @@ bool Document::LoadModelFile(const std::string& name, bool merge, TCompleteModel
         view_.RefreshFrameRanges();
         MoveToFrameZero(Main);
         UpdateFaceNormals(Main, ShownReference, CurrentFrame);
-        if (ext == "KST" && !merge) Name = name;
-        if (!merge) ModelPath = name;
+        // The title names the file opened; Save writes only a native file (HasKstName).
+        if (!merge) {
+            Name = name;
+            ModelPath = name;
+        }
         view_.Send(Receiver::Main, kNotifyCaption);
         AddRecentFile(name);
         Modified = merge ? 1 : 0;
@@ -158,11 +210,15 @@ void Document::NewClick() {
     if (ConfirmDiscard() == DiscardAnswer::Cancel) return;
     Main.Clear();
     MakeNewDocumentModel(Main);
+    // The user has just kept or dropped the old model's changes: the empty model has none.
+    Modified = 0;
     view_.SkinSizeChanged(Main.Header.SkinWidth, Main.Header.SkinHeight);
     view_.Send(Receiver::SkinEditor, kNotifySkinRebuild);
     view_.ClearUndoLists();
     CurrentFrame = 0;
     view_.Send(Receiver::Main, kNotifyFrameLabels);
+    // The frame ranges and the bottom strip's counters follow the empty model.
+    view_.Send(Receiver::Main, kNotifyFrameRanges);
     Name = "Untitled";
     view_.Post(Receiver::Main, kNotifyCaption);
     view_.Post(Receiver::SkinEditor, kNotifyRepaint);
@@ -204,9 +260,10 @@ bool Document::WriteNative(const std::string& name) {
 
 bool Document::SaveClick() {
     std::string target = Name;
-    // A model read from inside a pak archive is saved under a new name, never into the archive.
-    if (EqualsNoCase(Name, "Untitled") || SplitArchivePath(Name)) {
-        auto chosen = host_.SaveFileDialog(SaveRequest(EffectiveBasePath()));
+    // Without a native file of its own (never saved, or a foreign model, also one read from inside a
+    // pak archive) Save asks as Save As does, never writing over the model's file or into an archive.
+    if (!HasKstName()) {
+        auto chosen = host_.SaveFileDialog(SaveDocumentRequest());
         if (!chosen) return false;
         target = *chosen;
     }
@@ -224,7 +281,7 @@ bool Document::SaveClick() {
 }
 
 bool Document::SaveAsClick() {
-    auto chosen = host_.SaveFileDialog(SaveRequest(EffectiveBasePath()));
+    auto chosen = host_.SaveFileDialog(SaveDocumentRequest());
     if (!chosen) return false;
     if (view_.PlaybackRunning())
         view_.StopPlayback();

@@ -68,8 +68,10 @@ class DocumentView {
 
 // Model file access. read and merge dispatch on the extension themselves; the document only passes
 // names whose extension is one of ".KST", ".MD2", ".MDL" (any other, or a missing function, fails
-// with "Error Loading file: " + name). read and merge change the target only on success; their
-// result ends, on failure, with "Error Loading file: " + name. writeNative fails without a message
+// with "Error Loading file: " + name). read and merge change the target only on success; on failure
+// their result is one message: "Cannot read file: " + name + " (no such file)" (or another reason)
+// for a file that cannot be read, else "Error Loading file: " + name with the reader's reasons on
+// the lines below. writeNative fails without a message
 // of its own when the file cannot be written: the document then reports "Could not write file: " +
 // name.
 struct ModelFileIo {
@@ -84,6 +86,10 @@ struct ModelFileIo {
 ModelFileIo DefaultModelFileIo();
 
 enum class DiscardAnswer { Cancel, GoOn };
+
+// The name as a recent-file entry keeps it: an absolute path, for a model inside an archive the
+// archive's absolute path followed by ":" and the entry ("/games/pak0.pak:models/x/tris.md2").
+std::string AbsoluteModelName(const std::string& name);
 
 // The model-type extension of a name, upper case ("KST", "MD2", "MDL"), or empty for any other.
 std::string ModelExtension(const std::string& name);
@@ -118,6 +124,12 @@ class Document {
     std::string Md2ExportName; // the MD2 export dialog's file name
 
     std::string Caption() const { return "Karst - " + Name; }
+    // Whether Save writes to Name: false while the document is "Untitled" or names a file of another
+    // format (an opened MD2, MDL or mesh file, a model inside a pak archive).
+    bool HasKstName() const;
+    // The name the save dialog proposes: Name with its extension replaced by ".kst", beside the
+    // archive for a model inside one; empty while "Untitled".
+    std::string ProposedKstName() const;
     // "&<j+1>  <name>" for a non-empty entry j.
     std::string RecentCaption(int j) const;
     bool HasRecentFiles() const { return !RecentFiles[0].empty(); }
@@ -126,6 +138,7 @@ class Document {
     // The window's create handler: the start-up model and a fresh document state.
     void FormCreate();
 
+    // Puts the name, made absolute (AbsoluteModelName), at the top of the list.
     void AddRecentFile(const std::string& name);
     DiscardAnswer ConfirmDiscard();
     // Loads into Main or Reference. refreshVariant: the form used by the recent-file list, dropped
@@ -164,6 +177,9 @@ class Document {
     static FileDialogRequest SkinFileRequest(const std::string& basePath, int skin);
 
   private:
+    // The save dialog of Save and Save As; without a native name of its own, proposing
+    // ProposedKstName in its directory.
+    FileDialogRequest SaveDocumentRequest() const;
     bool WriteNative(const std::string& name);
     void RefreshAfterLoad(bool resetPlayRange);
     // Shows the result of a write; a failure without a text of its own is reported as a file that

@@ -304,9 +304,11 @@ IoResult LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std
 }
 
 IoResult LoadMD2(TCompleteModel& target, const std::string& fileName, const std::string& basePath) {
+    if (std::optional<UserMessage> unreadable = UnreadableFile(fileName))
+        return IoResult::Failure(*unreadable);
     std::vector<std::uint8_t> bytes;
     InputFile file(fileName);
-    if (!file.ReadAll(bytes, kMaxFileBytes)) bytes.clear(); // an unreadable file reads as a zero header
+    if (!file.ReadAll(bytes, kMaxFileBytes)) bytes.clear(); // one too large reads as a zero header
     return LoadMD2FromMemory(target, bytes.data(), bytes.size(), basePath, fileName);
 }
 

@@ -232,9 +232,11 @@ IoResult LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std
 }
 
 IoResult LoadMDL(TCompleteModel& target, const std::string& fileName) {
+    if (std::optional<UserMessage> unreadable = UnreadableFile(fileName))
+        return IoResult::Failure(*unreadable);
     std::vector<std::uint8_t> bytes;
     InputFile file(fileName);
-    if (!file.ReadAll(bytes, kMaxFileBytes)) bytes.clear(); // an unreadable file reads as a zero header
+    if (!file.ReadAll(bytes, kMaxFileBytes)) bytes.clear(); // one too large reads as a zero header
     return LoadMDLFromMemory(target, bytes.data(), bytes.size());
 }
 

@@ -142,12 +142,12 @@ TEST(Md2Reader, RefusesBadFilesAndLeavesTheTargetAsItWas) {
     }
 }
 
-TEST(Md2Reader, MissingFileReadsAsNotMd2) {
+TEST(Md2Reader, MissingFileSaysSo) {
     TCompleteModel m;
     const IoResult r = LoadMD2(m, "/nonexistent/file.md2", "");
     EXPECT_FALSE(r.Ok());
     ASSERT_EQ(r.Messages().size(), 1u);
-    EXPECT_EQ(r.Messages()[0].text, "Error, not an MD2 File");
+    EXPECT_EQ(r.Messages()[0].text, "Cannot read file: /nonexistent/file.md2 (no such file)");
     EXPECT_TRUE(m.Empty);
 }
 

@@ -284,7 +284,7 @@ TEST_F(EditToolTest, RefusedStepsAndUsageErrors) {
         EXPECT_FALSE(fs::exists(Path("out.kst"))) << c.args << ": a refused run writes nothing";
     }
     const Case files[] = {
-        {"edit missing.kst out.kst", 1, "Error Loading file: missing.kst"},
+        {"edit missing.kst out.kst", 1, "Cannot read file: missing.kst (no such file)"},
         {"edit cube.kst no/such/dir/out.kst select all", 1, "Error Saving file: no/such/dir/out.kst"},
         {"edit cube.kst out.kst --script missing.txt", 1, "cannot read the script 'missing.txt'"},
         {"edit cube.kst out.kst --palette missing.pal", 1, "cannot open the palette 'missing.pal'"},

@@ -192,9 +192,9 @@ TEST_F(MainFormTest, KstOpenNamesTheWindowAndAForeignNameDoesNot) {
     EXPECT_EQ(form->Doc().Main.Header.NumVerts, 4);
 }
 
-// An MD2 load replaces the model but keeps the document's name (an MD2 file is an export target,
-// not the document). The file is built in code, so the test runs wherever the window does.
-TEST_F(MainFormTest, Md2OpenKeepsTheUntitledCaption) {
+// An MD2 load replaces the model and the window names the file, which Save does not write (it asks
+// for a native name). The file is built in code, so the test runs wherever the window does.
+TEST_F(MainFormTest, Md2OpenNamesTheWindowAfterTheFile) {
     TCompleteModel torus;
     testmodels::MakeTorus(torus, 4, 6, 3, 0, 0);
     const std::vector<std::uint8_t> bytes = literal::EncodeMd2(torus);
@@ -211,8 +211,8 @@ TEST_F(MainFormTest, Md2OpenKeepsTheUntitledCaption) {
     EXPECT_EQ(form->Doc().Main.Header.NumVerts, 24);
     EXPECT_EQ(form->Doc().Main.Header.NumTris, 48);
     EXPECT_EQ(form->Doc().Main.Header.NumFrames, 3);
-    EXPECT_EQ(form->windowTitle().toStdString(), "Karst - Untitled");
-    EXPECT_EQ(form->Doc().Name, "Untitled");
+    EXPECT_EQ(form->windowTitle().toStdString(), "Karst - " + md2.string());
+    EXPECT_EQ(form->Doc().Name, md2.string());
     EXPECT_EQ(form->Doc().RecentFiles[0], md2.string());
 }
 
@@ -226,7 +226,7 @@ TEST_F(MainFormTest, RealMd2FileOpens) {
     Pump();
     ASSERT_EQ(form->Doc().Main.Header.Ident, kIdentMD2);
     EXPECT_GT(form->Doc().Main.Header.NumFrames, 1);
-    EXPECT_EQ(form->windowTitle().toStdString(), "Karst - Untitled");
+    EXPECT_EQ(form->windowTitle().toStdString(), "Karst - " + md2.string());
     EXPECT_EQ(form->Doc().RecentFiles[0], md2.string());
 }
 
@@ -283,6 +283,8 @@ TEST_F(MainFormTest, SavePromptOnNewAndCancelledExit) {
     Pump();
     EXPECT_EQ(form->Doc().Main.Header.SkinWidth, 320);
     EXPECT_EQ(form->windowTitle().toStdString(), "Karst - Untitled");
+    EXPECT_EQ(form->Doc().Modified, 0);
+    form->Doc().Modified = 1; // an edit to the new model
     host.answers = {MsgResult::Cancel};
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
