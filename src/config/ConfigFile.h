@@ -18,6 +18,7 @@ enum class ConfigReadStatus {
     CannotOpen,   // missing or unreadable
     Refused,      // not a regular file, or larger than kMaxConfigFileSize
     WrongVersion, // preferences only: a version chunk other than the one this program writes
+    Damaged,      // key file only: not empty, yet without a single binding
 };
 
 // Reads the whole file into `bytes` (untouched unless the result is Ok).

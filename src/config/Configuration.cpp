@@ -1,17 +1,60 @@
 #include "config/Configuration.h"
 
+#include "config/StarterKeys.h"
+#include "platform/Host.h"
+
+#include <filesystem>
+#include <system_error>
+
 namespace karst {
+
+namespace {
+
+// Renames a damaged key file aside; the new path, or empty when it could not be renamed.
+std::string SetAside(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return {};
+    const std::string aside = path + ".damaged";
+    fs::rename(path, aside, ec);
+    return ec ? std::string() : aside;
+}
+
+} // namespace
+
+void ShowConfigurationProblem(Host& host, const std::string& text) {
+    host.MessageBox(text, "Error", MsgButtons::Ok);
+}
+
+std::string DamagedKeyFileMessage(const std::string& path, const std::string& aside) {
+    std::string text = "The key file \"" + path + "\" is damaged: it gives no key binding. ";
+    if (aside.empty())
+        text += "It could not be set aside and is left as it is.";
+    else
+        text += "It was kept as \"" + aside + "\".";
+    return text + " The starter key bindings are used.";
+}
 
 ConfigurationLoadReport LoadConfiguration(Host& host, const SupportDirectories& dirs,
                                           const std::vector<ScreenRect>& screens, SupportFileNames& names,
                                           Preferences& prefs, CommandList& bindings) {
     ConfigurationLoadReport report;
-    names = ReadSupportFileNames(host);
+    names = ReadSupportFileNames(host, &report.DamagedSettings);
+    for (const DamagedSetting& d : report.DamagedSettings)
+        report.Messages.push_back(DamagedSettingMessage(d));
     report.PreferencesPath = SupportFileReadPath(dirs, names.CFGFile);
     report.Preferences = ReadPreferences(report.PreferencesPath, prefs);
     FitWindows(prefs, screens);
     report.KeyFilePath = SupportFileReadPath(dirs, names.KeyFile);
     report.Keys = LoadKeyFile(report.KeyFilePath, bindings);
+    if (KeyFileDamaged(report.Keys) && bindings.Table()) {
+        report.StarterKeysUsed = true;
+        report.DamagedKeyFileAside = SetAside(report.KeyFilePath);
+        bindings = StarterKeyList(*bindings.Table());
+        report.Messages.push_back(DamagedKeyFileMessage(report.KeyFilePath, report.DamagedKeyFileAside));
+    }
+    for (const std::string& text : report.Messages)
+        ShowConfigurationProblem(host, text);
     return report;
 }
 
@@ -20,15 +63,20 @@ ConfigWriteReport SaveConfiguration(Host& host, const SupportDirectories& dirs, 
     WriteSupportFileNames(host, names);
     ConfigWriteReport report;
     report.Path = SupportFileWritePath(dirs, names.CFGFile);
-    report.Ok = WritePreferences(report.Path, prefs);
+    report.Ok = report.Written = WritePreferences(report.Path, prefs);
     return report;
 }
 
 ConfigWriteReport SaveKeyBindings(const SupportDirectories& dirs, const SupportFileNames& names,
-                                  const CommandList& bindings) {
+                                  const CommandList& bindings, KeyListState state) {
     ConfigWriteReport report;
     report.Path = SupportFileWritePath(dirs, names.KeyFile);
-    report.Ok = SaveKeyFile(report.Path, bindings);
+    const std::vector<std::uint8_t> bytes = KeyFileBytes(bindings);
+    if (bytes.empty() && state != KeyListState::EmptiedByUser) {
+        report.Ok = true; // nothing to keep, and nothing to lose
+        return report;
+    }
+    report.Ok = report.Written = WriteConfigFile(report.Path, bytes);
     return report;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace karst {
 
@@ -26,6 +27,7 @@ void PutText(std::vector<std::uint8_t>& out, std::string_view text) {
 
 KeyFileReadReport ParseKeyFile(const std::uint8_t* data, std::size_t size, CommandList& list) {
     KeyFileReadReport report;
+    report.Bytes = size;
     list.Clear();
     std::size_t pos = 0;
     while (pos < size) {
@@ -54,6 +56,7 @@ KeyFileReadReport ParseKeyFile(const std::uint8_t* data, std::size_t size, Comma
         list.AddBinding(name, category, chord);
         ++report.Records;
         if (!list.Keystrokes().back().Command) ++report.UnknownCommands;
+        if (!list.Keystrokes().back().Inert()) ++report.Bindings;
         pos = catClose + 1;
     }
     return report;
@@ -64,7 +67,13 @@ KeyFileReadReport LoadKeyFile(const std::string& path, CommandList& list) {
     KeyFileReadReport report;
     report.Status = ReadConfigFile(path, bytes);
     if (report.Status != ConfigReadStatus::Ok) return report;
-    return ParseKeyFile(bytes.data(), bytes.size(), list);
+    CommandList read(list.Table());
+    report = ParseKeyFile(bytes.data(), bytes.size(), read);
+    if (report.Bytes > 0 && report.Bindings == 0)
+        report.Status = ConfigReadStatus::Damaged;
+    else
+        list = std::move(read);
+    return report;
 }
 
 std::vector<std::uint8_t> KeyFileBytes(const CommandList& list) {

@@ -21,6 +21,11 @@
 // whose bytes are not all there (a missing quote, a record cut short after its name) is dropped and
 // ends the reading. Records naming an unknown command or category stay in the list as inert
 // keystrokes and are dropped at the next save. Writing skips inert keystrokes.
+//
+// A file that gives no binding although it holds bytes (random bytes, a file without a single whole
+// record, records of nothing but unknown commands) is damaged, and so is one refused for its size
+// or kind; an empty file is a list the user emptied (KeyFileDamaged). Start-up sets a damaged file
+// aside and uses the starter bindings instead (config/Configuration.h).
 #include "config/CommandList.h"
 #include "config/ConfigFile.h"
 
@@ -36,11 +41,19 @@ struct KeyFileReadReport {
     int Records = 0;         // keystrokes appended
     int UnknownCommands = 0; // of those, inert because no command matched
     bool CutShort = false;   // the last record was incomplete and dropped
+    int Bindings = 0;        // of those, the keystrokes that bind a command to a key (not inert)
+    std::size_t Bytes = 0;   // the size of the data read
 };
+
+// Whether the file read is damaged: refused for its size or kind, or not empty and yet without a
+// single binding (Status Damaged).
+inline bool KeyFileDamaged(const KeyFileReadReport& r) {
+    return r.Status == ConfigReadStatus::Refused || r.Status == ConfigReadStatus::Damaged;
+}
 
 // Replaces the keystrokes of `list` by the records of `data` (bound through the list's table).
 KeyFileReadReport ParseKeyFile(const std::uint8_t* data, std::size_t size, CommandList& list);
-// Reads the file; one that cannot be read or is refused leaves `list` unchanged.
+// Reads the file; one that cannot be read, is refused or is damaged leaves `list` unchanged.
 KeyFileReadReport LoadKeyFile(const std::string& path, CommandList& list);
 
 // The file's bytes: one record per keystroke that is not inert, in list order.

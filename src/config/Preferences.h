@@ -33,6 +33,7 @@
 // within kMinPanelWidth ... kMaxPanelWidth. Window placements are taken as stored; FitWindows puts
 // them on an available screen at a sane size before a window uses them.
 #include "config/ConfigFile.h"
+#include "formats/GamePaths.h"
 #include "render/ColourScheme.h"
 
 #include <array>
@@ -89,7 +90,7 @@ struct Preferences {
     std::array<std::string, kMaxRecentFiles> RecentFiles{};
     ColourScheme Colours;
     ToolPageLetter Page = ToolPageLetter::Modify;
-    std::string BasePath = "c:/q2play/baseq2/";
+    std::string BasePath = DefaultBasePath(); // empty: none (formats/GamePaths.h)
     bool Grid = false;         // check mark of "Show &Grid"
     float GroundHeight = 0.0f; // "GPos"
     UndoLimits MainUndo;       // "UMaxNodes", "UMinNodes", "UMaxSize"

@@ -58,9 +58,12 @@ std::string UserConfigDirectory(const char* xdgConfigHome, const char* home) {
     return {};
 }
 
-SupportDirectories StandardSupportDirectories(const std::string& programDirectory) {
+SupportDirectories StandardSupportDirectories(const std::string& programDirectory,
+                                              const std::string& userConfigDirectory) {
     SupportDirectories dirs;
-    dirs.UserConfig = UserConfigDirectory(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    dirs.UserConfig = userConfigDirectory.empty()
+                          ? UserConfigDirectory(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))
+                          : WithSeparator(userConfigDirectory);
     dirs.Program = WithSeparator(programDirectory);
     if (!dirs.Program.empty()) {
         const fs::path prog = fs::path(dirs.Program).parent_path(); // without the trailing separator
@@ -98,17 +101,7 @@ bool CanWriteFile(const std::string& path) {
 
 std::string SupportFileWritePath(const SupportDirectories& dirs, const std::string& name) {
     if (IsAbsoluteName(name)) return name;
-    std::string found;
-    for (const std::string& place : Places(dirs)) {
-        if (Exists(place + name)) {
-            found = place + name;
-            break;
-        }
-    }
-    if (!found.empty() && CanWriteFile(found)) return found;
-    if (found.empty() && !dirs.Program.empty() && CanWriteFile(dirs.Program + name))
-        return dirs.Program + name;
-    if (dirs.UserConfig.empty()) return found.empty() ? dirs.Program + name : found;
+    if (dirs.UserConfig.empty()) return dirs.Program + name;
     const std::string target = dirs.UserConfig + name;
     std::error_code ec;
     fs::create_directories(fs::path(target).parent_path(), ec);

@@ -34,6 +34,20 @@ std::string SeriesFileName(const SeriesName& name, int k) {
     return name.Stem + padding + std::to_string(k) + name.Extension;
 }
 
+std::string SeriesReport(const SeriesName& name, int written) {
+    if (written <= 0) return "Wrote no images: the play range is empty.";
+    const std::string first = SeriesFileName(name, 1);
+    if (written == 1) return "Wrote 1 image to " + first;
+    std::string last = SeriesFileName(name, written);
+    // The last name without the directory (and drive) the first one shows.
+    const std::size_t sep = last.find_last_of("\\/");
+    if (sep != std::string::npos)
+        last.erase(0, sep + 1);
+    else if (last.size() >= 2 && last[1] == ':')
+        last.erase(0, 2);
+    return "Wrote " + std::to_string(written) + " images to " + first + " ... " + last;
+}
+
 std::vector<float> SeriesPositions(int first, int last, int fps) {
     std::vector<float> positions;
     if (fps < 1) return positions;
@@ -93,6 +107,14 @@ struct SeriesRun {
 
     explicit SeriesRun(const CameraSeriesRequest& request) : r(request) {
         if (r.Model) copy.Assign(*r.Model);
+        // The pictures carry no selection marks: the copy has nothing selected.
+        for (TModelVertex& v : copy.WorkVerts)
+            v.Selected = 0;
+        for (auto& frame : copy.Frames)
+            for (TModelVertex& v : frame)
+                v.Selected = 0;
+        for (TModelTriangle& t : copy.Tris)
+            t.Selected = 0;
         PrepareSurface(surface, r, copy);
     }
     ~SeriesRun() {

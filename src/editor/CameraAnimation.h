@@ -11,8 +11,12 @@
 // r the images per second, the image positions are t = first, first + 10 / r, ... (t held as a 32-bit
 // float) while t <= last; image k shows frame trunc(t), without blending between frames.
 //
+// The images show the model as the game would: without the editor's selection marks (selected
+// vertices and faces are drawn as unselected ones).
+//
 // Every image goes through AtomicFileWriter; the series stops at the first image that cannot be
-// written, and the caller reports "Could not write file: " + its name.
+// written, and the caller reports "Could not write file: " + its name. A series written in full is
+// reported by SeriesReport.
 #include "editor/TransformTools.h"
 #include "image/DIBitmap8.h"
 #include "model/Model.h"
@@ -73,6 +77,11 @@ struct SeriesResult {
     std::string FailedName; // the first image that could not be written, or empty
     bool Ok() const { return FailedName.empty(); }
 };
+
+// What a series of `written` images named `name` (1 .. written) is reported as: "Wrote 36 images to
+// /dir/walk0001.bmp ... walk0036.bmp" (the last name without its directory), "Wrote 1 image to
+// /dir/walk0001.bmp", or "Wrote no images: the play range is empty." for none.
+std::string SeriesReport(const SeriesName& name, int written);
 
 // The images of positions `positions` (SeriesPositions), named 1, 2, ...
 SeriesResult WriteCameraSeries(const CameraSeriesRequest& request, const std::vector<float>& positions);

@@ -1,11 +1,16 @@
 #include "editor/Document.h"
 
+#include "editor/MeshCommandFlow.h"
+#include "editor/ModelCheck.h"
 #include "formats/Md2.h"
 #include "formats/Mdl.h"
+#include "formats/ModelFile.h"
 #include "formats/Pak.h"
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 namespace karst {
 
@@ -25,7 +30,20 @@ void MoveToFrameZero(TCompleteModel& m) {
         v.Selected = 0;
 }
 
+std::string AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
+}
+
 } // namespace
+
+std::string AbsoluteModelName(const std::string& name) {
+    if (name.empty()) return name;
+    if (const auto inArchive = SplitArchivePath(name))
+        return AbsolutePath(inArchive->archive) + ":" + inArchive->entry;
+    return AbsolutePath(name);
+}
 
 std::string ModelExtension(const std::string& name) {
     const std::size_t slash = name.find_last_of("/\\");
@@ -65,6 +83,37 @@ FileDialogRequest Document::SaveRequest(const std::string& basePath) {
     return r;
 }
 
+bool Document::HasKstName() const {
+    if (EqualsNoCase(Name, "Untitled") || SplitArchivePath(Name)) return false;
+    switch (ModelFileKindOf(Name)) {
+    case ModelFileKind::Kst:
+    case ModelFileKind::Unknown: // a name the user chose in the save dialog
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string Document::ProposedKstName() const {
+    if (EqualsNoCase(Name, "Untitled")) return {};
+    std::filesystem::path proposal(Name);
+    // Beside the archive, never inside it.
+    if (const auto inArchive = SplitArchivePath(Name))
+        proposal = std::filesystem::path(inArchive->archive).parent_path() /
+                   std::filesystem::path(inArchive->entry).filename();
+    proposal.replace_extension(".kst");
+    return proposal.string();
+}
+
+FileDialogRequest Document::SaveDocumentRequest() const {
+    FileDialogRequest r = SaveRequest(EffectiveBasePath());
+    if (HasKstName()) return r;
+    r.initialFileName = ProposedKstName();
+    const std::string directory = std::filesystem::path(r.initialFileName).parent_path().string();
+    if (!directory.empty()) r.initialDirectory = directory;
+    return r;
+}
+
 void Document::FormCreate() {
     ShownReference = nullptr;
     ShowReferenceChecked = false;
@@ -76,7 +125,9 @@ void Document::FormCreate() {
     view_.Send(Receiver::Main, kNotifyCaption);
 }
 
-void Document::AddRecentFile(const std::string& name) {
+void Document::AddRecentFile(const std::string& given) {
+    // Entries outlive the directory the program was started in.
+    const std::string name = AbsoluteModelName(given);
     int p = kRecentCount - 1;
     for (int i = 0; i < kRecentCount; ++i)
         if (RecentFiles[static_cast<std::size_t>(i)] == name) {
@@ -121,7 +172,11 @@ bool Document::LoadModelFile(const std::string& name, bool merge, TCompleteModel
         view_.RefreshFrameRanges();
         MoveToFrameZero(Main);
         UpdateFaceNormals(Main, ShownReference, CurrentFrame);
-        if (ext == "KST" && !merge) Name = name;
+        // The title names the file opened; Save writes only a native file (HasKstName).
+        if (!merge) {
+            Name = name;
+            ModelPath = name;
+        }
         view_.Send(Receiver::Main, kNotifyCaption);
         AddRecentFile(name);
         Modified = merge ? 1 : 0;
@@ -155,11 +210,15 @@ void Document::NewClick() {
     if (ConfirmDiscard() == DiscardAnswer::Cancel) return;
     Main.Clear();
     MakeNewDocumentModel(Main);
+    // The user has just kept or dropped the old model's changes: the empty model has none.
+    Modified = 0;
     view_.SkinSizeChanged(Main.Header.SkinWidth, Main.Header.SkinHeight);
     view_.Send(Receiver::SkinEditor, kNotifySkinRebuild);
     view_.ClearUndoLists();
     CurrentFrame = 0;
     view_.Send(Receiver::Main, kNotifyFrameLabels);
+    // The frame ranges and the bottom strip's counters follow the empty model.
+    view_.Send(Receiver::Main, kNotifyFrameRanges);
     Name = "Untitled";
     view_.Post(Receiver::Main, kNotifyCaption);
     view_.Post(Receiver::SkinEditor, kNotifyRepaint);
@@ -168,7 +227,7 @@ void Document::NewClick() {
 
 void Document::OpenClick() {
     if (ConfirmDiscard() == DiscardAnswer::Cancel) return;
-    const std::vector<std::string> names = host_.OpenFileDialog(OpenModelRequest(BasePath));
+    const std::vector<std::string> names = host_.OpenFileDialog(OpenModelRequest(EffectiveBasePath()));
     if (!names.empty()) {
         Reference.Assign(Main);
         ShownReference = nullptr;
@@ -201,9 +260,10 @@ bool Document::WriteNative(const std::string& name) {
 
 bool Document::SaveClick() {
     std::string target = Name;
-    // A model read from inside a pak archive is saved under a new name, never into the archive.
-    if (EqualsNoCase(Name, "Untitled") || SplitArchivePath(Name)) {
-        auto chosen = host_.SaveFileDialog(SaveRequest(BasePath));
+    // Without a native file of its own (never saved, or a foreign model, also one read from inside a
+    // pak archive) Save asks as Save As does, never writing over the model's file or into an archive.
+    if (!HasKstName()) {
+        auto chosen = host_.SaveFileDialog(SaveDocumentRequest());
         if (!chosen) return false;
         target = *chosen;
     }
@@ -213,6 +273,7 @@ bool Document::SaveClick() {
     // A file that could not be written leaves the name, the list and the modified flag as they were.
     if (!WriteNative(target)) return false;
     Name = target;
+    ModelPath = target;
     view_.Send(Receiver::Main, kNotifyCaption);
     AddRecentFile(target);
     Modified = 0;
@@ -220,7 +281,7 @@ bool Document::SaveClick() {
 }
 
 bool Document::SaveAsClick() {
-    auto chosen = host_.SaveFileDialog(SaveRequest(BasePath));
+    auto chosen = host_.SaveFileDialog(SaveDocumentRequest());
     if (!chosen) return false;
     if (view_.PlaybackRunning())
         view_.StopPlayback();
@@ -228,6 +289,7 @@ bool Document::SaveAsClick() {
         Main.CommitWorkVerts(CurrentFrame);
     if (!WriteNative(*chosen)) return false;
     Name = *chosen;
+    ModelPath = *chosen;
     view_.Send(Receiver::Main, kNotifyCaption);
     AddRecentFile(*chosen);
     Modified = 0;
@@ -247,7 +309,7 @@ void Document::RefreshAfterLoad(bool resetPlayRange) {
 }
 
 void Document::MergeClick() {
-    const std::vector<std::string> names = host_.OpenFileDialog(OpenModelRequest(BasePath));
+    const std::vector<std::string> names = host_.OpenFileDialog(OpenModelRequest(EffectiveBasePath()));
     if (names.empty()) return;
     LoadModelFile(names.front(), true, Main, true);
     view_.Send(Receiver::Main, kNotifyCaption);
@@ -293,7 +355,7 @@ void Document::OpenCommandLine(const std::string& name) {
 }
 
 void Document::ChooseReferenceModelClick() {
-    const std::vector<std::string> names = host_.OpenFileDialog(OpenModelRequest(BasePath));
+    const std::vector<std::string> names = host_.OpenFileDialog(OpenModelRequest(EffectiveBasePath()));
     if (names.empty()) return;
     LoadModelFile(names.front(), false, Reference, false);
     ShownReference = &Reference;
@@ -355,15 +417,15 @@ FileDialogRequest Document::SkinFileRequest(const std::string& basePath, int ski
     return r;
 }
 
-std::optional<std::vector<std::string>> Document::AskSkinNames() {
+std::optional<std::vector<std::string>> Document::AskSkinNames(const std::string& basePath) {
     std::vector<std::string> names;
     for (int skin = 0; skin < Main.Header.NumSkins; ++skin) {
-        const std::vector<std::string> files = host_.OpenFileDialog(SkinFileRequest(BasePath, skin));
+        const std::vector<std::string> files = host_.OpenFileDialog(SkinFileRequest(basePath, skin));
         if (files.empty()) return std::nullopt;
-        std::optional<std::string> name = SkinNameUnderBasePath(files.front(), BasePath);
+        std::optional<std::string> name = SkinNameUnderBasePath(files.front(), basePath);
         if (!name) {
             // A skin outside the game's directory cannot be named relative to it.
-            host_.MessageBox("The skin file must lie under the base path " + BasePath + ": " + files.front(),
+            host_.MessageBox("The skin file must lie under the base path " + basePath + ": " + files.front(),
                              "Error", MsgButtons::Ok, MsgIcon::Error);
             return std::nullopt;
         }
@@ -373,7 +435,7 @@ std::optional<std::vector<std::string>> Document::AskSkinNames() {
 }
 
 bool Document::ExporttoMD2Click() {
-    FileDialogRequest request = Md2ExportRequest(BasePath);
+    FileDialogRequest request = Md2ExportRequest(EffectiveBasePath());
     request.initialFileName = Md2ExportName;
     const auto chosen = host_.SaveFileDialog(request);
     if (!chosen) return false;
@@ -385,7 +447,9 @@ bool Document::ExporttoMD2Click() {
     const IoResult checked = CheckMD2(Main);
     ShowMessages(host_, checked);
     if (checked.Ok()) {
-        if (std::optional<std::vector<std::string>> names = AskSkinNames()) {
+        // The skins are named relative to the game directory of the file being written.
+        const std::string skinBase = karst::EffectiveBasePath(BasePath, *chosen);
+        if (std::optional<std::vector<std::string>> names = AskSkinNames(skinBase)) {
             Md2SaveOptions options;
             options.skinNames = std::move(*names);
             options.progress = [this](int done, int total, const std::string& frame) {
@@ -396,10 +460,13 @@ bool Document::ExporttoMD2Click() {
             view_.ShowSaveProgress(false);
             ok = result.Ok();
             ReportWrite(std::move(result), *chosen);
+            // The file names the skins; the images the game is to find under them are written too.
+            if (ok) ShowMessages(host_, WriteExportedSkinFiles(Main, skinBase, host_));
         }
     }
     if (ok) {
         Md2ExportName = *chosen;
+        ModelPath = *chosen;
         AddRecentFile(*chosen);
     }
     view_.SetBusy(false);
@@ -407,27 +474,20 @@ bool Document::ExporttoMD2Click() {
 }
 
 bool Document::ExporttoMDLClick() {
-    const auto chosen = host_.SaveFileDialog(MdlExportRequest(BasePath));
+    // One question before the dialog lists all that Quake refuses, a model without frames, skins,
+    // vertices or faces among it; the writer's own questions about those would ask it again.
+    if (!ConfirmExportWithinLimits(Main, EngineGame::Quake, CurrentFrame, host_)) return false;
+    const auto chosen = host_.SaveFileDialog(MdlExportRequest(EffectiveBasePath()));
     if (!chosen) return false;
     view_.SetBusy(true);
     if (CurrentFrame >= 0 && CurrentFrame < Main.Header.NumFrames) Main.CommitWorkVerts(CurrentFrame);
-    bool ok = false;
-    bool declined = false;
-    for (const UserMessage& question : MdlSaveQuestions(Main))
-        if (host_.MessageBox(question.text, question.title, MsgButtons::YesNo, question.icon) !=
-            MsgResult::Yes) {
-            declined = true; // the user's choice: nothing is written and nothing more is said
-            break;
-        }
-    if (!declined) {
-        view_.ShowSaveProgress(true);
-        IoResult result = SaveMDL(Main, *chosen, [this](int done, int total, const std::string& frame) {
-            view_.SaveProgressStep(done, total, frame);
-        });
-        view_.ShowSaveProgress(false);
-        ok = result.Ok();
-        ReportWrite(std::move(result), *chosen);
-    }
+    view_.ShowSaveProgress(true);
+    IoResult result = SaveMDL(Main, *chosen, [this](int done, int total, const std::string& frame) {
+        view_.SaveProgressStep(done, total, frame);
+    });
+    view_.ShowSaveProgress(false);
+    const bool ok = result.Ok();
+    ReportWrite(std::move(result), *chosen);
     if (ok) AddRecentFile(*chosen);
     view_.SetBusy(false);
     return ok;

@@ -8,6 +8,7 @@
 // notifications sent at once or posted behind the running command, and a few direct requests),
 // the user through the Host it was given, and model files through ModelFileIo. The readers and
 // writers say nothing themselves: the document shows each result once.
+#include "formats/GamePaths.h"
 #include "model/Model.h"
 #include "platform/Host.h"
 #include "platform/IoResult.h"
@@ -67,8 +68,10 @@ class DocumentView {
 
 // Model file access. read and merge dispatch on the extension themselves; the document only passes
 // names whose extension is one of ".KST", ".MD2", ".MDL" (any other, or a missing function, fails
-// with "Error Loading file: " + name). read and merge change the target only on success; their
-// result ends, on failure, with "Error Loading file: " + name. writeNative fails without a message
+// with "Error Loading file: " + name). read and merge change the target only on success; on failure
+// their result is one message: "Cannot read file: " + name + " (no such file)" (or another reason)
+// for a file that cannot be read, else "Error Loading file: " + name with the reader's reasons on
+// the lines below. writeNative fails without a message
 // of its own when the file cannot be written: the document then reports "Could not write file: " +
 // name.
 struct ModelFileIo {
@@ -83,6 +86,10 @@ struct ModelFileIo {
 ModelFileIo DefaultModelFileIo();
 
 enum class DiscardAnswer { Cancel, GoOn };
+
+// The name as a recent-file entry keeps it: an absolute path, for a model inside an archive the
+// archive's absolute path followed by ":" and the entry ("/games/pak0.pak:models/x/tris.md2").
+std::string AbsoluteModelName(const std::string& name);
 
 // The model-type extension of a name, upper case ("KST", "MD2", "MDL"), or empty for any other.
 std::string ModelExtension(const std::string& name);
@@ -103,7 +110,11 @@ class Document {
     TCompleteModel* ShownReference = nullptr;
     std::string Name = "Untitled";
     int Modified = 0;
-    std::string BasePath = "c:/q2play/baseq2/";
+    std::string BasePath = DefaultBasePath(); // as configured; empty: none (see formats/GamePaths.h)
+    // The file the main model was last read from or written to; empty before the first.
+    std::string ModelPath;
+    // The base path in effect: BasePath when one is configured, else ModelPath's game directory.
+    std::string EffectiveBasePath() const { return karst::EffectiveBasePath(BasePath, ModelPath); }
     std::array<std::string, kRecentCount> RecentFiles;
     int CurrentFrame = 0;
     bool ShowReferenceChecked = false;
@@ -113,6 +124,12 @@ class Document {
     std::string Md2ExportName; // the MD2 export dialog's file name
 
     std::string Caption() const { return "Karst - " + Name; }
+    // Whether Save writes to Name: false while the document is "Untitled" or names a file of another
+    // format (an opened MD2, MDL or mesh file, a model inside a pak archive).
+    bool HasKstName() const;
+    // The name the save dialog proposes: Name with its extension replaced by ".kst", beside the
+    // archive for a model inside one; empty while "Untitled".
+    std::string ProposedKstName() const;
     // "&<j+1>  <name>" for a non-empty entry j.
     std::string RecentCaption(int j) const;
     bool HasRecentFiles() const { return !RecentFiles[0].empty(); }
@@ -121,6 +138,7 @@ class Document {
     // The window's create handler: the start-up model and a fresh document state.
     void FormCreate();
 
+    // Puts the name, made absolute (AbsoluteModelName), at the top of the list.
     void AddRecentFile(const std::string& name);
     DiscardAnswer ConfirmDiscard();
     // Loads into Main or Reference. refreshVariant: the form used by the recent-file list, dropped
@@ -144,6 +162,8 @@ class Document {
     // dialogs (MD2: one per skin, the chosen file named relative to the base path), the writer with
     // the progress window. True when the file was written; a file that cannot be written shows
     // "Could not write file: " + name and keeps an existing file. The modified flag is not changed.
+    // MD2 then writes the named skin files the game would not find (WriteExportedSkinFiles); MDL
+    // asks the engine check's question (ConfirmExportWithinLimits) before its dialog.
     bool ExporttoMD2Click();
     bool ExporttoMDLClick();
     // The close sequence: true when the window may close.
@@ -157,6 +177,9 @@ class Document {
     static FileDialogRequest SkinFileRequest(const std::string& basePath, int skin);
 
   private:
+    // The save dialog of Save and Save As; without a native name of its own, proposing
+    // ProposedKstName in its directory.
+    FileDialogRequest SaveDocumentRequest() const;
     bool WriteNative(const std::string& name);
     void RefreshAfterLoad(bool resetPlayRange);
     // Shows the result of a write; a failure without a text of its own is reported as a file that
@@ -164,7 +187,7 @@ class Document {
     void ReportWrite(IoResult result, const std::string& name);
     // The skin names for an MD2 export, one per skin, from the skin dialogs; nothing when the user
     // cancelled or chose a file outside the base path (which is then refused with a message).
-    std::optional<std::vector<std::string>> AskSkinNames();
+    std::optional<std::vector<std::string>> AskSkinNames(const std::string& basePath);
 
     DocumentView& view_;
     Host& host_;

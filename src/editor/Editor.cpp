@@ -126,7 +126,7 @@ void Editor::FinishStartup() {
 
 void Editor::Resize(const ClientArea& client) {
     Client = client;
-    Relayout(Layout, Client);
+    ResizeViews(Layout, View, Client);
     for (int i = 0; i < 4; ++i) {
         const PaneRect r = PaneRectOf(Layout, i);
         TDIBitmap8& s = *surfaces_[static_cast<std::size_t>(i)];
@@ -169,6 +169,7 @@ PaintViewsInput Editor::MakePaintInput() const {
     in.flat.normals = static_cast<std::uint8_t>(cs.Normals);
     in.flat.selectionMode = static_cast<std::uint8_t>(mode);
     in.flat.bonesPage = ActivePage == ToolPage::Bones;
+    in.flat.vertexSize = SelectedVertexSize(DevicePixelRatio);
     in.camera.shading = static_cast<std::uint8_t>(cs.Lighting);
     in.camera.fill = static_cast<std::uint8_t>(cs.Fill);
     in.camera.normals = static_cast<std::uint8_t>(cs.Normals);
@@ -177,6 +178,7 @@ PaintViewsInput Editor::MakePaintInput() const {
     in.camera.origin = cs.ShowOrigin ? 1 : 0;
     in.camera.ticks = cs.VertexTicks ? 1 : 0;
     in.camera.selectionMode = static_cast<std::uint8_t>(cs.SelectionMode);
+    in.camera.vertexSize = in.flat.vertexSize;
     in.camera.lightCount = LightCount;
     SetCameraView(in.camera, View);
     in.camera.skin = SkinEdit.CurrentSkin();
@@ -283,6 +285,8 @@ void Editor::RunUndoList(UndoList& list) {
                                      "\" would move vertices beyond the coordinates a model can hold.",
                                  "Error", MsgButtons::Ok, MsgIcon::Error);
     AfterUndoCommand(before);
+    // The drag read-outs ("165.3 %") described the step just undone or redone.
+    ClearCoordinateReadout(Readout);
     // A frame command's record brings back its frames and its current frame.
     Doc.CurrentFrame = frame;
     RefreshFrameRanges();

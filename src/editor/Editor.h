@@ -217,6 +217,8 @@ class Editor {
     int ClientScreenY = 0;
     // The main window is the active window (selection commands and some display items act only then).
     bool MainWindowActive = true;
+    // Device pixels per logical pixel of the window's screen: the panes size their vertex marks by it.
+    double DevicePixelRatio = 1.0;
     // The frame dialogs, the paste buffer, playback and the camera animation dialog
     // (editor/FrameDialogs.h, editor/Paste.h, editor/Playback.h, editor/CameraAnimation.h).
     FrameDialogs FrameForms;

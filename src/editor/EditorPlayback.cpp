@@ -256,7 +256,11 @@ int Editor::SaveCameraAnimationClick() {
     CommitWork();
     RefreshFrameRanges();
     const SeriesResult result = WriteCameraAnimation(BmpEncoder());
-    if (!result.Ok()) ShowError(Doc.Dialogs(), "Could not write file: " + result.FailedName);
+    if (!result.Ok())
+        ShowError(Doc.Dialogs(), "Could not write file: " + result.FailedName);
+    else
+        Doc.Dialogs().MessageBox(SeriesReport(SplitSeriesBase(SaveCamera.FileNameEdit), result.Written),
+                                 "Save Camera Animation", MsgButtons::Ok, MsgIcon::Information);
     if (Doc.ShownReference) {
         UpdateFaceNormals(Doc.Main, Doc.ShownReference, Doc.CurrentFrame);
         RequestRedraw(RedrawRequest::AllPanes());

@@ -1,5 +1,7 @@
 #include "editor/Fit.h"
 
+#include "editor/Layout.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -39,12 +41,8 @@ Box Included(const TCompleteModel& m, std::uint8_t mode, bool selectedOnly) {
     return box;
 }
 
-int SmallestPane(const PaneLayout& p) {
-    return std::min(std::min(p.LeftWidth, p.RightWidth), std::min(p.TopHeight, p.BottomHeight));
-}
-
 void FitBox(ViewParams& params, const PaneLayout& panes, const Box& box) {
-    const int s = SmallestPane(panes);
+    const int s = FlatViewScale(panes);
     params.PanX = (box.min[0] + box.max[0]) / 2.0f;
     params.PanY = (box.min[1] + box.max[1]) / 2.0f;
     params.PanZ = -(box.min[2] + box.max[2]) / 2.0f;
@@ -65,7 +63,7 @@ void FitAll(ViewParams& params, const PaneLayout& panes, const TCompleteModel& m
     const Box box = Included(model, selectionMode, false);
     if (!box.any) {
         params.PanX = params.PanY = params.PanZ = 0.0f;
-        params.Zoom = static_cast<float>(SmallestPane(panes) / 260);
+        params.Zoom = static_cast<float>(FlatViewScale(panes) / 260);
     } else {
         FitBox(params, panes, box);
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <vector>
 
 namespace karst {
 
@@ -190,6 +191,33 @@ void MoveFrameForm::Prepare(const TCompleteModel& m) {
     TargFrame.SetMax(m, FramesOf(m) - 1);
 }
 
+std::string MoveFrameForm::TargetName() const {
+    if (!Model) return {};
+    const int n = FramesOf(*Model);
+    const int b = SrcBegin.Position(), e = SrcEnd.Position(), t = TargetIndex();
+    if (b > e) return "(the first frame is after the last)";
+    const std::vector<int> order = MoveFramesOrder(n, b, e, t);
+    if (order.empty()) return "(no room for the frames there)";
+    bool same = true;
+    for (int p = 0; p < n && same; ++p)
+        same = order[static_cast<std::size_t>(p)] == p;
+    if (same) return "(the frames stay as they are)";
+    auto frame = [&](int position) {
+        const int old = order[static_cast<std::size_t>(position)];
+        const std::string name = NameOf(*Model, old);
+        return name.empty() ? "frame " + std::to_string(old) : name;
+    };
+    const int after = t + (e - b) + 1; // the position that follows the block
+    if (AfterFrameRadio || after >= n) {
+        // The block follows the frame before it (t >= 1 here: a block at 0 that ends last is all frames).
+        const std::string follows = "after " + frame(t - 1);
+        if (after < n) return follows;
+        return AfterFrameRadio ? follows + ", at the end" : "at the end, " + follows;
+    }
+    const std::string precedes = "before " + frame(after);
+    return t == 0 ? precedes + ", at the start" : precedes;
+}
+
 void BlendControls::SetBlend(int blend) {
     BlendUpDown.SetPosition(blend);
     BlendEdit = std::to_string(BlendUpDown.Position);
@@ -197,6 +225,11 @@ void BlendControls::SetBlend(int blend) {
 
 void BlendControls::StepBlend(int step) {
     SetBlend(BlendUpDown.Position + step);
+}
+
+void BlendControls::TextChanged(const std::string& text) {
+    BlendEdit = text;
+    if (const auto v = ParseWholeNumber(text)) BlendUpDown.SetPosition(*v);
 }
 
 void PasteRangeForm::Prepare(const TCompleteModel& m) {

@@ -115,10 +115,19 @@ struct MoveFrameForm : ModalForm {
     void AfterFrameRadioClick() { AfterFrameRadio = true; }
     // The index the first moved frame gets in the new order: the target, or one after it.
     int TargetIndex() const { return TargFrame.Position() + (AfterFrameRadio ? 1 : 0); }
+    // What the "Target:" row names. The target counts the frames that remain once the block is taken
+    // out, so the frame at that number today is in general not the one the block will follow or
+    // precede: this names that frame as the move will leave it, "after walk6" or "before walk3",
+    // with ", at the end" or ", at the start" when the block ends or begins the frames ("at the end,
+    // after walk6" with "Before Frame" and a block that goes last). A frame without a name is
+    // "frame N" (its number today). A move that changes nothing is "(the frames stay as they are)",
+    // one that does not fit "(no room for the frames there)" or "(the first frame is after the
+    // last)".
+    std::string TargetName() const;
 };
 
-// The blend factor of the paste dialogs: BlendUpDown 0 .. 100 shown in the read-only BlendEdit, and
-// the disabled "Align to Currently Selected Face" (hint "Not Implemented").
+// The blend factor of the paste dialogs: BlendUpDown 0 .. 100 with its BlendEdit, which takes typing
+// as well as the arrows, and the disabled "Align to Currently Selected Face" (hint "Not Implemented").
 struct BlendControls {
     UpDownState BlendUpDown{0, 100, 100};
     std::string BlendEdit = "100";
@@ -126,7 +135,11 @@ struct BlendControls {
     bool AlignEnabled = false;
 
     void SetBlend(int blend); // clamped into 0 .. 100
-    void StepBlend(int step); // a click on the arrows
+    void StepBlend(int step); // a click on the arrows (or an arrow key in the edit)
+    // Text typed into BlendEdit: a whole number moves the position (clamped); the edit keeps what is
+    // typed until it is left (ShowPosition), other text leaves the position as it was.
+    void TextChanged(const std::string& text);
+    void ShowPosition() { SetBlend(BlendUpDown.Position); }
     int Blend() const { return BlendUpDown.Position; }
 };
 

@@ -33,6 +33,10 @@ void Relayout(PaneLayout& layout, const ClientArea& client) {
     SplitSpan(h, layout.SplitY, layout.TopHeight, layout.BottomHeight);
 }
 
+int FlatViewScale(const PaneLayout& l) {
+    return std::min(std::min(l.LeftWidth, l.RightWidth), std::min(l.TopHeight, l.BottomHeight));
+}
+
 PaneRect PaneRectOf(const PaneLayout& l, int pane) {
     switch (pane) {
     case kPaneXY:

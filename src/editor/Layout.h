@@ -36,6 +36,9 @@ struct PaneRect {
 // they are.
 void Relayout(PaneLayout& layout, const ClientArea& client);
 
+// The flat views' scale: the shortest side of the four panes, the length Fit All fits the model into.
+int FlatViewScale(const PaneLayout& layout);
+
 // Top-left corner and size of a pane (index 0..3) in client coordinates.
 PaneRect PaneRectOf(const PaneLayout& layout, int pane);
 

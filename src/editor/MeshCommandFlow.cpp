@@ -5,6 +5,7 @@
 #include "formats/FrameNames.h"
 #include "formats/HeaderFile.h"
 #include "formats/ImportAppendCommands.h"
+#include "formats/Md2.h"
 #include "formats/ThreeDs.h"
 
 namespace karst {
@@ -34,7 +35,7 @@ std::string CheckModelExport(const TCompleteModel& m, FrameFileFormat format) {
 } // namespace
 
 void ImportAppendVertsClick(Document& doc, MeshCommandView& view, Host& host) {
-    const std::vector<std::string> files = host.OpenFileDialog(ImportDialogRequest(doc.BasePath));
+    const std::vector<std::string> files = host.OpenFileDialog(ImportDialogRequest(doc.EffectiveBasePath()));
     if (files.empty()) return;
     CommitCurrentFrame(doc);
     const IoResult result = ImportAppendVerts(doc.Main, files, doc.CurrentFrame);
@@ -44,7 +45,7 @@ void ImportAppendVertsClick(Document& doc, MeshCommandView& view, Host& host) {
 }
 
 void ImportAppendFramesClick(Document& doc, MeshCommandView& view, Host& host) {
-    const std::vector<std::string> files = host.OpenFileDialog(ImportDialogRequest(doc.BasePath));
+    const std::vector<std::string> files = host.OpenFileDialog(ImportDialogRequest(doc.EffectiveBasePath()));
     if (files.empty()) return;
     CommitCurrentFrame(doc);
     view.SetBusy(true);
@@ -68,7 +69,8 @@ void FrameNamesfromTextClick(Document& doc, Host& host) {
 }
 
 void ExportFrameClick(Document& doc, Host& host, FrameFileFormat format) {
-    const std::optional<std::string> file = host.SaveFileDialog(ExportDialogRequest(format, doc.BasePath));
+    const std::optional<std::string> file =
+        host.SaveFileDialog(ExportDialogRequest(format, doc.EffectiveBasePath()));
     if (!file || file->empty()) return;
     CommitCurrentFrame(doc);
     ShowMessages(host, ExportMeshFrames(doc.Main, *file, format, std::nullopt, doc.CurrentFrame));
@@ -77,7 +79,8 @@ void ExportFrameClick(Document& doc, Host& host, FrameFileFormat format) {
 void ExportModelClick(Document& doc, MeshCommandView& view, Host& host, FrameFileFormat format) {
     const std::optional<ExportNaming> naming = view.ChooseExportNaming();
     if (!naming) return;
-    const std::optional<std::string> file = host.SaveFileDialog(ExportDialogRequest(format, doc.BasePath));
+    const std::optional<std::string> file =
+        host.SaveFileDialog(ExportDialogRequest(format, doc.EffectiveBasePath()));
     if (!file || file->empty()) return;
     CommitCurrentFrame(doc);
     if (const std::string refusal = CheckModelExport(doc.Main, format); !refusal.empty()) {
@@ -92,8 +95,34 @@ void ExportModelClick(Document& doc, MeshCommandView& view, Host& host, FrameFil
     ShowMessages(host, result);
 }
 
+IoResult WriteExportedSkinFiles(const TCompleteModel& model, const std::string& basePath, Host& host) {
+    std::vector<UserMessage> failures;
+    for (const Md2SkinFile& file : Md2SkinFiles(model, basePath)) {
+        if (file.state == SkinFileState::Same) continue;
+        if (file.state == SkinFileState::Different) {
+            const std::string skin = std::to_string(file.skin + 1);
+            const std::string question =
+                file.where == file.path
+                    ? "The skin file " + file.path + " differs from skin " + skin +
+                          " of the model. Replace it with the model's skin?"
+                    : "The skin " + file.name + " in " + file.where + " differs from skin " + skin +
+                          " of the model. Write the model's skin to " + file.path + "?";
+            if (host.MessageBox(question, "Skin File", MsgButtons::YesNo, MsgIcon::Question) !=
+                MsgResult::Yes)
+                continue;
+        }
+        const IoResult written = WriteMd2SkinFile(model, file);
+        failures.insert(failures.end(), written.Messages().begin(), written.Messages().end());
+    }
+    if (failures.empty()) return IoResult::Success();
+    IoResult result = IoResult::Failure(failures.front());
+    for (std::size_t i = 1; i < failures.size(); ++i)
+        result.Note(failures[i]);
+    return result;
+}
+
 void GenerateHeaderFileClick(Document& doc, Host& host) {
-    const std::optional<std::string> file = host.SaveFileDialog(HeaderDialogRequest(doc.BasePath));
+    const std::optional<std::string> file = host.SaveFileDialog(HeaderDialogRequest(doc.EffectiveBasePath()));
     if (!file || file->empty()) return;
     ShowMessages(host, WriteHeaderFile(doc.Main, *file));
 }

@@ -15,6 +15,15 @@ std::vector<std::string> CheckModelLines(const TCompleteModel& model, int curren
 
 bool ConfirmExportWithinLimits(const TCompleteModel& model, EngineGame game, int currentFrame, Host& host) {
     const std::vector<LimitProblem> problems = CheckEngineLimits(model, game, currentFrame);
+    if (HasUnwritable(problems)) {
+        // Nothing to ask: the writer would refuse the model whatever the answer.
+        std::string text = std::string("This model cannot be written as ") +
+                           (game == EngineGame::Quake2 ? "MD2" : "MDL") + ":\n";
+        for (const auto& p : problems)
+            if (p.unwritable) text += "\n" + p.text;
+        host.MessageBox(text, "Check Model", MsgButtons::Ok, MsgIcon::Error);
+        return false;
+    }
     if (!HasLimitErrors(problems)) return true;
     std::string text = std::string(EngineGameName(game)) + " will not load this model:\n";
     for (const auto& p : problems)

@@ -16,7 +16,9 @@ std::vector<std::string> CheckModelLines(const TCompleteModel& model, int curren
 
 // Asked before an export writes: true when the check finds no errors for the game, or when the
 // user answers Yes to the question listing them (title "Check Model", Yes and No). Warnings
-// alone ask nothing.
+// alone ask nothing. A model the game's writer cannot write at all is not offered: false after
+// "This model cannot be written as MD2:" (or MDL) and the writer's limits it breaks (title "Check
+// Model", OK).
 bool ConfirmExportWithinLimits(const TCompleteModel& model, EngineGame game, int currentFrame, Host& host);
 
 } // namespace karst

@@ -78,6 +78,15 @@ RedrawRequest ZoomOut(ViewParams& view) {
     return RedrawRequest::AllPanes();
 }
 
+void ResizeViews(PaneLayout& layout, ViewParams& view, const ClientArea& client) {
+    const int before = FlatViewScale(layout);
+    Relayout(layout, client);
+    const int after = FlatViewScale(layout);
+    if (before < kMinScaledPane || after < kMinScaledPane || before == after) return;
+    view.Zoom = KeepZoomFinite(
+        static_cast<float>(static_cast<double>(view.Zoom) * after / static_cast<double>(before)));
+}
+
 bool StartsPanDrag(const MouseInput& press, bool panViewsDown) {
     const bool leftOrRight = press.Button == MouseButton::Left || press.Button == MouseButton::Right;
     return leftOrRight && (panViewsDown || press.Shift);
@@ -129,6 +138,12 @@ void SetReadoutColour(CoordinateReadout& readout, bool idle) {
     readout.XLabel.Colour = c;
     readout.YLabel.Colour = c;
     readout.ZLabel.Colour = c;
+}
+
+void ClearCoordinateReadout(CoordinateReadout& readout) {
+    readout.XLabel.Caption.clear();
+    readout.YLabel.Caption.clear();
+    readout.ZLabel.Caption.clear();
 }
 
 void UpdateCoordinateReadout(CoordinateReadout& readout, const PaneLayout& layout, const ViewParams& view,

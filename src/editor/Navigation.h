@@ -37,6 +37,14 @@ constexpr float kMaxZoom = 1e30f;
 RedrawRequest ZoomIn(ViewParams& view);
 RedrawRequest ZoomOut(ViewParams& view);
 
+// A window resize (or a change of the screen's pixel ratio, which resizes the panes in device pixels):
+// the panes are laid out for the new client area and the flat views keep their centre while Zoom
+// scales with FlatViewScale, so the part of the model in view stays in view and a model that Fit All
+// fitted stays fitted. A layout from or to panes whose shortest side is below kMinScaledPane (a
+// window not yet shown, or one too small for any picture) leaves Zoom as it is.
+constexpr int kMinScaledPane = 2;
+void ResizeViews(PaneLayout& layout, ViewParams& view, const ClientArea& client);
+
 // A left or right press enters the pan state while "Pan Views" is down or Shift is held.
 bool StartsPanDrag(const MouseInput& press, bool panViewsDown);
 
@@ -77,5 +85,9 @@ void UpdateCoordinateReadout(CoordinateReadout& readout, const PaneLayout& layou
                              int x, int y, bool idle);
 // Red while the interaction is not idle, the window text colour otherwise.
 void SetReadoutColour(CoordinateReadout& readout, bool idle);
+// Empties the three labels' captions (what a drag wrote there no longer describes the model, as
+// after Undo and Redo); their colours stay. The next idle pointer move over a flat pane writes its
+// coordinates again.
+void ClearCoordinateReadout(CoordinateReadout& readout);
 
 } // namespace karst

@@ -1,4 +1,5 @@
 #include "formats/Asc.h"
+#include "formats/Pak.h"
 
 #include <algorithm>
 #include <charconv>
@@ -334,6 +335,8 @@ IoResult ImportASCText(TCompleteModel& m, std::string_view text, const FrameName
 }
 
 IoResult ImportASC(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame) {
+    if (std::optional<UserMessage> unreadable = UnreadableInput(fileName))
+        return IoResult::Failure(*unreadable);
     std::string bytes;
     if (const int read = ReadWholeFile(fileName, bytes); read != 0)
         return IoResult::Failure(AscResultMessage(read, fileName));
@@ -351,6 +354,8 @@ IoResult ImportSkinMeshText(TCompleteModel& m, std::string_view text) {
 }
 
 IoResult ImportSkinMesh(TCompleteModel& m, const std::string& fileName) {
+    if (std::optional<UserMessage> unreadable = UnreadableInput(fileName))
+        return IoResult::Failure(*unreadable);
     std::string bytes;
     if (const int read = ReadWholeFile(fileName, bytes); read != 0)
         return IoResult::Failure(AscResultMessage(read, fileName));

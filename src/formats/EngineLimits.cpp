@@ -1,5 +1,7 @@
 #include "formats/EngineLimits.h"
 
+#include "formats/Md2.h"
+#include "formats/Mdl.h"
 #include "formats/ModelFile.h"
 
 #include <algorithm>
@@ -51,16 +53,21 @@ class Checker {
                  std::to_string(m_.Header.SkinHeight) +
                  " pixels; Quake 2's original renderers refuse skins taller than 480 pixels "
                  "(MAX_LBM_HEIGHT), current engines load them");
+        if (game_ == EngineGame::Quake2) SkinNames();
         SkinCoordinates();
         Faces();
         CompressionStep();
+        Writer();
         std::stable_partition(problems_.begin(), problems_.end(),
                               [](const LimitProblem& p) { return p.error; });
+        std::stable_partition(problems_.begin(), problems_.end(),
+                              [](const LimitProblem& p) { return p.unwritable; });
         return problems_;
     }
 
   private:
     void Error(std::string text) { problems_.push_back({true, std::move(text)}); }
+    void Unwritable(std::string text) { problems_.push_back({true, std::move(text), true}); }
     void Warn(std::string text) { problems_.push_back({false, std::move(text)}); }
 
     std::string Game() const { return EngineGameName(game_); }
@@ -109,6 +116,58 @@ class Checker {
         }
     }
 
+    // The MD2 file holds only the names of its skins; without one the game has no image to show.
+    void SkinNames() {
+        const std::size_t named = std::min<std::size_t>(m_.Skins.size(), m_.SkinNames.size());
+        for (std::size_t i = 0; i < named; ++i)
+            if (m_.SkinNames[i][0] != '\0') return;
+        Warn("the model names no skin file; Quake 2 shows it without a texture (an MD2 file holds only "
+             "the names of its skins)");
+    }
+
+    void Beyond(std::size_t count, int max, const char* many, const char* why) {
+        if (count > static_cast<std::size_t>(max))
+            Unwritable("the model has " + std::to_string(count) + " " + many + "; the " + Format() +
+                       " writer writes at most " + std::to_string(max) + why + ", so it cannot be written");
+    }
+
+    std::string Format() const { return game_ == EngineGame::Quake2 ? "MD2" : "MDL"; }
+
+    // What the game's writer refuses, in the writer's own limits; anything else it refuses is told
+    // in its own words.
+    void Writer() {
+        const std::size_t before = problems_.size();
+        if (game_ == EngineGame::Quake2) {
+            Beyond(m_.Tris.size(), kMaxCommandTris, "faces", " (the size of its command list)");
+            Beyond(m_.Frames.size(), kMaxFrames, "frames", "");
+            Beyond(m_.Skins.size(), kMaxSkins, "skins", "");
+            Beyond(m_.WorkVerts.size(), kMaxVerts, "vertices", " (the file's indices have 16 bits)");
+            Beyond(m_.SkinVerts.size(), kMaxSkinVerts, "skin vertices", " (the file's indices have 16 bits)");
+            const int w = m_.Header.SkinWidth, h = m_.Header.SkinHeight;
+            if (w > kMd2MaxSkinSide || h > kMd2MaxSkinSide)
+                Unwritable(
+                    "the skin is " + std::to_string(w) + " x " + std::to_string(h) +
+                    " pixels; the MD2 writer writes skins of at most 4096 x 4096, so it cannot be written");
+            else if (static_cast<std::uint64_t>(m_.Skins.size()) *
+                         static_cast<std::uint64_t>(std::max(w, 0)) *
+                         static_cast<std::uint64_t>(std::max(h, 0)) >
+                     kMd2MaxSkinBytes)
+                Unwritable("the skins take more than 64 MB; the MD2 writer writes at most 64 MB of skins, so "
+                           "it cannot be written");
+        }
+        const IoResult refused = game_ == EngineGame::Quake2 ? CheckMD2(m_) : CheckMDL(m_);
+        if (refused.Ok() || problems_.size() != before) return;
+        // A face naming what does not exist is already reported; the writer refuses it too.
+        // (The MDL writer stores no skin coordinates, so only a missing vertex stops it.)
+        if (badIndex_ && (game_ == EngineGame::Quake2 || !badSkinIndex_)) {
+            problems_[badIndexProblem_].unwritable = true;
+            return;
+        }
+        const std::string why = refused.Messages().empty() ? std::string() : refused.Messages().front().text;
+        Unwritable("the " + Format() + " writer refuses the model (\"" + why +
+                   "\"), so it cannot be written");
+    }
+
     void Indices() {
         for (std::size_t t = 0; t < m_.Tris.size(); ++t)
             for (int k = 0; k < 3; ++k) {
@@ -118,12 +177,15 @@ class Checker {
                     Error("face " + std::to_string(t) + " refers to vertex " + std::to_string(v) +
                           ", which does not exist");
                     badIndex_ = true;
+                    badIndexProblem_ = problems_.size() - 1;
                     return;
                 }
                 if (s < 0 || static_cast<std::size_t>(s) >= m_.SkinVerts.size()) {
                     Error("face " + std::to_string(t) + " refers to skin vertex " + std::to_string(s) +
                           ", which does not exist");
                     badIndex_ = true;
+                    badSkinIndex_ = true;
+                    badIndexProblem_ = problems_.size() - 1;
                     return;
                 }
             }
@@ -246,6 +308,8 @@ class Checker {
     GameLimits limits_;
     int workFrame_;
     bool badIndex_ = false;
+    bool badSkinIndex_ = false;       // the first bad index is a skin vertex's
+    std::size_t badIndexProblem_ = 0; // its problem
     std::vector<LimitProblem> problems_;
 };
 
@@ -277,6 +341,10 @@ std::vector<std::string> EngineLimitReport(const std::vector<LimitProblem>& prob
 
 bool HasLimitErrors(const std::vector<LimitProblem>& problems) {
     return std::any_of(problems.begin(), problems.end(), [](const LimitProblem& p) { return p.error; });
+}
+
+bool HasUnwritable(const std::vector<LimitProblem>& problems) {
+    return std::any_of(problems.begin(), problems.end(), [](const LimitProblem& p) { return p.unwritable; });
 }
 
 } // namespace karst

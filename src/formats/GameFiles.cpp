@@ -38,13 +38,12 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 } // namespace
 
-GameFiles::GameFiles(std::string basePath, std::string modelPath)
-    : basePath_(std::move(basePath)), modelPath_(std::move(modelPath)) {}
+GameFiles::GameFiles(const std::string& basePath, std::string modelPath)
+    : basePath_(EffectiveBasePath(basePath, modelPath)), modelPath_(std::move(modelPath)) {}
 
 void GameFiles::OpenArchives(IoResult& notes) {
     if (opened_) return;
     opened_ = true;
-    const fs::path dir = basePath_.empty() ? fs::path(".") : fs::path(basePath_);
     auto open = [&](const std::string& path) {
         PakArchive pak;
         if (const IoResult opened = pak.Open(path); !opened.Ok()) {
@@ -57,7 +56,7 @@ void GameFiles::OpenArchives(IoResult& notes) {
     };
     std::error_code ec;
     for (int n = kHighestPak; n >= 0; --n) {
-        const std::string path = (dir / ("pak" + std::to_string(n) + ".pak")).string();
+        const std::string path = JoinGamePath(basePath_, "pak" + std::to_string(n) + ".pak");
         if (fs::is_regular_file(path, ec)) open(path);
     }
     if (const auto split = SplitArchivePath(modelPath_)) {

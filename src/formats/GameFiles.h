@@ -2,15 +2,19 @@
 // The files a model refers to (its skins), found the way a game finds them in its directory.
 //
 // A name such as "models/monsters/tank/skin.pcx" is looked up
-//   1. loose, as the base path followed by the name (the base path is a plain prefix);
-//   2. in the base path's pak archives pak99.pak ... pak1.pak, pak0.pak (the base path taken as a
-//      directory; the higher number wins, as the games let later archives override earlier ones);
+//   1. loose, as the name in the base path's directory (see GamePaths.h: a trailing separator or
+//      not, backslashes or not);
+//   2. in the base path's pak archives pak99.pak ... pak1.pak, pak0.pak (the higher number wins, as
+//      the games let later archives override earlier ones);
 //   3. in the archive the model itself came from, when it was opened as ARCHIVE.pak:ENTRY.
+// The base path is the one in effect for the model: the configured one, or when none is configured
+// the model's game directory (EffectiveBasePath).
 // An archive that is refused is noted once in the lookup's result (its message, title "Error") and
 // skipped.
 //
 // Loose files come first so that a skin extracted beside the archives and edited there is the one
 // the editor shows. Nothing is opened before the first lookup.
+#include "formats/GamePaths.h"
 #include "formats/Pak.h"
 #include "platform/IoResult.h"
 
@@ -23,8 +27,9 @@ namespace karst {
 
 class GameFiles {
   public:
-    // modelPath: the model's file name or ARCHIVE.pak:ENTRY; may be empty.
-    GameFiles(std::string basePath, std::string modelPath);
+    // basePath: the configured base path (empty: none); modelPath: the model's file name or
+    // ARCHIVE.pak:ENTRY, may be empty.
+    GameFiles(const std::string& basePath, std::string modelPath);
 
     struct Found {
         std::vector<std::uint8_t> bytes;
@@ -37,8 +42,10 @@ class GameFiles {
     // inside its archive. nullopt without a model path.
     std::optional<Found> FindBesideModel(const std::string& fileName, std::uint64_t maxSize, IoResult& notes);
 
-    // Where the base path puts a name: base path + name.
-    std::string LoosePath(const std::string& name) const { return basePath_ + name; }
+    // Where the base path puts a name: the name in the base path's directory.
+    std::string LoosePath(const std::string& name) const { return JoinGamePath(basePath_, name); }
+    // The base path in effect.
+    const std::string& BasePath() const { return basePath_; }
 
   private:
     void OpenArchives(IoResult& notes);

@@ -1,5 +1,6 @@
 #include "formats/ImportAppend.h"
 
+#include "formats/Pak.h"
 #include "platform/FileAccess.h"
 
 #include <algorithm>
@@ -7,6 +8,12 @@
 namespace karst {
 
 int ReadWholeFile(const std::string& fileName, std::string& bytes) {
+    if (SplitArchivePath(fileName)) {
+        std::vector<std::uint8_t> data;
+        if (!ReadFileOrArchiveEntry(fileName, data, kMaxMeshFileSize).Ok()) return -1;
+        bytes.assign(data.begin(), data.end());
+        return 0;
+    }
     InputFile in(fileName);
     if (!in.IsOpen()) return -1;
     std::vector<std::uint8_t> data;

@@ -31,8 +31,9 @@ enum class WorkVertsRule {
 // Largest mesh file read into memory; anything bigger is refused before allocating.
 constexpr std::size_t kMaxMeshFileSize = 64u * 1024u * 1024u;
 
-// Reads a whole file. 0 on success; -1 it cannot be opened; -2 its length cannot be determined or
-// it is larger than kMaxMeshFileSize.
+// Reads a whole file, or an archive entry named ARCHIVE.pak:ENTRY. 0 on success; -1 it cannot be
+// opened (an entry also when it is missing or too large); -2 its length cannot be determined or it is
+// larger than kMaxMeshFileSize.
 int ReadWholeFile(const std::string& fileName, std::string& bytes);
 // Replaces (or creates) a file with bytes, atomically; a failure without a message of its own when
 // it could not be written, and then any previous file is untouched.

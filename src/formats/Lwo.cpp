@@ -1,4 +1,5 @@
 #include "formats/Lwo.h"
+#include "formats/Pak.h"
 
 #include <array>
 #include <cmath>
@@ -128,6 +129,8 @@ IoResult ImportLWOBytes(TCompleteModel& m, std::string_view bytes, const FrameNa
 }
 
 IoResult ImportLWO(TCompleteModel& m, const std::string& fileName, ImportMode mode) {
+    if (std::optional<UserMessage> unreadable = UnreadableInput(fileName))
+        return IoResult::Failure(*unreadable);
     std::string bytes;
     if (ReadWholeFile(fileName, bytes) != 0) return IoResult::Failure("Could not open file " + fileName);
     return ImportLWOBytes(m, bytes, FrameNameFromFile(fileName), mode);

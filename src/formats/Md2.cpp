@@ -15,7 +15,9 @@
 #include <emmintrin.h>
 #endif
 #include <cctype>
+#include <cmath>
 #include <exception>
+#include <filesystem>
 #include <memory>
 
 namespace karst {
@@ -27,8 +29,8 @@ constexpr std::size_t kHeaderBytes = 68;
 constexpr std::size_t kFrameHeaderBytes = 40;
 // The skins are not in the file, so its length cannot bound them: these limits keep a lying header
 // from allocating gigabytes (32 skins of 1024 x 2048 still fit).
-constexpr std::int32_t kMaxSkinSide = 4096;
-constexpr std::uint64_t kMaxSkinBytes = std::uint64_t{64} << 20;
+constexpr std::int32_t kMaxSkinSide = kMd2MaxSkinSide;
+constexpr std::uint64_t kMaxSkinBytes = kMd2MaxSkinBytes;
 // No model file the format can describe comes near this size.
 constexpr std::uint64_t kMaxFileBytes = std::uint64_t{1} << 30;
 
@@ -280,9 +282,9 @@ IoResult LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std
             t = f32();
         bytes(tmp->FrameNames[static_cast<std::size_t>(f)].data(), kFrameNameSize);
         for (auto& v : tmp->Frames[static_cast<std::size_t>(f)]) {
-            v.X = static_cast<float>(u8()) * scale[0] + translate[0];
-            v.Y = static_cast<float>(u8()) * scale[1] + translate[1];
-            v.Z = static_cast<float>(u8()) * scale[2] + translate[2];
+            v.X = UnpackCoordinate(u8(), scale[0], translate[0]);
+            v.Y = UnpackCoordinate(u8(), scale[1], translate[1]);
+            v.Z = UnpackCoordinate(u8(), scale[2], translate[2]);
             u8(); // the stored normal index is recomputed by the writers
             v.Selected = 0;
             v.Visible = 1;
@@ -302,9 +304,11 @@ IoResult LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std
 }
 
 IoResult LoadMD2(TCompleteModel& target, const std::string& fileName, const std::string& basePath) {
+    if (std::optional<UserMessage> unreadable = UnreadableFile(fileName))
+        return IoResult::Failure(*unreadable);
     std::vector<std::uint8_t> bytes;
     InputFile file(fileName);
-    if (!file.ReadAll(bytes, kMaxFileBytes)) bytes.clear(); // an unreadable file reads as a zero header
+    if (!file.ReadAll(bytes, kMaxFileBytes)) bytes.clear(); // one too large reads as a zero header
     return LoadMD2FromMemory(target, bytes.data(), bytes.size(), basePath, fileName);
 }
 
@@ -327,6 +331,13 @@ std::int16_t TruncateToI16(float v) {
     if (!(v > -32769.0f)) return v != v ? 0 : -32768;
     if (v >= 32768.0f) return 32767;
     return static_cast<std::int16_t>(static_cast<std::int32_t>(v));
+}
+
+// A coordinate outside the skin (or not a number) is reset to 0, as the reader resets it; one inside
+// is rounded to the nearest pixel.
+float WholeSkinCoordinate(float v, float side) {
+    if (!(v >= 0.0f && v <= side)) return 0.0f;
+    return std::floor(v + 0.5f);
 }
 
 void NormaliseSkinName(SkinName& name) {
@@ -389,6 +400,20 @@ IoResult Refusal(const TCompleteModel& m, Md2CommandList& commands) {
         return IoResult::Failure("Warning: Too Many Skins to Save. File Save aborted.");
     if (h.NumFrames >= kMaxFrames + 1)
         return IoResult::Failure("Warning: Too Many Frames to Save. File Save aborted.");
+    // What the file's 16-bit indices cannot name, and skins the reader would refuse.
+    if (h.NumVerts > kMaxVerts)
+        return IoResult::Failure("Warning: Too Many Vertices to Save (an MD2 file holds at most 32767). File "
+                                 "Save aborted.");
+    if (h.NumSkinVerts > kMaxSkinVerts)
+        return IoResult::Failure("Warning: Too Many Skin Vertices to Save (an MD2 file holds at most 32767). "
+                                 "File Save aborted.");
+    if (h.SkinWidth < 0 || h.SkinHeight < 0 || h.SkinWidth > kMaxSkinSide || h.SkinHeight > kMaxSkinSide ||
+        static_cast<std::uint64_t>(h.NumSkins) * static_cast<std::uint64_t>(h.SkinWidth) *
+                static_cast<std::uint64_t>(h.SkinHeight) >
+            kMaxSkinBytes)
+        return IoResult::Failure(
+            "Warning: The skins are too large to Save (at most 4096 x 4096 pixels and 64 MB "
+            "in all). File Save aborted.");
     return IoResult::Success();
 }
 
@@ -417,6 +442,17 @@ IoResult EncodeSteps(TCompleteModel& m, std::vector<std::uint8_t>& out, const Md
     }
     if (!createFile()) return IoResult::Failure();
 
+    // The skin coordinates are stored in whole pixels: both lists are written from the rounded ones,
+    // so the command list says what a reader of the 16-bit list gets back.
+    const auto width = static_cast<float>(h.SkinWidth), height = static_cast<float>(h.SkinHeight);
+    for (auto& sv : m.SkinVerts) {
+        sv.S = WholeSkinCoordinate(sv.S, width);
+        sv.T = WholeSkinCoordinate(sv.T, height);
+    }
+    if (BuildCommandList(m, commands) != CommandListStatus::Ok) // the same runs as checked above
+        return IoResult::Failure("Warning: The model's counts do not match its data. File Save aborted.");
+    h.NumGlCmds = static_cast<std::int32_t>(commands.words.size());
+
     h.FrameSize = static_cast<std::int32_t>(kFrameHeaderBytes) + 4 * h.NumVerts;
     h.OfsSkins = static_cast<std::int32_t>(kHeaderBytes);
     h.OfsSkinVerts = h.OfsSkins + 64 * h.NumSkins;
@@ -436,10 +472,7 @@ IoResult EncodeSteps(TCompleteModel& m, std::vector<std::uint8_t>& out, const Md
     for (int i = 0; i < h.NumSkins; ++i)
         w.PutBytes(m.SkinNames[static_cast<std::size_t>(i)].data(), kSkinNameSize);
 
-    const auto width = static_cast<float>(h.SkinWidth), height = static_cast<float>(h.SkinHeight);
-    for (auto& sv : m.SkinVerts) {
-        if (sv.S < 0 || sv.S > width) sv.S = 0;
-        if (sv.T < 0 || sv.T > height) sv.T = 0;
+    for (const auto& sv : m.SkinVerts) {
         w.PutI16(TruncateToI16(sv.S));
         w.PutI16(TruncateToI16(sv.T));
     }
@@ -464,11 +497,11 @@ IoResult EncodeSteps(TCompleteModel& m, std::vector<std::uint8_t>& out, const Md
             hi.Set(std::max(hi.x, v.X), std::max(hi.y, v.Y), std::max(hi.z, v.Z));
         }
         ComputeNormalIndices(m.Tris, adjacency, frame, faceNormals, normals);
-        const float byteStep = 1.0f / 255.0f; // one of the 255 steps of a packed coordinate
-        float scale[3] = {(hi.x - lo.x) * byteStep, (hi.y - lo.y) * byteStep, (hi.z - lo.z) * byteStep};
+        float scale[3] = {PackingScale(lo.x, hi.x), PackingScale(lo.y, hi.y), PackingScale(lo.z, hi.z)};
         for (float& s : scale)
             if (s == 0.0f) s = 1.0f;
-        const float translate[3] = {lo.x, lo.y, lo.z};
+        // + 0.0f: a minimum of -0 is stored as the 0 a reader decodes from it.
+        const float translate[3] = {lo.x + 0.0f, lo.y + 0.0f, lo.z + 0.0f};
         for (float s : scale)
             w.PutF32(s);
         for (float t : translate)
@@ -511,17 +544,91 @@ IoResult SaveMD2(TCompleteModel& model, const std::string& fileName, const Md2Sa
     return file->Write(bytes) && file->Commit() ? IoResult::Success() : IoResult::Failure();
 }
 
-std::optional<std::string> SkinNameUnderBasePath(const std::string& chosenPath, const std::string& basePath) {
-    auto fold = [](char c) {
-        return c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+float UnpackCoordinate(std::uint8_t byte, float scale, float translate) {
+    return static_cast<float>(byte) * scale + translate;
+}
+
+float PackingScale(float lo, float hi) {
+    // (top - lo) / 255 as the writers have always computed it, or a neighbour of it that decodes
+    // `top` exactly.
+    auto step = [lo](float top) {
+        const float s = (top - lo) * (1.0f / 255.0f);
+        if (s == 0.0f || !std::isfinite(s)) return s;
+        for (const float c : {s, std::nextafter(s, -INFINITY), std::nextafter(s, INFINITY)})
+            if (UnpackCoordinate(255, c, lo) == top) return c;
+        return s;
     };
-    if (chosenPath.size() < basePath.size()) return std::nullopt;
-    for (std::size_t i = 0; i < basePath.size(); ++i)
-        if (fold(chosenPath[i]) != fold(basePath[i])) return std::nullopt;
-    std::string rest = chosenPath.substr(basePath.size());
-    if (!basePath.empty() && fold(basePath.back()) != '/' && !rest.empty() && fold(rest[0]) == '/')
-        rest.erase(0, 1);
-    if (rest.empty() || rest.size() > kSkinNameSize - 1 || !StaysUnderBase(rest)) return std::nullopt;
+    // The file's byte 255 decodes to UnpackCoordinate(255, s, lo), not to hi: the scale the next
+    // save would take from that is taken now, so the first save is already the one every later save
+    // of the unchanged model repeats.
+    float s = step(hi);
+    for (int i = 0; i < 4; ++i) {
+        const float next = step(UnpackCoordinate(255, s, lo));
+        if (next == s) break;
+        s = next;
+    }
+    return s;
+}
+
+std::vector<Md2SkinFile> Md2SkinFiles(const TCompleteModel& m, const std::string& basePath) {
+    std::vector<Md2SkinFile> out;
+    GameFiles files(basePath, std::string());
+    const std::size_t skins = std::min(m.Skins.size(), m.SkinNames.size());
+    for (std::size_t i = 0; i < skins; ++i) {
+        SkinName stored = m.SkinNames[i];
+        NormaliseSkinName(stored);
+        const std::string name = NameToString(stored);
+        if (name.empty() || IsPngOrTgaName(name) || !StaysUnderBase(name)) continue;
+        Md2SkinFile file;
+        file.skin = static_cast<int>(i);
+        file.name = name;
+        file.path = files.LoosePath(name);
+        IoResult notes; // an archive that cannot be read holds no skin
+        if (const std::optional<GameFiles::Found> found = files.Find(name, kMaxSkinFileBytes, notes)) {
+            file.where = found->where;
+            IndexedImage image;
+            IoResult decoded;
+            const bool same = DecodeSkinFile(*found, image, decoded) && image.width == m.Header.SkinWidth &&
+                              image.height == m.Header.SkinHeight && image.pixels == m.Skins[i];
+            file.state = same ? SkinFileState::Same : SkinFileState::Different;
+        } else if (std::error_code ec; std::filesystem::exists(file.path, ec)) {
+            // There but unreadable (too large, no permission, not a regular file): never replaced unasked.
+            file.where = file.path;
+            file.state = SkinFileState::Different;
+        }
+        out.push_back(std::move(file));
+    }
+    return out;
+}
+
+IoResult WriteMd2SkinFile(const TCompleteModel& m, const Md2SkinFile& file) {
+    const IoResult failed = IoResult::Failure("Could not write file: " + file.path);
+    const int w = m.Header.SkinWidth, h = m.Header.SkinHeight;
+    const auto skin = static_cast<std::size_t>(file.skin);
+    if (file.skin < 0 || skin >= m.Skins.size() || w <= 0 || h <= 0 ||
+        m.Skins[skin].size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h))
+        return failed;
+    auto surface = std::make_unique<TDIBitmap8>(); // holds a 64 KB lighting table: not for the stack
+    try {
+        surface->SetSize(w, h);
+    } catch (const std::exception&) {
+        return failed;
+    }
+    surface->SetPalette(ProgramPalette().data(), false);
+    const std::uint8_t* pixels = m.Skins[skin].data();
+    for (int y = 0; y < h; ++y)
+        std::copy_n(pixels + static_cast<std::ptrdiff_t>(y) * w, w, &surface->At(0, y));
+    const std::vector<std::uint8_t> bytes = EncodePcx(*surface);
+    std::error_code ec;
+    const std::filesystem::path parent = std::filesystem::path(file.path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    if (bytes.empty() || !WriteFileAtomically(file.path, bytes)) return failed;
+    return IoResult::Success();
+}
+
+std::optional<std::string> SkinNameUnderBasePath(const std::string& chosenPath, const std::string& basePath) {
+    std::optional<std::string> rest = PathBelowDirectory(chosenPath, basePath);
+    if (!rest || rest->size() > kSkinNameSize - 1 || !StaysUnderBase(*rest)) return std::nullopt;
     return rest;
 }
 

@@ -232,9 +232,11 @@ IoResult LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std
 }
 
 IoResult LoadMDL(TCompleteModel& target, const std::string& fileName) {
+    if (std::optional<UserMessage> unreadable = UnreadableFile(fileName))
+        return IoResult::Failure(*unreadable);
     std::vector<std::uint8_t> bytes;
     InputFile file(fileName);
-    if (!file.ReadAll(bytes, kMaxFileBytes)) bytes.clear(); // an unreadable file reads as a zero header
+    if (!file.ReadAll(bytes, kMaxFileBytes)) bytes.clear(); // one too large reads as a zero header
     return LoadMDLFromMemory(target, bytes.data(), bytes.size());
 }
 
@@ -273,10 +275,15 @@ std::vector<UserMessage> MdlSaveQuestions(const TCompleteModel& m) {
     return questions;
 }
 
-IoResult EncodeMDL(const TCompleteModel& m, std::vector<std::uint8_t>& out, const SaveProgress& progress) {
-    const TModelHeader& h = m.Header;
+IoResult CheckMDL(const TCompleteModel& m) {
     if (!CountsMatch(m))
         return IoResult::Failure("Warning: The model's counts do not match its data. File Save aborted.");
+    return IoResult::Success();
+}
+
+IoResult EncodeMDL(const TCompleteModel& m, std::vector<std::uint8_t>& out, const SaveProgress& progress) {
+    const TModelHeader& h = m.Header;
+    if (IoResult refused = CheckMDL(m); !refused.Ok()) return refused;
 
     VertexTriangleAdjacency adjacency;
     adjacency.Build(m.Tris, h.NumVerts);
@@ -297,9 +304,9 @@ IoResult EncodeMDL(const TCompleteModel& m, std::vector<std::uint8_t>& out, cons
             hi.Set(std::max(hi.x, v.X), std::max(hi.y, v.Y), std::max(hi.z, v.Z));
             radius = std::max(radius, std::sqrt(v.X * v.X + v.Y * v.Y + v.Z * v.Z));
         }
-    const float inv255 = 1.0f / 255.0f;
-    const float scale[3] = {(hi.x - lo.x) * inv255, (hi.y - lo.y) * inv255, (hi.z - lo.z) * inv255};
-    const float origin[3] = {lo.x, lo.y, lo.z};
+    // As the MD2 writer's: a model read back from the file is written with the same scale.
+    const float scale[3] = {PackingScale(lo.x, hi.x), PackingScale(lo.y, hi.y), PackingScale(lo.z, hi.z)};
+    const float origin[3] = {lo.x + 0.0f, lo.y + 0.0f, lo.z + 0.0f}; // -0 as the 0 it decodes to
     // A flat axis has scale 0 and stores 0 in every byte of that axis.
     auto compress = [&](float p, int axis) -> std::uint8_t {
         if (scale[axis] == 0.0f) return 0;

@@ -37,6 +37,10 @@ IoResult LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std
 // talks to the user does, before calling it.
 std::vector<UserMessage> MdlSaveQuestions(const TCompleteModel& model);
 
+// What the writer refuses, with its message: counts that disagree with the data (skins of another
+// size than the header's, faces naming vertices that do not exist).
+IoResult CheckMDL(const TCompleteModel& model);
+
 // Writes one model-wide scale and origin, single skins, single frames with outward vertex normals
 // (as the MD2 writer chooses them) and zero skin coordinates. A model whose counts disagree with
 // its data is refused with a message; a file that cannot be written fails without a message of its

@@ -1,5 +1,7 @@
 #include "formats/Merge.h"
 
+#include "formats/Pak.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -97,6 +99,9 @@ IoResult MergeModels(TCompleteModel& m, const TCompleteModel& o) {
 }
 
 IoResult MergeModel(TCompleteModel& m, const std::string& path, const ModelIoOptions& options) {
+    const std::optional<ArchivePath> archive = SplitArchivePath(path);
+    if (std::optional<UserMessage> unreadable = UnreadableFile(archive ? archive->archive : path))
+        return IoResult::Failure(*unreadable);
     const ModelFileKind kind = ModelFileKindOf(path);
     if (kind != ModelFileKind::Kst && kind != ModelFileKind::Md2 && kind != ModelFileKind::Mdl)
         return IoResult::Failure("Error Loading file: " + path);

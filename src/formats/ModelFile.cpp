@@ -42,8 +42,13 @@ constexpr std::uint64_t kMaxArchiveModelBytes = std::uint64_t{1} << 30;
 // A model inside a pak archive: the archive entry's bytes through the readers' memory forms.
 IoResult LoadArchiveEntry(const std::string& path, TCompleteModel& temp, const ModelIoOptions& options) {
     const ModelFileKind kind = ModelFileKindOf(path);
-    if (kind != ModelFileKind::Kst && kind != ModelFileKind::Md2 && kind != ModelFileKind::Mdl)
-        return IoResult::Failure("Only KST, MD2 and MDL models can be opened inside a pak archive: " + path);
+    if (kind == ModelFileKind::Unknown)
+        return IoResult::Failure("Only models and mesh files can be opened inside a pak archive: " + path);
+    if (kind != ModelFileKind::Kst && kind != ModelFileKind::Md2 && kind != ModelFileKind::Mdl) {
+        // The mesh readers open archive entries themselves.
+        MakeStartupModel(temp);
+        return ImportMeshFile(temp, path, ImportMode::AppendGeometry, 0);
+    }
     std::vector<std::uint8_t> bytes;
     if (IoResult read = ReadFileOrArchiveEntry(path, bytes, kMaxArchiveModelBytes); !read.Ok()) return read;
     if (kind == ModelFileKind::Kst) return LoadNativeFromMemory(temp, bytes.data(), bytes.size());
@@ -54,10 +59,17 @@ IoResult LoadArchiveEntry(const std::string& path, TCompleteModel& temp, const M
 } // namespace
 
 IoResult LoadModelFile(const std::string& path, TCompleteModel& target, const ModelIoOptions& options) {
+    const std::optional<ArchivePath> archive = SplitArchivePath(path);
+    const ModelFileKind kind = archive ? ModelFileKind::Unknown : ModelFileKindOf(path);
+    // A file that is not there or cannot be read says so, and only that; for a model inside an
+    // archive, the archive.
+    if (archive || kind != ModelFileKind::Unknown)
+        if (std::optional<UserMessage> unreadable = UnreadableFile(archive ? archive->archive : path))
+            return IoResult::Failure(*unreadable);
     TCompleteModel temp;
     IoResult result = IoResult::Failure();
     // Load dispatch: one case per readable format.
-    switch (SplitArchivePath(path) ? ModelFileKind::Unknown : ModelFileKindOf(path)) {
+    switch (kind) {
     case ModelFileKind::Kst:
         result = LoadNative(temp, path);
         break;
@@ -75,7 +87,7 @@ IoResult LoadModelFile(const std::string& path, TCompleteModel& target, const Mo
         result = ImportMeshFile(temp, path, ImportMode::AppendGeometry, 0);
         break;
     case ModelFileKind::Unknown:
-        if (SplitArchivePath(path)) result = LoadArchiveEntry(path, temp, options);
+        if (archive) result = LoadArchiveEntry(path, temp, options);
         break;
     }
     if (!result.Ok()) return result.Fail("Error Loading file: " + path);

@@ -8,8 +8,8 @@
 // notices (an MD2 skin shown blank).
 //
 // Mesh files (".asc", ".3ds", ".lwo", ".sqf") load as their geometry appended to the start-up model.
-// A KST, MD2 or MDL model inside a pak archive is named ARCHIVE.pak:ENTRY (see Pak.h); its MD2
-// skins are also looked up in that archive. Such a name is never written to.
+// A model or mesh file inside a pak archive is named ARCHIVE.pak:ENTRY (see Pak.h); its MD2 skins
+// are also looked up in that archive. Such a name is never written to.
 //
 // SaveModelFile writes the model in the format the extension names; on failure the result holds
 // the writer's own message (if any) and then "Error Saving file: " + path (title "Error"). The model

@@ -206,6 +206,8 @@ IoResult LoadNativeFromMemory(TCompleteModel& target, const std::uint8_t* data, 
 }
 
 IoResult LoadNative(TCompleteModel& target, const std::string& fileName) {
+    if (std::optional<UserMessage> unreadable = UnreadableFile(fileName))
+        return IoResult::Failure(*unreadable);
     InputFile file(fileName);
     if (!file.IsOpen() || file.Size() < kNativePreambleSize) return IoResult::Failure();
     // Check the announced size against the real length before reading the rest or allocating.

@@ -135,6 +135,11 @@ bool PakArchive::Read(const PakEntry& entry, std::vector<std::uint8_t>& out, std
     return true;
 }
 
+std::optional<UserMessage> UnreadableInput(const std::string& name) {
+    const std::optional<ArchivePath> archive = SplitArchivePath(name);
+    return UnreadableFile(archive ? archive->archive : name);
+}
+
 std::optional<ArchivePath> SplitArchivePath(const std::string& name) {
     const std::string folded = Fold(name);
     const std::size_t at = folded.find(".pak:");

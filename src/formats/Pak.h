@@ -63,6 +63,8 @@ struct ArchivePath {
     std::string entry;
 };
 std::optional<ArchivePath> SplitArchivePath(const std::string& name);
+// UnreadableFile for an outside file's name: for ARCHIVE.pak:ENTRY, the archive's.
+std::optional<UserMessage> UnreadableInput(const std::string& name);
 
 // Reads an outside file: ARCHIVE.pak:ENTRY from the archive, any other name as a regular file.
 // A failure with its message when it cannot be read, is refused, or is larger than maxSize; `out` is

@@ -1,4 +1,5 @@
 #include "formats/Sqf.h"
+#include "formats/Pak.h"
 
 #include <cmath>
 #include <cstring>
@@ -112,6 +113,8 @@ IoResult ImportSQFBytes(TCompleteModel& m, std::string_view bytes, const FrameNa
 }
 
 IoResult ImportSQF(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame) {
+    if (std::optional<UserMessage> unreadable = UnreadableInput(fileName))
+        return IoResult::Failure(*unreadable);
     std::string bytes;
     const int read = ReadWholeFile(fileName, bytes);
     if (read == -1) return IoResult::Failure("Could not open file " + fileName);

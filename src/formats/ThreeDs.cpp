@@ -1,4 +1,5 @@
 #include "formats/ThreeDs.h"
+#include "formats/Pak.h"
 
 #include <cmath>
 #include <cstring>
@@ -200,6 +201,8 @@ IoResult Import3DSBytes(TCompleteModel& m, std::string_view bytes, const FrameNa
 }
 
 IoResult Import3DS(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame) {
+    if (std::optional<UserMessage> unreadable = UnreadableInput(fileName))
+        return IoResult::Failure(*unreadable);
     std::string bytes;
     if (ReadWholeFile(fileName, bytes) != 0) return IoResult::Failure("Could not open file " + fileName);
     return Import3DSBytes(m, bytes, FrameNameFromFile(fileName), mode, currentFrame);

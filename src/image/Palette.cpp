@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace karst {
@@ -81,6 +82,14 @@ constexpr std::int64_t kPaintLimit = 10000000000LL * 16384;
 
 std::string Quoted(const std::string& s) {
     return "\"" + s + "\"";
+}
+
+// `fileName` in `directory`: one separator between them whether the directory ends in one or not;
+// a file name that is an absolute path is taken as it is.
+std::string InDirectory(const std::string& directory, const std::string& fileName) {
+    if (directory.empty() || std::filesystem::path(fileName).is_absolute()) return fileName;
+    const char last = directory.back();
+    return last == '/' || last == '\\' ? directory + fileName : directory + "/" + fileName;
 }
 
 } // namespace
@@ -180,7 +189,7 @@ Rgb DecodePaintColour(const std::uint8_t* palette768, std::uint16_t code) {
 
 bool LoadProgramPalette(Host& host, const std::string& directory, const std::string& fileName,
                         PaletteBytes& palette) {
-    const std::string path = directory + fileName;
+    const std::string path = InDirectory(directory, fileName);
     if (ReadPaletteFile(path, palette) == TableFileStatus::Missing) {
         host.MessageBox("Could not load " + Quoted(path) + " - Exiting", "Error", MsgButtons::Ok);
         return false;
@@ -190,7 +199,7 @@ bool LoadProgramPalette(Host& host, const std::string& directory, const std::str
 
 void LoadLightingTable(Host& host, TDIBitmap8& surface, const PaletteBytes& palette,
                        const std::string& directory, const std::string& fileName) {
-    const std::string path = directory + fileName;
+    const std::string path = InDirectory(directory, fileName);
     if (ReadLightTableFile(path, surface.lightTable.data()) != TableFileStatus::Missing) return;
     host.MessageBox("Could not find " + Quoted(fileName) + ". file Will be created", "Error", MsgButtons::Ok);
     ComputeLightTable(palette.data(), surface.lightTable.data());
@@ -200,7 +209,7 @@ void LoadLightingTable(Host& host, TDIBitmap8& surface, const PaletteBytes& pale
 
 void LoadPaintingTable(Host& host, PaintTable& table, const PaletteBytes& palette,
                        const std::string& directory, const std::string& fileName) {
-    const std::string path = directory + fileName;
+    const std::string path = InDirectory(directory, fileName);
     if (ReadPaintTableFile(path, table) != TableFileStatus::Missing) return;
     host.MessageBox("Could not find " + Quoted(fileName) + ". file Will be created", "Error", MsgButtons::Ok);
     ComputePaintTable(palette.data(), table.data());

@@ -86,11 +86,13 @@ inline std::uint8_t PaintIndex(const PaintTable& table, std::uint16_t code) {
 
 // Start-up steps with the program's messages (title "Error", OK button), shown through `host`.
 //
-// LoadProgramPalette: reads directory + fileName into `palette`. On failure shows
+// The file is fileName in directory (with or without its trailing separator), or fileName itself
+// when that is an absolute path.
+// LoadProgramPalette: reads the file into `palette`. On failure shows
 // "Could not load \"<path>\" - Exiting" and returns false; the caller ends the program with code 1.
 bool LoadProgramPalette(Host& host, const std::string& directory, const std::string& fileName,
                         PaletteBytes& palette);
-// LoadLightingTable: reads directory + fileName into the surface's lighting table. When the file is
+// LoadLightingTable: reads the file into the surface's lighting table. When the file is
 // missing, shows "Could not find \"<fileName>\". file Will be created", computes the table from
 // `palette` and writes it (showing "Could not write Brightness file" when that fails).
 void LoadLightingTable(Host& host, TDIBitmap8& surface, const PaletteBytes& palette,

@@ -127,6 +127,9 @@ class Host {
 
     // Directory of the executable, with a trailing separator; support files live there.
     virtual std::string ProgramDirectory() = 0;
+    // The user's configuration directory for the program's files, with a trailing separator; empty:
+    // the one of the environment (config/SupportPaths.h).
+    virtual std::string UserConfigDirectory() { return {}; }
 };
 
 // The program's error box: `text` under the title "Error" with an OK button.

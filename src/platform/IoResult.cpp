@@ -1,5 +1,10 @@
 #include "platform/IoResult.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
 namespace karst {
 
 IoResult IoResult::Failure(std::string text) {
@@ -29,7 +34,23 @@ IoResult& IoResult::Note(UserMessage message) {
 
 IoResult& IoResult::Fail(std::string text) {
     status_ = IoStatus::Failed;
-    if (!text.empty()) messages_.push_back(UserMessage{std::move(text)});
+    if (text.empty()) return *this;
+    std::vector<UserMessage> kept;
+    std::size_t folded = messages_.size(); // where the failure's one message stands in `kept`
+    for (UserMessage& m : messages_) {
+        if (m.title != "Error") {
+            kept.push_back(std::move(m));
+        } else if (folded == messages_.size()) {
+            folded = kept.size();
+            m.text = text + "\n" + m.text;
+            kept.push_back(std::move(m));
+        } else {
+            kept[folded].text += "\n" + m.text;
+        }
+    }
+    // Nothing to fold into: the caller's words are the failure's one message.
+    if (folded == messages_.size()) kept.push_back(UserMessage{std::move(text)});
+    messages_ = std::move(kept);
     return *this;
 }
 
@@ -50,6 +71,33 @@ std::string IoResult::Text() const {
 void ShowMessages(Host& host, const IoResult& result) {
     for (const UserMessage& m : result.Messages())
         host.MessageBox(m.text, m.title, MsgButtons::Ok, m.icon);
+}
+
+namespace {
+
+std::optional<std::string> WhyUnreadable(const std::string& path) {
+    namespace fs = std::filesystem;
+    if (path.empty()) return "no such file";
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
+        return ec == std::errc::permission_denied ? "permission denied" : "cannot be opened";
+    if (!fs::exists(status)) return "no such file";
+    if (fs::is_directory(status)) return "a directory";
+    if (!fs::is_regular_file(status)) return "not a regular file";
+    errno = 0;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return errno == EACCES || errno == EPERM ? "permission denied" : "cannot be opened";
+    std::fclose(f);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<UserMessage> UnreadableFile(const std::string& path) {
+    const std::optional<std::string> why = WhyUnreadable(path);
+    if (!why) return std::nullopt;
+    return UserMessage{"Cannot read file: " + path + " (" + *why + ")"};
 }
 
 } // namespace karst

@@ -9,6 +9,11 @@
 // has nothing of its own to say about a failure (a file that could not be created) returns a
 // failure without messages, and its caller reports it ("Could not write file: " + name).
 //
+// One failure is one box: the caller's words and the reader's reasons share one message, the
+// caller's line first ("Error Loading file: NAME" then "Error, not an MD2 File"). A file that does
+// not exist or cannot be read is told as such, with its name, by every reader of a model file
+// (UnreadableFile).
+//
 //   IoResult r = LoadNative(model, name);        // Ok, or Failed with the reader's texts
 //   if (!r.Ok()) r.Fail("Error Loading file: " + name);
 //   ShowMessages(host, r);                        // every text once, in order
@@ -17,6 +22,7 @@
 // written and nothing more is said.
 #include "platform/Host.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,7 +56,9 @@ class [[nodiscard]] IoResult {
 
     // Something said on the way that does not change the status (a skin shown blank, a warning).
     IoResult& Note(UserMessage message);
-    // The caller's own words about a failure, after the messages so far; the result is Failed.
+    // The caller's own words about a failure; the result is Failed. The error messages so far (title
+    // "Error") become one with them: the caller's text first, then each of theirs on a line of its
+    // own, so the failure is shown in one box. Other messages (notices) stay as they are.
     IoResult& Fail(std::string text);
     // The messages of a later step appended, and its status taken over.
     IoResult& Then(IoResult later);
@@ -65,5 +73,10 @@ class [[nodiscard]] IoResult {
 
 // Shows each message of the result once, in order, through the host.
 void ShowMessages(Host& host, const IoResult& result);
+
+// Why a file cannot be read, as the user is told it: "Cannot read file: NAME (no such file)", or
+// "(permission denied)", "(a directory)", "(not a regular file)", "(cannot be opened)". Nothing when
+// the file opens for reading.
+std::optional<UserMessage> UnreadableFile(const std::string& path);
 
 } // namespace karst

@@ -1,5 +1,6 @@
 #include "render/CameraView.h"
 
+#include "render/FlatView.h"
 #include "render/PixelTrunc.h"
 #include "render/Rasteriser.h"
 
@@ -263,7 +264,7 @@ void DrawModel(TDIBitmap8& s, const TCompleteModel& m, const CameraOptions& o, c
         if (o.ticks)
             s.Tick(x, y, vertexMode && v.Selected ? kSelectedTickColour : colours[SchemeColour::Tick]);
         else if (vertexMode && v.Selected)
-            s.PutPixel(x, y, colours[SchemeColour::VertexSelection]);
+            DrawVertexDot(s, x, y, o.vertexSize, colours[SchemeColour::VertexSelection]);
     }
 }
 

@@ -34,6 +34,7 @@ struct CameraOptions {
     std::uint8_t origin = 0;        // "Show Origin"
     std::uint8_t ticks = 0;         // "Vertices Ticks"
     std::uint8_t selectionMode = 0; // 0 vertices, 1 faces, 2 bones
+    int vertexSize = 3;             // side of a selected vertex's square, device pixels (FlatView.h)
     double panX = 128.0, panY = 128.0, panZ = 128.0;
     double yaw = 5.1f, pitch = 1.8f, scale = 200.0, distance = 80.0;
     float groundHeight = 0.0f;

@@ -21,6 +21,24 @@ constexpr double kNear = 1 << 16;
 
 } // namespace
 
+int SelectedVertexSize(double devicePixelRatio) {
+    const double side = std::round(kSelectedVertexSize * devicePixelRatio);
+    if (!(side > kSelectedVertexSize)) return kSelectedVertexSize; // also a ratio that is not a number
+    return side < kMaxSelectedVertexSize ? static_cast<int>(side) : kMaxSelectedVertexSize;
+}
+
+void DrawVertexDot(TDIBitmap8& surface, int x, int y, int size, std::uint8_t colour) {
+    const std::int64_t side = std::clamp(size, 1, kMaxSelectedVertexSize);
+    const std::int64_t left = std::int64_t{x} - side / 2, top = std::int64_t{y} - side / 2;
+    const std::int64_t x0 = std::max<std::int64_t>(left, 0);
+    const std::int64_t y0 = std::max<std::int64_t>(top, 0);
+    const std::int64_t x1 = std::min<std::int64_t>(left + side, surface.width);
+    const std::int64_t y1 = std::min<std::int64_t>(top + side, surface.height);
+    for (std::int64_t py = y0; py < y1; ++py)
+        for (std::int64_t px = x0; px < x1; ++px)
+            surface.PutPixel(static_cast<int>(px), static_cast<int>(py), colour);
+}
+
 FlatPixel FlatViewTransform::Project(const Vec3& p) const {
     const float x = m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + ox;
     const float y = m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + oy;
@@ -143,8 +161,8 @@ class WideCanvas {
         return p.x >= -kNear && p.x <= s_.width + kNear && p.y >= -kNear && p.y <= s_.height + kNear;
     }
 
-    void Pixel(const WidePixel& p, std::uint8_t colour) {
-        if (Near(p)) s_.PutPixel(static_cast<int>(p.x), static_cast<int>(p.y), colour);
+    void Dot(const WidePixel& p, int size, std::uint8_t colour) {
+        if (Near(p)) DrawVertexDot(s_, static_cast<int>(p.x), static_cast<int>(p.y), size, colour);
     }
     void Tick(const WidePixel& p, std::uint8_t colour) {
         if (Near(p)) s_.Tick(static_cast<int>(p.x), static_cast<int>(p.y), colour);
@@ -282,7 +300,7 @@ void DrawFlatView(TDIBitmap8& surface, int view, const TCompleteModel& model, co
         if (options.ticks)
             canvas.Tick(px[i], vertexMode && v.Selected ? kSelectedTickColour : colours[SchemeColour::Tick]);
         else if (vertexMode && v.Selected)
-            canvas.Pixel(px[i], colours[SchemeColour::VertexSelection]);
+            canvas.Dot(px[i], options.vertexSize, colours[SchemeColour::VertexSelection]);
     }
 
     auto line = [&](const Vec3& a, const Vec3& b, std::uint8_t colour) {

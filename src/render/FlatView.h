@@ -27,6 +27,17 @@
 
 namespace karst {
 
+// With ticks off, a selected vertex (vertex mode) is a square of the "Vertex Selection" colour, so
+// that it shows on any screen: kSelectedVertexSize device pixels on a side at a device pixel ratio of
+// 1, and 3 x the ratio, rounded, above it (6 at a ratio of 2); never fewer than 3 nor more than
+// kMaxSelectedVertexSize.
+constexpr int kSelectedVertexSize = 3;
+constexpr int kMaxSelectedVertexSize = 64;
+int SelectedVertexSize(double devicePixelRatio);
+// The square of `size` pixels on (x, y): centred for an odd size, reaching one pixel further up and
+// left for an even one. Clipped to the surface.
+void DrawVertexDot(TDIBitmap8& surface, int x, int y, int size, std::uint8_t colour);
+
 // Menu state a flat view reads.
 struct FlatViewOptions {
     bool ticks = false;             // "Vertices Ticks"
@@ -35,6 +46,8 @@ struct FlatViewOptions {
     std::uint8_t normals = 0;       // 0 none, 1 selected faces, 2 all faces
     std::uint8_t selectionMode = 0; // 0 vertices, 1 faces, 2 bones
     bool bonesPage = false;         // the Bones tool page is the active page: bones are drawn
+    // Side of a selected vertex's square, device pixels (SelectedVertexSize).
+    int vertexSize = kSelectedVertexSize;
 };
 
 struct FlatPixel {

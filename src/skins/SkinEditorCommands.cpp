@@ -3,6 +3,7 @@
 #include "skins/SkinEditor.h"
 
 #include "formats/Asc.h"
+#include "formats/Pak.h"
 #include "image/Bmp.h"
 #include "image/Palette.h"
 #include "image/Pcx.h"
@@ -52,13 +53,19 @@ void ReportFailure(Host& host, const IoResult& result, const std::string& fallba
 // A skin image as the PCX reader lays it out (rows top first, each `stride` bytes): a PCX file, or a
 // PNG or TGA file quantised to the program palette as the painting table maps colours.
 IoResult ReadSkinImageFile(TDIBitmap8& image, const std::string& name) {
-    if (!IsPngOrTgaName(name)) return ReadPcx(image, name);
-    InputFile in(name);
-    if (!in.IsOpen()) return IoResult::Failure();
-    if (in.Size() > (std::uint64_t{256} << 20))
-        return IoResult::Failure("The image file is too large: " + name);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.Size()));
-    if (!in.Read(0, bytes.data(), bytes.size())) return IoResult::Failure();
+    constexpr std::uint64_t kMaxImageBytes = std::uint64_t{256} << 20;
+    std::vector<std::uint8_t> bytes;
+    if (SplitArchivePath(name)) { // ARCHIVE.pak:ENTRY
+        if (IoResult read = ReadFileOrArchiveEntry(name, bytes, kMaxImageBytes); !read.Ok()) return read;
+        if (!IsPngOrTgaName(name)) return ReadPcxFromMemory(image, bytes.data(), bytes.size());
+    } else {
+        if (!IsPngOrTgaName(name)) return ReadPcx(image, name);
+        InputFile in(name);
+        if (!in.IsOpen()) return IoResult::Failure();
+        if (in.Size() > kMaxImageBytes) return IoResult::Failure("The image file is too large: " + name);
+        bytes.resize(static_cast<std::size_t>(in.Size()));
+        if (!in.Read(0, bytes.data(), bytes.size())) return IoResult::Failure();
+    }
     IndexedImage decoded;
     IoResult result = DecodeSkinImage(bytes.data(), bytes.size(), ProgramPalette().data(), decoded);
     if (!result.Ok()) return result;
@@ -351,7 +358,7 @@ void SkinEditor::SelectImageClick() {
         ShowError(doc_.Dialogs(), "There are no skins in this model.");
         return;
     }
-    const auto files = doc_.Dialogs().OpenFileDialog(ImageImportRequest(doc_.BasePath));
+    const auto files = doc_.Dialogs().OpenFileDialog(ImageImportRequest(doc_.EffectiveBasePath()));
     if (files.empty()) return;
     TDIBitmap8 image;
     if (const IoResult read = ReadSkinImageFile(image, files.front()); !read.Ok()) {
@@ -386,7 +393,7 @@ void SkinEditor::SelectImageClick() {
 }
 
 bool SkinEditor::ExportImageClick(SkinImageFormat format) {
-    const auto name = doc_.Dialogs().SaveFileDialog(ImageExportRequest(doc_.BasePath, format));
+    const auto name = doc_.Dialogs().SaveFileDialog(ImageExportRequest(doc_.EffectiveBasePath(), format));
     if (!name) return false;
     DrawSkinSurface();
     std::vector<std::uint8_t> bytes;
@@ -410,7 +417,7 @@ bool SkinEditor::ExportImageClick(SkinImageFormat format) {
 
 void SkinEditor::SkinMeshFromAscClick() {
     if (Dragging()) return;
-    const auto files = doc_.Dialogs().OpenFileDialog(SkinMeshRequest(doc_.BasePath, false));
+    const auto files = doc_.Dialogs().OpenFileDialog(SkinMeshRequest(doc_.EffectiveBasePath(), false));
     if (files.empty() || UpperExtension(files.front()) != ".ASC") return;
     TCompleteModel& m = doc_.Main;
     auto record = std::make_unique<SkinVertsUndoNode>("Skin Mesh", m);
@@ -425,7 +432,7 @@ void SkinEditor::SkinMeshFromAscClick() {
 }
 
 bool SkinEditor::SkinMeshToAscClick() {
-    const auto name = doc_.Dialogs().SaveFileDialog(SkinMeshRequest(doc_.BasePath, true));
+    const auto name = doc_.Dialogs().SaveFileDialog(SkinMeshRequest(doc_.EffectiveBasePath(), true));
     if (!name) return false;
     if (!ExportSkinMesh(doc_.Main, *name).Ok()) {
         ShowError(doc_.Dialogs(), "Could not write file: " + *name);

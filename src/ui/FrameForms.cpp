@@ -88,6 +88,7 @@ FrameRowWidgets TCoreFormDialog::AddFrameRow(QWidget* parent, const QString& nam
     row.Edit->setObjectName(name + QStringLiteral("Edit"));
     row.Edit->setMaximumWidth(48);
     row.UpDown = new TUpDown(name + QStringLiteral("UpDown"), parent);
+    row.UpDown->SetBuddy(row.Edit);
     row.Name = ReadOnly(parent, name + QStringLiteral("Name"));
     row.Choose = new QPushButton(QStringLiteral("Choose..."), parent);
     row.Choose->setObjectName(name + QStringLiteral("Choose"));
@@ -125,15 +126,28 @@ void TCoreFormDialog::MirrorRow(const FrameRowWidgets& row, const FrameNumberCon
 
 void TCoreFormDialog::AddBlendRow(QWidget* parent, BlendWidgets& widgets,
                                   const std::function<BlendControls*()>& blend) {
-    widgets.BlendEdit = ReadOnly(parent, QStringLiteral("BlendEdit"));
+    widgets.BlendEdit = new QLineEdit(parent);
+    widgets.BlendEdit->setObjectName(QStringLiteral("BlendEdit"));
     widgets.BlendEdit->setMaximumWidth(40);
     widgets.BlendUpDown = new TUpDown(QStringLiteral("BlendUpDown"), parent);
+    widgets.BlendUpDown->SetBuddy(widgets.BlendEdit);
     widgets.AlignCheck = new QCheckBox(QStringLiteral("Align to Currently Selected Face"), parent);
     widgets.AlignCheck->setObjectName(QStringLiteral("AlignCheck"));
     widgets.AlignCheck->setToolTip(QStringLiteral("Not Implemented"));
     connect(widgets.BlendUpDown, &TUpDown::Clicked, this, [this, blend](int step) {
         Change([&] {
             if (BlendControls* b = blend()) b->StepBlend(step);
+        });
+    });
+    connect(widgets.BlendEdit, &QLineEdit::textEdited, this, [this, blend](const QString& text) {
+        Change([&] {
+            if (BlendControls* b = blend()) b->TextChanged(text.toStdString());
+        });
+    });
+    // The edit shows the factor again when the user leaves it.
+    connect(widgets.BlendEdit, &QLineEdit::editingFinished, this, [this, blend] {
+        Change([&] {
+            if (BlendControls* b = blend()) b->ShowPosition();
         });
     });
 }
@@ -334,6 +348,9 @@ TMoveFrameForm::TMoveFrameForm(QWidget* parent) : TCoreFormDialog("MoveFrameForm
         g->addWidget(row->Choose, r, 4);
         ++r;
     }
+    TargFrame.Name->setMinimumWidth(
+        TargFrame.Name->fontMetrics().horizontalAdvance(QStringLiteral("at the end, after WWWWWWWWWWWWWWW")) +
+        12);
     BeforeFrameRadio = new QRadioButton(QStringLiteral("Before Frame"), content);
     BeforeFrameRadio->setObjectName(QStringLiteral("BeforeFrameRadio"));
     AfterFrameRadio = new QRadioButton(QStringLiteral("After Frame"), content);
@@ -359,6 +376,8 @@ void TMoveFrameForm::Mirror() {
     MirrorRow(SrcBegin, form_->SrcBegin);
     MirrorRow(SrcEnd, form_->SrcEnd);
     MirrorRow(TargFrame, form_->TargFrame);
+    // The target row names where the frames will go, not the frame at the target's number today.
+    SetText(TargFrame.Name, form_->TargetName());
     BeforeFrameRadio->setChecked(!form_->AfterFrameRadio);
     AfterFrameRadio->setChecked(form_->AfterFrameRadio);
     mirroring_ = false;
@@ -512,6 +531,7 @@ TSaveCameraForm::TSaveCameraForm(QWidget* parent)
         e->setObjectName(QString::fromUtf8(edit));
         e->setMaximumWidth(56);
         u = new TUpDown(QString::fromUtf8(upDown), content);
+        u->SetBuddy(e);
         connect(e, &QLineEdit::textEdited, this, [this, changed](const QString& text) {
             if (mirroring_ || !form_) return;
             (form_->*changed)(text.toStdString()); // the edit keeps what is typed until it is left

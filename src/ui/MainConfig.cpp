@@ -126,7 +126,7 @@ ConfigReadStatus TMainForm::LoadPreferencesNow(const std::string& path) {
 }
 
 void TMainForm::ShowConfigWriteFailure(const std::string& path) {
-    CurrentHost().MessageBox(ConfigWriteFailedMessage(path), "Error", MsgButtons::Ok);
+    ShowConfigurationProblem(CurrentHost(), ConfigWriteFailedMessage(path));
 }
 
 // The close sequence writes the key file before its save question, and the settings store and the
@@ -146,6 +146,9 @@ SettingsLinks TMainForm::MakeSettingsLinks() {
     SettingsLinks l;
     l.Undo = &editor_.Undo;
     l.BasePath = &editor_.Doc.BasePath;
+    l.UnconfiguredBasePath = [this] {
+        return karst::EffectiveBasePath(std::string(), editor_.Doc.ModelPath);
+    };
     l.Live = &editor_.Bindings;
     l.Names = &files_;
     l.LightCount = &editor_.LightCount;
@@ -158,8 +161,17 @@ SettingsLinks TMainForm::MakeSettingsLinks() {
     return l;
 }
 
+// Bindings that the user removed down to the last one in the dialog are written as it closes: the
+// close sequence never writes an empty list, so that a key file which merely failed to load is not
+// replaced by an empty one.
 void TMainForm::ConfigureClick() {
+    const bool hadBindings = !KeyFileBytes(editor_.Bindings).empty();
     settings_->Execute();
+    if (hadBindings && KeyFileBytes(editor_.Bindings).empty()) {
+        const ConfigWriteReport r =
+            SaveKeyBindings(dirs_, files_, editor_.Bindings, KeyListState::EmptiedByUser);
+        if (!r.Ok) ShowConfigWriteFailure(r.Path);
+    }
     Repaint();
 }
 

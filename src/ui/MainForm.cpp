@@ -136,23 +136,43 @@ constexpr std::pair<DisplayItem, const char*> kDisplayItems[] = {
     {DisplayItem::AllNorm, "AllNorm"},
 };
 
+// The height of the bottom strip: its classic height, taller only when its font needs more.
+// The strip's two halves on one row when the width has room for both, else one below the other.
+void WrapBottomStrip(QWidget* strip, int width) {
+    auto* left = strip->findChild<QWidget*>(QStringLiteral("BottomStripLeft"));
+    auto* right = strip->findChild<QWidget*>(QStringLiteral("BottomStripRight"));
+    auto* rows = qobject_cast<QGridLayout*>(strip->layout() ? strip->layout()->itemAt(1)->layout() : nullptr);
+    if (!left || !right || !rows) return;
+    const QMargins m = strip->layout()->contentsMargins();
+    const bool oneRow = left->minimumSizeHint().width() + rows->horizontalSpacing() +
+                            right->minimumSizeHint().width() + m.left() + m.right() <=
+                        width;
+    int row = 0, column = 0, span = 0, spanColumns = 0;
+    rows->getItemPosition(rows->indexOf(right), &row, &column, &span, &spanColumns);
+    if ((row == 0) == oneRow) return;
+    rows->removeWidget(right);
+    if (oneRow)
+        rows->addWidget(right, 0, 1);
+    else
+        rows->addWidget(right, 1, 0, 1, 2);
+    rows->activate();
+}
+
+int BottomStripHeight(const QWidget* strip) {
+    const QLayout* l = strip ? strip->layout() : nullptr;
+    return std::max<int>(TMainForm::kBottomPanelHeight, l ? l->minimumSize().height() : 0);
+}
+
 // Whether the window system lets a program move the pointer (Wayland does not).
 bool PlatformWarpsPointer() {
     return !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
 }
 
-// The mail address and web page of the Help menu live in the settings store.
-constexpr const char* kMailSetting = "AuthorMail";
-constexpr const char* kMailDefault = "karst-editor@users.noreply.example.org";
-constexpr const char* kWebSetting = "WebPage";
-constexpr const char* kWebDefault = "https://karst-editor.example.org/";
-constexpr const char* kMailSubject = "Karst: ";
-
 } // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
     setObjectName(QStringLiteral("MainForm"));
-    dirs_ = StandardSupportDirectories(CurrentHost().ProgramDirectory());
+    dirs_ = StandardSupportDirectories(CurrentHost().ProgramDirectory(), CurrentHost().UserConfigDirectory());
     resize(657, 608);
     setMinimumSize(kMinWidth, kMinHeight);
     setAcceptDrops(true);
@@ -238,6 +258,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
     // FormCreate
     editor_.PointerWarpSupported = PlatformWarpsPointer();
     layoutRatio_ = DevicePixelRatio();
+    editor_.DevicePixelRatio = layoutRatio_;
     editor_.Layout.PanelWidth = DeviceLength(panelWidth_, layoutRatio_);
     editor_.Layout.SplitX = 0.5f;
     editor_.Layout.SplitY = 0.5f;
@@ -349,11 +370,9 @@ void TMainForm::BuildMenu() {
         editor_.Doc.ExporttoMD2Click();
         Repaint();
     });
-    connect(Item(exp, "Export to MDL...", "ExporttoMDL", true), &QAction::triggered, this, [this] {
-        if (ConfirmExportWithinLimits(editor_.Doc.Main, EngineGame::Quake, editor_.Doc.CurrentFrame,
-                                      CurrentHost()))
-            editor_.Doc.ExporttoMDLClick();
-    });
+    // The MDL export asks the engine check's question itself.
+    connect(Item(exp, "Export to MDL...", "ExporttoMDL", true), &QAction::triggered, this,
+            [this] { editor_.Doc.ExporttoMDLClick(); });
     Item(exp, "Export Frame to ASC...", "ExportFrametoASC", false);
     Item(exp, "Export Model to ASC...", "ExportModeltoASC", false);
     Item(exp, "Export Frame to 3DS...", "ExportFrameto3DS", false);
@@ -489,11 +508,8 @@ void TMainForm::BuildMenu() {
             [this] { KeywordSearchClick(); });
     help->addSeparator();
     connect(Item(help, "&About...    ", "About", true), &QAction::triggered, this, [this] { AboutClick(); });
-    help->addSeparator();
-    connect(Item(help, "&EMail Author", "EMailAuthor1", true), &QAction::triggered, this,
-            [this] { EMailAuthor1Click(); });
-    connect(Item(help, "&Open Karst Web Page", "OpenKarstWebPage1", true), &QAction::triggered, this,
-            [this] { OpenKarstWebPage1Click(); });
+    // Karst has no mail address or web page of its own to offer, so the menu has no items for them:
+    // the help pages are its documentation.
 }
 
 void TMainForm::BuildSidePanel() {
@@ -674,20 +690,49 @@ void TMainForm::BuildBottomPanel() {
     bottomPanel_->setObjectName(QStringLiteral("BottomPanel"));
     bottomPanel_->setAutoFillBackground(true);
     controls_["BottomPanel"] = bottomPanel_;
+    // The time scroll bar above one row of controls, laid out by Qt: the captions and buttons keep
+    // their whole texts, the read-outs give way (elided) when the window is narrow, and the strip grows
+    // taller only when the font needs it.
+    auto* strip = new QVBoxLayout(bottomPanel_);
+    strip->setContentsMargins(1, 1, 0, 1);
+    strip->setSpacing(1);
     timeScroll_ = new QScrollBar(Qt::Horizontal, bottomPanel_);
     timeScroll_->setObjectName(QStringLiteral("TimeScroll"));
-    timeScroll_->setGeometry(1, 1, 100, 16);
+    timeScroll_->setFixedSize(100, 16);
     timeScroll_->setRange(0, 0);
     controls_["TimeScroll"] = timeScroll_;
-    auto* row = new QWidget(bottomPanel_);
-    row->setGeometry(0, 18, 2000, 22);
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(2, 0, 2, 0);
-    h->setSpacing(4);
-    auto label = [&](const char* name, const char* text, int minWidth = 0) {
-        auto* l = new QLabel(QString::fromUtf8(text), row);
+    strip->addWidget(timeScroll_, 0, Qt::AlignLeft);
+    // Two halves side by side; when the window is too narrow for both (a large font), the second
+    // goes below the first (WrapBottomStrip).
+    auto* rows = new QGridLayout;
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setHorizontalSpacing(4);
+    rows->setVerticalSpacing(1);
+    strip->addLayout(rows, 1);
+    QWidget* row = nullptr;
+    QHBoxLayout* h = nullptr;
+    auto half = [&](const char* name, int column) {
+        row = new QWidget(bottomPanel_);
+        row->setObjectName(QString::fromUtf8(name));
+        rows->addWidget(row, 0, column);
+        h = new QHBoxLayout(row);
+        h->setContentsMargins(column == 0 ? 1 : 0, 0, column == 0 ? 0 : 2, 0);
+        h->setSpacing(4);
+    };
+    half("BottomStripLeft", 0);
+    rows->setColumnStretch(1, 1);
+    auto label = [&](const char* name, const char* text, int preferredWidth = 0) -> QLabel* {
+        QLabel* l = nullptr;
+        if (preferredWidth) {
+            auto* readout = new TElidedLabel(row);
+            readout->setText(QString::fromUtf8(text));
+            readout->MakeReadout(preferredWidth);
+            l = readout;
+        } else {
+            l = new QLabel(QString::fromUtf8(text), row);
+            l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        }
         l->setObjectName(QString::fromUtf8(name));
-        if (minWidth) l->setMinimumWidth(minWidth);
         controls_[name] = l;
         h->addWidget(l);
         return l;
@@ -707,6 +752,7 @@ void TMainForm::BuildBottomPanel() {
         b->setToolTip(QString::fromUtf8(hint));
         b->setCheckable(true);
         b->setEnabled(enabled);
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         controls_[name] = b;
         h->addWidget(b);
         Connect(b, handler);
@@ -714,6 +760,7 @@ void TMainForm::BuildBottomPanel() {
     label("XLabel", "0", 44);
     label("YLabel", "0", 44);
     label("ZLabel", "0", 44);
+    half("BottomStripRight", 1);
     label("SelectedLabel", "0", 28)->setToolTip(QStringLiteral("Selected"));
     label("VisibleLabel", "0", 28)->setToolTip(QStringLiteral("Visible"));
     label("TotalLabel", "0", 28)->setToolTip(QStringLiteral("Total"));
@@ -724,12 +771,15 @@ void TMainForm::BuildBottomPanel() {
     pan->setText(QStringLiteral("Pan Views"));
     pan->setToolTip(QStringLiteral("Set Pan Views mode On/Off"));
     pan->setCheckable(true);
+    pan->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     controls_["PanViewsBut"] = pan;
     h->addWidget(pan);
     auto* object = new QToolButton(row);
     object->setObjectName(QStringLiteral("ObjectBut"));
     object->setText(QStringLiteral("O"));
+    object->setToolTip(QStringLiteral("Select whole connected pieces On/Off"));
     object->setCheckable(true);
+    object->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     controls_["ObjectBut"] = object;
     h->addWidget(object);
     Connect(object, &Editor::ObjectButClick);
@@ -806,7 +856,7 @@ void TMainForm::BuildEffectPanel(TDragPanel* panel) {
 ClientArea TMainForm::Client() const {
     const qreal r = layoutRatio_;
     return {DeviceLength(client_->width(), r), DeviceLength(client_->height(), r),
-            DeviceLength(kBottomPanelHeight, r)};
+            DeviceLength(BottomStripHeight(bottomPanel_), r)};
 }
 
 qreal TMainForm::DevicePixelRatio() const {
@@ -821,13 +871,16 @@ void TMainForm::DevicePixelRatioChanged() {
 void TMainForm::ClientResized() {
     const int w = client_->width();
     const int hgt = client_->height();
-    sidePanel_->setGeometry(0, 0, panelWidth_, hgt - kBottomPanelHeight);
-    bottomPanel_->setGeometry(0, hgt - kBottomPanelHeight, w, kBottomPanelHeight);
+    WrapBottomStrip(bottomPanel_, w);
+    const int strip = BottomStripHeight(bottomPanel_);
+    sidePanel_->setGeometry(0, 0, panelWidth_, hgt - strip);
+    bottomPanel_->setGeometry(0, hgt - strip, w, strip);
     LayoutPanes();
 }
 
 void TMainForm::LayoutPanes() {
     layoutRatio_ = DevicePixelRatio();
+    editor_.DevicePixelRatio = layoutRatio_;
     editor_.Layout.PanelWidth = DeviceLength(panelWidth_, layoutRatio_);
     editor_.Resize(Client());
     RecomputeLayout();
@@ -1388,22 +1441,6 @@ void TMainForm::ContentsClick() {
 }
 void TMainForm::KeywordSearchClick() {
     help_->ShowKeywordSearch();
-}
-
-// The desktop may have no mail program or browser for the address: the user is told instead of
-// nothing happening.
-void TMainForm::EMailAuthor1Click() {
-    Host& host = CurrentHost();
-    const std::string mail = host.ReadSetting(kMailSetting).value_or(kMailDefault);
-    if (!host.OpenUrl("mailto:" + mail +
-                      "?subject=" + QUrl::toPercentEncoding(QString::fromUtf8(kMailSubject)).toStdString()))
-        host.MessageBox("Could not start a mail program for " + mail, "Error", MsgButtons::Ok);
-}
-
-void TMainForm::OpenKarstWebPage1Click() {
-    Host& host = CurrentHost();
-    const std::string page = host.ReadSetting(kWebSetting).value_or(kWebDefault);
-    if (!host.OpenUrl(page)) host.MessageBox("Could not open the web page " + page, "Error", MsgButtons::Ok);
 }
 
 } // namespace karst

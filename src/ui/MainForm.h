@@ -153,8 +153,6 @@ class TMainForm : public QMainWindow, public EditorView {
     void AboutClick();
     void ContentsClick();
     void KeywordSearchClick();
-    void EMailAuthor1Click();
-    void OpenKarstWebPage1Click();
     void ToolPageControlChange(int index);
     void FitButClick();
     // Every pane is drawn again and shown.

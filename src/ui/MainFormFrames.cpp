@@ -67,6 +67,7 @@ void TMainForm::BuildCameraControls(TDragPanel* cam) {
         edit->setMaximumWidth(40);
         edit->installEventFilter(this);
         auto* upDown = new TUpDown(QString::fromUtf8(row.upDown));
+        upDown->SetBuddy(edit);
         g->addWidget(new QLabel(QString::fromUtf8(row.label)), r, 0);
         g->addWidget(edit, r, 1);
         g->addWidget(upDown, r, 2);

@@ -9,13 +9,14 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace karst {
 
 TPressKeyForm::TPressKeyForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("PressKeyForm"));
     setWindowTitle(QStringLiteral("PressKeyForm"));
     setModal(true);
-    setFixedSize(134, 56);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     auto* panel = new QFrame(this);
@@ -34,6 +35,9 @@ TPressKeyForm::TPressKeyForm(QWidget* parent) : QDialog(parent) {
     KeyLabel->setAlignment(Qt::AlignCenter);
     inner->addWidget(prompt);
     inner->addWidget(KeyLabel);
+    // 134 x 56 at the usual fonts; a larger font makes it as large as its texts need.
+    const QSize least = col->minimumSize();
+    setFixedSize(std::max(134, least.width()), std::max(56, least.height()));
     setFocusPolicy(Qt::StrongFocus);
 }
 

@@ -1,9 +1,13 @@
 #include "ui/ProgressForm.h"
 
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace karst {
 
@@ -26,18 +30,24 @@ TProgressForm::TProgressForm(QWidget* parent)
     setObjectName(QStringLiteral("SaveProgressForm"));
     setWindowTitle(QString::fromLatin1(kRestCaption));
     setModal(false);
-    setFixedSize(kClientWidth, kClientHeight);
-
     auto* caption = new QLabel(QStringLiteral("Current Frame:"), this);
-    caption->setGeometry(8, 6, 80, 16);
     FrameLabel = new QLabel(QStringLiteral("-"), this);
     FrameLabel->setObjectName(QStringLiteral("FrameLabel"));
-    FrameLabel->setGeometry(92, 6, kClientWidth - 100, 16);
     ProgressBar = new QProgressBar(this);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     ProgressBar->setRange(0, 100);
     ProgressBar->setValue(0);
-    ProgressBar->setGeometry(8, 28, kClientWidth - 16, 20);
+    auto* row = new QHBoxLayout;
+    row->addWidget(caption);
+    row->addWidget(FrameLabel, 1);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(8, 4, 8, 6);
+    col->setSpacing(4);
+    col->addLayout(row);
+    col->addWidget(ProgressBar);
+    // The classic size at the usual fonts; a larger font makes it as large as its texts need.
+    const QSize least = col->minimumSize();
+    setFixedSize(std::max(kClientWidth, least.width()), std::max(kClientHeight, least.height()));
 }
 
 void StartProgress(QWidget& window, const std::string& caption) {

@@ -7,11 +7,13 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QVBoxLayout>
 
 namespace karst {
 
@@ -20,56 +22,89 @@ TReplaceColorsForm::TReplaceColorsForm(SkinPainter& painter, ReplaceColoursForm&
     setObjectName("ReplaceColorsForm");
     setWindowTitle("Replace Color Range");
     setModal(true);
-    setFixedSize(kClientWidth, kClientHeight);
 
+    // Laid out by Qt: the dialog takes the size its texts need at the font in use, at least the
+    // classic 316 x 157, and cannot be resized.
     GroupBox = new QGroupBox("Replacement Color and Operation", this);
     GroupBox->setObjectName("GroupBox1");
-    GroupBox->setGeometry(8, 4, 300, 116);
+    GroupBox->setMinimumSize(kClientWidth - 16, kClientHeight - 41);
     RangeLabel = new QLabel("Replace the Color Range of Foreground to Background to:", GroupBox);
-    RangeLabel->setGeometry(8, 18, 286, 16);
 
     ColorPanel = new QFrame(GroupBox);
     ColorPanel->setObjectName("ColorPanel");
     ColorPanel->setFrameShape(QFrame::Panel);
     ColorPanel->setFrameShadow(QFrame::Sunken);
     ColorPanel->setAutoFillBackground(true);
-    ColorPanel->setGeometry(8, 40, 64, 64);
+    ColorPanel->setFixedSize(64, 64);
     ColorPanel->setCursor(Qt::PointingHandCursor);
     ColorPanel->installEventFilter(this);
 
     auto* opLabel = new QLabel("Perform what operation:", GroupBox);
-    opLabel->setGeometry(84, 40, 140, 16);
     DrawEffectCombo = new QComboBox(GroupBox);
     DrawEffectCombo->setObjectName("DrawEffectCombo");
     DrawEffectCombo->addItems({"Normal", "Color"});
-    DrawEffectCombo->setGeometry(84, 58, 120, 22);
     auto* opacityLabel = new QLabel("Opacity", GroupBox);
-    opacityLabel->setGeometry(216, 40, 60, 16);
     OpacityEdit = new QLineEdit("100", GroupBox);
     OpacityEdit->setObjectName("OpacityEdit");
-    OpacityEdit->setGeometry(216, 58, 40, 22);
+    // Room for "100" and a little more, whatever the font.
+    OpacityEdit->setMinimumWidth(OpacityEdit->fontMetrics().horizontalAdvance(QStringLiteral("1000")) + 12);
+    OpacityEdit->setMaximumWidth(OpacityEdit->minimumWidth() + 8);
     OpacityUpDown = new QSpinBox(GroupBox);
     OpacityUpDown->setObjectName("OpacityUpDown");
     OpacityUpDown->setRange(0, 100);
     OpacityUpDown->setValue(100);
     OpacityUpDown->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    OpacityUpDown->setGeometry(258, 58, 18, 22);
+    OpacityUpDown->setFixedWidth(18); // its arrows only: the edit beside it shows the number
 
+    auto* operation = new QVBoxLayout;
+    operation->addWidget(opLabel);
+    operation->addWidget(DrawEffectCombo);
+    operation->addStretch(1);
+    auto* opacityRow = new QHBoxLayout;
+    opacityRow->setSpacing(2);
+    opacityRow->addWidget(OpacityEdit);
+    opacityRow->addWidget(OpacityUpDown);
+    auto* opacity = new QVBoxLayout;
+    opacity->addWidget(opacityLabel);
+    opacity->addLayout(opacityRow);
+    opacity->addStretch(1);
+    auto* controls = new QHBoxLayout;
+    controls->setSpacing(12);
+    controls->addWidget(ColorPanel, 0, Qt::AlignTop);
+    controls->addLayout(operation);
+    controls->addLayout(opacity);
+    controls->addStretch(1);
+    auto* group = new QVBoxLayout(GroupBox);
+    group->setContentsMargins(8, 4, 8, 8);
+    group->addWidget(RangeLabel);
+    group->addLayout(controls, 1);
+
+    OkBut = new QPushButton("Ok", this);
+    OkBut->setObjectName("OkBut");
+    OkBut->setDefault(true);
+    CancelBut = new QPushButton("Cancel", this);
+    CancelBut->setObjectName("CancelBut");
+    for (QPushButton* b : {OkBut, CancelBut})
+        b->setMinimumSize(75, 25);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(OkBut);
+    buttons->addWidget(CancelBut);
+
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(8, 4, 8, 6);
+    col->setSpacing(6);
+    col->addWidget(GroupBox, 1);
+    col->addLayout(buttons);
+    col->setSizeConstraint(QLayout::SetFixedSize);
+
+    // The colour list floats over the dialog while a colour is chosen (see SyncControls).
     ColorListBox =
         new TPaletteCells(ReplaceColoursForm::kColourColumns, ReplaceColoursForm::kColourItemHeight,
                           TPaletteCells::Style::Dialog, this);
     ColorListBox->setObjectName("ColorListBox");
-    ColorListBox->setGeometry(8, 4, 300, 148);
     ColorListBox->SetPalette(painter_.Mixer().Palette());
     ColorListBox->hide();
-
-    OkBut = new QPushButton("Ok", this);
-    OkBut->setObjectName("OkBut");
-    OkBut->setGeometry(152, 126, 75, 25);
-    OkBut->setDefault(true);
-    CancelBut = new QPushButton("Cancel", this);
-    CancelBut->setObjectName("CancelBut");
-    CancelBut->setGeometry(233, 126, 75, 25);
 
     ColorListBox->OnClick = [this](int index) {
         state_.ColorListBoxClick(index);
@@ -109,8 +144,12 @@ void TReplaceColorsForm::SyncControls() {
     ColorPanel->setPalette(p);
     ColorListBox->SetPalette(pal);
     ColorListBox->SetSelected(state_.ColorListIndex);
+    if (state_.ColorListVisible) {
+        // Over the whole dialog but its margins.
+        ColorListBox->setGeometry(rect().adjusted(8, 4, -8, -5));
+        ColorListBox->raise();
+    }
     ColorListBox->setVisible(state_.ColorListVisible);
-    if (state_.ColorListVisible) ColorListBox->raise();
     const QSignalBlocker b1(DrawEffectCombo);
     DrawEffectCombo->setCurrentIndex(static_cast<int>(state_.Effect));
     const QSignalBlocker b2(OpacityUpDown);

@@ -22,6 +22,7 @@ class TPaletteCells;
 class TReplaceColorsForm : public QDialog {
     Q_OBJECT
   public:
+    // The smallest size of the dialog; it is laid out for its font and grows as the texts need.
     static constexpr int kClientWidth = 316;
     static constexpr int kClientHeight = 157;
 

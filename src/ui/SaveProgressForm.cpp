@@ -8,13 +8,14 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace karst {
 
 TSaveProgressForm::TSaveProgressForm(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("SaveProgressForm"));
     setWindowTitle(QStringLiteral("Save Progress"));
-    setFixedSize(459, 55);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(6, 4, 6, 4);
     auto* row = new QHBoxLayout;
@@ -27,6 +28,9 @@ TSaveProgressForm::TSaveProgressForm(QWidget* parent)
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     ProgressBar->setRange(0, 100);
     col->addWidget(ProgressBar);
+    // 459 x 55 at the usual fonts; a larger font makes it as large as its texts need.
+    const QSize least = col->minimumSize();
+    setFixedSize(std::max(459, least.width()), std::max(55, least.height()));
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 }

@@ -1,6 +1,7 @@
 #include "ui/SettingsForm.h"
 
 #include "config/KeyFile.h"
+#include "formats/GamePaths.h"
 #include "platform/Host.h"
 #include "render/ColourScheme.h"
 #include "ui/PressKeyForm.h"
@@ -308,15 +309,23 @@ QWidget* TSettingsForm::BuildColoursPage() {
     auto* col = new QVBoxLayout(page);
     ColourScrollBox = new QScrollArea(page);
     ColourScrollBox->setObjectName(QStringLiteral("ColourScrollBox"));
+    // A box and its name on each row, laid out so the names show whole at any font.
     auto* inner = new QWidget;
-    inner->setMinimumSize(220, kSchemeColourCount * kBoxPitch + 8);
+    inner->setMinimumWidth(220);
+    auto* rows = new QGridLayout(inner);
+    rows->setContentsMargins(4, 4, 4, 4);
+    rows->setHorizontalSpacing(7);
+    rows->setVerticalSpacing(kBoxPitch - kBoxSize);
     for (int i = 0; i < kSchemeColourCount; ++i) {
         auto* box = new ColourBox(
             i, [this](int entry, const QPoint& at) { ColourBoxClick(entry, at); }, inner);
+        box->setFixedSize(kBoxSize, kBoxSize);
         ColourBoxes[static_cast<std::size_t>(i)] = box;
         auto* name = new QLabel(Q(SchemeEntries()[static_cast<std::size_t>(i)].name), inner);
-        name->move(40, i * kBoxPitch + 4 + 8);
+        rows->addWidget(box, i, 0);
+        rows->addWidget(name, i, 1);
     }
+    rows->setColumnStretch(1, 1);
     ColourScrollBox->setWidget(inner);
     col->addWidget(ColourScrollBox, 1);
     auto* note = new QPlainTextEdit(page);
@@ -414,8 +423,7 @@ int TSettingsForm::Execute() {
 
 void TSettingsForm::FormShow() {
     cancelling_ = false;
-    PathEdit->setText(links_.BasePath ? Q(*links_.BasePath) : QString());
-    ShowDirectory(PathEdit->text());
+    ShowBasePath();
     ColorListBox->hide();
     savedColours_ = CurrentColourScheme();
     RecolourBoxes();
@@ -570,8 +578,7 @@ void TSettingsForm::LoadPrefButClick() {
         CurrentHost().MessageBox(kCouldNotLoadFileMessage, "Error", MsgButtons::Ok);
     if (s == ConfigReadStatus::CannotOpen || s == ConfigReadStatus::Refused) return;
     // What was loaded is what the dialog now shows, and what Ok keeps and Cancel returns to.
-    PathEdit->setText(links_.BasePath ? Q(*links_.BasePath) : QString());
-    ShowDirectory(PathEdit->text());
+    ShowBasePath();
     FillUndoPages();
     ShowUndoPage(undoPage_);
     savedColours_ = CurrentColourScheme();
@@ -607,6 +614,15 @@ void TSettingsForm::ShowDirectory(const QString& directory) {
     for (int i = 0; i < DriveComboBox->count(); ++i)
         if (directory_.startsWith(DriveComboBox->itemText(i), Qt::CaseInsensitive))
             DriveComboBox->setCurrentIndex(i);
+}
+
+// A configured base path is shown as it is. Without one the field stays empty, so Ok keeps it
+// unconfigured, and shows the directory in effect greyed in its place.
+void TSettingsForm::ShowBasePath() {
+    const std::string stored = links_.BasePath ? *links_.BasePath : std::string();
+    PathEdit->setText(IsConfiguredBasePath(stored) ? Q(stored) : QString());
+    PathEdit->setPlaceholderText(links_.UnconfiguredBasePath ? Q(links_.UnconfiguredBasePath()) : QString());
+    ShowDirectory(PathEdit->text().isEmpty() ? PathEdit->placeholderText() : PathEdit->text());
 }
 
 void TSettingsForm::DirectoryChosen(const QString& directory) {

@@ -55,6 +55,8 @@ class TPressKeyForm;
 struct SettingsLinks {
     UndoLists* Undo = nullptr;
     std::string* BasePath = nullptr;
+    // The base path in effect while none is configured (the model's game directory).
+    std::function<std::string()> UnconfiguredBasePath;
     CommandList* Live = nullptr;
     SupportFileNames* Names = nullptr;
     int* LightCount = nullptr;
@@ -175,6 +177,7 @@ class TSettingsForm : public QDialog {
     void FillCommandList();
     const Action* SelectedCommand() const;
     void ShowDirectory(const QString& directory);
+    void ShowBasePath();
 
     SettingsLinks links_;
     CommandList working_;

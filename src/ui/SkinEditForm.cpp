@@ -3,6 +3,7 @@
 #include "ui/CommandBinding.h"
 #include "ui/Cursors.h"
 #include "ui/DragPanel.h"
+#include "ui/ElidedLabel.h"
 #include "ui/KeyTranslate.h"
 #include "ui/SurfaceImage.h"
 
@@ -113,6 +114,12 @@ void ShowBar(QScrollBar* q, const SkinScrollBar& b) {
     if (q->isVisibleTo(q->parentWidget()) != b.Visible) q->setVisible(b.Visible);
 }
 
+// The height of the bottom strip: its classic height, taller only when its font needs more.
+int BottomStripHeight(const QWidget* strip) {
+    const QLayout* l = strip ? strip->layout() : nullptr;
+    return std::max<int>(TSkinEditForm::kBottomPanelHeight, l ? l->minimumSize().height() : 0);
+}
+
 } // namespace
 
 // The client area: the side panel, the scroll bars and the bottom strip are its children; the skin
@@ -172,6 +179,7 @@ TSkinEditForm::TSkinEditForm(Editor& editor, QWidget* mainWindow)
     BuildMenu();
     BuildSidePanel();
     BuildBottomPanel();
+    setMinimumWidth(std::max(kMinWidth, bottomPanel_->layout()->minimumSize().width()));
 
     horiz_ = new QScrollBar(Qt::Horizontal, client_);
     horiz_->setObjectName(QStringLiteral("HorizScroll"));
@@ -502,16 +510,25 @@ void TSkinEditForm::BuildBottomPanel() {
             b->setVisible(false);
         }
     }
-    // The read-outs give way in a narrow window (cut short, never drawn over the mode buttons).
-    auto readOut = [](QLabel* l) {
-        l->setMinimumWidth(1); // their whole text where there is room, less where there is not
+    // The read-outs and their caption give way in a narrow window: they are elided, never drawn over
+    // the mode buttons or one another. The captions and buttons before them keep their whole texts.
+    auto readOut = [&](const char* name, const char* text, const QString& least = QStringLiteral("\u2026")) {
+        auto* l = new TElidedLabel(bottomPanel_);
+        l->setObjectName(QString::fromUtf8(name));
+        l->setText(QString::fromUtf8(text));
+        l->MakeReadout(1, least);
+        controls_[name] = l;
+        h->addWidget(l);
         return l;
     };
-    readOut(label("Label2", ""));
+    readOut("Label2", "", QString()); // the debug read-out may give way entirely
     h->addStretch(1);
     // A click on the caption or on the read-out measures the unused space.
-    readOut(label("Label1", "Unused Space:"))->installEventFilter(this);
-    readOut(label("SpaceLabel", ""))->installEventFilter(this);
+    readOut("Label1", "Unused Space:")->installEventFilter(this);
+    readOut("SpaceLabel", "")->installEventFilter(this);
+    for (QWidget* w : bottomPanel_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!qobject_cast<TElidedLabel*>(w))
+            w->setSizePolicy(QSizePolicy::Fixed, w->sizePolicy().verticalPolicy());
 }
 
 bool TSkinEditForm::eventFilter(QObject* o, QEvent* e) {
@@ -542,7 +559,7 @@ SkinViewMetrics TSkinEditForm::Metrics() const {
     m.ClientWidth = DeviceLength(client_->width(), r);
     m.ClientHeight = DeviceLength(client_->height(), r);
     m.PanelWidth = DeviceLength(panelWidth_, r);
-    m.BottomPanelHeight = DeviceLength(kBottomPanelHeight, r);
+    m.BottomPanelHeight = DeviceLength(BottomStripHeight(bottomPanel_), r);
     m.VertScrollWidth = DeviceLength(kScrollBarSize, r);
     m.HorizScrollHeight = DeviceLength(kScrollBarSize, r);
     return m;
@@ -550,13 +567,17 @@ SkinViewMetrics TSkinEditForm::Metrics() const {
 
 void TSkinEditForm::ClientResized() {
     if (!bottomPanel_ || !horiz_) return; // still being built
+    // A large font widens the strip's captions and buttons: the window is never narrower than they are.
+    const int least = std::max(kMinWidth, bottomPanel_->layout()->minimumSize().width());
+    if (minimumWidth() != least) setMinimumWidth(least);
     const int w = client_->width(), hgt = client_->height();
     constexpr int s = kScrollBarSize;
-    sidePanel_->setGeometry(0, 0, panelWidth_, std::max(0, hgt - kBottomPanelHeight));
-    bottomPanel_->setGeometry(0, hgt - kBottomPanelHeight, w, kBottomPanelHeight);
-    vert_->setGeometry(w - s, 0, s, std::max(0, hgt - kBottomPanelHeight - s));
-    horiz_->setGeometry(panelWidth_, hgt - kBottomPanelHeight - s, std::max(0, w - panelWidth_ - s), s);
-    corner_->setGeometry(w - s, hgt - kBottomPanelHeight - s, s, s);
+    const int strip = BottomStripHeight(bottomPanel_);
+    sidePanel_->setGeometry(0, 0, panelWidth_, std::max(0, hgt - strip));
+    bottomPanel_->setGeometry(0, hgt - strip, w, strip);
+    vert_->setGeometry(w - s, 0, s, std::max(0, hgt - strip - s));
+    horiz_->setGeometry(panelWidth_, hgt - strip - s, std::max(0, w - panelWidth_ - s), s);
+    corner_->setGeometry(w - s, hgt - strip - s, s, s);
     const SkinViewMetrics m = Metrics();
     Dispatch([&] { Skins().FormResize(m); });
 }

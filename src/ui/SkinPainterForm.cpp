@@ -15,6 +15,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +29,9 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace karst {
 
@@ -95,10 +100,16 @@ QToolButton* MakeToolButton(const QString& text, const char* name, QWidget* pare
     return b;
 }
 
-QLabel* Label(const QString& text, QWidget* parent, int x, int y, int w) {
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, w, 22);
-    return l;
+QLabel* Label(const QString& text, QWidget* parent) {
+    return new QLabel(text, parent);
+}
+
+// The panel's own width (or height): the classic one, more when its contents need it (a large font).
+int PanelLength(const QWidget* panel, int classic, bool width) {
+    const QLayout* l = panel->layout();
+    if (!l) return classic;
+    const QSize least = l->minimumSize();
+    return std::max(classic, width ? least.width() : least.height());
 }
 
 } // namespace
@@ -125,6 +136,14 @@ TSkinPainterForm::TSkinPainterForm(Editor& editor, SkinEditor& skins, SkinPainte
     BuildMenus();
     BuildSidePanel();
     BuildBottomPanel();
+    // The window keeps room for the side panel's contents, at any font.
+    client_->setMinimumSize(PanelLength(side_, SkinPainter::kSidePanelWidth, true),
+                            std::max(side_->layout()->minimumSize().height(),
+                                     PanelLength(bottom_, SkinPainter::kBottomPanelHeight, false)));
+    const QSize least = minimumSizeHint();
+    setMinimumSize(std::max(SkinPainter::kMinTrackWidth, least.width()),
+                   std::max(SkinPainter::kMinTrackHeight, least.height()));
+    resize(size().expandedTo(minimumSize()));
 
     editor_.Undo.Paint.Undos.SetMenuObserver([this](const std::string& caption, bool enabled) {
         UndoMenu->setText(QString::fromStdString(caption));
@@ -186,34 +205,46 @@ void TSkinPainterForm::BuildMenus() {
 }
 
 void TSkinPainterForm::BuildSidePanel() {
+    // Laid out by Qt, so every caption keeps its whole text at any font; the panel is the classic
+    // width or, with a large font, as wide as its contents need (LayoutClient).
     QWidget* s = side_;
     tools_ = new QButtonGroup(this);
     tools_->setExclusive(true);
     DrawBut = MakeToolButton("Draw", "DrawBut", s);
-    DrawBut->setGeometry(4, 4, 60, 22);
     SprayBut = MakeToolButton("Spray", "SprayBut", s);
-    SprayBut->setGeometry(68, 4, 60, 22);
     SprayBut->setEnabled(false);
     FillBut = MakeToolButton("Fill", "FillBut", s);
-    FillBut->setGeometry(132, 4, 60, 22);
     FillBut->setEnabled(false);
+    auto* toolRow = new QHBoxLayout;
+    toolRow->setSpacing(4);
+    for (QToolButton* b : {DrawBut, SprayBut, FillBut}) {
+        b->setMinimumSize(60, std::max(22, b->sizeHint().height()));
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        toolRow->addWidget(b);
+    }
     tools_->addButton(DrawBut, static_cast<int>(PainterTool::Draw));
     tools_->addButton(SprayBut, static_cast<int>(PainterTool::Spray));
     tools_->addButton(FillBut, static_cast<int>(PainterTool::Fill));
 
     ToolPages = new QStackedWidget(s);
     ToolPages->setObjectName("ToolPages");
-    ToolPages->setGeometry(4, 28, 188, 24);
     auto* drawPage = new QWidget;
     drawPage->setObjectName("DrawPage");
-    Label("Brush Size", drawPage, 0, 1, 70);
+    auto* drawRow = new QHBoxLayout(drawPage);
+    drawRow->setContentsMargins(0, 1, 0, 1);
+    drawRow->setSpacing(2);
+    drawRow->addWidget(Label("Brush Size", drawPage));
     DrawBrushSizeEdit = new QLineEdit("1", drawPage);
     DrawBrushSizeEdit->setObjectName("DrawBrushSizeEdit");
-    DrawBrushSizeEdit->setGeometry(74, 1, 40, 22);
+    DrawBrushSizeEdit->setFixedWidth(
+        std::max(40, DrawBrushSizeEdit->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12));
+    drawRow->addWidget(DrawBrushSizeEdit);
     DrawBrushSizeUpDown = new QSpinBox(drawPage);
     DrawBrushSizeUpDown->setObjectName("DrawBrushSizeUpDown");
     DrawBrushSizeUpDown->setRange(1, SkinPainter::kMaxBrushSize);
-    DrawBrushSizeUpDown->setGeometry(116, 1, 18, 22);
+    DrawBrushSizeUpDown->setFixedWidth(18); // its arrows only: the edit beside it shows the number
+    drawRow->addWidget(DrawBrushSizeUpDown);
+    drawRow->addStretch(1);
     ToolPages->addWidget(drawPage);
     auto* sprayPage = new QWidget;
     sprayPage->setObjectName("SprayPage");
@@ -225,53 +256,69 @@ void TSkinPainterForm::BuildSidePanel() {
     ColorListBox = new TPaletteCells(SkinPainter::kColourColumns, SkinPainter::kColourItemHeight,
                                      TPaletteCells::Style::Painter, s);
     ColorListBox->setObjectName("ColorListBox");
-    ColorListBox->setGeometry(4, 54, 17 * 11 + 2, 16 * SkinPainter::kColourItemHeight + 2);
+    ColorListBox->setFixedSize(17 * 11 + 2, 16 * SkinPainter::kColourItemHeight + 2);
 
     CurColPanel = new QFrame(s);
     CurColPanel->setObjectName("CurColPanel");
     BackColPanel = new QFrame(s);
     BackColPanel->setObjectName("BackColPanel");
+    auto* colourRow = new QHBoxLayout;
+    colourRow->setSpacing(8);
     for (QFrame* f : {CurColPanel, BackColPanel}) {
         f->setFrameShape(QFrame::Panel);
         f->setFrameShadow(QFrame::Sunken);
         f->setAutoFillBackground(true);
+        f->setMinimumWidth(90);
+        f->setFixedHeight(20);
+        colourRow->addWidget(f);
     }
-    CurColPanel->setGeometry(4, 218, 90, 20);
-    BackColPanel->setGeometry(102, 218, 90, 20);
 
-    Label("Opacity", s, 4, 240, 46);
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(2);
     OpacityTrack = new QSlider(Qt::Horizontal, s);
     OpacityTrack->setObjectName("OpacityTrack");
     OpacityTrack->setRange(0, 100);
-    OpacityTrack->setGeometry(50, 240, 102, 22);
     OpacityEdit = new QLineEdit("100", s);
     OpacityEdit->setObjectName("OpacityEdit");
-    OpacityEdit->setGeometry(156, 240, 36, 22);
-
-    Label("Fade", s, 4, 264, 46);
     FadeTrack = new QSlider(Qt::Horizontal, s);
     FadeTrack->setObjectName("FadeTrack");
     FadeTrack->setRange(0, 100);
-    FadeTrack->setGeometry(50, 264, 102, 22);
     FadeEdit = new QLineEdit("0", s);
     FadeEdit->setObjectName("FadeEdit");
-    FadeEdit->setGeometry(156, 264, 36, 22);
-
-    Label("Fade To", s, 4, 288, 50);
+    for (QLineEdit* e : {OpacityEdit, FadeEdit})
+        e->setFixedWidth(std::max(36, e->fontMetrics().horizontalAdvance(QStringLiteral("1000")) + 8));
     FadeToCombo = new QComboBox(s);
     FadeToCombo->setObjectName("FadeToCombo");
     FadeToCombo->addItems({"Transparent", "Background", "Both"});
-    FadeToCombo->setGeometry(56, 288, 136, 22);
-
-    Label("Effect", s, 4, 312, 50);
     DrawEffectCombo = new QComboBox(s);
     DrawEffectCombo->setObjectName("DrawEffectCombo");
     DrawEffectCombo->addItems({"Normal", "Color"});
-    DrawEffectCombo->setGeometry(56, 312, 136, 22);
+    grid->addWidget(Label("Opacity", s), 0, 0);
+    grid->addWidget(OpacityTrack, 0, 1);
+    grid->addWidget(OpacityEdit, 0, 2);
+    grid->addWidget(Label("Fade", s), 1, 0);
+    grid->addWidget(FadeTrack, 1, 1);
+    grid->addWidget(FadeEdit, 1, 2);
+    grid->addWidget(Label("Fade To", s), 2, 0);
+    grid->addWidget(FadeToCombo, 2, 1, 1, 2);
+    grid->addWidget(Label("Effect", s), 3, 0);
+    grid->addWidget(DrawEffectCombo, 3, 1, 1, 2);
+    grid->setColumnStretch(1, 1);
 
     CompoundCheck = new QCheckBox("Compund Effect", s);
     CompoundCheck->setObjectName("CompoundCheck");
-    CompoundCheck->setGeometry(4, 336, 188, 20);
+
+    auto* col = new QVBoxLayout(s);
+    col->setContentsMargins(4, 4, 3, 4);
+    col->setSpacing(2);
+    col->addLayout(toolRow);
+    col->addWidget(ToolPages);
+    col->addWidget(ColorListBox, 0, Qt::AlignLeft);
+    col->addLayout(colourRow);
+    col->addLayout(grid);
+    col->addWidget(CompoundCheck);
+    col->addStretch(1);
 
     connect(tools_, &QButtonGroup::idClicked, this, [this](int id) {
         painter_.ToolClick(static_cast<PainterTool>(id));
@@ -300,14 +347,23 @@ void TSkinPainterForm::BuildSidePanel() {
 
 void TSkinPainterForm::BuildBottomPanel() {
     QWidget* b = bottom_;
-    Label("U:", b, 4, 3, 16);
-    ULabel = Label("-", b, 20, 3, 50);
+    auto* row = new QHBoxLayout(b);
+    row->setContentsMargins(4, 3, 4, 3);
+    row->setSpacing(4);
+    row->addWidget(Label("U:", b));
+    ULabel = Label("-", b);
     ULabel->setObjectName("ULabel");
-    Label("V:", b, 74, 3, 16);
-    VLabel = Label("-", b, 90, 3, 50);
+    ULabel->setMinimumWidth(50);
+    row->addWidget(ULabel);
+    row->addWidget(Label("V:", b));
+    VLabel = Label("-", b);
     VLabel->setObjectName("VLabel");
+    VLabel->setMinimumWidth(50);
+    row->addWidget(VLabel);
     PanBut = MakeToolButton("Pan View", "PanBut", b);
-    PanBut->setGeometry(144, 3, 70, 22);
+    PanBut->setMinimumSize(70, 22);
+    row->addWidget(PanBut);
+    row->addStretch(1);
     tools_->addButton(PanBut, static_cast<int>(PainterTool::Pan));
 }
 
@@ -325,7 +381,11 @@ qreal TSkinPainterForm::DevicePixelRatio() const {
 
 void TSkinPainterForm::LayoutClient() {
     const int w = client_->width(), h = client_->height();
-    const int side = SkinPainter::kSidePanelWidth, bottom = SkinPainter::kBottomPanelHeight;
+    const int side = PanelLength(side_, SkinPainter::kSidePanelWidth, true);
+    const int bottom = PanelLength(bottom_, SkinPainter::kBottomPanelHeight, false);
+    // The window keeps room for the side panel's contents.
+    const QSize least(side, std::max(side_->layout()->minimumSize().height(), bottom));
+    if (client_->minimumSize() != least) client_->setMinimumSize(least);
     side_->setGeometry(0, 0, side, h);
     view_->setGeometry(side, 0, std::max(0, w - side), std::max(0, h - bottom));
     bottom_->setGeometry(side, std::max(0, h - bottom), std::max(0, w - side), bottom);

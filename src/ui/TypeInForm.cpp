@@ -4,10 +4,14 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace karst {
 
@@ -42,6 +46,7 @@ TTypeInForm::TTypeInForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
             g->addWidget(new QLabel(QString::fromUtf8(labels[i]), box), i, 0);
             g->addWidget(edit, i, 1);
             edits_[static_cast<std::size_t>(field)] = edit;
+            edit->installEventFilter(this);
             connect(edit, &QLineEdit::textChanged, this, [this, field](const QString& t) {
                 if (!mirroring_) emit EditChanged(field, t);
             });
@@ -95,6 +100,24 @@ void TTypeInForm::Mirror(const TypeInForm& state) {
     } else if (!state.Visible && isVisible()) {
         hide();
     }
+}
+
+bool TTypeInForm::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        auto* edit = qobject_cast<QLineEdit*>(o);
+        if ((key == Qt::Key_Up || key == Qt::Key_Down) && edit && edit->isEnabled() &&
+            std::find(edits_.begin(), edits_.end(), edit) != edits_.end()) {
+            bool ok = false;
+            const double v = edit->text().trimmed().toDouble(&ok);
+            if (ok) {
+                const double stepped = v + (key == Qt::Key_Up ? 1.0 : -1.0);
+                if (std::isfinite(stepped)) edit->setText(QString::number(stepped, 'g', 12));
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
 }
 
 void TTypeInForm::closeEvent(QCloseEvent* e) {

@@ -2,7 +2,8 @@
 // TTypeInForm, "Numeric Typerinerer": the numeric type-in of the Move, Rotate and Scale tools. A tool
 // window kept for the whole run and shown without being modal. It shows the session's type-in state
 // (Mirror) and reports what the user does: an edit's new text (typed or set), a click on "Apply" or on "Use
-// Centre of Selection", and its closing. The main window hands those to the session.
+// Centre of Selection", and its closing. The main window hands those to the session. The Up and Down
+// arrow keys in an edit holding a number step it by one (a new text, reported as typed text is).
 #include "editor/TransformTools.h"
 
 #include <QWidget>
@@ -45,6 +46,7 @@ class TTypeInForm : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
     std::array<QLineEdit*, 6> edits_{};

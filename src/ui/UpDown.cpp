@@ -1,5 +1,7 @@
 #include "ui/UpDown.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -27,7 +29,20 @@ void TUpDown::SetState(int minimum, int maximum, int position) {
     position_ = position;
 }
 
+void TUpDown::SetBuddy(QLineEdit* edit) {
+    if (buddy_) buddy_->removeEventFilter(this);
+    buddy_ = edit;
+    if (buddy_) buddy_->installEventFilter(this);
+}
+
 bool TUpDown::eventFilter(QObject* o, QEvent* e) {
+    if (buddy_ && o == buddy_ && e->type() == QEvent::KeyPress && isEnabled()) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            emit Clicked(key == Qt::Key_Up ? 1 : -1);
+            return true;
+        }
+    }
     if ((o == up_ || o == down_) && e->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
         emit RightReleased();

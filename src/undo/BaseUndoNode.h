@@ -10,7 +10,7 @@
 // record depends on, and the numbering of those elements, are still those; Apply of every record answers no
 // and changes nothing on a model it does not fit, and the list discards such a record unapplied. The same
 // holds for a record whose application would carry a position past the largest float (StaysFinite), since
-// transform records outlive the positions they were made for (a redo record survives new edits).
+// a transform record may meet positions other than those it was made for.
 #include "undo/ModelShape.h"
 #include "undo/UndoContext.h"
 

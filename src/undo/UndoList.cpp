@@ -15,6 +15,12 @@ void UndoList::DiscardOldest() {
 
 void UndoList::Push(std::unique_ptr<BaseUndoNode> record, const TCompleteModel& edited) {
     if (!record) return;
+    if (partner_ && partner_->Count() > 0) partner_->Clear();
+    Add(std::move(record), edited);
+}
+
+void UndoList::Add(std::unique_ptr<BaseUndoNode> record, const TCompleteModel& edited) {
+    if (!record) return;
     record->RememberShape(edited);
     const bool wasEmpty = records_.empty();
     records_.push_front(std::move(record));
@@ -52,7 +58,7 @@ bool UndoList::Undo(const UndoContext& ctx, std::string* refusedCaption) {
     const bool applied = newest->Apply(ctx);
     newest.reset();
     // The reverting record is made for the model as the undo leaves it, so it is pushed afterwards.
-    if (partner_) partner_->Push(std::move(reverting), ctx.Model);
+    if (partner_) partner_->Add(std::move(reverting), ctx.Model);
     UpdateMenu();
     return applied;
 }

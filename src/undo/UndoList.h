@@ -8,14 +8,16 @@
 // record per rule per push:
 //   MaxNodes  after the push, more than MaxNodes records: the oldest is discarded;
 //   MaxSize   then, more than MinNodes records and TotalSize above MaxSize: the oldest is discarded.
-// A new Push does not touch the partner: redo records survive new edits.
+// A new edit empties the partner: Push (a record of a new edit) clears the redo list, so Redo never
+// brings back an edit undone before the edit just made (a shape the model never had). Only the
+// reverting record Undo hands to its partner keeps the partner's other records.
 //
 // Validity: Undo never applies a record that no longer fits the model (BaseUndoNode::Fits: the
 // element or frame counts it depends on, or the numbering of those elements, changed since Push
 // stamped it, e.g. after deleting one vertex and creating another). Such records are discarded from
 // the top without touching the model or the partner list, and the newest record that fits is undone.
-// When that record would carry a position past the largest float (BaseUndoNode::StaysFinite; a redo
-// record meeting positions that new edits moved far out), Undo refuses it: the record is discarded
+// When that record would carry a position past the largest float (BaseUndoNode::StaysFinite; a
+// record meeting positions other than those it was made for), Undo refuses it: the record is discarded
 // unapplied (it would be refused again every time and bar the way to the records behind it), and the
 // model and the partner list stay as they were.
 #include "undo/BaseUndoNode.h"
@@ -48,9 +50,10 @@ class UndoList {
     // Attaches (or with an empty function detaches) the menu item and brings it up to date at once.
     void SetMenuObserver(MenuObserver observer);
 
-    // Adds `record` as the newest and takes ownership. `edited` is the model as the edit left it: the
-    // record is stamped with its counts and numbering and will be applied only while they hold. Then the
-    // limits apply and the menu is updated. A null record is ignored.
+    // The record of a new edit: adds `record` as the newest and takes ownership, and empties the
+    // partner (the redo list). `edited` is the model as the edit left it: the record is stamped with its
+    // counts and numbering and will be applied only while they hold. Then the limits apply and the menu
+    // is updated. A null record is ignored (and leaves the partner as it was).
     void Push(std::unique_ptr<BaseUndoNode> record, const TCompleteModel& edited);
     // Reverts the newest record that fits ctx.Model (discarding stale ones above it): a clone prepared
     // as its reverting record goes onto the partner, the record is applied and destroyed. Answers
@@ -75,6 +78,8 @@ class UndoList {
 
   private:
     void DiscardOldest();
+    // Push without touching the partner: the reverting record of an undo run on the partner.
+    void Add(std::unique_ptr<BaseUndoNode> record, const TCompleteModel& edited);
 
     std::deque<std::unique_ptr<BaseUndoNode>> records_; // newest first
     UndoList* partner_ = nullptr;

@@ -449,7 +449,7 @@ TEST(PreferencesReaderTest, MalformedChunkIsDroppedAndTheRestKept) {
         EXPECT_EQ(p.RecentCount, 5);
         EXPECT_EQ(p.Colours[SchemeColour::Tick], SchemeEntries()[0].defaultIndex);
         EXPECT_EQ(p.MainUndo.MaxNodes, -1);
-        EXPECT_EQ(p.BasePath, "c:/q2play/baseq2/");
+        EXPECT_EQ(p.BasePath, DefaultBasePath());
         EXPECT_EQ(p.GroundHeight, 0.0f);
     }
 }

@@ -70,6 +70,8 @@ TEST(StandardSupportDirectoriesTest, DataDirectoryLiesBesideTheProgramDirectory)
     EXPECT_EQ(d.Program, "/opt/karst/bin/");
     ASSERT_FALSE(d.Data.empty());
     EXPECT_EQ(d.Data[0], "/opt/karst/share/karst/");
+    // The host's configuration directory wins over the environment's.
+    EXPECT_EQ(StandardSupportDirectories("/opt/karst/bin/", "/cfg/Karst").UserConfig, "/cfg/Karst/");
 }
 
 TEST_F(SupportPathsTest, ReadsFromTheFirstPlaceThatHasTheFile) {
@@ -86,13 +88,24 @@ TEST_F(SupportPathsTest, ReadsFromTheFirstPlaceThatHasTheFile) {
     EXPECT_EQ(SupportFileWritePath(dirs_, absolute), absolute);
 }
 
-TEST_F(SupportPathsTest, WritesBackWhereTheFileCameFromWhenWritable) {
-    // Nowhere yet: beside the program, as a portable copy keeps it.
-    EXPECT_EQ(SupportFileWritePath(dirs_, "KARST.CFG"), dirs_.Program + "KARST.CFG");
+TEST_F(SupportPathsTest, WritesAlwaysGoToTheUserConfigDirectory) {
+    // Nowhere yet, beside a writable program, in the data directory, or in the user's directory:
+    // the user's directory, created with its parents.
+    EXPECT_FALSE(fs::exists(root_ / "home"));
+    EXPECT_EQ(SupportFileWritePath(dirs_, "KARST.CFG"), dirs_.UserConfig + "KARST.CFG");
+    EXPECT_TRUE(fs::is_directory(dirs_.UserConfig));
     Touch(dirs_.Program + "KARST.CFG");
-    EXPECT_EQ(SupportFileWritePath(dirs_, "KARST.CFG"), dirs_.Program + "KARST.CFG");
+    Touch(dirs_.Data[0] + "KARST.KEY");
+    EXPECT_EQ(SupportFileWritePath(dirs_, "KARST.CFG"), dirs_.UserConfig + "KARST.CFG");
+    EXPECT_EQ(SupportFileWritePath(dirs_, "KARST.KEY"), dirs_.UserConfig + "KARST.KEY");
     Touch(dirs_.UserConfig + "KARST.CFG");
     EXPECT_EQ(SupportFileWritePath(dirs_, "KARST.CFG"), dirs_.UserConfig + "KARST.CFG");
+    // A relative name with folders gets its folders there too.
+    EXPECT_EQ(SupportFileWritePath(dirs_, "keys/mine.key"), dirs_.UserConfig + "keys/mine.key");
+    EXPECT_TRUE(fs::is_directory(dirs_.UserConfig + "keys"));
+    // Without any known configuration directory, the program directory is all there is.
+    dirs_.UserConfig.clear();
+    EXPECT_EQ(SupportFileWritePath(dirs_, "KARST.CFG"), dirs_.Program + "KARST.CFG");
 }
 
 TEST_F(SupportPathsTest, UnwritablePlacesSendTheFileToTheUserConfigDirectory) {
@@ -108,9 +121,9 @@ TEST_F(SupportPathsTest, UnwritablePlacesSendTheFileToTheUserConfigDirectory) {
 
 TEST_F(SupportPathsTest, TablesAreReadWhereTheyAreAndWrittenWhereTheyMayBe) {
     const std::string name = "QUAKE2.LIG";
-    // Missing everywhere: beside a writable program, else in the user's directory.
+    // Missing everywhere: computed into the user's directory, even beside a writable program.
     SupportFilePlace p = SupportTablePlace(dirs_, name);
-    EXPECT_EQ(p.Directory, dirs_.Program);
+    EXPECT_EQ(p.Directory, dirs_.UserConfig);
     EXPECT_EQ(p.Name, name);
     Touch(dirs_.Data[0] + name);
     MakeProgramDirectoryReadOnly();
@@ -126,7 +139,7 @@ TEST_F(SupportPathsTest, TablesAreReadWhereTheyAreAndWrittenWhereTheyMayBe) {
     EXPECT_EQ(p.Name, "my.lig");
 }
 
-TEST_F(SupportPathsTest, FreshStartSaveAndRestartFromABuildTree) {
+TEST_F(SupportPathsTest, FreshStartSaveAndRestartFromABuildTreeUseTheUserConfigDirectory) {
     const CommandTable table;
     ScriptedHost host;
     SupportFileNames names;
@@ -137,7 +150,7 @@ TEST_F(SupportPathsTest, FreshStartSaveAndRestartFromABuildTree) {
     EXPECT_EQ(r.Preferences.Status, ConfigReadStatus::CannotOpen);
     EXPECT_EQ(r.Keys.Status, ConfigReadStatus::CannotOpen);
     EXPECT_EQ(names.CFGFile, "KARST.CFG");
-    EXPECT_EQ(prefs.BasePath, "c:/q2play/baseq2/");
+    EXPECT_EQ(prefs.BasePath, DefaultBasePath());
     EXPECT_TRUE(keys.Empty());
 
     prefs.Window(PlacedWindow::Main) = {true, 20, 30, 5000, 700, true, false};
@@ -151,8 +164,10 @@ TEST_F(SupportPathsTest, FreshStartSaveAndRestartFromABuildTree) {
     const ConfigWriteReport c = SaveConfiguration(host, dirs_, names, prefs);
     EXPECT_TRUE(k.Ok);
     EXPECT_TRUE(c.Ok);
-    EXPECT_EQ(k.Path, dirs_.Program + "KARST.KEY");
-    EXPECT_EQ(c.Path, dirs_.Program + "KARST.CFG");
+    EXPECT_EQ(k.Path, dirs_.UserConfig + "KARST.KEY");
+    EXPECT_EQ(c.Path, dirs_.UserConfig + "KARST.CFG");
+    EXPECT_FALSE(fs::exists(dirs_.Program + "KARST.KEY"));
+    EXPECT_FALSE(fs::exists(dirs_.Program + "KARST.CFG"));
     EXPECT_EQ(host.settings["CFGFile"], "KARST.CFG");
     EXPECT_EQ(host.settings["PaintFile"], "QUAKE2.PAI");
 
@@ -212,9 +227,60 @@ TEST_F(SupportPathsTest, ConfiguredNamesAreReadAndWritten) {
     CommandList keys(&table);
     LoadConfiguration(host, dirs_, {}, names, prefs, keys);
     keys.AssignKey("Pan", "Main", {'P', false, false, false});
-    EXPECT_EQ(SaveKeyBindings(dirs_, names, keys).Path, dirs_.Program + "mine.key");
-    EXPECT_EQ(SaveConfiguration(host, dirs_, names, prefs).Path, dirs_.Program + "mine.cfg");
+    EXPECT_EQ(SaveKeyBindings(dirs_, names, keys).Path, dirs_.UserConfig + "mine.key");
+    EXPECT_EQ(SaveConfiguration(host, dirs_, names, prefs).Path, dirs_.UserConfig + "mine.cfg");
     CommandList back(&table);
     LoadConfiguration(host, dirs_, {}, names, prefs, back);
     EXPECT_EQ(back, keys);
+}
+
+TEST_F(SupportPathsTest, AWritableInstallKeepsItsProgramDirectoryAsItWas) {
+    // A root or ~/.local install: the program directory is writable, the starter key file is in the
+    // data directory, and an earlier version left its preferences beside the program.
+    const CommandTable table;
+    fs::create_directories(dirs_.Data[0]);
+    ASSERT_TRUE(SaveKeyFile(dirs_.Data[0] + "KARST.KEY", StarterKeyList(table)));
+    Preferences old;
+    old.BasePath = "/old/baseq2/";
+    ASSERT_TRUE(WritePreferences(dirs_.Program + "KARST.CFG", old));
+    ASSERT_TRUE(CanWriteFile(dirs_.Program + "KARST.CFG"));
+    ASSERT_FALSE(fs::exists(root_ / "home")); // the user's directory and its parents do not exist yet
+
+    ScriptedHost host;
+    SupportFileNames names;
+    Preferences prefs;
+    CommandList keys(&table);
+    ConfigurationLoadReport r = LoadConfiguration(host, dirs_, {}, names, prefs, keys);
+    EXPECT_EQ(r.PreferencesPath, dirs_.Program + "KARST.CFG"); // read where it is
+    EXPECT_EQ(prefs.BasePath, "/old/baseq2/");
+    EXPECT_EQ(keys, StarterKeyList(table));
+
+    prefs.BasePath = "/new/baseq2/";
+    keys.AssignKey("Zoom In", "Main", {'I', false, false, false});
+    const ConfigWriteReport k = SaveKeyBindings(dirs_, names, keys);
+    const ConfigWriteReport c = SaveConfiguration(host, dirs_, names, prefs);
+    EXPECT_TRUE(k.Ok && k.Written);
+    EXPECT_TRUE(c.Ok && c.Written);
+    EXPECT_EQ(k.Path, dirs_.UserConfig + "KARST.KEY");
+    EXPECT_EQ(c.Path, dirs_.UserConfig + "KARST.CFG");
+    // Nothing new beside the program or in the data directory.
+    std::vector<std::string> programFiles;
+    for (const auto& e : fs::directory_iterator(dirs_.Program))
+        programFiles.push_back(e.path().filename().string());
+    EXPECT_EQ(programFiles, std::vector<std::string>{"KARST.CFG"});
+    Preferences stillOld;
+    ASSERT_EQ(ReadPreferences(dirs_.Program + "KARST.CFG", stillOld).Status, ConfigReadStatus::Ok);
+    EXPECT_EQ(stillOld.BasePath, "/old/baseq2/");
+    CommandList starter(&table);
+    LoadKeyFile(dirs_.Data[0] + "KARST.KEY", starter);
+    EXPECT_EQ(starter, StarterKeyList(table));
+
+    // The next start reads the user's files first.
+    Preferences again;
+    CommandList keysAgain(&table);
+    r = LoadConfiguration(host, dirs_, {}, names, again, keysAgain);
+    EXPECT_EQ(r.PreferencesPath, dirs_.UserConfig + "KARST.CFG");
+    EXPECT_EQ(r.KeyFilePath, dirs_.UserConfig + "KARST.KEY");
+    EXPECT_EQ(again.BasePath, "/new/baseq2/");
+    EXPECT_EQ(keysAgain, keys);
 }

@@ -44,7 +44,7 @@ cmd="$(printf '%s' "$exec_line" | sed -e "s#^karst-tool#$BIN/karst-tool#" -e "s#
 head -c 8 "$WORK/thumb" | od -An -c | grep -q 'P   N   G' || fail "the thumbnail is not a PNG"
 
 # Manual pages: every command of karst-tool --help and every editor step has its entry.
-for c in $("$BIN/karst-tool" --help | awk '/^Commands:/ {on=1; next} on && /^  [a-z]/ {print $1}'); do
+for c in $("$BIN/karst-tool" --help | awk '/^Commands:/ {on=1; next} on && /^  [a-z]/ {print $1; next} on && !/^  / {on=0}'); do
   grep -q "^\.SS $c\$" "$DOCS/karst-tool.1" || fail "karst-tool.1 has no section for '$c'"
   for s in $("$BIN/karst-tool" "$c" --help | awk '/^Steps:/ {on=1; next} on && /^  [a-z]/ {print $1; next} on && /^[^ ]/ {on=0}'); do
     grep -q "^  $s" "$DOCS/karst-tool.1" || fail "karst-tool.1 lacks the step '$s' of '$c'"

@@ -71,26 +71,26 @@ class DocumentTest : public ::testing::Test {
 TEST_F(DocumentTest, StartsUntitledWithTheStartupModel) {
     EXPECT_EQ(doc.Caption(), "Karst - Untitled");
     EXPECT_EQ(doc.Modified, 0);
-    EXPECT_EQ(doc.BasePath, "c:/q2play/baseq2/");
+    EXPECT_EQ(doc.BasePath, DefaultBasePath());
     EXPECT_EQ(doc.Main.Header.SkinWidth, 256);
     EXPECT_EQ(doc.ShownReference, nullptr);
     EXPECT_FALSE(doc.HasRecentFiles());
 }
 
 TEST_F(DocumentTest, RecentFilesMoveToTopAndTheSixthDropsTheOldest) {
-    for (const char* n : {"a", "b", "c", "d", "e"})
+    for (const char* n : {"/a", "/b", "/c", "/d", "/e"})
         doc.AddRecentFile(n);
-    EXPECT_EQ(doc.RecentFiles, (std::array<std::string, 5>{"e", "d", "c", "b", "a"}));
-    doc.AddRecentFile("c"); // found in the middle: only the entries above it move down
-    EXPECT_EQ(doc.RecentFiles, (std::array<std::string, 5>{"c", "e", "d", "b", "a"}));
-    doc.AddRecentFile("c");
-    EXPECT_EQ(doc.RecentFiles, (std::array<std::string, 5>{"c", "e", "d", "b", "a"}));
-    doc.AddRecentFile("f");
-    EXPECT_EQ(doc.RecentFiles, (std::array<std::string, 5>{"f", "c", "e", "d", "b"}));
-    doc.AddRecentFile("F"); // names compare case-sensitively
-    EXPECT_EQ(doc.RecentFiles[0], "F");
-    EXPECT_EQ(doc.RecentFiles[1], "f");
-    EXPECT_EQ(doc.RecentCaption(1), "&2  f");
+    EXPECT_EQ(doc.RecentFiles, (std::array<std::string, 5>{"/e", "/d", "/c", "/b", "/a"}));
+    doc.AddRecentFile("/c"); // found in the middle: only the entries above it move down
+    EXPECT_EQ(doc.RecentFiles, (std::array<std::string, 5>{"/c", "/e", "/d", "/b", "/a"}));
+    doc.AddRecentFile("/c");
+    EXPECT_EQ(doc.RecentFiles, (std::array<std::string, 5>{"/c", "/e", "/d", "/b", "/a"}));
+    doc.AddRecentFile("/f");
+    EXPECT_EQ(doc.RecentFiles, (std::array<std::string, 5>{"/f", "/c", "/e", "/d", "/b"}));
+    doc.AddRecentFile("/F"); // names compare case-sensitively
+    EXPECT_EQ(doc.RecentFiles[0], "/F");
+    EXPECT_EQ(doc.RecentFiles[1], "/f");
+    EXPECT_EQ(doc.RecentCaption(1), "&2  /f");
 }
 
 TEST_F(DocumentTest, ConfirmDiscardPaths) {
@@ -167,7 +167,7 @@ TEST_F(DocumentTest, KstLoadNamesTheDocumentAndResetsState) {
     EXPECT_TRUE(view.Has("Md2Name " + path));
 }
 
-TEST_F(DocumentTest, ForeignFormatKeepsTheDocumentName) {
+TEST_F(DocumentTest, ForeignFormatNamesTheTitleButSaveAsksForANativeName) {
     // A reader standing in for MD2 that accepts any file.
     ModelFileIo io;
     io.read = [](const std::string&, TCompleteModel& t, const std::string&) {
@@ -177,11 +177,12 @@ TEST_F(DocumentTest, ForeignFormatKeepsTheDocumentName) {
     Document d(view, host, io);
     d.FormCreate();
     EXPECT_TRUE(d.LoadModelFile("/x/tris.MD2", false, d.Main, false));
-    EXPECT_EQ(d.Name, "Untitled");
+    EXPECT_EQ(d.Name, "/x/tris.MD2");
     EXPECT_EQ(d.RecentFiles[0], "/x/tris.MD2");
-    // A later Save asks for a native name.
+    // A later Save asks for a native name, proposing one beside the model.
     d.SaveClick();
     EXPECT_EQ(host.dialogRequests.back().title, "Save to KST File...");
+    EXPECT_EQ(host.dialogRequests.back().initialFileName, "/x/tris.kst");
 }
 
 TEST_F(DocumentTest, SaveAsksOnceThenWritesSilently) {
@@ -191,7 +192,7 @@ TEST_F(DocumentTest, SaveAsksOnceThenWritesSilently) {
     EXPECT_TRUE(doc.SaveClick());
     EXPECT_EQ(host.dialogRequests.size(), 1u);
     EXPECT_EQ(host.dialogRequests[0].defaultExtension, "KST");
-    EXPECT_EQ(host.dialogRequests[0].initialDirectory, "c:/q2play/baseq2/");
+    EXPECT_EQ(host.dialogRequests[0].initialDirectory, DefaultBasePath());
     EXPECT_TRUE(host.dialogRequests[0].overwritePrompt);
     EXPECT_EQ(doc.Modified, 0);
     fs::remove(target);
@@ -242,15 +243,15 @@ TEST_F(DocumentTest, OpenMakesThePreviousModelTheReference) {
     EXPECT_TRUE(postedCaption);
 }
 
-TEST_F(DocumentTest, NewAfterNoStillAsksNextTime) {
+TEST_F(DocumentTest, NewAfterNoDoesNotAskAgainAboutTheEmptyModel) {
     doc.Modified = 1;
     host.answers = {MsgResult::No, MsgResult::No};
     doc.NewClick();
     EXPECT_EQ(doc.Main.Header.SkinWidth, 320);
     EXPECT_EQ(doc.Main.Header.SkinHeight, 200);
-    EXPECT_EQ(doc.Modified, 1);
+    EXPECT_EQ(doc.Modified, 0);
     doc.NewClick();
-    EXPECT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages.size(), 1u);
 }
 
 TEST_F(DocumentTest, CloseWritesKeysBeforeThePromptAndCancelKeepsOpen) {
@@ -430,8 +431,9 @@ TEST_F(DocumentTest, MergeAddsTheFileAndMarksTheDocumentModified) {
     doc.MergeClick();
     EXPECT_EQ(doc.Main.Header.NumVerts, 7);
     EXPECT_EQ(doc.Modified, 0);
-    ASSERT_FALSE(host.messages.empty());
-    EXPECT_EQ(host.messages.back().text, "Error Loading file: " + (dir / "missing.kst").string());
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages.back().text,
+              "Cannot read file: " + (dir / "missing.kst").string() + " (no such file)");
 }
 
 TEST_F(DocumentTest, RecentItemOpensTheClickedFileEvenWhenTheSavePromptShiftsTheList) {

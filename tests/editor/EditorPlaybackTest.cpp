@@ -320,7 +320,9 @@ TEST_F(EditorCameraAnimationTest, SaveCameraAnimationWritesThePlayRangeAsANumber
     EXPECT_EQ(e.SaveCamera.WidthEdit, "2000");
     // The export committed first: frame 1 of the series is the edited one.
     EXPECT_EQ(F(1, 0).Z, 60.0f);
-    EXPECT_TRUE(host.messages.empty());
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text,
+              "Wrote 5 images to " + (dir / "walk0001.bmp").string() + " ... walk0005.bmp");
     EXPECT_EQ(e.Doc.Modified, 0);
 
     // The dialog keeps its values for the next use.

@@ -633,17 +633,16 @@ TEST_F(EditorTest, DragEventsThatWouldNotStayFiniteAreSkippedWhole) {
 }
 
 TEST_F(EditorTest, RedoWhoseResultWouldNotBeFiniteIsRefusedAndDiscarded) {
-    // A redo record survives new edits: the scale by 1e35 that Redo would bring back meets a vertex
-    // moved to 10001 since.
+    // The scale by 1e35 that Redo would bring back meets a vertex that was moved to 10001 since
+    // without a record of its own (a new edit would have emptied the redo list).
     Start({{1, 1, 1}, {2, 2, 2}});
     SelectVerts({0});
     e.ToolButtonClick(ToolButton::Scale);
     e.TypeIn.XEdit = "1e37";
     ASSERT_TRUE(e.ApplyButClick());
     e.UndoClick();
-    e.ToolButtonClick(ToolButton::Move);
-    e.TypeIn.XEdit = "10000";
-    ASSERT_TRUE(e.ApplyButClick());
+    M().Frames[0][0].X = 10001;
+    M().SetWorkFrame(0, -1);
     ASSERT_EQ(e.Undo.Main.Redos.Caption(), "Redo Scale");
     host.messages.clear();
     e.RedoClick();
@@ -654,9 +653,7 @@ TEST_F(EditorTest, RedoWhoseResultWouldNotBeFiniteIsRefusedAndDiscarded) {
     ExpectPos(W(0), 10001, 1, 1);
     EXPECT_EQ(e.Undo.Main.Redos.Count(), 0);
     EXPECT_FALSE(e.Undo.Main.Redos.MenuEnabled());
-    EXPECT_EQ(UndoCaption(), "Undo Move ");
-    e.UndoClick();
-    ExpectPos(W(0), 1, 1, 1);
+    EXPECT_EQ(UndoCaption(), "Undo ");
     EXPECT_EQ(host.messages.size(), 1u);
 }
 

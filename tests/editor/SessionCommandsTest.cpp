@@ -157,13 +157,13 @@ TEST_F(SessionCommandsTest, PreferencesGoIntoTheSessionAndComeBack) {
     EXPECT_EQ(CurrentColourScheme()[SchemeColour::Background], 17);
 
     // A later file joins the three-entry list at the top and the oldest leaves it.
-    e.Doc.AddRecentFile("new.kst");
+    e.Doc.AddRecentFile("/games/new.kst");
     TrimRecentFiles(e.Doc, p.RecentCount);
     Preferences back;
     back.RecentCount = p.RecentCount;
     CollectPreferences(e, back);
     EXPECT_EQ(back.RecentCount, 3);
-    const std::array<std::string, 5> recent = {"new.kst", "a.kst", "b.kst", "", ""};
+    const std::array<std::string, 5> recent = {"/games/new.kst", "a.kst", "b.kst", "", ""};
     EXPECT_EQ(back.RecentFiles, recent);
     EXPECT_EQ(back.BasePath, p.BasePath);
     EXPECT_EQ(back.Grid, true);

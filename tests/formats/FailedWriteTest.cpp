@@ -296,7 +296,8 @@ const WriterCase kCases[] = {
          });
      },
      [](const fs::path& d) {
-         return "Could not write file: " + In(d, "old.asc") + "\nError Saving file: " + In(d, "old.asc") +
+         // One message: the dispatch's words, then the writer's.
+         return "Error Saving file: " + In(d, "old.asc") + "\nCould not write file: " + In(d, "old.asc") +
                 "\n";
      }},
 
@@ -406,23 +407,23 @@ const WriterCase kCases[] = {
      [](const fs::path& d) {
          return Tool(d, {"convert", "in.kst", "old.kst"});
      },
-     [](const fs::path&) { return std::string("Error: Error Saving file: old.kst\n"); }},
+     [](const fs::path&) { return std::string("Error Saving file: old.kst\n"); }},
     {"ToolConvertMd2", "old.md2",
      [](const fs::path& d) {
          return Tool(d, {"convert", "in.kst", "old.md2"});
      },
-     [](const fs::path&) { return std::string("Error: Error Saving file: old.md2\n"); }},
+     [](const fs::path&) { return std::string("Error Saving file: old.md2\n"); }},
     {"ToolConvertMdl", "old.mdl",
      [](const fs::path& d) {
          return Tool(d, {"convert", "in.kst", "old.mdl"});
      },
-     [](const fs::path&) { return std::string("Error: Error Saving file: old.mdl\n"); }},
+     [](const fs::path&) { return std::string("Error Saving file: old.mdl\n"); }},
     {"ToolConvert3ds", "old.3ds",
      [](const fs::path& d) {
          return Tool(d, {"convert", "in.kst", "old.3ds"});
      },
      [](const fs::path&) {
-         return std::string("Error: Could not write file: old.3ds\nError: Error Saving file: old.3ds\n");
+         return std::string("Error Saving file: old.3ds\nCould not write file: old.3ds\n");
      }},
     {"ToolRenderBmp", "old.bmp",
      [](const fs::path& d) {

@@ -96,14 +96,20 @@ TEST_F(ModelFileTest, FailedLoadShowsTheMessageAndKeepsTheModel) {
         ASSERT_TRUE(SaveNative(m, damaged).Ok());
         fs::resize_file(damaged, fs::file_size(damaged) - 1);
     }
-    for (const std::string& path : {Path("missing.kst"), damaged, Path("model.txt"), Path("model.md2")}) {
+    const std::pair<std::string, std::string> cases[] = {
+        {Path("missing.kst"), "Cannot read file: " + Path("missing.kst") + " (no such file)"},
+        {damaged, "Error Loading file: " + damaged},
+        {Path("model.txt"), "Error Loading file: " + Path("model.txt")},
+        {Path("model.md2"), "Cannot read file: " + Path("model.md2") + " (no such file)"},
+    };
+    for (const auto& [path, told] : cases) {
         TCompleteModel target;
         MakeStartupModel(target);
         target.FrameNames[0] = MakeName<kFrameNameSize>("kept");
         const IoResult r = LoadModelFile(path, target, {});
         EXPECT_FALSE(r.Ok()) << path;
-        ASSERT_FALSE(r.Messages().empty()) << path;
-        EXPECT_EQ(r.Messages().back().text, "Error Loading file: " + path);
+        ASSERT_EQ(r.Messages().size(), 1u) << path;
+        EXPECT_EQ(r.Messages().back().text, told);
         EXPECT_EQ(r.Messages().back().title, "Error");
         EXPECT_EQ(NameToString(target.FrameNames[0]), "kept") << path;
         EXPECT_EQ(target.Skins.size(), 1u) << path;
@@ -121,8 +127,8 @@ TEST_F(ModelFileTest, SaveWritesNativeAndReportsFailures) {
     for (const std::string& path : {Path("no/dir/out.kst"), Path("out.txt"), Path("out.lwo")}) {
         const IoResult r = SaveModelFile(path, m, {});
         EXPECT_FALSE(r.Ok()) << path;
-        ASSERT_FALSE(r.Messages().empty()) << path;
-        EXPECT_EQ(r.Messages().back().text, "Error Saving file: " + path);
+        ASSERT_EQ(r.Messages().size(), 1u) << path;
+        EXPECT_EQ(r.Messages().back().text.rfind("Error Saving file: " + path, 0), 0u) << path;
         EXPECT_EQ(r.Messages().back().title, "Error");
         EXPECT_FALSE(fs::exists(path)) << path;
     }

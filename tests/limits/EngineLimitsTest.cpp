@@ -220,6 +220,8 @@ TEST(EngineLimits, ErrorsComeFirstAndTheLastLineCountsThem) {
     m.SkinVerts[0].S = -5;    // warning
     Resize(m, 4, 4, 300, 40); // two errors
     m.Header.SkinWidth = 30;  // error
+    for (auto& skin : m.Skins)
+        skin.resize(30 * 64);
     const auto lines = Report(m, EngineGame::Quake);
     ASSERT_EQ(lines.size(), 5u) << testing::PrintToString(lines);
     for (std::size_t i = 0; i < 3; ++i)
@@ -266,11 +268,15 @@ class CheckToolTest : public ::testing::Test {
 };
 
 TEST_F(CheckToolTest, TheRealModelsAreCleanForQuake2) {
+    // They name no skin: the game loads them, untextured.
+    const std::string unnamed =
+        "warning: the model names no skin file; Quake 2 shows it without a texture (an "
+        "MD2 file holds only the names of its skins)\n0 errors, 1 warning\n";
     for (const char* real : testmodels::kRealMd2Files) {
         EXPECT_EQ(Run(std::string("check '") + real + "'"), 0) << real;
-        EXPECT_EQ(Out(), "0 errors, 0 warnings\n") << real;
+        EXPECT_EQ(Out(), unnamed) << real;
         EXPECT_EQ(Run(std::string("check '") + real + "' --game quake2"), 0) << real;
-        EXPECT_EQ(Out(), "0 errors, 0 warnings\n") << real;
+        EXPECT_EQ(Out(), unnamed) << real;
     }
 }
 

@@ -292,8 +292,9 @@ TEST_F(GameDirectoryTest, ATestPakServesAModelItsSkinAndThePalette) {
     ASSERT_TRUE(LoadNative(converted, Path("out.kst")).Ok());
     EXPECT_EQ(converted.Skins[0], SkinOf(50));
     EXPECT_EQ(Run("convert out.kst '" + pak + ":models/x/new.md2'"), 1);
-    EXPECT_EQ(Err(), "Error: Models are not written into pak archives: " + pak +
-                         ":models/x/new.md2\nError: Error Saving file: " + pak + ":models/x/new.md2\n");
+    EXPECT_EQ(Err(), "Error Saving file: " + pak +
+                         ":models/x/new.md2\nModels are not written into pak archives: " + pak +
+                         ":models/x/new.md2\n");
     ASSERT_EQ(Run("palette '" + pak + ":pics/colormap.pcx' game.pal"), 0) << Err();
     EXPECT_EQ(testmodels::ReadBytes(Path("game.pal")),
               std::vector<std::uint8_t>(gamePalette.begin(), gamePalette.end()));

@@ -76,6 +76,8 @@ struct CommandBuilder {
     std::int32_t triUsed[4096] = {};
     std::int32_t stripVerts[128] = {}, stripSkinVerts[128] = {}, stripTris[128] = {};
     int stripCount = 0;
+    // The skin coordinates the entries are made from (the model's when not given).
+    const std::vector<TSkinVertex>* coordinates = nullptr;
 
     explicit CommandBuilder(const TCompleteModel& model) : m(model) {}
 
@@ -153,7 +155,7 @@ struct CommandBuilder {
                 triUsed[bt[t]] = 1;
             glCmds.push_back(bestFan ? -(bestLen + 2) : bestLen + 2);
             for (int k = 0; k < bestLen + 2; ++k) {
-                const auto& sv = m.SkinVerts[static_cast<std::size_t>(bs[k])];
+                const auto& sv = (coordinates ? *coordinates : m.SkinVerts)[static_cast<std::size_t>(bs[k])];
                 const float s = static_cast<float>((static_cast<double>(sv.S) + 0.5) / m.Header.SkinWidth);
                 const float t = static_cast<float>((static_cast<double>(sv.T) + 0.5) / m.Header.SkinHeight);
                 glCmds.push_back(std::bit_cast<std::int32_t>(s));
@@ -165,9 +167,43 @@ struct CommandBuilder {
     }
 };
 
+// A skin coordinate as both lists store it: 0 outside the skin, otherwise the nearest whole pixel.
+inline float StoredSkinCoordinate(float v, int side) {
+    if (v < 0 || v > static_cast<float>(side) || v != v) return 0;
+    return std::floor(v + 0.5f);
+}
+
+// The scale of coordinates from mn to mx: (mx - mn) / 255 as one float product, unless one of its
+// two float neighbours (the smaller tried first) decodes byte 255 back to exactly mx; then the same
+// choice again for the top that scale decodes to, until the choice stays.
+inline float PackedScale(float mn, float mx) {
+    float top = mx, s = 0;
+    for (int round = 0; round < 5; ++round) {
+        float c = (top - mn) * (1.0f / 255.0f);
+        if (c != 0 && std::isfinite(c)) {
+            const float tries[3] = {c, std::nextafter(c, -INFINITY), std::nextafter(c, INFINITY)};
+            for (float t : tries)
+                if (255.0f * t + mn == top) {
+                    c = t;
+                    break;
+                }
+        }
+        if (round > 0 && c == s) break;
+        s = c;
+        top = 255.0f * s + mn;
+    }
+    return s;
+}
+
 // The MD2 file of a model (skin names as stored).
 inline std::vector<std::uint8_t> EncodeMd2(const TCompleteModel& m) {
+    std::vector<TSkinVertex> stored = m.SkinVerts;
+    for (auto& sv : stored) {
+        sv.S = StoredSkinCoordinate(sv.S, m.Header.SkinWidth);
+        sv.T = StoredSkinCoordinate(sv.T, m.Header.SkinHeight);
+    }
     CommandBuilder cmds(m);
+    cmds.coordinates = &stored;
     cmds.Build();
     const TModelHeader& h = m.Header;
     const std::int32_t frameSize = 40 + 4 * h.NumVerts;
@@ -209,12 +245,9 @@ inline std::vector<std::uint8_t> EncodeMd2(const TCompleteModel& m) {
         }
         out.insert(out.end(), n.begin(), n.end());
     }
-    for (const auto& sv : m.SkinVerts) {
-        float s = sv.S, t = sv.T;
-        if (s < 0 || s > static_cast<float>(h.SkinWidth)) s = 0;
-        if (t < 0 || t > static_cast<float>(h.SkinHeight)) t = 0;
-        PutI16(out, static_cast<std::int16_t>(s));
-        PutI16(out, static_cast<std::int16_t>(t));
+    for (const auto& sv : stored) {
+        PutI16(out, static_cast<std::int16_t>(sv.S));
+        PutI16(out, static_cast<std::int16_t>(sv.T));
     }
     for (const auto& t : m.Tris) {
         for (auto v : t.Verts)
@@ -235,13 +268,13 @@ inline std::vector<std::uint8_t> EncodeMd2(const TCompleteModel& m) {
         const std::vector<std::uint8_t> normals = NormalIndices(m, frame);
         float scale[3];
         for (int a = 0; a < 3; ++a) {
-            scale[a] = (mx[a] - mn[a]) * (1.0f / 255.0f);
+            scale[a] = PackedScale(mn[a], mx[a]);
             if (scale[a] == 0.0f) scale[a] = 1.0f;
         }
         for (float s : scale)
             PutF32(out, s);
         for (float t : mn)
-            PutF32(out, t);
+            PutF32(out, t == 0 ? 0.0f : t); // never -0
         const auto& name = m.FrameNames[static_cast<std::size_t>(f)];
         out.insert(out.end(), name.begin(), name.end());
         for (std::size_t i = 0; i < frame.size(); ++i) {
@@ -281,14 +314,14 @@ inline std::vector<std::uint8_t> EncodeMdl(const TCompleteModel& m) {
         }
     float scale[3];
     for (int a = 0; a < 3; ++a)
-        scale[a] = (mx[a] - mn[a]) * (1.0f / 255.0f);
+        scale[a] = PackedScale(mn[a], mx[a]);
     std::vector<std::uint8_t> out;
     PutI32(out, kIdentMDL);
     PutI32(out, 6);
     for (float s : scale)
         PutF32(out, s);
     for (float o : mn)
-        PutF32(out, o);
+        PutF32(out, o == 0 ? 0.0f : o); // never -0
     PutF32(out, radius);
     for (int i = 0; i < 3; ++i)
         PutF32(out, 0);

@@ -142,12 +142,12 @@ TEST(Md2Reader, RefusesBadFilesAndLeavesTheTargetAsItWas) {
     }
 }
 
-TEST(Md2Reader, MissingFileReadsAsNotMd2) {
+TEST(Md2Reader, MissingFileSaysSo) {
     TCompleteModel m;
     const IoResult r = LoadMD2(m, "/nonexistent/file.md2", "");
     EXPECT_FALSE(r.Ok());
     ASSERT_EQ(r.Messages().size(), 1u);
-    EXPECT_EQ(r.Messages()[0].text, "Error, not an MD2 File");
+    EXPECT_EQ(r.Messages()[0].text, "Cannot read file: /nonexistent/file.md2 (no such file)");
     EXPECT_TRUE(m.Empty);
 }
 
@@ -280,7 +280,7 @@ TEST(Md2Writer, WritesHeaderOffsetsAndSectionsAndUpdatesTheModel) {
     EXPECT_EQ(m.SkinVerts[2].T, 0.0f);
     std::int16_t s1;
     std::memcpy(&s1, &b[68 + 128 + 4], 2);
-    EXPECT_EQ(s1, 12); // truncated
+    EXPECT_EQ(s1, 13); // rounded to the nearest pixel
     EXPECT_TRUE(written.Messages().empty());
 }
 

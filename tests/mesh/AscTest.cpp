@@ -165,7 +165,7 @@ TEST(AscImportTest, LimitsAndUnreadableFilesLeaveTheModelAlone) {
 
     before = Snapshot(m);
     EXPECT_EQ(Refusal(ImportASC(m, "/nonexistent/dir/file.asc", ImportMode::AppendGeometry, 0)),
-              "Could not open file /nonexistent/dir/file.asc");
+              "Cannot read file: /nonexistent/dir/file.asc (no such file)");
     EXPECT_EQ(Refusal(ImportASCText(m, "named object: x", MakeName<16>("x"), ImportMode::AppendGeometry, 0)),
               "Not an ASCII mesh file: a named object has no Tri-mesh. x");
     EXPECT_EQ(Snapshot(m), before);

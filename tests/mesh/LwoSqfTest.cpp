@@ -102,7 +102,7 @@ TEST(SqfImportTest, AppendFrameNeedsMatchingCounts) {
                   ImportMode::AppendFrame, 0)),
               "Incorrect Number of vertices or Triangles");
     EXPECT_EQ(Refusal(ImportSQF(m, dir.File("missing.sqf"), ImportMode::AppendFrame, 0)),
-              "Could not open file " + dir.File("missing.sqf"));
+              "Cannot read file: " + dir.File("missing.sqf") + " (no such file)");
     EXPECT_EQ(Refusal(ImportSQF(m, dir.Write("bad.sqf", "SQF"), ImportMode::AppendFrame, 0)),
               "The SQF file is damaged or cut short: " + dir.File("bad.sqf"));
     EXPECT_EQ(Snapshot(m), before);
@@ -234,7 +234,7 @@ TEST(LwoImportTest, AppendFrameComparesTrianglesThenVertices) {
         Refusal(ImportLWOBytes(m, Lwob(kSix, {{0, 1, 2, 3, 1}}), MakeName<16>("x"), ImportMode::AppendFrame)),
         kLwoVertexMismatch);
     EXPECT_EQ(Refusal(ImportLWO(m, dir.File("none.lwo"), ImportMode::AppendFrame)),
-              "Could not open file " + dir.File("none.lwo"));
+              "Cannot read file: " + dir.File("none.lwo") + " (no such file)");
     EXPECT_EQ(Snapshot(m), before);
 
     const std::vector<Vec3> moved = {{5, 0, 0}, {6, 0, 0}, {6, 1, 0}, {5, 1, 0}};

@@ -147,7 +147,8 @@ TEST(MergeTest, MergeModelReadsModelFilesAndReportsFailures) {
     EXPECT_EQ(refused.Messages()[0].title, "Error");
     const IoResult missing = MergeModel(m, dir.File("missing.kst"), {});
     EXPECT_FALSE(missing.Ok());
-    ASSERT_FALSE(missing.Messages().empty());
-    EXPECT_EQ(missing.Messages().back().text, "Error Loading file: " + dir.File("missing.kst"));
+    ASSERT_EQ(missing.Messages().size(), 1u);
+    EXPECT_EQ(missing.Messages().back().text,
+              "Cannot read file: " + dir.File("missing.kst") + " (no such file)");
     EXPECT_EQ(Snapshot(m), before);
 }

@@ -179,7 +179,7 @@ TEST(ThreeDsImportTest, AppendFrameNeedsMatchingCounts) {
     EXPECT_EQ(NameToString(m.FrameNames[1]), "walk1");
     EXPECT_EQ(m.Frames[1][9].X, 101.0f);
     EXPECT_EQ(Refusal(Import3DS(m, "/nonexistent/x.3ds", ImportMode::AppendFrame)),
-              "Could not open file /nonexistent/x.3ds");
+              "Cannot read file: /nonexistent/x.3ds (no such file)");
 }
 
 namespace {

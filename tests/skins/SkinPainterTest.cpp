@@ -311,8 +311,8 @@ TEST_F(SkinPainterTest, EditsFallBackWhenNotNumbers) {
 
 TEST_F(SkinPainterTest, NewDocumentEmptiesThePaintLists) {
     Click(kX, kY);
-    painter.UndoClick();
     Click(kX, kY);
+    painter.UndoClick();
     ASSERT_EQ(PaintRecords(), 1);
     ASSERT_EQ(e.Undo.Paint.Redos.Count(), 1);
     e.Doc.Modified = 0;

@@ -140,6 +140,8 @@ TEST_F(EditToolTest, EveryStepRunsAsTheEditorDoes) {
          "0 -8 -8 -7\n0 93 -8 -8\n"},
         {"select-verts 0 move 1,0,0 undo print frame 0", "0 -8 -8 -8\n"},
         {"select-verts 0 move 1,0,0 undo redo print frame 0", "0 -7 -8 -8\n"},
+        // A new edit empties the redo list: the undone move is not redone on top of it.
+        {"select-verts 0 move 1,0,0 undo move 0,2,0 redo print frame 0", "0 -8 -6 -8\n"},
         {"frame 1 select-verts 0 move 1,0,0 frame 0 print frame 1", "0 93 -8 -8\n"},
         // Commands of the command table by name, case as FindAction compares it.
         {"command main 'Select All' print selection", "verts: 0-7\n"},
@@ -235,10 +237,6 @@ TEST_F(EditToolTest, RefusedStepsAndUsageErrors) {
         {"select-verts 0 tool move press xy 200,150 left - frame 1", 1,
          "step 4 (frame 1) refused: The editor ignores"},
         {"select-verts 0 tool move press xy 200,150 left - undo", 1, "step 4 (undo) refused"},
-        // A redo record outlives new edits; applied to the moved vertex it would overflow.
-        {"select-verts 0 origin 0,0,0 scale 1e37,100,100 undo move 1e38,0,0 redo", 1,
-         "step 6 (redo) refused: \"Redo Scale\" would move vertices beyond the coordinates a model can "
-         "hold."},
         {"build-face 0,1,8", 1,
          "step 1 (build-face 0,1,8) refused: There is no vertex 8: the model has 8 vertices."},
         {"build-face 0,1,0", 1, "step 1 (build-face 0,1,0) refused: A face needs three different vertices."},
@@ -286,7 +284,7 @@ TEST_F(EditToolTest, RefusedStepsAndUsageErrors) {
         EXPECT_FALSE(fs::exists(Path("out.kst"))) << c.args << ": a refused run writes nothing";
     }
     const Case files[] = {
-        {"edit missing.kst out.kst", 1, "Error Loading file: missing.kst"},
+        {"edit missing.kst out.kst", 1, "Cannot read file: missing.kst (no such file)"},
         {"edit cube.kst no/such/dir/out.kst select all", 1, "Error Saving file: no/such/dir/out.kst"},
         {"edit cube.kst out.kst --script missing.txt", 1, "cannot read the script 'missing.txt'"},
         {"edit cube.kst out.kst --palette missing.pal", 1, "cannot open the palette 'missing.pal'"},

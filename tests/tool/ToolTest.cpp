@@ -46,9 +46,9 @@ TEST_F(ToolTest, ExitStatusesAndMessages) {
         {"info good.kst", 0, "File Name: good.kst\n \nID: 1330660425\n"},
         {"info good.kst --base-path /somewhere", 0, "Number of Frames: 1\n"},
         {"info --base-path=/somewhere good.kst", 0, "Skin Width: 256\n"},
-        {"info GOOD.KST", 1, "Error: Error Loading file: GOOD.KST\n"},
-        {"info missing.kst", 1, "Error: Error Loading file: missing.kst\n"},
-        {"info -- -missing.kst", 1, "Error: Error Loading file: -missing.kst\n"},
+        {"info GOOD.KST", 1, "Error: Cannot read file: GOOD.KST (no such file)\n"},
+        {"info missing.kst", 1, "Error: Cannot read file: missing.kst (no such file)\n"},
+        {"info -- -missing.kst", 1, "Error: Cannot read file: -missing.kst (no such file)\n"},
         {"info model.txt", 2, "'model.txt' has no model file extension"},
         {"info", 2, "karst-tool info: missing argument"},
         {"info good.kst other.kst", 2, "karst-tool info: too many arguments"},
@@ -57,8 +57,8 @@ TEST_F(ToolTest, ExitStatusesAndMessages) {
         {"convert good.kst", 2, "karst-tool convert: missing argument"},
         {"convert good.kst out.xyz", 2, "'out.xyz' has no model file extension"},
         {"convert in.xyz out.kst", 2, "'in.xyz' has no model file extension"},
-        {"convert missing.kst out.kst", 1, "Error: Error Loading file: missing.kst\n"},
-        {"convert good.kst no/such/dir/out.kst", 1, "Error: Error Saving file: no/such/dir/out.kst\n"},
+        {"convert missing.kst out.kst", 1, "Error: Cannot read file: missing.kst (no such file)\n"},
+        {"convert good.kst no/such/dir/out.kst", 1, "Error Saving file: no/such/dir/out.kst\n"},
         {"frobnicate", 2, "karst-tool: unknown command 'frobnicate'"},
     };
     for (const auto& c : cases) {

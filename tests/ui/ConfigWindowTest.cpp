@@ -89,6 +89,7 @@ class ConfigWindowTest : public ::testing::Test {
         fs::remove_all(dir);
         program = dir / "bin";
         config = dir / "config";
+        user = config / "Karst";
         fs::create_directories(program);
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         host.programDirectory = program.string() + "/";
@@ -134,7 +135,7 @@ class ConfigWindowTest : public ::testing::Test {
         Pump();
     }
 
-    fs::path dir, program, config;
+    fs::path dir, program, config, user; // user: where the program writes its files
     ScriptedHost host;
     HostGuard guard{host};
     ColourScheme savedColours;
@@ -404,7 +405,7 @@ TEST_F(ConfigWindowTest, OkTakesTheUndoPagesAndTheBasePath) {
     // Ok wrote the settings store and the preferences file.
     EXPECT_EQ(host.settings["CFGFile"], "KARST.CFG");
     Preferences written;
-    ASSERT_EQ(ReadPreferences((program / "KARST.CFG").string(), written).Status, ConfigReadStatus::Ok);
+    ASSERT_EQ(ReadPreferences((user / "KARST.CFG").string(), written).Status, ConfigReadStatus::Ok);
     EXPECT_EQ(written.MainUndo.MaxNodes, 50);
     EXPECT_EQ(written.BasePath, "/games/quake2/baseq2/");
 
@@ -431,9 +432,9 @@ TEST_F(ConfigWindowTest, CancelKeepsLimitsPathAndNames) {
     s.PrefEdit->setText(QStringLiteral("OTHER.CFG"));
     s.reject(); // the close box and Escape cancel as the Cancel button does
     EXPECT_EQ(form->Undo().Main.Undos.MaxNodes, -1);
-    EXPECT_EQ(form->Doc().BasePath, "c:/q2play/baseq2/");
+    EXPECT_EQ(form->Doc().BasePath, DefaultBasePath());
     EXPECT_EQ(s.PrefEdit->text().toStdString(), "KARST.CFG");
-    EXPECT_FALSE(fs::exists(program / "KARST.CFG"));
+    EXPECT_FALSE(fs::exists(user / "KARST.CFG"));
 }
 
 TEST_F(ConfigWindowTest, AssignedKeysReachTheProgramOnlyOnOk) {
@@ -531,7 +532,7 @@ TEST_F(ConfigWindowTest, ColoursApplyAtOnceAndCancelPutsThemBack) {
     s.ColorListBoxClick(chosen);
     s.OkButClick();
     Preferences written;
-    ASSERT_EQ(ReadPreferences((program / "KARST.CFG").string(), written).Status, ConfigReadStatus::Ok);
+    ASSERT_EQ(ReadPreferences((user / "KARST.CFG").string(), written).Status, ConfigReadStatus::Ok);
     EXPECT_EQ(written.Colours[SchemeColour::Background], chosen);
 }
 
@@ -551,7 +552,7 @@ TEST_F(ConfigWindowTest, LoadNowTakesEffectAndTheDialogShowsWhatWasLoaded) {
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "Error, Could not load File.");
     EXPECT_EQ(host.messages[0].title, "Error");
-    EXPECT_EQ(form->Doc().BasePath, "c:/q2play/baseq2/");
+    EXPECT_EQ(form->Doc().BasePath, DefaultBasePath());
 
     s.PrefEdit->setText(QStringLiteral("OTHER.CFG"));
     s.LoadPrefButClick();
@@ -570,9 +571,10 @@ TEST_F(ConfigWindowTest, LoadNowTakesEffectAndTheDialogShowsWhatWasLoaded) {
     EXPECT_EQ(form->Undo().Main.Undos.MaxNodes, 9);
     EXPECT_EQ(form->Undo().Main.Undos.MaxSize, -1);
 
-    // Cancel after Load Now keeps the loaded colours too.
+    // Cancel after Load Now keeps the loaded colours too. (Ok wrote OTHER.CFG into the user's
+    // directory, which is read before the program directory.)
     other.Colours[SchemeColour::Background] = 43;
-    Write(program / "OTHER.CFG", PreferencesBytes(other));
+    Write(user / "OTHER.CFG", PreferencesBytes(other));
     s.FormShow();
     s.LoadPrefButClick();
     s.reject();
@@ -630,13 +632,13 @@ TEST_F(ConfigWindowTest, CloseWritesTheKeyFileEvenWhenTheSaveQuestionIsCancelled
     form->Doc().Modified = 1;
     host.answers = {MsgResult::Cancel};
     EXPECT_FALSE(form->close());
-    EXPECT_TRUE(fs::exists(program / "KARST.KEY"));
-    EXPECT_FALSE(fs::exists(program / "KARST.CFG")); // the rest waits for a close that goes on
+    EXPECT_TRUE(fs::exists(user / "KARST.KEY"));
+    EXPECT_FALSE(fs::exists(user / "KARST.CFG")); // the rest waits for a close that goes on
     host.answers = {MsgResult::No};
     EXPECT_TRUE(form->close());
-    EXPECT_TRUE(fs::exists(program / "KARST.CFG"));
+    EXPECT_TRUE(fs::exists(user / "KARST.CFG"));
     CommandList back(&TheCommandTable());
-    ASSERT_EQ(LoadKeyFile((program / "KARST.KEY").string(), back).Status, ConfigReadStatus::Ok);
+    ASSERT_EQ(LoadKeyFile((user / "KARST.KEY").string(), back).Status, ConfigReadStatus::Ok);
     ASSERT_EQ(back.Size(), 1u);
     EXPECT_EQ(back.Keystrokes()[0].Command->Name, "Zoom Out");
 }
@@ -649,7 +651,7 @@ TEST_F(ConfigWindowTest, SupportFilesComeFromTheConfiguredNames) {
     // The palette was found under its configured name; the lighting table was computed and written.
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "Could not find \"GAME.LIG\". file Will be created");
-    EXPECT_TRUE(fs::exists(program / "GAME.LIG"));
+    EXPECT_TRUE(fs::exists(user / "GAME.LIG"));
     // A missing palette names the path it was looked for at.
     form.reset();
     host.messages.clear();
@@ -732,7 +734,7 @@ TEST_F(RestartTest, AFreshStartShowsTheDefaults) {
     auto form = Start();
     EXPECT_TRUE(host.messages.empty());
     EXPECT_TRUE(form->Bindings().Empty());
-    EXPECT_EQ(form->Doc().BasePath, "c:/q2play/baseq2/");
+    EXPECT_EQ(form->Doc().BasePath, DefaultBasePath());
     EXPECT_EQ(form->Undo().Main.Undos.MaxNodes, -1);
     EXPECT_EQ(form->Session().ActivePage, ToolPage::Modify);
     EXPECT_EQ(form->SidePanelWidth(), 100);
@@ -741,9 +743,11 @@ TEST_F(RestartTest, AFreshStartShowsTheDefaults) {
 
 TEST_F(RestartTest, RestoresFromABuildTree) {
     const Arranged a = ArrangeAndClose();
-    EXPECT_TRUE(fs::exists(program / "KARST.CFG"));
-    EXPECT_TRUE(fs::exists(program / "KARST.KEY"));
-    EXPECT_FALSE(fs::exists(config / "Karst"));
+    // Everything the program writes goes to the user's directory, none of it beside the program.
+    EXPECT_TRUE(fs::exists(user / "KARST.CFG"));
+    EXPECT_TRUE(fs::exists(user / "KARST.KEY"));
+    EXPECT_FALSE(fs::exists(program / "KARST.CFG"));
+    EXPECT_FALSE(fs::exists(program / "KARST.KEY"));
     ExpectRestored(a);
 }
 
@@ -788,7 +792,7 @@ TEST_F(RestartTest, MaximizedWindowKeepsItsNormalBounds) {
         EXPECT_TRUE(form->close());
     }
     Preferences p;
-    ASSERT_EQ(ReadPreferences((program / "KARST.CFG").string(), p).Status, ConfigReadStatus::Ok);
+    ASSERT_EQ(ReadPreferences((user / "KARST.CFG").string(), p).Status, ConfigReadStatus::Ok);
     const WindowPlacement& w = p.Window(PlacedWindow::Main);
     EXPECT_TRUE(w.Maximized);
     EXPECT_EQ(w.Width, 500);

@@ -298,5 +298,7 @@ TEST_F(FramesWindowTest, SaveCameraAnimationWritesTheSeries) {
     for (int k = 1; k <= kFrames; ++k)
         EXPECT_TRUE(fs::exists(dir / ("anim000" + std::to_string(k) + ".bmp"))) << k;
     EXPECT_FALSE(fs::exists(dir / "anim0005.bmp"));
-    EXPECT_TRUE(host.messages.empty());
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text,
+              "Wrote 4 images to " + (dir / "anim0001.bmp").string() + " ... anim0004.bmp");
 }

@@ -129,7 +129,6 @@ TEST_F(MainFormTest, StartsUntitledWithTheCompleteMenu) {
         {"SyncSkinSelection", "Sync S&kin Selection"},
         {"SaveCameraAnimation", "Save Camera Animation..."},
         {"About", "&About...    "},
-        {"OpenKarstWebPage1", "&Open Karst Web Page"},
     };
     for (const auto& [name, caption] : items) {
         QAction* a = form->Action(name);
@@ -193,9 +192,9 @@ TEST_F(MainFormTest, KstOpenNamesTheWindowAndAForeignNameDoesNot) {
     EXPECT_EQ(form->Doc().Main.Header.NumVerts, 4);
 }
 
-// An MD2 load replaces the model but keeps the document's name (an MD2 file is an export target,
-// not the document). The file is built in code, so the test runs wherever the window does.
-TEST_F(MainFormTest, Md2OpenKeepsTheUntitledCaption) {
+// An MD2 load replaces the model and the window names the file, which Save does not write (it asks
+// for a native name). The file is built in code, so the test runs wherever the window does.
+TEST_F(MainFormTest, Md2OpenNamesTheWindowAfterTheFile) {
     TCompleteModel torus;
     testmodels::MakeTorus(torus, 4, 6, 3, 0, 0);
     const std::vector<std::uint8_t> bytes = literal::EncodeMd2(torus);
@@ -212,8 +211,8 @@ TEST_F(MainFormTest, Md2OpenKeepsTheUntitledCaption) {
     EXPECT_EQ(form->Doc().Main.Header.NumVerts, 24);
     EXPECT_EQ(form->Doc().Main.Header.NumTris, 48);
     EXPECT_EQ(form->Doc().Main.Header.NumFrames, 3);
-    EXPECT_EQ(form->windowTitle().toStdString(), "Karst - Untitled");
-    EXPECT_EQ(form->Doc().Name, "Untitled");
+    EXPECT_EQ(form->windowTitle().toStdString(), "Karst - " + md2.string());
+    EXPECT_EQ(form->Doc().Name, md2.string());
     EXPECT_EQ(form->Doc().RecentFiles[0], md2.string());
 }
 
@@ -227,7 +226,7 @@ TEST_F(MainFormTest, RealMd2FileOpens) {
     Pump();
     ASSERT_EQ(form->Doc().Main.Header.Ident, kIdentMD2);
     EXPECT_GT(form->Doc().Main.Header.NumFrames, 1);
-    EXPECT_EQ(form->windowTitle().toStdString(), "Karst - Untitled");
+    EXPECT_EQ(form->windowTitle().toStdString(), "Karst - " + md2.string());
     EXPECT_EQ(form->Doc().RecentFiles[0], md2.string());
 }
 
@@ -284,6 +283,8 @@ TEST_F(MainFormTest, SavePromptOnNewAndCancelledExit) {
     Pump();
     EXPECT_EQ(form->Doc().Main.Header.SkinWidth, 320);
     EXPECT_EQ(form->windowTitle().toStdString(), "Karst - Untitled");
+    EXPECT_EQ(form->Doc().Modified, 0);
+    form->Doc().Modified = 1; // an edit to the new model
     host.answers = {MsgResult::Cancel};
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
@@ -313,8 +314,11 @@ TEST_F(MainFormTest, MissingLightingTableIsWrittenAndFoundNextTime) {
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].text, "Could not find \"QUAKE2.LIG\". file Will be created");
         EXPECT_EQ(host.messages[0].title, "Error");
-        ASSERT_TRUE(fs::exists(dir / "QUAKE2.LIG"));
-        EXPECT_EQ(fs::file_size(dir / "QUAKE2.LIG"), 65536u);
+        // Computed into the user's configuration directory, not beside the program.
+        const fs::path written = form->SupportPlaces().UserConfig + "QUAKE2.LIG";
+        ASSERT_TRUE(fs::exists(written));
+        EXPECT_EQ(fs::file_size(written), 65536u);
+        EXPECT_FALSE(fs::exists(dir / "QUAKE2.LIG"));
         form->close();
     }
     host.messages.clear();
@@ -503,42 +507,13 @@ TEST_F(MainFormTest, PanelsCollapseAndReorder) {
     EXPECT_EQ(stack->IndexOf(effect), stack->IndexOf(standard) + 1);
 }
 
-// A desktop that cannot open the address: the user is told, once per item.
-TEST_F(MainFormTest, MailAndWebItemsSayWhenTheDesktopCannotOpenThem) {
-    struct NoDesktopHost : ScriptedHost {
-        bool OpenUrl(const std::string& url) override {
-            openedUrls.push_back(url);
-            return false;
-        }
-    } noDesktop;
-    noDesktop.programDirectory = host.programDirectory;
-    HostGuard inner{noDesktop};
-    auto form = Start();
-    noDesktop.messages.clear();
-    form->Action("EMailAuthor1")->trigger();
-    form->Action("OpenKarstWebPage1")->trigger();
-    ASSERT_EQ(noDesktop.openedUrls.size(), 2u);
-    ASSERT_EQ(noDesktop.messages.size(), 2u);
-    EXPECT_EQ(noDesktop.messages[0].text,
-              "Could not start a mail program for karst-editor@users.noreply.example.org");
-    EXPECT_EQ(noDesktop.messages[1].text, "Could not open the web page https://karst-editor.example.org/");
-    for (const RecordedMessage& m : noDesktop.messages) {
-        EXPECT_EQ(m.title, "Error");
-        EXPECT_EQ(m.buttons, MsgButtons::Ok);
-    }
-}
-
 TEST_F(MainFormTest, HelpOpensOurPages) {
     fs::copy(fs::path(KARST_BIN_DIR) / "help", dir / "help");
     auto form = Start();
     form->Action("Contents")->trigger();
     EXPECT_TRUE(form->HelpForm()->isVisible());
     EXPECT_GT(form->HelpForm()->ContentsList->count(), 0);
-    form->Action("EMailAuthor1")->trigger();
-    form->Action("OpenKarstWebPage1")->trigger();
-    ASSERT_EQ(host.openedUrls.size(), 2u);
-    EXPECT_EQ(host.openedUrls[0].rfind("mailto:", 0), 0u);
-    EXPECT_NE(host.openedUrls[0].find("subject=Karst%3A%20"), std::string::npos);
+    EXPECT_TRUE(host.openedUrls.empty());
 }
 
 TEST(SurfaceImageTest, RowsTurnUprightAndColoursComeFromTheTable) {
@@ -1061,7 +1036,7 @@ TEST_F(MainFormTest, MainMenuHasEveryItemWithItsCaption) {
         {"Tools1",
          {"Generate &Header File...", "&Output Bounding Box", "&Memo Window", "Check Model...",
           "&Numeric Type In...", "Save Camera Animation..."}},
-        {"Help1", {"&Contents", "&Keyword Search", "&About...    ", "&EMail Author", "&Open Karst Web Page"}},
+        {"Help1", {"&Contents", "&Keyword Search", "&About...    "}},
     };
     const QList<QAction*> bar = form->menuBar()->actions();
     ASSERT_EQ(bar.size(), 6);

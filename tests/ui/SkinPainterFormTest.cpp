@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -196,7 +197,10 @@ TEST(ReplaceColorsFormTest, DialogControlsAndOk) {
     state.Effect = DrawEffect::Normal;
     TReplaceColorsForm dialog(painter, state);
     EXPECT_EQ(dialog.windowTitle(), "Replace Color Range");
-    EXPECT_EQ(dialog.size(), QSize(316, 157));
+    // Laid out for its font: never smaller than the classic 316 x 157.
+    dialog.layout()->activate();
+    EXPECT_GE(dialog.width(), TReplaceColorsForm::kClientWidth);
+    EXPECT_GE(dialog.height(), TReplaceColorsForm::kClientHeight);
     EXPECT_EQ(dialog.OkBut->text(), "Ok");
     EXPECT_EQ(dialog.CancelBut->text(), "Cancel");
     EXPECT_EQ(dialog.OpacityEdit->text(), "100");

@@ -160,7 +160,7 @@ TEST(UndoListTest, UndoOnAnEmptyListDoesNothing) {
     EXPECT_EQ(ModelDiff(m, copy, 0), "");
 }
 
-TEST(UndoListTest, RedoSurvivesANewEditAndRevertsTheOldUndoOnTopOfIt) {
+TEST(UndoListTest, ANewEditEmptiesTheRedoListSoTheOldUndoIsNotRevertedOnTopOfIt) {
     TCompleteModel m;
     MakeFixture(m);
     UndoPair pair;
@@ -177,14 +177,15 @@ TEST(UndoListTest, RedoSurvivesANewEditAndRevertsTheOldUndoOnTopOfIt) {
     move->Invert();
     pair.Undos.Push(std::move(move), m);
     m.SetWorkFrame(kFixtureFrame, -1);
-    EXPECT_EQ(pair.Redos.Count(), 1);
+    EXPECT_EQ(pair.Redos.Count(), 0);
+    EXPECT_EQ(pair.Redos.Caption(), "Redo ");
     const float movedX = m.WorkVerts[0].X;
 
-    RunMainUndoCommand(pair.Redos, ctx);
-    EXPECT_EQ(Flags(m, 0), (std::vector<std::uint8_t>{0, 1, 0, 0, 1, 0}));
+    EXPECT_FALSE(RunMainUndoCommand(pair.Redos, ctx));
+    EXPECT_EQ(Flags(m, 0), (std::vector<std::uint8_t>{1, 0, 1, 0, 0, 0}));
     EXPECT_EQ(m.WorkVerts[0].X, movedX);
-    ASSERT_EQ(pair.Undos.Count(), 2);
-    EXPECT_EQ(pair.Undos.Newest()->Name(), "Select");
+    ASSERT_EQ(pair.Undos.Count(), 1);
+    EXPECT_EQ(pair.Undos.Newest()->Name(), "Move ");
 }
 
 TEST(UndoListTest, ThreePairsWithTheirPrefixes) {

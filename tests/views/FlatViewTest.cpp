@@ -114,7 +114,7 @@ TEST_F(FlatViewDraw, VertexMarks) {
         int tickPixels, tickSelected, dot;
     } cases[] = {
         {false, false, true, 0, 0, 0, 0}, // ticks off: unselected vertices are invisible
-        {false, true, true, 0, 0, 0, 1},  // a selected vertex is one pixel
+        {false, true, true, 0, 0, 0, 9},  // a selected vertex is a 3 x 3 square
         {false, true, true, 1, 0, 0, 0},  // ...only in vertex mode
         {true, false, true, 0, 7, 0, 0},  // a tick covers x-2..x+1 and y-2..y+1 (7 pixels)
         {true, true, true, 0, 0, 7, 0},   // selected: the fixed index 221

@@ -1,6 +1,9 @@
 #include "app/tool/ToolCommands.h"
 #include "app/tool/ToolHost.h"
 #include "app/tool/ToolOptions.h"
+#include "editor/MeshCommandFlow.h"
+#include "formats/EngineLimits.h"
+#include "formats/GamePaths.h"
 #include "formats/ModelFile.h"
 
 #include <charconv>
@@ -33,11 +36,15 @@ static bool MeshExportOptions(const ParsedArgs& parsed, ModelIoOptions& io) {
 }
 
 static int RunConvert(const std::vector<std::string>& args, Host& host) {
-    const ArgsRule rule{
-        "convert",
-        {{"--base-path", true}, {"--frame", true}, {"--all-frames", false}, {"--names", true}},
-        2,
-        2};
+    const ArgsRule rule{"convert",
+                        {{"--base-path", true},
+                         {"--frame", true},
+                         {"--all-frames", false},
+                         {"--names", true},
+                         {"--strict", false},
+                         {"--no-skins", false}},
+                        2,
+                        2};
     const auto parsed = ParseArgs(args, rule, std::cerr);
     if (!parsed) return kExitUsage;
     const std::string& in = parsed->positional[0];
@@ -54,18 +61,51 @@ static int RunConvert(const std::vector<std::string>& args, Host& host) {
     AskThrough(host, io);
     TCompleteModel model;
     if (!Reported(host, LoadModelFile(in, model, io))) return kExitFailure;
+    const ModelFileKind kind = ModelFileKindOf(out);
+    if (kind == ModelFileKind::Md2 || kind == ModelFileKind::Mdl) {
+        // What the game refuses is said before anything is written; --strict writes nothing then.
+        // What the writer itself refuses is an error either way (the writer then says so too).
+        const EngineGame game = EngineGameForFile(out);
+        const std::vector<LimitProblem> problems = CheckEngineLimits(model, game);
+        const bool strict = parsed->Has("--strict");
+        for (const LimitProblem& p : problems)
+            if (p.error)
+                std::cerr << "karst-tool convert: " << (strict || p.unwritable ? "error: " : "warning: ")
+                          << p.text << "\n";
+        if (strict && HasLimitErrors(problems)) {
+            std::cerr << "karst-tool convert: " << EngineGameName(game) << " would not load " << out
+                      << "; nothing written (--strict)\n";
+            return kExitFailure;
+        }
+        // The MDL writer's questions (no frames, skins ...) are among the errors just told.
+        if (kind == ModelFileKind::Mdl) io.confirm = nullptr;
+    }
     if (!Reported(host, SaveModelFile(out, model, io))) return kExitFailure;
+    if (kind == ModelFileKind::Md2 && !parsed->Has("--no-skins") &&
+        !Reported(host, WriteExportedSkinFiles(model, EffectiveBasePath(io.basePath, out), host)))
+        return kExitFailure;
     return kExitOk;
 }
 
 ToolCommand ConvertCommand() {
     return {"convert", "convert a model file to another format",
-            "Usage: karst-tool convert IN OUT [--base-path DIR] [--frame N | --all-frames [--names KIND]]\n\n"
+            "Usage: karst-tool convert IN OUT [--base-path DIR] [--strict] [--no-skins]\n"
+            "                          [--frame N | --all-frames [--names KIND]]\n\n"
             "Loads IN and saves it as OUT; the formats are chosen by the file extensions. OUT is\n"
             "replaced only once it has been written completely. Mesh files (.asc, .3ds, .lwo, .sqf) are\n"
             "read as their geometry added to an empty model; .asc and .3ds files hold one frame.\n\n"
+            "An .md2 or .mdl OUT is checked first as karst-tool check checks it (Quake 2 for .md2, Quake\n"
+            "for .mdl): what the game would refuse is printed on stderr as \"warning: \" lines and OUT is\n"
+            "written all the same, unless --strict is given; what the writer itself cannot write (an MD2\n"
+            "of more than 4096 faces ...) is an \"error: \" line and nothing is written.\n\n"
+            "An MD2 file holds only the names of its skins: each named skin whose file is missing under\n"
+            "the base path is written there as a PCX image in the program palette; a file with other\n"
+            "pixels is replaced (the question is printed and answered yes), an identical one is left\n"
+            "alone.\n\n"
             "Options:\n"
             "  --base-path DIR  the game's base directory, where MD2 skin names are looked up and written\n"
+            "  --strict         refuse a model the game would not load: exit status 1, nothing written\n"
+            "  --no-skins       write no skin files for an MD2 OUT\n"
             "  --frame N        the frame written to an .asc or .3ds file (default 0, the first)\n"
             "  --all-frames     write every frame to its own .asc or .3ds file, named by --names:\n"
             "  --names number   OUT without its extension plus the zero-padded frame number (default)\n"

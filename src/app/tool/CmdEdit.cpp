@@ -4,10 +4,12 @@
 // karst-tool skin runs the same way with the skin editor's steps only.
 #include "app/tool/ToolCommands.h"
 #include "app/tool/ToolHost.h"
+#include "app/tool/ToolOptions.h"
 #include "editor/EditSkinSteps.h"
 #include "editor/EditSteps.h"
 #include "editor/SessionCommands.h"
 #include "formats/ModelFile.h"
+#include "formats/Pak.h"
 #include "image/Palette.h"
 #include "platform/FileAccess.h"
 #include "platform/Host.h"
@@ -78,8 +80,18 @@ std::optional<EditArgs> ScanArgs(const StepsCommand& c, const std::vector<std::s
 }
 
 bool ReadScript(const StepsCommand& c, const std::string& name, std::string& text) {
-    InputFile file(name);
     std::vector<std::uint8_t> bytes;
+    if (SplitArchivePath(name)) { // ARCHIVE.pak:ENTRY
+        const IoResult read = ReadInputFile(name, bytes, kMaxScriptBytes);
+        if (!read.Ok()) {
+            std::cerr << "karst-tool " << c.name << ": cannot read the script '" << name << "'"
+                      << (read.Messages().empty() ? "" : ": " + read.Messages().front().text) << "\n";
+            return false;
+        }
+        text.assign(bytes.begin(), bytes.end());
+        return true;
+    }
+    InputFile file(name);
     if (!file.IsOpen() || !file.ReadAll(bytes, kMaxScriptBytes)) {
         std::cerr << "karst-tool " << c.name << ": cannot read the script '" << name << "'"
                   << (file.IsOpen() ? " (larger than 16 MiB)" : "") << "\n";
@@ -118,7 +130,7 @@ int RunSteps(const StepsCommand& c, const std::vector<std::string>& args, Host& 
     // palette is no reason to stop, while a palette named on the command line must be there.
     PaletteBytes palette{};
     const std::string paletteFile = a.palette.value_or(host.ProgramDirectory() + "QUAKE2.PAL");
-    if (ReadPaletteFile(paletteFile, palette) == TableFileStatus::Missing && a.palette) {
+    if (ReadPaletteInput(paletteFile, palette) == TableFileStatus::Missing && a.palette) {
         std::cerr << "karst-tool " << c.name << ": cannot open the palette '" << paletteFile << "'\n";
         return kExitFailure;
     }
@@ -132,6 +144,7 @@ int RunSteps(const StepsCommand& c, const std::vector<std::string>& args, Host& 
     EditSession session(std::cout);
     session.SetPalette(palette.data());
     if (a.basePath) session.Ed().Doc.BasePath = *a.basePath;
+    session.Ed().Doc.ModelPath = a.in;
     session.Start(model);
     for (const EditStep& step : steps) {
         const StepResult r = RunEditStep(session, step);

@@ -28,13 +28,13 @@ static int RunImage(const std::vector<std::string>& args, Host& host) {
     const std::string paletteFile = parsed->ValueOr(
         "--palette", SupportFileReadPath(StandardSupportDirectories(host.ProgramDirectory()), "QUAKE2.PAL"));
     PaletteBytes palette{};
-    if (ReadPaletteFile(paletteFile, palette) == TableFileStatus::Missing) {
+    if (ReadPaletteInput(paletteFile, palette) == TableFileStatus::Missing) {
         std::cerr << "karst-tool image: cannot open the palette '" << paletteFile << "'\n";
         return kExitFailure;
     }
 
     TDIBitmap8 image;
-    if (!Reported(host, ReadPcx(image, inFile))) {
+    if (!Reported(host, ReadPcxInput(image, inFile))) {
         std::cerr << "karst-tool image: cannot read '" << inFile << "'\n";
         return kExitFailure;
     }

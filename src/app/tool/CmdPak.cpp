@@ -50,8 +50,8 @@ ToolCommand PakCommand() {
             "Prints one line per entry of the archive: its size in bytes and its name, in the order of\n"
             "the archive's directory. With ENTRY and OUT, writes that entry's bytes to the file OUT\n"
             "instead. A damaged archive (an entry outside the file, a name that would leave the\n"
-            "archive) is refused. Any model, skin or palette inside an archive can be named\n"
-            "where a file name is asked for as ARCHIVE.pak:NAME, for example\n"
+            "archive) is refused. Any file inside an archive (a model, mesh, image, palette or\n"
+            "script) can be named where a file name is read as ARCHIVE.pak:NAME, for example\n"
             "baseq2/pak0.pak:models/monsters/tank/tris.md2.\n\n"
             "Options:\n"
             "  --help  show this text\n",

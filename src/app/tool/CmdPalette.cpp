@@ -19,7 +19,7 @@ static int RunPalette(const std::vector<std::string>& args, Host& host) {
     // An image file larger than this holds far more than any 8-bit picture the editor reads.
     constexpr std::uint64_t kMaxImageBytes = std::uint64_t{1} << 30;
     std::vector<std::uint8_t> bytes;
-    if (const IoResult read = ReadFileOrArchiveEntry(image, bytes, kMaxImageBytes); !read.Ok()) {
+    if (const IoResult read = ReadInputFile(image, bytes, kMaxImageBytes); !read.Ok()) {
         std::cerr << "karst-tool palette: cannot open '" << image << "': " << read.Messages().front().text
                   << "\n";
         return kExitFailure;

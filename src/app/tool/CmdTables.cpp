@@ -16,7 +16,7 @@ static int RunTables(const std::vector<std::string>& args, Host& host) {
     const std::filesystem::path outDir = parsed->positional[1];
 
     PaletteBytes palette{};
-    const TableFileStatus status = ReadPaletteFile(paletteFile, palette);
+    const TableFileStatus status = ReadPaletteInput(paletteFile, palette);
     if (status == TableFileStatus::Missing) {
         std::cerr << "karst-tool tables: cannot open '" << paletteFile << "'\n";
         return kExitFailure;

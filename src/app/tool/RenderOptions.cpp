@@ -190,7 +190,7 @@ bool LoadPictureInputs(const std::string& command, const PictureSettings& settin
                        const std::string& modelFile, PaletteBytes& palette, TCompleteModel& model,
                        Host& host) {
     palette = {};
-    if (ReadPaletteFile(settings.paletteFile, palette) == TableFileStatus::Missing) {
+    if (ReadPaletteInput(settings.paletteFile, palette) == TableFileStatus::Missing) {
         std::cerr << "karst-tool " << command << ": cannot open the palette '" << settings.paletteFile
                   << "'\n";
         return false;

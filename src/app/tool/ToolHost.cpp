@@ -13,7 +13,9 @@ ToolHost::ToolHost() {
 
 karst::MsgResult ToolHost::MessageBox(const std::string& text, const std::string& title,
                                       karst::MsgButtons buttons, karst::MsgIcon icon) {
-    std::cerr << (title.empty() ? std::string() : title + ": ") << text << "\n";
+    // A text that already begins with its title ("Error Loading file: ...") is not prefixed again.
+    const bool titled = !title.empty() && text.rfind(title, 0) != 0;
+    std::cerr << (titled ? title + ": " : std::string()) << text << "\n";
     return ScriptedHost::MessageBox(text, title, buttons, icon);
 }
 

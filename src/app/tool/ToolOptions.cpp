@@ -1,5 +1,8 @@
 #include "app/tool/ToolOptions.h"
 
+#include "formats/Pak.h"
+#include "image/Pcx.h"
+
 #include <cctype>
 
 namespace karst::tool {
@@ -70,6 +73,32 @@ std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, const 
         return std::nullopt;
     }
     return out;
+}
+
+IoResult ReadInputFile(const std::string& name, std::vector<std::uint8_t>& out, std::uint64_t maxSize) {
+    return ReadFileOrArchiveEntry(name, out, maxSize);
+}
+
+TableFileStatus ReadPaletteInput(const std::string& name, PaletteBytes& palette, std::string* why) {
+    if (!SplitArchivePath(name)) return ReadPaletteFile(name, palette);
+    // No palette comes near this; the entry is read whole, as the games' palette.lmp and
+    // colormap entries are small.
+    constexpr std::uint64_t kMaxPaletteEntryBytes = 64u << 20;
+    std::vector<std::uint8_t> bytes;
+    if (const IoResult read = ReadInputFile(name, bytes, kMaxPaletteEntryBytes); !read.Ok()) {
+        if (why && !read.Messages().empty()) *why = read.Messages().front().text;
+        return TableFileStatus::Missing;
+    }
+    ReadPaletteFromMemory(bytes.data(), bytes.size(), palette);
+    return bytes.size() >= palette.size() ? TableFileStatus::Ok : TableFileStatus::Short;
+}
+
+IoResult ReadPcxInput(TDIBitmap8& image, const std::string& name) {
+    if (!SplitArchivePath(name)) return ReadPcx(image, name);
+    constexpr std::uint64_t kMaxImageBytes = std::uint64_t{1} << 30;
+    std::vector<std::uint8_t> bytes;
+    if (IoResult read = ReadInputFile(name, bytes, kMaxImageBytes); !read.Ok()) return read;
+    return ReadPcxFromMemory(image, bytes.data(), bytes.size());
 }
 
 } // namespace karst::tool

@@ -3,7 +3,11 @@
 // value ("--name value" or "--name=value"), and flags ("--name"). "--" ends the options; a lone "-"
 // and negative numbers ("-5", "-0.5") are positional. Anything else that starts with "-" and is not
 // declared is an unknown option.
+#include "image/Palette.h"
+#include "platform/IoResult.h"
+
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -38,5 +42,17 @@ struct ArgsRule {
 // option without its value, too few or too many arguments); the command then exits with kExitUsage.
 std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, const ArgsRule& rule,
                                     std::ostream& err);
+
+// Input files. Every file a command reads is opened through these (or through LoadModelFile and the
+// mesh readers, which do the same), so every command takes ARCHIVE.pak:ENTRY (formats/Pak.h,
+// ReadFileOrArchiveEntry) wherever it takes a file name.
+
+// The whole file or entry, at most maxSize bytes; a failure with its message otherwise.
+IoResult ReadInputFile(const std::string& name, std::vector<std::uint8_t>& out, std::uint64_t maxSize);
+// A palette as ReadPaletteFile reads it (a short one as far as it goes, the rest zero); Missing when
+// it cannot be read, with the reason in `why` when there is one.
+TableFileStatus ReadPaletteInput(const std::string& name, PaletteBytes& palette, std::string* why = nullptr);
+// A PCX image as ReadPcx reads it.
+IoResult ReadPcxInput(TDIBitmap8& image, const std::string& name);
 
 } // namespace karst::tool

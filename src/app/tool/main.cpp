@@ -10,7 +10,12 @@ using namespace karst::tool;
 
 namespace karst::tool {
 std::string ExitStatusHelp() {
-    return "\nExit status:\n"
+    return "\nFiles:\n"
+           "  Any file a command reads may lie inside a pak archive, named ARCHIVE.pak:NAME\n"
+           "  (baseq2/pak0.pak:models/monsters/tank/tris.md2). Without --base-path, MD2 skin names are\n"
+           "  looked up in the baseq2 or id1 directory the model lies in, else in the model's own\n"
+           "  directory.\n"
+           "\nExit status:\n"
            "  0  success\n"
            "  1  a file could not be read or written (messages on stderr)\n"
            "  2  usage error (unknown command or option, missing argument, unknown extension)\n";

@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -21,6 +22,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -251,11 +253,13 @@ std::optional<GetPositionAnswer> QtHost::GetPositionDialog() {
         ++row;
     }
     choice->button(static_cast<int>(ProjectionSide::Front))->setChecked(true);
+    // Below the three rows of sides, the camera choices one to a row, each across both columns.
+    int cameraRow = (row + 1) / 2;
     for (const auto& [caption, name] : {std::pair{"Camera with Perspective", "CameraPerspectiveBut"},
                                         std::pair{"Camera without Perspective", "CameraNoPerspectiveBut"}}) {
         QRadioButton* r = Radio(group, caption, name);
         r->setEnabled(false);
-        grid->addWidget(r, row++ / 2 + 1, 0, 1, 2);
+        grid->addWidget(r, cameraRow++, 0, 1, 2);
     }
     col->addWidget(group);
     auto* tolRow = new QHBoxLayout;
@@ -368,20 +372,45 @@ bool QtHost::OpenUrl(const std::string& url) {
     return QDesktopServices::openUrl(QUrl(Q(url)));
 }
 
+void QtHost::KeepDamagedStore(const QSettings& store) {
+    if (storeDamageMet_ || store.status() != QSettings::FormatError) return;
+    storeDamageMet_ = true;
+    const QString file = store.fileName();
+    const QString aside = file + QStringLiteral(".damaged");
+    QFile::remove(aside);
+    const bool kept = QFile::copy(file, aside);
+    MessageBox("The settings file \"" + file.toStdString() +
+                   "\" is damaged; what could be read of it is used. " +
+                   (kept ? "A copy was kept as \"" + aside.toStdString() + "\"."
+                         : std::string("No copy of it could be kept.")),
+               "Error", MsgButtons::Ok);
+}
+
 std::optional<std::string> QtHost::ReadSetting(const std::string& name) {
     QSettings s = Store();
     const QVariant v = s.value(Q(name));
+    KeepDamagedStore(s);
     if (!v.isValid()) return std::nullopt;
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList().join(QStringLiteral(", ")).toStdString();
     return v.toString().toStdString();
 }
 
 void QtHost::WriteSetting(const std::string& name, const std::string& value) {
     QSettings s = Store();
+    (void)s.contains(Q(name)); // reads the file, so a damaged one is kept before it is rewritten
+    KeepDamagedStore(s);
     s.setValue(Q(name), Q(value));
 }
 
 std::string QtHost::ProgramDirectory() {
     return (QCoreApplication::applicationDirPath() + QLatin1Char('/')).toStdString();
+}
+
+std::string QtHost::UserConfigDirectory() {
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (base.isEmpty()) return {};
+    return (base + QStringLiteral("/Karst/")).toStdString();
 }
 
 } // namespace karst

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QString>
 
+class QSettings;
 class QWidget;
 
 namespace karst {
@@ -66,12 +67,22 @@ class QtHost : public Host {
     void ScreenSize(int& width, int& height) override;
     bool OpenUrl(const std::string& url) override;
 
+    // A store file that cannot be parsed as a whole (Karst.conf on Linux) is copied aside as
+    // "<file>.damaged" the first time it is met, before anything is written into it again (the store
+    // then rewrites it from what it could read), and one message says so. A value held as a list (a
+    // name with a comma, typed without quotes) reads as the text it was.
     std::optional<std::string> ReadSetting(const std::string& name) override;
     void WriteSetting(const std::string& name, const std::string& value) override;
     std::string ProgramDirectory() override;
+    // The platform's generic configuration location plus "Karst/" (on Linux $XDG_CONFIG_HOME/Karst/
+    // or ~/.config/Karst/, where the settings store's Karst.conf lies too).
+    std::string UserConfigDirectory() override;
 
   private:
+    void KeepDamagedStore(const QSettings& store);
+
     QElapsedTimer clock_;
+    bool storeDamageMet_ = false;
     QWidget* parent_ = nullptr;
 };
 
