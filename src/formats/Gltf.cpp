@@ -1,5 +1,6 @@
 #include "formats/Gltf.h"
 
+#include "formats/Interchange.h"
 #include "formats/ModelFile.h"
 #include "image/DIBitmap8.h"
 #include "image/Png.h"
@@ -20,7 +21,6 @@
 #include <cstring>
 #include <map>
 #include <sstream>
-#include <unordered_map>
 
 namespace karst {
 
@@ -125,33 +125,6 @@ class BufferBuilder {
     std::vector<unsigned char>* data_;
 };
 
-// Unit normals per model vertex of one frame: area-weighted face normals, (0, 0, 1) where a vertex
-// touches no face of any area.
-void VertexNormals(const TCompleteModel& m, const std::vector<TModelVertex>& verts, std::vector<double>& out) {
-    out.assign(verts.size() * 3, 0.0);
-    for (const auto& t : m.Tris) {
-        const auto& a = verts[static_cast<std::size_t>(t.Verts[0])];
-        const auto& b = verts[static_cast<std::size_t>(t.Verts[1])];
-        const auto& c = verts[static_cast<std::size_t>(t.Verts[2])];
-        const double ux = double(b.X) - a.X, uy = double(b.Y) - a.Y, uz = double(b.Z) - a.Z;
-        const double vx = double(c.X) - a.X, vy = double(c.Y) - a.Y, vz = double(c.Z) - a.Z;
-        // The faces wind clockwise seen from the front, as the games draw them.
-        const double nx = -(uy * vz - uz * vy), ny = -(uz * vx - ux * vz), nz = -(ux * vy - uy * vx);
-        for (int k = 0; k < 3; ++k) {
-            const std::size_t v = static_cast<std::size_t>(t.Verts[static_cast<std::size_t>(k)]) * 3;
-            out[v] += nx, out[v + 1] += ny, out[v + 2] += nz;
-        }
-    }
-    for (std::size_t v = 0; v < verts.size(); ++v) {
-        double* n = &out[v * 3];
-        const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-        if (len > 1e-12 && std::isfinite(len))
-            n[0] /= len, n[1] /= len, n[2] /= len;
-        else
-            n[0] = 0.0, n[1] = 0.0, n[2] = 1.0;
-    }
-}
-
 tinygltf::Value StringArray(const std::vector<std::string>& items) {
     tinygltf::Value::Array a;
     a.reserve(items.size());
@@ -159,54 +132,21 @@ tinygltf::Value StringArray(const std::vector<std::string>& items) {
     return tinygltf::Value(std::move(a));
 }
 
-IoResult Check(const TCompleteModel& m) {
-    if (m.Frames.empty() || m.Header.NumFrames <= 0) return IoResult::Failure("The model has no frames to export.");
-    if (m.Tris.empty() || m.Header.NumVerts <= 0) return IoResult::Failure("The model has no faces to export.");
-    const std::size_t nv = static_cast<std::size_t>(m.Header.NumVerts);
-    for (const auto& f : m.Frames) {
-        if (f.size() != nv) return IoResult::Failure("The model's frames do not all hold every vertex.");
-        for (const auto& v : f)
-            if (!std::isfinite(v.X) || !std::isfinite(v.Y) || !std::isfinite(v.Z))
-                return IoResult::Failure("The model has a vertex position that is not a number.");
-    }
-    for (const auto& t : m.Tris)
-        for (int k = 0; k < 3; ++k)
-            if (t.Verts[static_cast<std::size_t>(k)] < 0 || static_cast<std::size_t>(t.Verts[static_cast<std::size_t>(k)]) >= nv)
-                return IoResult::Failure("A face of the model names a vertex that does not exist.");
-    return IoResult::Success();
-}
-
 } // namespace
 
 IoResult EncodeGltf(const TCompleteModel& m, const GltfExportOptions& options, std::vector<std::uint8_t>& out) {
     if (!(options.fps > 0.0) || !std::isfinite(options.fps)) return IoResult::Failure("The frame rate must be above 0.");
     if (!(options.scale > 0.0) || !std::isfinite(options.scale)) return IoResult::Failure("The scale must be above 0.");
-    if (IoResult r = Check(m); !r.Ok()) return r;
+    if (const InterchangeCheck c = CheckExportable(m); !c.ok) return IoResult::Failure(c.reason);
 
     const int skinW = m.Header.SkinWidth, skinH = m.Header.SkinHeight;
     const bool hasUv = skinW > 0 && skinH > 0 && !m.SkinVerts.empty();
 
-    // glTF vertices: one per distinct (vertex, skin vertex) corner, in order of first use.
-    std::vector<std::uint32_t> indices;
-    std::vector<std::int32_t> vertexOf, skinVertexOf;
-    indices.reserve(m.Tris.size() * 3);
-    std::unordered_map<std::uint64_t, std::uint32_t> corners;
-    corners.reserve(m.Tris.size() * 2);
-    for (const auto& t : m.Tris) {
-        for (int k = 0; k < 3; ++k) {
-            const std::int32_t v = t.Verts[static_cast<std::size_t>(k)];
-            std::int32_t s = hasUv ? t.SkinVerts[static_cast<std::size_t>(k)] : 0;
-            if (s < 0 || static_cast<std::size_t>(s) >= m.SkinVerts.size()) s = -1;
-            const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(v)) << 32) |
-                                      static_cast<std::uint32_t>(s);
-            auto [it, added] = corners.emplace(key, static_cast<std::uint32_t>(vertexOf.size()));
-            if (added) {
-                vertexOf.push_back(v);
-                skinVertexOf.push_back(s);
-            }
-            indices.push_back(it->second);
-        }
-    }
+    // glTF vertices: one per distinct (vertex, skin vertex) corner.
+    const CornerVertices split = SplitCorners(m, hasUv);
+    const std::vector<std::int32_t>& vertexOf = split.vertexOf;
+    const std::vector<std::int32_t>& skinVertexOf = split.skinVertexOf;
+    const std::vector<std::uint32_t>& indices = split.indices;
     const std::size_t n = vertexOf.size();
 
     tinygltf::Model g;
@@ -218,7 +158,7 @@ IoResult EncodeGltf(const TCompleteModel& m, const GltfExportOptions& options, s
     const std::size_t frames = m.Frames.size();
     std::vector<double> base(n * 3), baseNormal(n * 3), normals;
     std::vector<float> position(n * 3), normal(n * 3);
-    VertexNormals(m, m.Frames[0], normals);
+    SmoothVertexNormals(m, m.Frames[0], normals);
     for (std::size_t i = 0; i < n; ++i) {
         const auto& p = m.Frames[0][static_cast<std::size_t>(vertexOf[i])];
         const double* nn = &normals[static_cast<std::size_t>(vertexOf[i]) * 3];
@@ -251,7 +191,7 @@ IoResult EncodeGltf(const TCompleteModel& m, const GltfExportOptions& options, s
     std::vector<float> delta(n * 3), deltaNormal(n * 3);
     for (std::size_t f = 0; f < frames; ++f) {
         const auto& verts = m.Frames[f];
-        VertexNormals(m, verts, normals);
+        SmoothVertexNormals(m, verts, normals);
         for (std::size_t i = 0; i < n; ++i) {
             const auto& p = verts[static_cast<std::size_t>(vertexOf[i])];
             const double* nn = &normals[static_cast<std::size_t>(vertexOf[i]) * 3];

@@ -48,13 +48,6 @@ struct FrameGroup {
 // their whole name; a stem that comes back later gets "_2", "_3" ... so animation names are unique.
 std::vector<FrameGroup> GroupFramesByName(const std::vector<std::string>& names);
 
-// The game's Z-up position (x, y, z) as glTF's Y-up one, scaled.
-inline void ZUpToYUp(double x, double y, double z, double scale, float out[3]) {
-    out[0] = static_cast<float>(x * scale);
-    out[1] = static_cast<float>(z * scale);
-    out[2] = static_cast<float>(-y * scale);
-}
-
 // The file's bytes (GLB or glTF JSON); a failure with the reason for a model that cannot be
 // written (no frames, no triangles, indices out of range, non-finite positions).
 IoResult EncodeGltf(const TCompleteModel& model, const GltfExportOptions& options, std::vector<std::uint8_t>& out);

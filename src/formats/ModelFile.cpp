@@ -1,3 +1,5 @@
+#include "formats/Gltf.h"
+#include "formats/Obj.h"
 #include "formats/ModelFile.h"
 
 #include "formats/FrameNamesExport.h"
@@ -20,6 +22,11 @@ std::string LowerExtension(const std::string& path) {
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ext;
+}
+
+bool IsInterchangeExportName(const std::string& path) {
+    const std::string ext = LowerExtension(path);
+    return ext == ".glb" || ext == ".gltf" || ext == ".obj";
 }
 
 ModelFileKind ModelFileKindOf(const std::string& path) {
@@ -105,6 +112,28 @@ IoResult SaveModelFile(const std::string& path, const TCompleteModel& model, con
         IoResult refused = IoResult::Failure("Models are not written into pak archives: " + path);
         refused.Fail("Error Saving file: " + path);
         return refused;
+    }
+    // Today's interchange formats are written by their own exporters (and read through assimp).
+    if (const std::string ext = LowerExtension(path); IsInterchangeExportName(path)) {
+        IoResult written = IoResult::Failure();
+        if (ext == ".obj") {
+            ObjExportOptions obj;
+            obj.firstFrame = options.interchange.firstFrame;
+            obj.lastFrame = options.interchange.lastFrame < 0 ? obj.firstFrame : options.interchange.lastFrame;
+            obj.scale = options.interchange.scale;
+            obj.skin = options.interchange.skin;
+            obj.palette768 = options.interchange.palette768;
+            written = SaveObj(path, model, obj);
+        } else {
+            GltfExportOptions gltf;
+            gltf.fps = options.interchange.fps;
+            gltf.scale = options.interchange.scale;
+            gltf.skin = options.interchange.skin;
+            gltf.palette768 = options.interchange.palette768;
+            written = SaveGltf(path, model, gltf);
+        }
+        if (!written.Ok()) written.Fail("Error Saving file: " + path);
+        return written;
     }
     IoResult result = IoResult::Failure();
     // Save dispatch: one case per writable format.

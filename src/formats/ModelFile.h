@@ -21,6 +21,7 @@
 #include "model/Model.h"
 #include "platform/IoResult.h"
 
+#include <cstdint>
 #include <functional>
 
 #include <string>
@@ -36,6 +37,21 @@ std::string LowerExtension(const std::string& path);
 // From the file name's extension, compared without regard to case (".kst", ".MD2", ".3ds" ...).
 ModelFileKind ModelFileKindOf(const std::string& path);
 
+// What the exports to today's formats (".glb", ".gltf", ".obj") take.
+struct InterchangeExportOptions {
+    double fps = 10.0;  // glTF animation keys per second
+    double scale = 1.0; // units of the file per model unit
+    int skin = 0;       // the skin written
+    // OBJ writes frames firstFrame .. lastFrame (lastFrame < 0: firstFrame alone), one file each
+    // when more than one.
+    int firstFrame = 0;
+    int lastFrame = -1;
+    const std::uint8_t* palette768 = nullptr; // the skin's colours; null: no skin image
+};
+
+// True for the names of files written by those exports (".glb", ".gltf", ".obj", any case).
+bool IsInterchangeExportName(const std::string& path);
+
 struct ModelIoOptions {
     // The game's base directory; MD2 skin names are relative to it.
     std::string basePath;
@@ -49,6 +65,7 @@ struct ModelIoOptions {
     // Answers the writer's questions (the MDL writer's about a model without frames, skins, vertices
     // or faces), asked in order while the answers are yes; a no cancels the save. Empty: yes.
     std::function<bool(const UserMessage& question)> confirm;
+    InterchangeExportOptions interchange;
 };
 
 IoResult LoadModelFile(const std::string& path, TCompleteModel& target, const ModelIoOptions& options);

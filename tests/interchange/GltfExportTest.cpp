@@ -1,6 +1,7 @@
 // glTF export: what independent readers make of it (assimp reads every frame back, the Khronos
 // validator finds no error), the frame groups that become animations, the skin and the refusals.
 #include "formats/Gltf.h"
+#include "formats/Interchange.h"
 #include "formats/ModelFile.h"
 #include "image/Palette.h"
 
@@ -23,6 +24,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kSydney = "/usr/share/assimp/models/MD2/sydney.md2";
+// The glTF corner of each game corner: the winding turns from clockwise to counter-clockwise.
+constexpr unsigned kCorner[3] = {0, 2, 1};
 
 PaletteBytes SourcePalette() {
     PaletteBytes palette{};
@@ -114,7 +117,8 @@ TEST_F(GltfExportTest, AssimpReadsEveryFrameBackAtTheSamePositions) {
         for (unsigned i = 0; i < mesh->mNumFaces; ++i) {
             ASSERT_EQ(mesh->mFaces[i].mNumIndices, 3u);
             for (unsigned k = 0; k < 3; ++k) {
-                const unsigned v = mesh->mFaces[i].mIndices[k];
+                // Counter-clockwise in glTF: the game's corners 0, 2, 1.
+                const unsigned v = mesh->mFaces[i].mIndices[kCorner[k]];
                 const auto& p = m.Frames[static_cast<std::size_t>(f)][static_cast<std::size_t>(m.Tris[i].Verts[k])];
                 float want[3];
                 ZUpToYUp(p.X, p.Y, p.Z, 1.0, want);
@@ -124,12 +128,25 @@ TEST_F(GltfExportTest, AssimpReadsEveryFrameBackAtTheSamePositions) {
         }
         EXPECT_LT(worst, 1e-5) << "frame " << f;
     }
+    // Counter-clockwise front faces: the enclosed volume is positive, and the normals point out.
+    double volume = 0.0, outward = 0.0;
+    for (unsigned i = 0; i < mesh->mNumFaces; ++i) {
+        const aiVector3D a = mesh->mVertices[mesh->mFaces[i].mIndices[0]];
+        const aiVector3D b = mesh->mVertices[mesh->mFaces[i].mIndices[1]];
+        const aiVector3D c = mesh->mVertices[mesh->mFaces[i].mIndices[2]];
+        const aiVector3D n = (b - a) ^ (c - a);
+        volume += a * (b ^ c);
+        outward += n * (mesh->mNormals[mesh->mFaces[i].mIndices[0]] + mesh->mNormals[mesh->mFaces[i].mIndices[1]] +
+                        mesh->mNormals[mesh->mFaces[i].mIndices[2]]);
+    }
+    EXPECT_GT(volume, 0.0);
+    EXPECT_GT(outward, 0.0);
     // Texture coordinates of every corner: (skin vertex + 0.5) / skin size (assimp turns v over).
     ASSERT_TRUE(mesh->HasTextureCoords(0));
     for (unsigned i = 0; i < mesh->mNumFaces; ++i)
         for (unsigned k = 0; k < 3; ++k) {
             const auto& s = m.SkinVerts[static_cast<std::size_t>(m.Tris[i].SkinVerts[k])];
-            const aiVector3D uv = mesh->mTextureCoords[0][mesh->mFaces[i].mIndices[k]];
+            const aiVector3D uv = mesh->mTextureCoords[0][mesh->mFaces[i].mIndices[kCorner[k]]];
             ASSERT_NEAR(uv.x, (s.S + 0.5) / m.Header.SkinWidth, 1e-6);
             ASSERT_NEAR(1.0 - uv.y, (s.T + 0.5) / m.Header.SkinHeight, 1e-6);
         }

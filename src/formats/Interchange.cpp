@@ -1,0 +1,83 @@
+#include "formats/Interchange.h"
+
+#include <cmath>
+#include <unordered_map>
+
+namespace karst {
+
+CornerVertices SplitCorners(const TCompleteModel& m, bool withSkinVertices) {
+    CornerVertices out;
+    out.indices.reserve(m.Tris.size() * 3);
+    std::unordered_map<std::uint64_t, std::uint32_t> corners;
+    corners.reserve(m.Tris.size() * 2);
+    // The games' front faces turn clockwise, today's formats' counter-clockwise: corners 1 and 2
+    // trade places.
+    constexpr int kOrder[3] = {0, 2, 1};
+    for (const auto& t : m.Tris) {
+        for (int k : kOrder) {
+            const std::int32_t v = t.Verts[static_cast<std::size_t>(k)];
+            std::int32_t s = withSkinVertices ? t.SkinVerts[static_cast<std::size_t>(k)] : -1;
+            if (s < 0 || static_cast<std::size_t>(s) >= m.SkinVerts.size()) s = -1;
+            const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(v)) << 32) |
+                                      static_cast<std::uint32_t>(s);
+            auto [it, added] = corners.emplace(key, static_cast<std::uint32_t>(out.vertexOf.size()));
+            if (added) {
+                out.vertexOf.push_back(v);
+                out.skinVertexOf.push_back(s);
+            }
+            out.indices.push_back(it->second);
+        }
+    }
+    return out;
+}
+
+void SmoothVertexNormals(const TCompleteModel& m, const std::vector<TModelVertex>& verts, std::vector<double>& out) {
+    out.assign(verts.size() * 3, 0.0);
+    for (const auto& t : m.Tris) {
+        const auto& a = verts[static_cast<std::size_t>(t.Verts[0])];
+        const auto& b = verts[static_cast<std::size_t>(t.Verts[1])];
+        const auto& c = verts[static_cast<std::size_t>(t.Verts[2])];
+        const double ux = double(b.X) - a.X, uy = double(b.Y) - a.Y, uz = double(b.Z) - a.Z;
+        const double vx = double(c.X) - a.X, vy = double(c.Y) - a.Y, vz = double(c.Z) - a.Z;
+        // Clockwise front faces: the outward normal is minus the right-handed cross product.
+        const double nx = -(uy * vz - uz * vy), ny = -(uz * vx - ux * vz), nz = -(ux * vy - uy * vx);
+        for (int k = 0; k < 3; ++k) {
+            const std::size_t v = static_cast<std::size_t>(t.Verts[static_cast<std::size_t>(k)]) * 3;
+            out[v] += nx;
+            out[v + 1] += ny;
+            out[v + 2] += nz;
+        }
+    }
+    for (std::size_t v = 0; v < verts.size(); ++v) {
+        double* n = &out[v * 3];
+        const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (len > 1e-12 && std::isfinite(len)) {
+            n[0] /= len;
+            n[1] /= len;
+            n[2] /= len;
+        } else {
+            n[0] = 0.0;
+            n[1] = 0.0;
+            n[2] = 1.0;
+        }
+    }
+}
+
+InterchangeCheck CheckExportable(const TCompleteModel& m) {
+    if (m.Frames.empty() || m.Header.NumFrames <= 0) return {false, "The model has no frames to export."};
+    if (m.Tris.empty() || m.Header.NumVerts <= 0) return {false, "The model has no faces to export."};
+    const std::size_t nv = static_cast<std::size_t>(m.Header.NumVerts);
+    for (const auto& f : m.Frames) {
+        if (f.size() != nv) return {false, "The model's frames do not all hold every vertex."};
+        for (const auto& v : f)
+            if (!std::isfinite(v.X) || !std::isfinite(v.Y) || !std::isfinite(v.Z))
+                return {false, "The model has a vertex position that is not a number."};
+    }
+    for (const auto& t : m.Tris)
+        for (const auto v : t.Verts)
+            if (v < 0 || static_cast<std::size_t>(v) >= nv)
+                return {false, "A face of the model names a vertex that does not exist."};
+    return {};
+}
+
+} // namespace karst

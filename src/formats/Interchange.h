@@ -1,0 +1,44 @@
+#pragma once
+// What the exports to today's formats (glTF, OBJ) share: the game's Z-up axes turned to their Y-up
+// ones, the vertices those formats index (one per distinct vertex and skin vertex pair, so seams
+// keep their texture) and smooth vertex normals.
+#include "model/Model.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace karst {
+
+// The game's Z-up (x, y, z) as a Y-up (x, z, -y), scaled.
+inline void ZUpToYUp(double x, double y, double z, double scale, float out[3]) {
+    out[0] = static_cast<float>(x * scale);
+    out[1] = static_cast<float>(z * scale);
+    out[2] = static_cast<float>(-y * scale);
+}
+
+// One vertex per distinct (vertex, skin vertex) corner, in order of first use, and three indices
+// into them per triangle. skinVertexOf is -1 where the model has no usable skin vertex.
+struct CornerVertices {
+    std::vector<std::int32_t> vertexOf;
+    std::vector<std::int32_t> skinVertexOf;
+    std::vector<std::uint32_t> indices;
+};
+// Triangles must name existing vertices (checked by the caller); skin vertices are used when
+// withSkinVertices and they exist.
+CornerVertices SplitCorners(const TCompleteModel& model, bool withSkinVertices);
+
+// Unit normals per model vertex of one frame's positions: the area-weighted face normals of the
+// faces around it, pointing out of the model's front faces; (0, 0, 1) where no face of any area
+// touches a vertex. Three doubles per vertex.
+void SmoothVertexNormals(const TCompleteModel& model, const std::vector<TModelVertex>& verts,
+                         std::vector<double>& out);
+
+// A failure naming what keeps the model from being exported (no frames, no faces, a face naming a
+// missing vertex, a position that is not a number), or success.
+struct InterchangeCheck {
+    bool ok = true;
+    const char* reason = "";
+};
+InterchangeCheck CheckExportable(const TCompleteModel& model);
+
+} // namespace karst
