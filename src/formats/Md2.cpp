@@ -4,6 +4,7 @@
 #include "formats/GameFiles.h"
 #include "formats/Md2Commands.h"
 #include "formats/Md2Normals.h"
+#include "formats/OwnNameSkin.h"
 #include "image/DIBitmap8.h"
 #include "image/Palette.h"
 #include "image/Pcx.h"
@@ -69,7 +70,7 @@ std::string WithExtension(const std::string& name, const std::string& ext) {
 // False after noting what the failure calls for; the PCX reader's own refusal of a damaged header
 // ("Not a PCX file" ...) comes before the notice of the blank skin.
 bool DecodeSkinFile(const GameFiles::Found& file, IndexedImage& out, IoResult& result) {
-    if (IsPngOrTgaName(file.where)) {
+    if (IsQuantisedImageName(file.where)) {
         const IoResult decoded =
             DecodeSkinImage(file.bytes.data(), file.bytes.size(), ProgramPalette().data(), out);
         if (decoded.Ok()) return true;
@@ -126,7 +127,7 @@ void LoadSkin(TCompleteModel& m, int skin, GameFiles& files, IoResult& result) {
     IndexedImage image;
     if (!DecodeSkinFile(*found, image, result)) return;
     const int w = m.Header.SkinWidth, h = m.Header.SkinHeight;
-    const bool quantised = IsPngOrTgaName(found->where);
+    const bool quantised = IsQuantisedImageName(found->where);
     if (image.width != w || image.height != h) {
         // Another size: the skin stays blank, silently for the stored file as ever.
         if (!stored)
@@ -296,6 +297,7 @@ IoResult LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std
     GameFiles files(basePath, modelPath);
     for (int i = 0; i < h.NumSkins; ++i)
         LoadSkin(*tmp, i, files, result);
+    TakeSkinOfOwnName(*tmp, files, modelPath, result);
     target.Clear();
     target.Assign(*tmp);
     return result;
