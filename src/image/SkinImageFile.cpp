@@ -1,6 +1,7 @@
 #include "image/SkinImageFile.h"
 
 #include "image/DIBitmap8.h"
+#include "image/Jpeg.h"
 #include "image/Palette.h"
 #include "image/Pcx.h"
 #include "model/Model.h"
@@ -28,12 +29,11 @@ void* LimitedRealloc(void* p, std::size_t size) {
 
 } // namespace
 
-// stb_image is compiled here, for PNG, TGA, BMP and JPEG only; its header is on the system include
-// path so that its own code is not held to our warnings.
+// stb_image is compiled here, for PNG, TGA and BMP only (JPEG goes to libjpeg-turbo, image/Jpeg.h);
+// its header is on the system include path so that its own code is not held to our warnings.
 #define STBI_ONLY_PNG
 #define STBI_ONLY_TGA
 #define STBI_ONLY_BMP
-#define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
 #define STBI_NO_HDR
 #define STBI_NO_LINEAR
@@ -69,6 +69,11 @@ unsigned Le16(const std::uint8_t* p) {
     return static_cast<unsigned>(p[0]) | static_cast<unsigned>(p[1]) << 8;
 }
 
+// Whether the file starts as a JPEG file does (its start-of-image marker).
+bool IsJpeg(const std::uint8_t* data, std::size_t size) {
+    return size >= 2 && data[0] == 0xFF && data[1] == 0xD8;
+}
+
 // Whether the file's data can hold the pixels its header announces, judged before the decoder
 // allocates them: a lying header of a small file must not cost gigabytes. The bounds are the
 // formats' own densest codings: deflate expands at most 1032 times; a JPEG spends at least one bit on
@@ -84,7 +89,7 @@ bool DataCanHold(const std::uint8_t* data, std::size_t size, std::uint64_t w, st
         const std::uint64_t raw = h * (1 + (w * channels * depth + 7) / 8);
         return raw <= 1032 * n + 65536;
     }
-    if (size >= 2 && data[0] == 0xFF && data[1] == 0xD8) return pixels <= 512 * n + 65536;
+    if (IsJpeg(data, size)) return pixels <= 512 * n + 65536;
     if (size >= 30 && data[0] == 'B' && data[1] == 'M') {
         const std::uint32_t offset = Le32(data + 10);
         const std::uint32_t header = Le32(data + 14);
@@ -121,7 +126,9 @@ IoResult DecodeRgbImage(const std::uint8_t* data, std::size_t size, RgbImage& ou
     }
     const int length = static_cast<int>(size);
     int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(data, length, &w, &h, &channels)) {
+    const bool jpeg = IsJpeg(data, size);
+    if (jpeg ? !JpegSize(data, size, w, h) : !stbi_info_from_memory(data, length, &w, &h, &channels)) {
+        if (jpeg) return IoResult::Failure("The image file is damaged (no JPEG frame header).");
         return IoResult::Failure(std::string("The image file is no PNG, TGA, BMP or JPEG image it can read (") +
                                  stbi_failure_reason() + ").");
     }
@@ -133,6 +140,20 @@ IoResult DecodeRgbImage(const std::uint8_t* data, std::size_t size, RgbImage& ou
     if (!DataCanHold(data, size, static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h)))
         return IoResult::Failure("The image file is too short for its image size (" + std::to_string(w) +
                                  " x " + std::to_string(h) + " pixels).");
+    if (jpeg) {
+        RgbImage image;
+        std::string error;
+        try {
+            if (!DecodeJpeg(data, size, image.rgb, error))
+                return IoResult::Failure("The image file is damaged (" + error + ").");
+        } catch (const std::bad_alloc&) {
+            return IoResult::Failure("The image file is damaged (outofmem).");
+        }
+        image.width = w;
+        image.height = h;
+        out = std::move(image);
+        return IoResult::Success();
+    }
     // 16-bit RGBA is the largest layout (8 bytes a pixel) plus a filter byte a row, twice over for
     // the decompressor's doubling buffer, and room for the file's own chunks.
     allocationLimit =

@@ -128,6 +128,21 @@ TEST(SkinImageFormats, JpegSkinsDecode) {
         ASSERT_NEAR(p, 128, 2);
 }
 
+TEST(SkinImageFormats, DamagedJpegFilesAreRefusedWithTheReason) {
+    // Files that made an earlier JPEG decoder write past its Huffman tables or its bit buffer.
+    for (const char* name : {"huffman-table-too-long.jpg", "fill-bytes-before-start.jpg", "bits-run-out.jpg"}) {
+        SCOPED_TRACE(name);
+        const Bytes file = ReadFile(fs::path(KARST_SOURCE_DIR) / "fuzz" / "corpus" / "skinimage" / name);
+        ASSERT_FALSE(file.empty());
+        RgbImage rgb;
+        const IoResult r = DecodeRgbImage(file.data(), file.size(), rgb);
+        EXPECT_FALSE(r.Ok());
+        ASSERT_EQ(r.Messages().size(), 1u);
+        EXPECT_EQ(Said(r).rfind("The image file is ", 0), 0u) << Said(r);
+        EXPECT_EQ(rgb.width, 0);
+    }
+}
+
 TEST(SkinImageFormats, HeadersAnnouncingMorePixelsThanTheFileHoldsAreRefused) {
     // Each file claims 4000 x 4000 pixels (within the skin limits) but holds a few bytes of data.
     Bytes bmp = EncodeBmp8(4, 4);
@@ -145,9 +160,17 @@ TEST(SkinImageFormats, HeadersAnnouncingMorePixelsThanTheFileHoldsAreRefused) {
     Bytes rleTga = imagetest::EncodeTga(2, 2, Bytes(12, 5), true, false);
     Put16(rleTga, 12, 4000);
     Put16(rleTga, 14, 4000);
-    // The smallest baseline JPEG header ImageMagick would not write: SOI, then a frame header of
-    // 4000 x 4000 grey, then end of image.
-    Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x0F, 0xA0, 0x0F, 0xA0, 0x01, 0x01, 0x11, 0x00, 0xFF, 0xD9};
+    // A baseline grey JPEG of 4000 x 4000: start of image, a quantisation table, the frame header,
+    // a DC and an AC Huffman table of one code each, the scan header, two bytes of data, the end.
+    Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+    jpeg.insert(jpeg.end(), 64, 1);
+    jpeg.insert(jpeg.end(), {0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x0F, 0xA0, 0x0F, 0xA0, 0x01, 0x01, 0x11, 0x00});
+    for (std::uint8_t table : {0x00, 0x10}) {
+        jpeg.insert(jpeg.end(), {0xFF, 0xC4, 0x00, 0x14, table, 0x01});
+        jpeg.insert(jpeg.end(), 15, 0);
+        jpeg.push_back(0x00);
+    }
+    jpeg.insert(jpeg.end(), {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x00, 0xFF, 0xD9});
     struct Case {
         const char* name;
         const Bytes& file;
