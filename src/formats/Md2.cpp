@@ -66,7 +66,7 @@ std::string WithExtension(const std::string& name, const std::string& ext) {
     return name.substr(0, dot) + ext;
 }
 
-// A skin image as palette indices, top row first, from a PCX, PNG or TGA file (by its name).
+// A skin image as palette indices, top row first, from a PCX, PNG, TGA, BMP or JPEG file (by its name).
 // False after noting what the failure calls for; the PCX reader's own refusal of a damaged header
 // ("Not a PCX file" ...) comes before the notice of the blank skin.
 bool DecodeSkinFile(const GameFiles::Found& file, IndexedImage& out, IoResult& result) {
@@ -79,13 +79,15 @@ bool DecodeSkinFile(const GameFiles::Found& file, IndexedImage& out, IoResult& r
         Notice(result, "Could not load the skin image " + file.where + ": " + reason + "  Using blank skin.");
         return false;
     }
-    auto surface = std::make_unique<TDIBitmap8>(); // holds a 64 KB lighting table: not for the stack
+    // A PCX file, held to the skin limits before it is decoded.
+    SkinImageData pcx;
     bool read = false;
     try {
-        const IoResult pcx = ReadPcxFromMemory(*surface, file.bytes.data(), file.bytes.size());
-        for (const UserMessage& message : pcx.Messages())
+        const IoResult decoded =
+            DecodeSkinImageFile(file.where, file.bytes.data(), file.bytes.size(), ProgramPalette().data(), pcx);
+        for (const UserMessage& message : decoded.Messages())
             result.Note(message);
-        read = pcx.Ok();
+        read = decoded.Ok();
     } catch (const std::exception&) {
         read = false; // an image that cannot be held is a skin that cannot be loaded
     }
@@ -93,12 +95,7 @@ bool DecodeSkinFile(const GameFiles::Found& file, IndexedImage& out, IoResult& r
         BlankSkinNotice(result, file.where);
         return false;
     }
-    out.width = surface->width;
-    out.height = surface->height;
-    out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
-    for (int r = 0; r < out.height; ++r)
-        std::copy_n(surface->pixels.begin() + static_cast<std::ptrdiff_t>(r) * surface->stride, out.width,
-                    out.pixels.begin() + static_cast<std::ptrdiff_t>(r) * out.width);
+    out = std::move(pcx.image);
     return true;
 }
 
