@@ -479,10 +479,8 @@ void AddSkinSteps(std::vector<EditStepDef>& t) {
                  "Skin Image: FILE into the current skin (Ok to the size question; a PCX in another "
                  "palette remapped to the nearest colours)",
                  RunSkinImport});
-    t.push_back({std::string("skin-import ") + kRemapFlag,
-                 {FileArg("FILE", images)},
-                 "the same",
-                 RunSkinImport});
+    t.push_back(
+        {std::string("skin-import ") + kRemapFlag, {FileArg("FILE", images)}, "the same", RunSkinImport});
     t.push_back({std::string("skin-import ") + kKeepIndicesFlag,
                  {FileArg("FILE", images)},
                  "the same, keeping a PCX file's pixel values whatever its palette",

@@ -83,8 +83,8 @@ bool DecodeSkinFile(const GameFiles::Found& file, IndexedImage& out, IoResult& r
     SkinImageData pcx;
     bool read = false;
     try {
-        const IoResult decoded =
-            DecodeSkinImageFile(file.where, file.bytes.data(), file.bytes.size(), ProgramPalette().data(), pcx);
+        const IoResult decoded = DecodeSkinImageFile(file.where, file.bytes.data(), file.bytes.size(),
+                                                     ProgramPalette().data(), pcx);
         for (const UserMessage& message : decoded.Messages())
             result.Note(message);
         read = decoded.Ok();

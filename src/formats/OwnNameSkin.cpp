@@ -57,11 +57,13 @@ void TakeSkinOfOwnName(TCompleteModel& m, GameFiles& files, const std::string& m
     if (!found) return;
 
     SkinImageData data;
-    const IoResult decoded =
-        DecodeSkinImageFile(found->where, found->bytes.data(), found->bytes.size(), ProgramPalette().data(), data);
+    const IoResult decoded = DecodeSkinImageFile(found->where, found->bytes.data(), found->bytes.size(),
+                                                 ProgramPalette().data(), data);
     if (!decoded.Ok()) {
-        const std::string reason = decoded.Messages().empty() ? std::string() : " " + decoded.Messages().front().text;
-        Notice(result, "The model names no skin; " + found->where + " beside it could not be loaded." + reason);
+        const std::string reason =
+            decoded.Messages().empty() ? std::string() : " " + decoded.Messages().front().text;
+        Notice(result,
+               "The model names no skin; " + found->where + " beside it could not be loaded." + reason);
         return;
     }
     const int w = m.Header.SkinWidth, h = m.Header.SkinHeight;

@@ -93,7 +93,8 @@ bool JpegSize(const std::uint8_t* data, std::size_t size, int& width, int& heigh
     return true;
 }
 
-bool DecodeJpeg(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& rgb, std::string& error) {
+bool DecodeJpeg(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& rgb,
+                std::string& error) {
     int w = 0, h = 0;
     if (!JpegSize(data, size, w, h) || w <= 0 || h <= 0) {
         error = "no JPEG frame header";

@@ -14,6 +14,7 @@ bool JpegSize(const std::uint8_t* data, std::size_t size, int& width, int& heigh
 // The whole image as RGB (grey and CMYK images converted). False with the decoder's reason in `error`
 // for a damaged file, or one of more than 256 scans; `rgb` is then unchanged. The caller bounds the
 // size before it asks (JpegSize).
-bool DecodeJpeg(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& rgb, std::string& error);
+bool DecodeJpeg(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& rgb,
+                std::string& error);
 
 } // namespace karst

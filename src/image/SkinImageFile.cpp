@@ -129,8 +129,9 @@ IoResult DecodeRgbImage(const std::uint8_t* data, std::size_t size, RgbImage& ou
     const bool jpeg = IsJpeg(data, size);
     if (jpeg ? !JpegSize(data, size, w, h) : !stbi_info_from_memory(data, length, &w, &h, &channels)) {
         if (jpeg) return IoResult::Failure("The image file is damaged (no JPEG frame header).");
-        return IoResult::Failure(std::string("The image file is no PNG, TGA, BMP or JPEG image it can read (") +
-                                 stbi_failure_reason() + ").");
+        return IoResult::Failure(
+            std::string("The image file is no PNG, TGA, BMP or JPEG image it can read (") +
+            stbi_failure_reason() + ").");
     }
     if (w <= 0 || h <= 0 || w > kMaxSkinDimension || h > kMaxSkinDimension ||
         std::int64_t{w} * h > kMaxSkinImagePixels) {
@@ -237,7 +238,8 @@ IoResult DecodeSkinImageFile(const std::string& name, const std::uint8_t* data, 
     decoded.image.pixels.resize(static_cast<std::size_t>(surface->width) *
                                 static_cast<std::size_t>(surface->height));
     for (int r = 0; r < surface->height; ++r)
-        std::copy_n(surface->pixels.begin() + static_cast<std::ptrdiff_t>(r) * surface->stride, surface->width,
+        std::copy_n(surface->pixels.begin() + static_cast<std::ptrdiff_t>(r) * surface->stride,
+                    surface->width,
                     decoded.image.pixels.begin() + static_cast<std::ptrdiff_t>(r) * surface->width);
     // The trailing palette, read only when the file has one (no message otherwise).
     if (size >= 128 + 769 && data[size - 769] == 0x0C) {

@@ -1,7 +1,8 @@
 #pragma once
-// Skin images from files: PCX files as palette indices, and PNG, TGA, BMP and JPEG images decoded by
-// stb_image (Debian's libstb-dev) and quantised to the program palette. Current engines load such
-// files in place of a model's PCX skins, and other programs' sample models ship BMP skins.
+// Skin images from files: PCX files as palette indices, and PNG, TGA and BMP images decoded by
+// stb_image (Debian's libstb-dev) and JPEG images by libjpeg-turbo (image/Jpeg.h), quantised to the
+// program palette. Current engines load such files in place of a model's PCX skins, and other
+// programs' sample models ship BMP skins.
 //
 // Decoding refuses, with a message and before the pixels are allocated, an image whose width or
 // height is not positive or exceeds kMaxSkinDimension, or that holds more than kMaxSkinImagePixels
@@ -12,7 +13,6 @@
 #include "platform/IoResult.h"
 
 #include <array>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -41,8 +41,8 @@ bool IsPngOrTgaName(const std::string& name);
 // and ".jpeg" (any case).
 bool IsQuantisedImageName(const std::string& name);
 
-// A whole PNG, TGA, BMP or JPEG file. A failure with the reason (title "Error") and `out` unchanged for anything
-// else or a damaged or oversized file.
+// A whole PNG, TGA, BMP or JPEG file. A failure with the reason (title "Error") and `out` unchanged for
+// anything else or a damaged or oversized file.
 IoResult DecodeRgbImage(const std::uint8_t* data, std::size_t size, RgbImage& out);
 
 // Every pixel becomes the palette index the painting table gives its colour: an exact palette
@@ -58,9 +58,9 @@ IoResult DecodeSkinImage(const std::uint8_t* data, std::size_t size, const std::
 // A skin image file as the skin code reads it.
 struct SkinImageData {
     IndexedImage image;
-    bool quantised = false;       // decoded from colours and mapped to the palette
-    bool hasPcxPalette = false;   // a PCX file carrying a 256-colour palette at its end
-    PaletteBytes pcxPalette{};    // ... that palette
+    bool quantised = false;     // decoded from colours and mapped to the palette
+    bool hasPcxPalette = false; // a PCX file carrying a 256-colour palette at its end
+    PaletteBytes pcxPalette{};  // ... that palette
 };
 
 // A whole skin image file by its name: PNG, TGA, BMP and JPEG decoded and quantised to palette768,

@@ -368,7 +368,8 @@ void RenderCameraView(TDIBitmap8& surface, const TCompleteModel& model, const Ca
         RasterTexture texture;
         if (options.fill == 2) texture = SkinTexture(model, options.skin, true);
         EnsureTextureRows(surface, texture);
-        DrawModel(surface, model, ShadedWhenNoSkin(options, texture), cam, colours, texture, &state.projected);
+        DrawModel(surface, model, ShadedWhenNoSkin(options, texture), cam, colours, texture,
+                  &state.projected);
 
         const InteractionFeedback& f = scene.feedback;
         const int hw = surface.width >> 1, hh = surface.height >> 1;

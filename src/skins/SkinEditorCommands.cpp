@@ -280,9 +280,9 @@ void SkinEditor::ResizeSkinClick() {
         const auto w = ParseSide(answer->width), h = ParseSide(answer->height);
         if (!w || !h || *w < 1 || *h < 1 || *w > kMaxSkinSide || *h > kMaxSkinSide) {
             ShowError(doc_.Dialogs(), "The skin width and height must be whole numbers from 1 to 16384.");
-        } else if (m.Skins.empty() || doc_.Dialogs().MessageBox(kResizeQuestion, "Confirmation",
-                                                                 MsgButtons::YesNo,
-                                                                 MsgIcon::Question) == MsgResult::Yes) {
+        } else if (m.Skins.empty() ||
+                   doc_.Dialogs().MessageBox(kResizeQuestion, "Confirmation", MsgButtons::YesNo,
+                                             MsgIcon::Question) == MsgResult::Yes) {
             try {
                 auto record = std::make_unique<SkinSizeUndoNode>("Resize Skin", m);
                 ResizeSkins(m, *w, *h);

@@ -86,7 +86,8 @@ TEST_F(Md2SkinImageTest, AStoredBmpNameLoadsQuantised) {
     TCompleteModel m;
     const IoResult r = Load(m, "skin.bmp");
     ASSERT_TRUE(r.Ok());
-    EXPECT_EQ(Texts(r), std::vector<std::string>{"The skin " + dir_.string() + "/skin.bmp was quantised to the "
+    EXPECT_EQ(Texts(r), std::vector<std::string>{"The skin " + dir_.string() +
+                                                 "/skin.bmp was quantised to the "
                                                  "program palette."});
     ASSERT_EQ(m.Skins.size(), 1u);
     for (int y = 0; y < 4; ++y)
@@ -102,9 +103,10 @@ TEST_F(Md2SkinImageTest, APcxLargerThanASkinCanBeIsRefusedBeforeItIsDecoded) {
     TCompleteModel m;
     const IoResult r = Load(m, "big.pcx");
     ASSERT_TRUE(r.Ok());
-    EXPECT_EQ(Texts(r), (std::vector<std::string>{"The image is 8192 x 4096 pixels, larger than a skin can be.",
-                                                  "Could not load the PCX file: " + dir_.string() +
-                                                      "/big.pcx.  Using blank skin."}));
+    EXPECT_EQ(Texts(r),
+              (std::vector<std::string>{"The image is 8192 x 4096 pixels, larger than a skin can be.",
+                                        "Could not load the PCX file: " + dir_.string() +
+                                            "/big.pcx.  Using blank skin."}));
     ASSERT_EQ(m.Skins.size(), 1u);
     EXPECT_EQ(m.Skins[0], std::vector<std::uint8_t>(32, 0));
 }

@@ -64,7 +64,8 @@ Bytes EncodeStandardPcx(int width, int height, int bytesPerLine, std::uint8_t pa
 
 // Image row r of the surface as read (texture order: memory row r).
 std::uint8_t ReadAt(const TDIBitmap8& s, int x, int r) {
-    return s.pixels[static_cast<std::size_t>(r) * static_cast<std::size_t>(s.stride) + static_cast<std::size_t>(x)];
+    return s.pixels[static_cast<std::size_t>(r) * static_cast<std::size_t>(s.stride) +
+                    static_cast<std::size_t>(x)];
 }
 
 ::testing::AssertionResult HoldsThePicture(const TDIBitmap8& s, int width, int height) {
@@ -73,8 +74,9 @@ std::uint8_t ReadAt(const TDIBitmap8& s, int x, int r) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             if (ReadAt(s, x, y) != PixelAt(x, y))
-                return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is " << int(ReadAt(s, x, y))
-                                                     << ", not " << int(PixelAt(x, y));
+                return ::testing::AssertionFailure()
+                       << "pixel " << x << "," << y << " is " << int(ReadAt(s, x, y)) << ", not "
+                       << int(PixelAt(x, y));
     return ::testing::AssertionSuccess();
 }
 

@@ -1,10 +1,10 @@
 // BMP and JPEG skins, decoded like PNG and TGA, and the bounds every skin image format keeps: a header
 // that announces more pixels than its file can hold, or a skin larger than the skin limits, is
 // refused before anything is allocated for it.
-#include "image/SkinImageFile.h"
 #include "ImageTestUtil.h"
 #include "image/Palette.h"
 #include "image/Pcx.h"
+#include "image/SkinImageFile.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,8 @@ Bytes EncodeBmp8(int width, int height) {
     }
     for (int y = height - 1; y >= 0; --y)
         for (std::uint32_t x = 0; x < row; ++x)
-            out.push_back(static_cast<std::uint8_t>(x < static_cast<std::uint32_t>(width) ? (x + 3 * y) % 256 : 0));
+            out.push_back(
+                static_cast<std::uint8_t>(x < static_cast<std::uint32_t>(width) ? (x + 3 * y) % 256 : 0));
     return out;
 }
 
@@ -91,7 +92,8 @@ TEST(SkinImageFormats, BmpSkinsAreQuantisedLikePng) {
     ASSERT_EQ(data.image.height, 5);
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 7; ++x)
-            ASSERT_EQ(data.image.pixels[static_cast<std::size_t>(y * 7 + x)], (x + 3 * y) % 256) << x << "," << y;
+            ASSERT_EQ(data.image.pixels[static_cast<std::size_t>(y * 7 + x)], (x + 3 * y) % 256)
+                << x << "," << y;
 }
 
 TEST(SkinImageFormats, TheSampleModelsBmpSkinDecodes) {
@@ -111,8 +113,9 @@ TEST(SkinImageFormats, JpegSkinsDecode) {
     fs::create_directories(dir);
     const fs::path jpg = dir / "grey.jpg";
     // A flat mid grey survives JPEG coding exactly enough to find the palette's grey.
-    ASSERT_EQ(std::system(("convert -size 24x16 xc:'rgb(128,128,128)' -quality 95 '" + jpg.string() + "'").c_str()),
-              0);
+    ASSERT_EQ(
+        std::system(("convert -size 24x16 xc:'rgb(128,128,128)' -quality 95 '" + jpg.string() + "'").c_str()),
+        0);
     const Bytes file = ReadFile(jpg);
     fs::remove_all(dir);
     PaletteBytes palette{};
@@ -130,7 +133,8 @@ TEST(SkinImageFormats, JpegSkinsDecode) {
 
 TEST(SkinImageFormats, DamagedJpegFilesAreRefusedWithTheReason) {
     // Files that made an earlier JPEG decoder write past its Huffman tables or its bit buffer.
-    for (const char* name : {"huffman-table-too-long.jpg", "fill-bytes-before-start.jpg", "bits-run-out.jpg"}) {
+    for (const char* name :
+         {"huffman-table-too-long.jpg", "fill-bytes-before-start.jpg", "bits-run-out.jpg"}) {
         SCOPED_TRACE(name);
         const Bytes file = ReadFile(fs::path(KARST_SOURCE_DIR) / "fuzz" / "corpus" / "skinimage" / name);
         ASSERT_FALSE(file.empty());
@@ -148,8 +152,9 @@ TEST(SkinImageFormats, HeadersAnnouncingMorePixelsThanTheFileHoldsAreRefused) {
     Bytes bmp = EncodeBmp8(4, 4);
     Put32(bmp, 18, 4000);
     Put32(bmp, 22, 4000);
-    Bytes png = imagetest::EncodePng(4, 4, PNG_COLOR_TYPE_GRAY, 8,
-                                     std::vector<std::vector<std::uint8_t>>(4, std::vector<std::uint8_t>(4, 9)));
+    Bytes png =
+        imagetest::EncodePng(4, 4, PNG_COLOR_TYPE_GRAY, 8,
+                             std::vector<std::vector<std::uint8_t>>(4, std::vector<std::uint8_t>(4, 9)));
     for (int i = 0; i < 4; ++i) {
         png[16 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(4000u >> (24 - 8 * i));
         png[20 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(4000u >> (24 - 8 * i));
@@ -170,13 +175,14 @@ TEST(SkinImageFormats, HeadersAnnouncingMorePixelsThanTheFileHoldsAreRefused) {
         jpeg.insert(jpeg.end(), 15, 0);
         jpeg.push_back(0x00);
     }
-    jpeg.insert(jpeg.end(), {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x00, 0xFF, 0xD9});
+    jpeg.insert(jpeg.end(),
+                {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x00, 0xFF, 0xD9});
     struct Case {
         const char* name;
         const Bytes& file;
     };
-    const Case cases[] = {{"lie.bmp", bmp}, {"lie.png", png}, {"lie.tga", tga}, {"lie-rle.tga", rleTga},
-                          {"lie.jpg", jpeg}};
+    const Case cases[] = {
+        {"lie.bmp", bmp}, {"lie.png", png}, {"lie.tga", tga}, {"lie-rle.tga", rleTga}, {"lie.jpg", jpeg}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RgbImage rgb;

@@ -132,7 +132,8 @@ TEST_F(SkinImportTest, ABmpImportsQuantisedToTheProgramPalette) {
     bmp[28] = 8;
     for (int i = 0; i < 256; ++i)
         for (int c = 0; c < 3; ++c)
-            bmp[54 + 4 * static_cast<std::size_t>(i) + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(i);
+            bmp[54 + 4 * static_cast<std::size_t>(i) + static_cast<std::size_t>(c)] =
+                static_cast<std::uint8_t>(i);
     for (int y = 31; y >= 0; --y)
         for (int x = 0; x < 64; ++x)
             bmp.push_back(static_cast<std::uint8_t>(x + 3 * y));

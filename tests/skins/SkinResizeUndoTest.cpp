@@ -73,7 +73,8 @@ TEST_F(SkinResizeUndoTest, UndoBringsBackThePicturesAndTheMappingAndRedoResizesA
     ed.RedoClick();
     EXPECT_EQ(doc.Main.Header.SkinWidth, 32);
     EXPECT_EQ(doc.Main.Header.SkinHeight, 16);
-    EXPECT_EQ(doc.Main.Skins, std::vector<std::vector<std::uint8_t>>(2, std::vector<std::uint8_t>(32 * 16, 0)));
+    EXPECT_EQ(doc.Main.Skins,
+              std::vector<std::vector<std::uint8_t>>(2, std::vector<std::uint8_t>(32 * 16, 0)));
     for (std::size_t i = 0; i < resized.size(); ++i) {
         EXPECT_EQ(doc.Main.SkinVerts[i].S, resized[i].S) << i;
         EXPECT_EQ(doc.Main.SkinVerts[i].T, resized[i].T) << i;

@@ -39,7 +39,8 @@ class EditSkinToolTest : public test::ToolDirTest {
         test::MakeQuadModel(m, 2);
         ASSERT_TRUE(SaveNative(m, Path("quad.kst")).Ok());
         // An 8 x 4 image whose pixel (x, y) holds 10 y + x, in the palette karst-tool runs with.
-        ASSERT_NE(ReadPaletteFile(std::string(KARST_BIN_DIR) + "/QUAKE2.PAL", palette_), TableFileStatus::Missing);
+        ASSERT_NE(ReadPaletteFile(std::string(KARST_BIN_DIR) + "/QUAKE2.PAL", palette_),
+                  TableFileStatus::Missing);
         TDIBitmap8 image;
         image.SetSize(8, 4);
         image.SetPalette(palette_.data(), false);

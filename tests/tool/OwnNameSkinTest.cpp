@@ -75,7 +75,8 @@ TEST_F(OwnNameSkinTest, PcxComesFirstAndKeepsItsPixelValues) {
     TCompleteModel m;
     const IoResult r = Load(m);
     ASSERT_EQ(r.Messages().size(), 1u);
-    EXPECT_EQ(r.Messages()[0].text, "The model names no skin; " + Path("sydney.pcx") + " beside it was used.");
+    EXPECT_EQ(r.Messages()[0].text,
+              "The model names no skin; " + Path("sydney.pcx") + " beside it was used.");
     ASSERT_EQ(m.Skins.size(), 1u);
     EXPECT_EQ(m.Skins[0], std::vector<std::uint8_t>(308 * 193, 77));
 }
@@ -91,9 +92,10 @@ TEST_F(OwnNameSkinTest, AnImageOfAnotherSizeIsNotTakenAndNothingBesideIsNothingS
     ASSERT_TRUE(WritePcx(image, Path("sydney.pcx")).Ok());
     r = Load(m);
     ASSERT_EQ(r.Messages().size(), 1u);
-    EXPECT_EQ(r.Messages()[0].text, "The model names no skin; " + Path("sydney.pcx") +
-                                        " beside it is 64 x 64 pixels, not the model's 308 x 193, and was not "
-                                        "used.");
+    EXPECT_EQ(r.Messages()[0].text,
+              "The model names no skin; " + Path("sydney.pcx") +
+                  " beside it is 64 x 64 pixels, not the model's 308 x 193, and was not "
+                  "used.");
     EXPECT_TRUE(m.Skins.empty());
     EXPECT_EQ(m.Header.NumSkins, 0);
 }
