@@ -1,5 +1,5 @@
-// PNG and TGA skins on arbitrary bytes: a decoded image keeps within the skin limits, holds exactly
-// its pixels, and quantises to one palette index per pixel.
+// PNG, TGA, BMP, JPEG and PCX skins on arbitrary bytes: a decoded image keeps within the skin
+// limits, holds exactly its pixels, and quantises (or remaps) to one palette index per pixel.
 #include "image/Palette.h"
 #include "image/SkinImageFile.h"
 #include "model/Model.h"
@@ -20,6 +20,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PaletteBytes palette{};
     for (std::size_t i = 0; i < palette.size(); ++i)
         palette[i] = static_cast<std::uint8_t>(i * 5);
+    // The same bytes as a PCX skin: within the skin limits, its own palette remapped.
+    SkinImageData pcx;
+    if (DecodeSkinImageFile("skin.pcx", data, size, palette.data(), pcx).Ok()) {
+        const IndexedImage& i = pcx.image;
+        if (i.width <= 0 || i.height <= 0 || std::int64_t{i.width} * i.height > kMaxSkinImagePixels ||
+            i.pixels.size() != static_cast<std::size_t>(i.width) * static_cast<std::size_t>(i.height))
+            std::abort();
+        if (pcx.hasPcxPalette) RemapToPalette(pcx.image, pcx.pcxPalette.data(), palette.data());
+    } else if (pcx.image.width != 0 || !pcx.image.pixels.empty()) {
+        std::abort(); // a refused file leaves the result as it was
+    }
+
     RgbImage image;
     const IoResult decoded = DecodeRgbImage(data, size, image);
     if (!decoded.Ok()) {

@@ -2,7 +2,7 @@
 KARST_PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libpng-dev libstb-dev libtinygltf-dev nlohmann-json3-dev
+  libpng-dev libstb-dev libjpeg-dev libtinygltf-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libassimp-dev assimp-testmodels lib3ds-dev

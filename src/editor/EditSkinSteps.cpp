@@ -281,17 +281,25 @@ StepResult RunSkinResize(EditSession& s, const std::vector<ArgValue>& a) {
     if (StepResult r; SkinDragUnderWay(s, r)) return r;
     QueuedAnswers own(s.DialogHost());
     s.DialogHost().resizeAnswers.push_back(SkinResizeAnswer{a[0].Text, a[1].Text});
+    s.DialogHost().answers.push_back(MsgResult::Yes); // "Resizing clears every skin picture ..."
     Skins(s).ResizeSkinClick();
     return Done();
 }
 
-StepResult RunSkinImport(EditSession& s, const std::vector<ArgValue>& a) {
+StepResult ImportImage(EditSession& s, const std::vector<ArgValue>& a, SkinImportColours colours) {
     if (StepResult r; SkinDragUnderWay(s, r)) return r;
     QueuedAnswers own(s.DialogHost());
     s.DialogHost().openAnswers.push_back({a[0].Text});
     s.DialogHost().answers.push_back(MsgResult::Ok); // the size question, when it is asked
-    Skins(s).SelectImageClick();
+    Skins(s).ImportSkinImage(colours);
     return Done();
+}
+
+StepResult RunSkinImport(EditSession& s, const std::vector<ArgValue>& a) {
+    return ImportImage(s, a, SkinImportColours::Remap);
+}
+StepResult RunSkinImportKeep(EditSession& s, const std::vector<ArgValue>& a) {
+    return ImportImage(s, a, SkinImportColours::KeepIndices);
 }
 
 StepResult RunSkinExport(EditSession& s, const std::vector<ArgValue>& a) {
@@ -393,6 +401,10 @@ void AppendSkinSteps(std::vector<EditStepDef>& t) {
     AddSkinSteps(t);
 }
 
+bool IsSkinStepFlag(std::string_view word) {
+    return word == kRemapFlag || word == kKeepIndicesFlag;
+}
+
 bool IsSkinStep(std::string_view name) {
     static const std::vector<EditStepDef> own = [] {
         std::vector<EditStepDef> t;
@@ -459,12 +471,20 @@ void AddSkinSteps(std::vector<EditStepDef>& t) {
     t.push_back({"skin-clear", {}, "Clear Current Skin", RunSkinClear});
     t.push_back({"skin-resize",
                  {IntArg("W", 0, kMaxSide), IntArg("H", 0, kMaxSide)},
-                 "Resize Skin to W x H (every skin blanked, skin vertices scaled)",
+                 "Resize Skin to W x H (Yes to the question: every skin blanked, skin vertices scaled)",
                  RunSkinResize});
+    const std::vector<std::string> images = {".pcx", ".png", ".tga", ".bmp", ".jpg", ".jpeg"};
     t.push_back({"skin-import",
-                 {FileArg("FILE.pcx|.png|.tga", {".pcx", ".png", ".tga"})},
-                 "Skin Image: FILE into the current skin (Ok to the size question)",
+                 {FileArg("FILE.pcx|.png|.tga|.bmp|.jpg", images)},
+                 "Skin Image: FILE into the current skin (Ok to the size question; a PCX in another "
+                 "palette remapped to the nearest colours)",
                  RunSkinImport});
+    t.push_back(
+        {std::string("skin-import ") + kRemapFlag, {FileArg("FILE", images)}, "the same", RunSkinImport});
+    t.push_back({std::string("skin-import ") + kKeepIndicesFlag,
+                 {FileArg("FILE", images)},
+                 "the same, keeping a PCX file's pixel values whatever its palette",
+                 RunSkinImportKeep});
     t.push_back({"skin-export",
                  {FileArg("FILE.bmp|.pcx|.png", {".bmp", ".pcx", ".png"})},
                  "the skin with the mesh over it, as the skin editor shows it",

@@ -13,4 +13,10 @@ void AppendSkinSteps(std::vector<EditStepDef>& steps);
 // Whether a step of the table is one of the skin editor's.
 bool IsSkinStep(std::string_view name);
 
+// The words that choose how skin-import treats a PCX file in another palette; they stand after the
+// step's name ("skin-import --keep-indices FILE"), so a command line keeps them among the steps.
+constexpr const char* kRemapFlag = "--remap";
+constexpr const char* kKeepIndicesFlag = "--keep-indices";
+bool IsSkinStepFlag(std::string_view word);
+
 } // namespace karst

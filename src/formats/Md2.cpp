@@ -4,6 +4,7 @@
 #include "formats/GameFiles.h"
 #include "formats/Md2Commands.h"
 #include "formats/Md2Normals.h"
+#include "formats/OwnNameSkin.h"
 #include "image/DIBitmap8.h"
 #include "image/Palette.h"
 #include "image/Pcx.h"
@@ -67,11 +68,11 @@ std::string WithExtension(const std::string& name, const std::string& ext) {
     return name.substr(0, dot) + ext;
 }
 
-// A skin image as palette indices, top row first, from a PCX, PNG or TGA file (by its name).
+// A skin image as palette indices, top row first, from a PCX, PNG, TGA, BMP or JPEG file (by its name).
 // False after noting what the failure calls for; the PCX reader's own refusal of a damaged header
 // ("Not a PCX file" ...) comes before the notice of the blank skin.
 bool DecodeSkinFile(const GameFiles::Found& file, IndexedImage& out, IoResult& result) {
-    if (IsPngOrTgaName(file.where)) {
+    if (IsQuantisedImageName(file.where)) {
         const IoResult decoded =
             DecodeSkinImage(file.bytes.data(), file.bytes.size(), ProgramPalette().data(), out);
         if (decoded.Ok()) return true;
@@ -80,13 +81,15 @@ bool DecodeSkinFile(const GameFiles::Found& file, IndexedImage& out, IoResult& r
         Notice(result, "Could not load the skin image " + file.where + ": " + reason + "  Using blank skin.");
         return false;
     }
-    auto surface = std::make_unique<TDIBitmap8>(); // holds a 64 KB lighting table: not for the stack
+    // A PCX file, held to the skin limits before it is decoded.
+    SkinImageData pcx;
     bool read = false;
     try {
-        const IoResult pcx = ReadPcxFromMemory(*surface, file.bytes.data(), file.bytes.size());
-        for (const UserMessage& message : pcx.Messages())
+        const IoResult decoded = DecodeSkinImageFile(file.where, file.bytes.data(), file.bytes.size(),
+                                                     ProgramPalette().data(), pcx);
+        for (const UserMessage& message : decoded.Messages())
             result.Note(message);
-        read = pcx.Ok();
+        read = decoded.Ok();
     } catch (const std::exception&) {
         read = false; // an image that cannot be held is a skin that cannot be loaded
     }
@@ -94,12 +97,7 @@ bool DecodeSkinFile(const GameFiles::Found& file, IndexedImage& out, IoResult& r
         BlankSkinNotice(result, file.where);
         return false;
     }
-    out.width = surface->width;
-    out.height = surface->height;
-    out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
-    for (int r = 0; r < out.height; ++r)
-        std::copy_n(surface->pixels.begin() + static_cast<std::ptrdiff_t>(r) * surface->stride, out.width,
-                    out.pixels.begin() + static_cast<std::ptrdiff_t>(r) * out.width);
+    out = std::move(pcx.image);
     return true;
 }
 
@@ -128,7 +126,7 @@ void LoadSkin(TCompleteModel& m, int skin, GameFiles& files, IoResult& result) {
     IndexedImage image;
     if (!DecodeSkinFile(*found, image, result)) return;
     const int w = m.Header.SkinWidth, h = m.Header.SkinHeight;
-    const bool quantised = IsPngOrTgaName(found->where);
+    const bool quantised = IsQuantisedImageName(found->where);
     if (image.width != w || image.height != h) {
         // Another size: the skin stays blank, silently for the stored file as ever.
         if (!stored)
@@ -298,6 +296,7 @@ IoResult LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std
     GameFiles files(basePath, modelPath);
     for (int i = 0; i < h.NumSkins; ++i)
         LoadSkin(*tmp, i, files, result);
+    TakeSkinOfOwnName(*tmp, files, modelPath, result);
     target.Clear();
     target.Assign(*tmp);
     return result;

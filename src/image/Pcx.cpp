@@ -11,7 +11,8 @@ namespace karst {
 // PCX header (128 bytes, little-endian):
 //   0 manufacturer (10)  1 version (5)  2 encoding (1 = run-length)  3 bits per pixel (8)
 //   4 xmin  6 ymin  8 xmax  10 ymax (signed 16-bit)  12/14 resolutions  16 EGA palette (48 bytes)
-//   64 reserved  65 colour planes  66 bytes per line (not used when reading)  68..127 filler
+//   64 reserved  65 colour planes  66 bytes per line (the coded row length, see PcxRowLength)
+//   68..127 filler
 // Body: run-length coded rows, top row first; a byte >= 0xC0 repeats the next byte (b & 0x3F) times.
 // The writer appends 0x0C and 768 palette bytes (red, green, blue).
 
@@ -34,6 +35,58 @@ bool HeaderSize(const std::uint8_t* data, std::size_t size, int& width, int& hei
     width = Read16s(data + 8) - Read16s(data + 4) + 1;
     height = Read16s(data + 10) - Read16s(data + 6) + 1;
     return width > 0 && height > 0 && width <= kPcxMaxSide && height <= kPcxMaxSide;
+}
+
+// Run-length pixels of the body up to `end` (the longest row run counted whole).
+std::uint64_t CodedPixels(const std::uint8_t* p, const std::uint8_t* end) {
+    std::uint64_t n = 0;
+    while (p < end) {
+        const std::uint8_t b = *p++;
+        if (b < 0xC0) {
+            ++n;
+        } else if (p < end) {
+            ++p;
+            n += b & 0x3F;
+        }
+    }
+    return n;
+}
+
+// How many pixels each coded row holds. Encoders that follow the format pad every row to the
+// bytes-per-line field, which is even (301 pixels make 302 bytes); older versions of this program
+// wrote rows of exactly `width` pixels under a field one larger. A field of at least `width` is
+// taken when the body, up to the trailing palette, codes height x field pixels; otherwise the rows
+// are `width` pixels long.
+int PcxRowLength(const std::uint8_t* data, std::size_t size, int width, int height) {
+    const int field = data[66] | (data[67] << 8);
+    if (field <= width) return width;
+    const std::uint8_t* first = data + kPcxHeaderSize;
+    const std::uint8_t* end = data + size;
+    if (size >= kPcxHeaderSize + 769 && data[size - 769] == 0x0C) end -= 769;
+    const std::uint64_t wanted = static_cast<std::uint64_t>(field) * static_cast<std::uint64_t>(height);
+    return CodedPixels(first, end) >= wanted ? field : width;
+}
+
+// Decodes `height` rows of `rowLength` pixels, keeping the first `width` of each (rowLength >= width).
+// A run never continues into the next row; decoding stops where the data ends.
+void DecodeRows(const std::uint8_t* p, const std::uint8_t* end, int width, int height, int rowLength,
+                std::uint8_t* image) {
+    for (int i = 0; i < height && p < end; ++i) {
+        std::uint8_t* row = image + static_cast<std::size_t>(i) * static_cast<std::size_t>(width);
+        int j = 0;
+        while (j < rowLength && p < end) {
+            const std::uint8_t b = *p++;
+            if (b < 0xC0) {
+                if (j < width) row[j] = b;
+                ++j;
+                continue;
+            }
+            if (p == end) break;
+            const std::uint8_t v = *p++;
+            for (int n = b & 0x3F; n > 0 && j < rowLength; --n, ++j)
+                if (j < width) row[j] = v;
+        }
+    }
 }
 
 IoResult Refuse(const char* message) {
@@ -65,24 +118,9 @@ IoResult ReadPcxFromMemory(TDIBitmap8& surface, const std::uint8_t* data, std::s
     } catch (const std::bad_alloc&) {
         return Refuse("Not enough memory for the PCX image");
     }
-    const std::uint8_t* p = data + kPcxHeaderSize;
-    const std::uint8_t* end = data + size;
-    for (int i = 0; i < height && p < end; ++i) {
-        std::uint8_t* row = image.data() + static_cast<std::size_t>(i) * width;
-        int j = 0;
-        while (j < width && p < end) {
-            const std::uint8_t b = *p++;
-            if (b < 0xC0) {
-                row[j++] = b;
-                continue;
-            }
-            if (p == end) break;
-            const std::uint8_t v = *p++;
-            // A run never continues into the next row.
-            for (int n = b & 0x3F; n > 0 && j < width; --n)
-                row[j++] = v;
-        }
-    }
+    const std::uint8_t* const first = data + kPcxHeaderSize;
+    const int rowLength = PcxRowLength(data, size, width, height);
+    DecodeRows(first, data + size, width, height, rowLength, image.data());
 
     try {
         surface.SetSize(width, height);
@@ -120,8 +158,9 @@ IoResult ReadPcx(TDIBitmap8& surface, const std::string& fileName) {
     if (!in.Read(0, bytes.data(), bytes.size())) return IoResult::Failure();
     int width = 0, height = 0;
     if (HeaderSize(bytes.data(), bytes.size(), width, height)) {
+        const int rowLength = std::max(width, bytes[66] | (bytes[67] << 8)); // rows may be padded
         const std::uint64_t wanted = std::min<std::uint64_t>(
-            fileSize, kPcxHeaderSize + 2 * static_cast<std::uint64_t>(width) * height + 769);
+            fileSize, kPcxHeaderSize + 2 * static_cast<std::uint64_t>(rowLength) * height + 769);
         try {
             bytes.resize(static_cast<std::size_t>(wanted));
         } catch (const std::bad_alloc&) {

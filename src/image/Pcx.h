@@ -20,6 +20,13 @@ namespace karst {
 // than its data could hold at the longest run (63 pixels per 2 bytes). When the data ends before the
 // last pixel the decoding stops there: the surface is resized and the pixels not reached are 0.
 // ReadPcx reads only regular files, and of them no more than 2 bytes per pixel after the header.
+//
+// Rows: encoders that follow the format code every row as `bytes per line` pixels (an even number:
+// a 301-pixel row is coded as 302), of which the first `width` are the picture. The reader does so
+// when that field is at least `width` and the data before the trailing palette codes height x bytes
+// per line pixels; otherwise (files of older versions of this program, whose rows hold exactly
+// `width` pixels under a larger field) every row is `width` pixels. The writer codes rows of exactly
+// `width` pixels and says so in the field.
 IoResult ReadPcx(TDIBitmap8& surface, const std::string& fileName);
 // The same on a whole file already in memory.
 IoResult ReadPcxFromMemory(TDIBitmap8& surface, const std::uint8_t* data, std::size_t size);

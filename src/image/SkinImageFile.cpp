@@ -1,12 +1,17 @@
 #include "image/SkinImageFile.h"
 
+#include "image/DIBitmap8.h"
+#include "image/Jpeg.h"
 #include "image/Palette.h"
+#include "image/Pcx.h"
 #include "model/Model.h"
 
 #include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <memory>
+#include <new>
 #include <unordered_map>
 
 namespace {
@@ -24,10 +29,11 @@ void* LimitedRealloc(void* p, std::size_t size) {
 
 } // namespace
 
-// stb_image is compiled here, for PNG and TGA only; its header is on the system include path so
-// that its own code is not held to our warnings.
+// stb_image is compiled here, for PNG, TGA and BMP only (JPEG goes to libjpeg-turbo, image/Jpeg.h);
+// its header is on the system include path so that its own code is not held to our warnings.
 #define STBI_ONLY_PNG
 #define STBI_ONLY_TGA
+#define STBI_ONLY_BMP
 #define STBI_NO_STDIO
 #define STBI_NO_HDR
 #define STBI_NO_LINEAR
@@ -43,12 +49,75 @@ namespace karst {
 
 static_assert(STBI_MAX_DIMENSIONS == kMaxSkinDimension);
 
-bool IsPngOrTgaName(const std::string& name) {
-    if (name.size() < 4) return false;
-    std::string ext = name.substr(name.size() - 4);
+namespace {
+
+std::string LowerExtension(const std::string& name) {
+    const std::size_t dot = name.find_last_of('.');
+    const std::size_t slash = name.find_last_of("/\\");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string ext = name.substr(dot);
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext;
+}
+
+std::uint32_t Le32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[3]) << 24 | static_cast<std::uint32_t>(p[2]) << 16 |
+           static_cast<std::uint32_t>(p[1]) << 8 | p[0];
+}
+unsigned Le16(const std::uint8_t* p) {
+    return static_cast<unsigned>(p[0]) | static_cast<unsigned>(p[1]) << 8;
+}
+
+// Whether the file starts as a JPEG file does (its start-of-image marker).
+bool IsJpeg(const std::uint8_t* data, std::size_t size) {
+    return size >= 2 && data[0] == 0xFF && data[1] == 0xD8;
+}
+
+// Whether the file's data can hold the pixels its header announces, judged before the decoder
+// allocates them: a lying header of a small file must not cost gigabytes. The bounds are the
+// formats' own densest codings: deflate expands at most 1032 times; a JPEG spends at least one bit on
+// every 8 x 8 block of its full-resolution component; a run-length TGA packet of at least two bytes
+// holds at most 128 pixels; uncompressed BMP and TGA rows are stored whole.
+bool DataCanHold(const std::uint8_t* data, std::size_t size, std::uint64_t w, std::uint64_t h) {
+    const std::uint64_t pixels = w * h;
+    const std::uint64_t n = size;
+    if (size >= 29 && data[0] == 0x89 && data[1] == 'P' && data[2] == 'N' && data[3] == 'G') {
+        const unsigned depth = data[24];
+        const unsigned type = data[25];
+        const unsigned channels = type == 2 ? 3 : type == 4 ? 2 : type == 6 ? 4 : 1;
+        const std::uint64_t raw = h * (1 + (w * channels * depth + 7) / 8);
+        return raw <= 1032 * n + 65536;
+    }
+    if (IsJpeg(data, size)) return pixels <= 512 * n + 65536;
+    if (size >= 30 && data[0] == 'B' && data[1] == 'M') {
+        const std::uint32_t offset = Le32(data + 10);
+        const std::uint32_t header = Le32(data + 14);
+        const unsigned bits = header == 12 ? Le16(data + 24) : Le16(data + 28);
+        const std::uint32_t compression = header >= 40 && size >= 34 ? Le32(data + 30) : 0;
+        if (compression != 0 && compression != 3 && compression != 6) return true; // refused by the decoder
+        const std::uint64_t row = (w * bits + 31) / 32 * 4;
+        return offset + row * h <= n + row; // the last row's padding may be left out
+    }
+    if (size >= 18) { // TGA: no magic of its own
+        const unsigned type = data[2];
+        const std::uint64_t bytes = (static_cast<std::uint64_t>(data[16]) + 7) / 8;
+        if (type >= 9) return pixels <= 64 * n + 128;
+        return pixels * std::max<std::uint64_t>(bytes, 1) <= n;
+    }
+    return true;
+}
+
+} // namespace
+
+bool IsPngOrTgaName(const std::string& name) {
+    const std::string ext = LowerExtension(name);
     return ext == ".png" || ext == ".tga";
+}
+
+bool IsQuantisedImageName(const std::string& name) {
+    const std::string ext = LowerExtension(name);
+    return ext == ".png" || ext == ".tga" || ext == ".bmp" || ext == ".jpg" || ext == ".jpeg";
 }
 
 IoResult DecodeRgbImage(const std::uint8_t* data, std::size_t size, RgbImage& out) {
@@ -57,14 +126,34 @@ IoResult DecodeRgbImage(const std::uint8_t* data, std::size_t size, RgbImage& ou
     }
     const int length = static_cast<int>(size);
     int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(data, length, &w, &h, &channels)) {
-        return IoResult::Failure(std::string("The image file is no PNG or TGA image it can read (") +
-                                 stbi_failure_reason() + ").");
+    const bool jpeg = IsJpeg(data, size);
+    if (jpeg ? !JpegSize(data, size, w, h) : !stbi_info_from_memory(data, length, &w, &h, &channels)) {
+        if (jpeg) return IoResult::Failure("The image file is damaged (no JPEG frame header).");
+        return IoResult::Failure(
+            std::string("The image file is no PNG, TGA, BMP or JPEG image it can read (") +
+            stbi_failure_reason() + ").");
     }
     if (w <= 0 || h <= 0 || w > kMaxSkinDimension || h > kMaxSkinDimension ||
         std::int64_t{w} * h > kMaxSkinImagePixels) {
         return IoResult::Failure("The image is " + std::to_string(w) + " x " + std::to_string(h) +
                                  " pixels, larger than a skin can be.");
+    }
+    if (!DataCanHold(data, size, static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h)))
+        return IoResult::Failure("The image file is too short for its image size (" + std::to_string(w) +
+                                 " x " + std::to_string(h) + " pixels).");
+    if (jpeg) {
+        RgbImage image;
+        std::string error;
+        try {
+            if (!DecodeJpeg(data, size, image.rgb, error))
+                return IoResult::Failure("The image file is damaged (" + error + ").");
+        } catch (const std::bad_alloc&) {
+            return IoResult::Failure("The image file is damaged (outofmem).");
+        }
+        image.width = w;
+        image.height = h;
+        out = std::move(image);
+        return IoResult::Success();
     }
     // 16-bit RGBA is the largest layout (8 bytes a pixel) plus a filter byte a row, twice over for
     // the decompressor's doubling buffer, and room for the file's own chunks.
@@ -116,6 +205,78 @@ IoResult DecodeSkinImage(const std::uint8_t* data, std::size_t size, const std::
     ComputePaintTable(palette768, table.data());
     out = QuantiseToPalette(rgb, palette768, table.data());
     return IoResult::Success();
+}
+
+IoResult DecodeSkinImageFile(const std::string& name, const std::uint8_t* data, std::size_t size,
+                             const std::uint8_t* palette768, SkinImageData& out) {
+    if (IsQuantisedImageName(name)) {
+        SkinImageData decoded;
+        if (IoResult r = DecodeSkinImage(data, size, palette768, decoded.image); !r.Ok()) return r;
+        decoded.quantised = true;
+        out = std::move(decoded);
+        return IoResult::Success();
+    }
+    // A PCX file: its size is held to the skin limits before the reader allocates anything.
+    if (data != nullptr && size >= 128 && data[0] == 10) {
+        auto side = [&](int at) { return static_cast<std::int16_t>(data[at] | (data[at + 1] << 8)); };
+        const std::int64_t w = std::int64_t{side(8)} - side(4) + 1, h = std::int64_t{side(10)} - side(6) + 1;
+        if (w > 0 && h > 0 && (w > kMaxSkinDimension || h > kMaxSkinDimension || w * h > kMaxSkinImagePixels))
+            return IoResult::Failure("The image is " + std::to_string(w) + " x " + std::to_string(h) +
+                                     " pixels, larger than a skin can be.");
+    }
+    auto surface = std::make_unique<TDIBitmap8>(); // holds a 64 KB lighting table: not for the stack
+    IoResult read = IoResult::Failure();
+    try {
+        read = ReadPcxFromMemory(*surface, data, size);
+    } catch (const std::bad_alloc&) {
+        return IoResult::Failure("Not enough memory for the image " + name);
+    }
+    if (!read.Ok()) return read;
+    SkinImageData decoded;
+    decoded.image.width = surface->width;
+    decoded.image.height = surface->height;
+    decoded.image.pixels.resize(static_cast<std::size_t>(surface->width) *
+                                static_cast<std::size_t>(surface->height));
+    for (int r = 0; r < surface->height; ++r)
+        std::copy_n(surface->pixels.begin() + static_cast<std::ptrdiff_t>(r) * surface->stride,
+                    surface->width,
+                    decoded.image.pixels.begin() + static_cast<std::ptrdiff_t>(r) * surface->width);
+    // The trailing palette, read only when the file has one (no message otherwise).
+    if (size >= 128 + 769 && data[size - 769] == 0x0C) {
+        std::copy(data + size - 768, data + size, decoded.pcxPalette.begin());
+        decoded.hasPcxPalette = true;
+    }
+    out = std::move(decoded);
+    return read;
+}
+
+bool SamePalette(const std::uint8_t* a768, const std::uint8_t* b768) {
+    return std::equal(a768, a768 + kPaletteBytes, b768);
+}
+
+std::array<std::uint8_t, 256> NearestColours(const std::uint8_t* from768, const std::uint8_t* to768) {
+    std::array<std::uint8_t, 256> map{};
+    for (int i = 0; i < 256; ++i) {
+        const int r = from768[3 * i], g = from768[3 * i + 1], b = from768[3 * i + 2];
+        int best = 0;
+        long bestDistance = -1;
+        for (int j = 0; j < 256; ++j) {
+            const long dr = r - to768[3 * j], dg = g - to768[3 * j + 1], db = b - to768[3 * j + 2];
+            const long d = dr * dr + dg * dg + db * db;
+            if (bestDistance < 0 || d < bestDistance) {
+                bestDistance = d;
+                best = j;
+            }
+        }
+        map[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(best);
+    }
+    return map;
+}
+
+void RemapToPalette(IndexedImage& image, const std::uint8_t* from768, const std::uint8_t* to768) {
+    const std::array<std::uint8_t, 256> map = NearestColours(from768, to768);
+    for (std::uint8_t& p : image.pixels)
+        p = map[p];
 }
 
 } // namespace karst

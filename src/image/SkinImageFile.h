@@ -1,13 +1,18 @@
 #pragma once
-// PNG and TGA images as skins: decoded by stb_image (Debian's libstb-dev) and quantised to the
-// program palette. Current engines load such files in place of a model's PCX skins.
+// Skin images from files: PCX files as palette indices, and PNG, TGA and BMP images decoded by
+// stb_image (Debian's libstb-dev) and JPEG images by libjpeg-turbo (image/Jpeg.h), quantised to the
+// program palette. Current engines load such files in place of a model's PCX skins, and other
+// programs' sample models ship BMP skins.
 //
 // Decoding refuses, with a message and before the pixels are allocated, an image whose width or
 // height is not positive or exceeds kMaxSkinDimension, or that holds more than kMaxSkinImagePixels
 // pixels. Every image becomes 8-bit RGB: grey and palette images are expanded, 16-bit channels
-// reduced, alpha dropped (a skin has no transparency).
+// reduced, alpha dropped (a skin has no transparency). Nor is anything allocated for an image whose
+// file is too short to hold the pixels its header announces (each format's densest coding decides).
+#include "image/Palette.h"
 #include "platform/IoResult.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,9 +37,12 @@ struct IndexedImage {
 
 // True for names ending in ".png" or ".tga" (any case).
 bool IsPngOrTgaName(const std::string& name);
+// True for the names of images decoded from colours and quantised: ".png", ".tga", ".bmp", ".jpg"
+// and ".jpeg" (any case).
+bool IsQuantisedImageName(const std::string& name);
 
-// A whole PNG or TGA file. A failure with the reason (title "Error") and `out` unchanged for anything
-// else or a damaged or oversized file.
+// A whole PNG, TGA, BMP or JPEG file. A failure with the reason (title "Error") and `out` unchanged for
+// anything else or a damaged or oversized file.
 IoResult DecodeRgbImage(const std::uint8_t* data, std::size_t size, RgbImage& out);
 
 // Every pixel becomes the palette index the painting table gives its colour: an exact palette
@@ -46,5 +54,27 @@ IndexedImage QuantiseToPalette(const RgbImage& image, const std::uint8_t* palett
 // Decode and quantise in one, with the painting table computed from the palette.
 IoResult DecodeSkinImage(const std::uint8_t* data, std::size_t size, const std::uint8_t* palette768,
                          IndexedImage& out);
+
+// A skin image file as the skin code reads it.
+struct SkinImageData {
+    IndexedImage image;
+    bool quantised = false;     // decoded from colours and mapped to the palette
+    bool hasPcxPalette = false; // a PCX file carrying a 256-colour palette at its end
+    PaletteBytes pcxPalette{};  // ... that palette
+};
+
+// A whole skin image file by its name: PNG, TGA, BMP and JPEG decoded and quantised to palette768,
+// any other name read as PCX (pixel values as they stand, its trailing palette kept beside them).
+// A PCX image beyond kMaxSkinDimension a side or kMaxSkinImagePixels pixels is refused before the
+// reader allocates it. A failure carries the reader's message; `out` is then unchanged.
+IoResult DecodeSkinImageFile(const std::string& name, const std::uint8_t* data, std::size_t size,
+                             const std::uint8_t* palette768, SkinImageData& out);
+
+bool SamePalette(const std::uint8_t* a768, const std::uint8_t* b768);
+// For every index of `from768`, the index of the nearest colour of `to768` (smallest squared RGB
+// distance, ties to the lowest index).
+std::array<std::uint8_t, 256> NearestColours(const std::uint8_t* from768, const std::uint8_t* to768);
+// Every pixel's index, read in `from768`, becomes that of its nearest colour in `to768`.
+void RemapToPalette(IndexedImage& image, const std::uint8_t* from768, const std::uint8_t* to768);
 
 } // namespace karst

@@ -106,6 +106,17 @@ RasterTexture SkinTexture(const TCompleteModel& m, int skin, bool fallbackToFirs
     return t;
 }
 
+// A textured mode without a skin to show shades the faces instead: textured as flat,
+// textured-Gouraud as Gouraud.
+CameraOptions ShadedWhenNoSkin(const CameraOptions& o, const RasterTexture& t) {
+    CameraOptions shaded = o;
+    if (o.fill == 2 && !t.texels) {
+        shaded.fill = 0;
+        shaded.shading = o.shading == 2 ? 2 : 1;
+    }
+    return shaded;
+}
+
 void EnsureTextureRows(TDIBitmap8& s, const RasterTexture& t) {
     if (!t.texels) return;
     if (s.textureWidth != t.width || s.textureHeight != t.height ||
@@ -313,7 +324,8 @@ void RenderReferenceModel(TDIBitmap8& surface, const TCompleteModel& reference, 
     RasterTexture texture;
     if (options.fill == 2) texture = SkinTexture(reference, options.skin, true);
     EnsureTextureRows(surface, texture);
-    if (!reference.WorkVerts.empty()) DrawModel(surface, reference, options, cam, colours, texture, nullptr);
+    if (!reference.WorkVerts.empty())
+        DrawModel(surface, reference, ShadedWhenNoSkin(options, texture), cam, colours, texture, nullptr);
     Frame(surface);
 }
 
@@ -357,7 +369,8 @@ void RenderCameraView(TDIBitmap8& surface, const TCompleteModel& model, const Ca
         RasterTexture texture;
         if (options.fill == 2) texture = SkinTexture(model, options.skin, true);
         EnsureTextureRows(surface, texture);
-        DrawModel(surface, model, options, cam, colours, texture, &state.projected);
+        DrawModel(surface, model, ShadedWhenNoSkin(options, texture), cam, colours, texture,
+                  &state.projected);
 
         const InteractionFeedback& f = scene.feedback;
         const int hw = surface.width >> 1, hh = surface.height >> 1;

@@ -92,9 +92,10 @@ struct CameraScene {
 // background.
 void ClearCameraSurface(TDIBitmap8& surface, std::uint8_t background);
 // Renders the whole camera picture: depth reset, background, reference model, grid, origin, model
-// faces (with normals), ticks, feedback and the one-pixel black frame. The textured modes need a
+// faces (with normals), ticks, feedback and the one-pixel black frame. The textured modes show the
 // skin; the surface's texture rows are set to the skin size when they differ. Texture reads never
-// leave the skin.
+// leave the skin. A model without a skin is shaded instead: textured as flat, textured-Gouraud as
+// Gouraud.
 void RenderCameraView(TDIBitmap8& surface, const TCompleteModel& model, const CameraOptions& options,
                       const CameraScene& scene, CameraViewState& state);
 // Resets the depth buffer and draws the reference model's faces, normals and ticks and the frame,

@@ -106,16 +106,10 @@ void PainterSurface::Render(const TCompleteModel& model, const PainterSkin& skin
     if (!bitmap_.HasPixels()) return;
     const int w = bitmap_.width, h = bitmap_.height;
     prior_ = extent_;
-    if (!skin.Valid()) {
-        ResetDepth(Whole());
-        bitmap_.Clear(colours[SchemeColour::Background3D]);
-        bitmap_.Rectangle(0, 0, w - 1, h - 1, kFrameColour);
-        extent_ = changed_ = Whole();
-        originDrawn_ = false;
-        return;
-    }
-    if (bitmap_.textureWidth != skin.Width || bitmap_.textureHeight != skin.Height ||
-        bitmap_.rowTable.size() != static_cast<std::size_t>(skin.Height))
+    // Without a skin the faces are filled in the face colour, and no pixel holds a texel.
+    const bool textured = skin.Valid();
+    if (textured && (bitmap_.textureWidth != skin.Width || bitmap_.textureHeight != skin.Height ||
+                     bitmap_.rowTable.size() != static_cast<std::size_t>(skin.Height)))
         bitmap_.SetTextureRows(skin.Width, skin.Height);
     bitmap_.Clear(colours[SchemeColour::Background3D]);
 
@@ -173,7 +167,10 @@ void PainterSurface::Render(const TCompleteModel& model, const PainterSkin& skin
         }
         if (!drawn) continue;
         if (options.cullBackFaces && !(FaceFacesCamera(t, options) > 0.0f)) continue;
-        FillCapture(bitmap_, corner[0], corner[1], corner[2], texture, columns_, rows_);
+        if (textured)
+            FillCapture(bitmap_, corner[0], corner[1], corner[2], texture, columns_, rows_);
+        else
+            FillFlat(bitmap_, corner[0], corner[1], corner[2], colours[SchemeColour::Face3D]);
     }
 
     if (options.origin) DrawOrigin(options, colours[SchemeColour::Origin]);

@@ -86,7 +86,7 @@ class PainterSurface {
     // Renders `model` (its working vertices) with `options`' camera (pans, yaw, pitch, scale,
     // distance), back-face culling (cullBackFaces) and origin axes (origin), textured with `skin`:
     // background "3D Background", the axes in "Origin", the faces, the one-pixel frame in index 0.
-    // Without a valid skin the view shows only the background and the frame and holds no texel.
+    // Without a valid skin the faces are filled in "3D Face" (unlit) and the view holds no texel.
     void Render(const TCompleteModel& model, const PainterSkin& skin, const CameraOptions& options,
                 const ColourScheme& colours);
     // Every pixel of the model extent (right and bottom edges excluded) that holds a texel of `skin`

@@ -296,7 +296,14 @@ void SkinEditor::RunUndo(UndoList& list) {
     if (Dragging()) return;
     const BaseUndoNode* newest = list.Newest();
     const bool selection = dynamic_cast<const SkinSelectUndoNode*>(newest) != nullptr;
+    const int width = doc_.Main.Header.SkinWidth, height = doc_.Main.Header.SkinHeight;
     if (list.Undo(Context()) && !selection) SetModified();
+    // Undoing or redoing a resize: the texture row tables and the view follow the size.
+    if (doc_.Main.Header.SkinWidth != width || doc_.Main.Header.SkinHeight != height) {
+        view_->SkinSizeChanged(doc_.Main.Header.SkinWidth, doc_.Main.Header.SkinHeight);
+        ReloadSkinImage();
+        view_->RedrawCameraView(CameraRedraw::Always);
+    }
     view_->RedrawCameraView(CameraRedraw::WhenTextureMapped);
     view_->RepaintPainter();
     view_->Repaint();

@@ -7,8 +7,9 @@
 //
 // It edits the document's main model in place (skin vertices, triangles' skin corners and
 // SkinSelected, skins, skin size) and records on the skin undo list; commands that add, remove or
-// reshape skins empty the skin and paint lists instead, since their records would address skins that
-// moved or changed size. Every command that changes the model sets the document's modified flag.
+// reshape skins empty the skin and paint lists, since their records would address skins that moved
+// or changed size. Of those, Resize Skin then records the skins and mapping it replaced, so that it
+// can be undone itself. Every command that changes the model sets the document's modified flag.
 // Commands that change the selection, the mode or the mapping do nothing while a drag is under way
 // (state not Idle), so the drag's record always describes the vertices it moved.
 //
@@ -55,6 +56,9 @@ enum class SkinVertexMarks : std::uint8_t { None, Dots, Ticks };             // 
 enum class SkinCursor : std::uint8_t { Normal, Move, Rotate, Scale, Minus }; // ARROWNORM, ARROWMOVE ...
 enum class CameraRedraw : std::uint8_t { Always, WhenTextureMapped };
 enum class SkinImageFormat : std::uint8_t { Bmp, Pcx, Png };
+// What "Skin Image..." does with a PCX file whose own palette differs from the program palette: ask
+// (Yes remaps), remap every pixel to the nearest program colour, or keep the pixel values.
+enum class SkinImportColours : std::uint8_t { Ask, Remap, KeepIndices };
 
 // The pointer's position on the screen, for the pointer wrap of the drags.
 struct ScreenPoint {
@@ -191,6 +195,8 @@ class SkinEditor {
     void AddNewSkinClick();
     void DeleteCurrentSkinClick();
     void ClearCurrentSkinClick();
+    // Asks "Resizing clears every skin picture. Resize the skins?" (Yes/No) when the model has skins;
+    // on Yes every skin is blanked at the new size and the mapping scaled, as one "Resize Skin" record.
     void ResizeSkinClick();
 
     // Modify panel and the unused-space read-out.
@@ -204,7 +210,11 @@ class SkinEditor {
     void NextButClick();
     void PrevButClick();
     void SetCurrentSkin(int skin); // clamped into the skins; as Next / Previous otherwise
-    void SelectImageClick();       // File > Import > "Skin Image..."
+    void SelectImageClick();       // File > Import > "Skin Image...": ImportSkinImage(Ask)
+    // The import with the answer to the palette question given (scripts). A PCX file's pixel values
+    // index its own trailing palette; when that differs from the program palette they are remapped to
+    // the nearest program colours or kept. PNG, TGA, BMP and JPEG files are quantised.
+    void ImportSkinImage(SkinImportColours colours);
     // File > Export > "Current Image to BMP..." / PCX / PNG: the picture as Paint draws it. True when
     // written; a failed write shows "Could not write file: " + name.
     bool ExportImageClick(SkinImageFormat format);

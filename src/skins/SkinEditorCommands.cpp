@@ -13,6 +13,7 @@
 #include "skins/PositionFromModel.h"
 #include "skins/SkinImages.h"
 #include "undo/SkinPaintUndoNode.h"
+#include "undo/SkinSizeUndoNode.h"
 #include "undo/SkinVertsUndoNode.h"
 
 #include <algorithm>
@@ -25,6 +26,10 @@ namespace karst {
 namespace {
 
 constexpr const char* kTooManySkinVerts = "Too many skin vertices: a model holds at most 32767.";
+constexpr const char* kResizeQuestion = "Resizing clears every skin picture. Resize the skins?";
+constexpr const char* kRemapQuestion =
+    "The image's own palette differs from the program palette. Remap its colours to the nearest "
+    "colours of the program palette? (No keeps its pixel values as they are.)";
 
 // A whole number typed in a dialog, blanks around it allowed.
 std::optional<int> ParseSide(const std::string& text) {
@@ -50,35 +55,27 @@ void ReportFailure(Host& host, const IoResult& result, const std::string& fallba
         ShowMessages(host, result);
 }
 
-// A skin image as the PCX reader lays it out (rows top first, each `stride` bytes): a PCX file, or a
-// PNG or TGA file quantised to the program palette as the painting table maps colours.
-IoResult ReadSkinImageFile(TDIBitmap8& image, const std::string& name) {
-    constexpr std::uint64_t kMaxImageBytes = std::uint64_t{256} << 20;
+// Image files larger than this are not read for a skin.
+constexpr std::uint64_t kMaxImageFileBytes = std::uint64_t{256} << 20;
+
+// A skin image file, whole, loose or inside a pak archive (ARCHIVE.pak:ENTRY): a PCX file as its
+// pixel values (with its own palette when it carries one), or a PNG, TGA, BMP or JPEG file quantised
+// to the program palette as the painting table maps colours.
+IoResult ReadSkinImageFile(SkinImageData& image, const std::string& name) {
     std::vector<std::uint8_t> bytes;
-    if (SplitArchivePath(name)) { // ARCHIVE.pak:ENTRY
-        if (IoResult read = ReadFileOrArchiveEntry(name, bytes, kMaxImageBytes); !read.Ok()) return read;
-        if (!IsPngOrTgaName(name)) return ReadPcxFromMemory(image, bytes.data(), bytes.size());
-    } else {
-        if (!IsPngOrTgaName(name)) return ReadPcx(image, name);
-        InputFile in(name);
-        if (!in.IsOpen()) return IoResult::Failure();
-        if (in.Size() > kMaxImageBytes) return IoResult::Failure("The image file is too large: " + name);
-        bytes.resize(static_cast<std::size_t>(in.Size()));
-        if (!in.Read(0, bytes.data(), bytes.size())) return IoResult::Failure();
-    }
-    IndexedImage decoded;
-    IoResult result = DecodeSkinImage(bytes.data(), bytes.size(), ProgramPalette().data(), decoded);
-    if (!result.Ok()) return result;
     try {
-        image.SetSize(decoded.width, decoded.height);
+        if (SplitArchivePath(name)) {
+            if (IoResult read = ReadFileOrArchiveEntry(name, bytes, kMaxImageFileBytes); !read.Ok()) return read;
+        } else {
+            InputFile in(name);
+            if (!in.IsOpen()) return IoResult::Failure();
+            if (in.Size() > kMaxImageFileBytes) return IoResult::Failure("The image file is too large: " + name);
+            if (!in.ReadAll(bytes, kMaxImageFileBytes)) return IoResult::Failure();
+        }
     } catch (const std::bad_alloc&) {
         return IoResult::Failure("Not enough memory for the image " + name);
     }
-    for (int r = 0; r < decoded.height; ++r)
-        std::copy_n(decoded.pixels.data() +
-                        static_cast<std::size_t>(r) * static_cast<std::size_t>(decoded.width),
-                    decoded.width, image.pixels.data() + static_cast<std::size_t>(r) * image.stride);
-    return result;
+    return DecodeSkinImageFile(name, bytes.data(), bytes.size(), ProgramPalette().data(), image);
 }
 
 bool WriteImageFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
@@ -288,12 +285,16 @@ void SkinEditor::ResizeSkinClick() {
         const auto w = ParseSide(answer->width), h = ParseSide(answer->height);
         if (!w || !h || *w < 1 || *h < 1 || *w > kMaxSkinSide || *h > kMaxSkinSide) {
             ShowError(doc_.Dialogs(), "The skin width and height must be whole numbers from 1 to 16384.");
-        } else {
+        } else if (m.Skins.empty() ||
+                   doc_.Dialogs().MessageBox(kResizeQuestion, "Confirmation", MsgButtons::YesNo,
+                                             MsgIcon::Question) == MsgResult::Yes) {
             try {
+                auto record = std::make_unique<SkinSizeUndoNode>("Resize Skin", m);
                 ResizeSkins(m, *w, *h);
                 m.Renumbered(ModelPart::Skins);
                 ClearSkinAndPaintLists();
                 SetModified();
+                PushSkinRecord(std::move(record));
                 view_->SkinSizeChanged(m.Header.SkinWidth, m.Header.SkinHeight);
                 view_->RedrawCameraView(CameraRedraw::Always);
             } catch (const std::bad_alloc&) {
@@ -311,7 +312,8 @@ void SkinEditor::ResizeSkinClick() {
 FileDialogRequest SkinEditor::ImageImportRequest(const std::string& basePath) {
     FileDialogRequest r;
     r.title = "Skin Image";
-    r.filter = "PCX Files (*.PCX)|*.PCX|PNG and TGA Files (*.png;*.tga)|*.png;*.PNG;*.tga;*.TGA";
+    r.filter = "PCX Files (*.PCX)|*.PCX|PNG, TGA, BMP and JPEG Files (*.png;*.tga;*.bmp;*.jpg)|"
+               "*.png;*.PNG;*.tga;*.TGA;*.bmp;*.BMP;*.jpg;*.JPG;*.jpeg;*.JPEG";
     r.defaultExtension = "PCX";
     r.initialDirectory = basePath;
     r.mustExist = true;
@@ -352,6 +354,10 @@ FileDialogRequest SkinEditor::SkinMeshRequest(const std::string& basePath, bool 
 }
 
 void SkinEditor::SelectImageClick() {
+    ImportSkinImage(SkinImportColours::Ask);
+}
+
+void SkinEditor::ImportSkinImage(SkinImportColours colours) {
     if (Dragging()) return;
     TCompleteModel& m = doc_.Main;
     if (m.Skins.empty()) {
@@ -360,12 +366,22 @@ void SkinEditor::SelectImageClick() {
     }
     const auto files = doc_.Dialogs().OpenFileDialog(ImageImportRequest(doc_.EffectiveBasePath()));
     if (files.empty()) return;
-    TDIBitmap8 image;
-    if (const IoResult read = ReadSkinImageFile(image, files.front()); !read.Ok()) {
+    SkinImageData data;
+    if (const IoResult read = ReadSkinImageFile(data, files.front()); !read.Ok()) {
         ReportFailure(doc_.Dialogs(), read, "Error Loading file: " + files.front());
         return;
     }
-    const int w = image.stride, h = image.height;
+    // A PCX file painted in another palette: its pixel values name other colours here.
+    if (data.hasPcxPalette && !SamePalette(data.pcxPalette.data(), ProgramPalette().data())) {
+        bool remap = colours != SkinImportColours::KeepIndices;
+        if (colours == SkinImportColours::Ask)
+            remap = doc_.Dialogs().MessageBox(kRemapQuestion, "Palette difference", MsgButtons::YesNo,
+                                              MsgIcon::Question) == MsgResult::Yes;
+        if (remap) RemapToPalette(data.image, data.pcxPalette.data(), ProgramPalette().data());
+    }
+    const IndexedImage& image = data.image;
+    // Skin rows are as wide as the image's rows in memory: its width rounded up to 4.
+    const int w = (image.width + 3) & ~3, h = image.height;
     try {
         if (w != m.Header.SkinWidth || h != m.Header.SkinHeight) {
             if (doc_.Dialogs().MessageBox(
@@ -376,10 +392,12 @@ void SkinEditor::SelectImageClick() {
             m.Renumbered(ModelPart::Skins);
             view_->SkinSizeChanged(w, h);
         }
-        // The image rows as they stand in the file, each padded to the skin's width (the stride).
+        // The image rows as they stand in the file, each padded to the skin's width.
         std::vector<std::uint8_t>& skin = m.Skins[static_cast<std::size_t>(CurrentSkin())];
         skin.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-        std::copy_n(image.pixels.begin(), std::min(skin.size(), image.pixels.size()), skin.begin());
+        for (int r = 0; r < h; ++r)
+            std::copy_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(r) * image.width, image.width,
+                        skin.begin() + static_cast<std::ptrdiff_t>(r) * w);
     } catch (const std::bad_alloc&) {
         ShowError(doc_.Dialogs(), "Not enough memory for skins of " + std::to_string(w) + " x " +
                                       std::to_string(h) + " pixels.");

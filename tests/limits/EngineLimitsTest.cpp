@@ -268,15 +268,18 @@ class CheckToolTest : public ::testing::Test {
 };
 
 TEST_F(CheckToolTest, TheRealModelsAreCleanForQuake2) {
-    // They name no skin: the game loads them, untextured.
+    // They name no skin: the game loads them, untextured. sydney.md2 has an image of its own name
+    // beside it, which the editor takes as its skin (and an export would name).
     const std::string unnamed =
         "warning: the model names no skin file; Quake 2 shows it without a texture (an "
         "MD2 file holds only the names of its skins)\n0 errors, 1 warning\n";
     for (const char* real : testmodels::kRealMd2Files) {
+        const bool ownNameSkin = std::string(real).find("sydney") != std::string::npos;
+        const std::string expected = ownNameSkin ? "0 errors, 0 warnings\n" : unnamed;
         EXPECT_EQ(Run(std::string("check '") + real + "'"), 0) << real;
-        EXPECT_EQ(Out(), unnamed) << real;
+        EXPECT_EQ(Out(), expected) << real;
         EXPECT_EQ(Run(std::string("check '") + real + "' --game quake2"), 0) << real;
-        EXPECT_EQ(Out(), unnamed) << real;
+        EXPECT_EQ(Out(), expected) << real;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "Md2TestModels.h"
 #include "formats/Md2.h"
 #include "formats/Mdl.h"
+#include "image/Palette.h"
 #include "platform/ScriptedHost.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +22,16 @@ class Md2ToolTest : public ::testing::Test {
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("karst-md2tool-" + std::to_string(::getpid()));
         fs::create_directories(dir_);
+        // A skin image beside a model is quantised to the program palette: the one karst-tool uses.
+        saved_ = ProgramPalette();
+        ReadPaletteFile(std::string(KARST_BIN_DIR) + "/QUAKE2.PAL", ProgramPalette());
     }
     void TearDown() override {
+        ProgramPalette() = saved_;
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
+    PaletteBytes saved_{};
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     int Run(const std::string& args) const {
         const std::string cmd = "cd '" + dir_.string() + "' && '" + KARST_BIN_DIR + "/karst-tool' " + args +

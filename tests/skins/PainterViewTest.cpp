@@ -130,14 +130,15 @@ TEST_F(PainterViewTest, BackFacesAreCulledUnlessDrawn) {
     EXPECT_NE(painter.View().TexelAt(20, 20, 32, 32).has_value(), front);
 }
 
-TEST_F(PainterViewTest, WithoutASkinTheViewIsEmptyAndHoldsNoTexel) {
+TEST_F(PainterViewTest, WithoutASkinTheFacesAreFilledAndHoldNoTexel) {
     skins.SetCurrentSkin(0);
     e.Doc.Main.Skins.clear();
     e.Doc.Main.Header.NumSkins = 0;
     painter.Repaint();
     EXPECT_FALSE(painter.TexelAt(20, 20));
     EXPECT_FALSE(painter.View().TexelAt(20, 20, 32, 32));
-    EXPECT_EQ(painter.Surface().At(20, 20), CurrentColourScheme()[SchemeColour::Background3D]);
+    EXPECT_EQ(painter.Surface().At(20, 20), CurrentColourScheme()[SchemeColour::Face3D]);
+    EXPECT_EQ(painter.Surface().At(2, 2), CurrentColourScheme()[SchemeColour::Background3D]);
 }
 
 TEST_F(PainterViewTest, ResizeTakesWhatThePanelsLeave) {

@@ -272,13 +272,16 @@ TEST_F(SkinEditorTest, ResizeScalesTheMappingBlanksTheSkinsAndEmptiesTheLists) {
     host.resizeAnswers.push_back(SkinResizeAnswer{" 32", "64 "});
     ed.ResizeSkinClick();
     ASSERT_EQ(host.resizeShown.back(), std::make_pair(64, 32));
+    ASSERT_EQ(host.messages.size(), 1u); // the question, answered Yes
     EXPECT_EQ(doc.Main.Header.SkinWidth, 32);
     EXPECT_EQ(doc.Main.Header.SkinHeight, 64);
     EXPECT_EQ(Sv(3).S, 15.0f);
     EXPECT_EQ(Sv(3).T, 40.0f);
     for (const auto& skin : doc.Main.Skins)
         EXPECT_EQ(skin, std::vector<std::uint8_t>(32 * 64, 0));
-    EXPECT_EQ(lists.Skin.Undos.Count(), 0);
+    // The older records are gone; the resize itself can be undone.
+    ASSERT_EQ(lists.Skin.Undos.Count(), 1);
+    EXPECT_EQ(UndoCaption(), "Resize Skin");
     EXPECT_EQ(lists.Paint.Undos.Count(), 0);
     EXPECT_EQ(doc.Modified, 1);
     ASSERT_FALSE(view.skinSizes.empty());
@@ -344,7 +347,8 @@ TEST_F(SkinEditorTest, SkinImageOfTheSkinsSizeReplacesTheCurrentSkinOnly) {
                       static_cast<std::uint8_t>(3 * x + 7 * y));
     EXPECT_EQ(doc.Modified, 1);
     EXPECT_EQ(host.dialogRequests.back().filter,
-              "PCX Files (*.PCX)|*.PCX|PNG and TGA Files (*.png;*.tga)|*.png;*.PNG;*.tga;*.TGA");
+              "PCX Files (*.PCX)|*.PCX|PNG, TGA, BMP and JPEG Files (*.png;*.tga;*.bmp;*.jpg)|"
+              "*.png;*.PNG;*.tga;*.TGA;*.bmp;*.BMP;*.jpg;*.JPG;*.jpeg;*.JPEG");
 }
 
 TEST_F(SkinEditorTest, SkinImageTakesAPngQuantisedToTheProgramPalette) {

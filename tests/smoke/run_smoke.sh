@@ -34,6 +34,11 @@ if [ ! -f "$model" ]; then
     echo "smoke: $model not found" >&2
     exit 77
 fi
+# The model alone in a directory of its own: an image of its name beside it (sydney.bmp) would
+# become its skin with a message box that nobody here answers.
+mkdir "$work/model"
+cp "$model" "$work/model/"
+model="$work/model/$(basename "$model")"
 
 cat > "$work/run.sh" <<'INNER'
 #!/bin/sh

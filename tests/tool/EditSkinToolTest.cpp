@@ -6,6 +6,7 @@
 #include "editor/EditSkinSteps.h"
 #include "formats/Native.h"
 #include "image/DIBitmap8.h"
+#include "image/Palette.h"
 #include "image/Pcx.h"
 #include "image/Png.h"
 
@@ -37,13 +38,22 @@ class EditSkinToolTest : public test::ToolDirTest {
         TCompleteModel m;
         test::MakeQuadModel(m, 2);
         ASSERT_TRUE(SaveNative(m, Path("quad.kst")).Ok());
-        // An 8 x 4 image whose pixel (x, y) holds 10 y + x.
+        // An 8 x 4 image whose pixel (x, y) holds 10 y + x, in the palette karst-tool runs with.
+        ASSERT_NE(ReadPaletteFile(std::string(KARST_BIN_DIR) + "/QUAKE2.PAL", palette_),
+                  TableFileStatus::Missing);
         TDIBitmap8 image;
         image.SetSize(8, 4);
+        image.SetPalette(palette_.data(), false);
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 8; ++x)
                 image.At(x, y) = static_cast<std::uint8_t>(10 * y + x);
         ASSERT_TRUE(WritePcx(image, Path("small.pcx")).Ok());
+        // The same pixels in a palette one entry on: pixel v shows the program colour v + 1.
+        PaletteBytes shifted{};
+        for (std::size_t i = 0; i < 768; ++i)
+            shifted[i] = palette_[(i + 3) % 768];
+        image.SetPalette(shifted.data(), false);
+        ASSERT_TRUE(WritePcx(image, Path("shifted.pcx")).Ok());
         // A 6 x 4 picture: its rows are 8 pixels apart once read (the width rounded up to 4).
         TDIBitmap8 odd;
         odd.SetSize(6, 4);
@@ -53,6 +63,12 @@ class EditSkinToolTest : public test::ToolDirTest {
     void Written(TCompleteModel& m, const std::string& name) const {
         EXPECT_TRUE(LoadNative(m, Path(name)).Ok());
     }
+    // The colour of a program palette entry.
+    std::array<std::uint8_t, 3> Colour(int index) const {
+        const std::size_t i = 3 * static_cast<std::size_t>(index);
+        return {palette_[i], palette_[i + 1], palette_[i + 2]};
+    }
+    PaletteBytes palette_{};
 };
 
 constexpr const char* kStart = "0 10 10 0\n1 30 10 0\n2 10 20 0\n3 30 20 0\n";
@@ -186,6 +202,20 @@ TEST_F(EditSkinToolTest, SkinCommandsChangeTheWrittenModel) {
              // The other skin keeps its top-left corner.
              EXPECT_EQ(m.Skins[0][1 * 8 + 2], before.Skins[0][1 * 64 + 2]);
          }},
+        // A PCX file in another palette: remapped to the program colours it shows (the default), or
+        // its pixel values kept.
+        {"skin 1 skin-import shifted.pcx",
+         [&](const TCompleteModel& m) { EXPECT_EQ(Colour(m.Skins[1][3 * 8 + 5]), Colour(36)); }},
+        {"skin 1 skin-import --remap shifted.pcx",
+         [&](const TCompleteModel& m) { EXPECT_EQ(Colour(m.Skins[1][3 * 8 + 5]), Colour(36)); }},
+        {"skin 1 skin-import --keep-indices shifted.pcx",
+         [&](const TCompleteModel& m) { EXPECT_EQ(m.Skins[1][3 * 8 + 5], 35); }},
+        // Resize Skin asks first (Yes here) and can be undone: the pictures come back.
+        {"skin-resize 32 8 skin-undo",
+         [&](const TCompleteModel& m) {
+             EXPECT_EQ(m.Header.SkinWidth, 64);
+             EXPECT_EQ(m.Skins, before.Skins);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.steps);
@@ -267,7 +297,7 @@ TEST_F(EditSkinToolTest, RefusedSkinStepsSayWhyAndWriteNothing) {
         EXPECT_FALSE(fs::exists(dir_ / "out.kst"));
     }
     // Wrong forms are usage errors, found before anything runs.
-    for (const char* steps : {"skin-axes z", "skin-import small.bmp", "skin-export shown.gif",
+    for (const char* steps : {"skin-axes z", "skin-import small.gif", "skin-export shown.gif",
                               "skin-add after", "get-position front 181 off", "skin-mode bones"}) {
         SCOPED_TRACE(steps);
         EXPECT_EQ(Tool(std::string("edit quad.kst - ") + steps).status, 2);

@@ -111,16 +111,24 @@ TEST_F(CameraRender, OneLightAgainstTheFirstLightGivesLevelZero) {
     EXPECT_GT(Centre(), 0);
 }
 
-TEST_F(CameraRender, TexturedModesNeedASkin) {
+TEST_F(CameraRender, TexturedModesWithoutASkinShadeTheFaces) {
     SetDisplayMode(o, Rendering3D::TextureMapped);
     Render();
     EXPECT_EQ(Centre(), 33);
+    m.Tris[0].Normal = {0.57735f, 0.57735f, 0.57735f};
     BuildModel(m, {{-20, -20, 0}, {20, -20, 0}, {0, 20, 0}}, {{0, 1, 2}}, 0);
-    for (auto mode : {Rendering3D::TextureMapped, Rendering3D::TextureGourad}) {
-        SetDisplayMode(o, mode);
+    // Textured as flat, textured-Gouraud as Gouraud: the same picture, pixel for pixel.
+    for (auto [textured, shaded] : {std::pair{Rendering3D::TextureMapped, Rendering3D::FlatShaded},
+                                    {Rendering3D::TextureGourad, Rendering3D::GouradShaded}}) {
+        SetDisplayMode(o, shaded);
         Render();
-        // Background except the frame: 79 + 79 pixels of rows, 58 + 59 of columns (ends left out).
-        EXPECT_EQ(CountColour(s, 200), 80 * 60 - 275) << int(mode);
+        const std::vector<std::uint8_t> expected = s.pixels;
+        SetDisplayMode(o, textured);
+        Render();
+        EXPECT_EQ(s.pixels, expected) << int(textured);
+        // More than the background and the frame (79 + 79 pixels of rows, 58 + 59 of columns).
+        EXPECT_LT(CountColour(s, 200), 80 * 60 - 275 - 100) << int(textured);
+        EXPECT_NE(Centre(), 200) << int(textured);
     }
 }
 

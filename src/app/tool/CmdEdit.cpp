@@ -40,13 +40,14 @@ struct EditArgs {
 };
 
 // Options may stand anywhere; every other argument is IN, OUT or a step's word. Step arguments never
-// start with "--", so "-", "-5,3" and the like stay arguments.
+// start with "--", so "-", "-5,3" and the like stay arguments; the words of skin-import's choice
+// ("--keep-indices") are a step's words too.
 std::optional<EditArgs> ScanArgs(const StepsCommand& c, const std::vector<std::string>& args) {
     EditArgs r;
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a.rfind("--", 0) != 0 || a.size() == 2) {
+        if (a.rfind("--", 0) != 0 || a.size() == 2 || IsSkinStepFlag(a)) {
             positional.push_back(a);
             continue;
         }
@@ -233,7 +234,7 @@ std::string SkinUsage() {
            "top-left, vertex mode, the Select tool current and Move the previous one, X and Y down. Pixels\n"
            "of skin-press and skin-pointer count from the view's top-left, so at zoom Z pixel (X, Y) is\n"
            "the skin point (X / Z, Y / Z). Dialogs are answered by the steps' arguments; Delete Current\n"
-           "Skin answers Yes, Skin Image answers Ok to the size question.\n\n"
+           "Skin and Resize Skin answer Yes, Skin Image answers Ok to the size question.\n\n"
            "Options:\n"
            "  --base-path DIR  the game's base directory, where MD2 skin names are looked up and written\n"
            "  --palette FILE   768-byte palette of the exported pictures (default QUAKE2.PAL beside\n"
