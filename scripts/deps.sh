@@ -34,3 +34,19 @@ karst_install_missing() {
 karst_jobs() {
   nproc 2>/dev/null || echo 2
 }
+
+# The Khronos glTF validator (npm package gltf-validator), which the glTF export tests run when it is
+# there. Node.js comes from Debian when the machine has none; a failed install only skips those tests.
+karst_install_node_tools() {
+  local dir="$ROOT/tools/gltf-validator"
+  if [ -d "$dir/node_modules/gltf-validator" ]; then
+    return 0
+  fi
+  if ! command -v npm >/dev/null 2>&1; then
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq nodejs npm < /dev/null || return 0
+  fi
+  (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error < /dev/null) ||
+    echo "The glTF validator could not be installed; its tests will be skipped."
+}

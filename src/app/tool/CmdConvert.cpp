@@ -5,8 +5,11 @@
 #include "formats/EngineLimits.h"
 #include "formats/GamePaths.h"
 #include "formats/ModelFile.h"
+#include "image/Palette.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <iostream>
 
 namespace karst::tool {
@@ -35,6 +38,67 @@ static bool MeshExportOptions(const ParsedArgs& parsed, ModelIoOptions& io) {
     return true;
 }
 
+// --fps F, --scale S, --skin N and (OBJ) --frame N or --range A-B of the glTF and OBJ exports.
+static bool InterchangeOptions(const ParsedArgs& parsed, const std::string& ext, InterchangeExportOptions& x) {
+    auto number = [&](const char* name, double& value) {
+        if (!parsed.Has(name)) return true;
+        const std::string text = parsed.values.at(name);
+        char* end = nullptr;
+        const double v = std::strtod(text.c_str(), &end);
+        if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v) || v <= 0.0 || v > 1e6) {
+            std::cerr << "karst-tool convert: " << name << " wants a number above 0\n";
+            return false;
+        }
+        value = v;
+        return true;
+    };
+    auto integer = [&](const std::string& text, int& value) {
+        const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+        return r.ec == std::errc() && r.ptr == text.data() + text.size() && value >= 0;
+    };
+    if (!number("--fps", x.fps) || !number("--scale", x.scale)) return false;
+    if (parsed.Has("--skin") && !integer(parsed.values.at("--skin"), x.skin)) {
+        std::cerr << "karst-tool convert: --skin wants a skin number from 0\n";
+        return false;
+    }
+    if (parsed.Has("--all-frames") || parsed.Has("--names")) {
+        std::cerr << "karst-tool convert: --all-frames and --names go with an .asc or .3ds OUT (--range for .obj)\n";
+        return false;
+    }
+    const bool obj = ext == ".obj";
+    if (!obj && (parsed.Has("--frame") || parsed.Has("--range"))) {
+        std::cerr << "karst-tool convert: a glTF file holds every frame; --frame and --range go with .obj\n";
+        return false;
+    }
+    if (obj && parsed.Has("--fps")) {
+        std::cerr << "karst-tool convert: --fps goes with a .glb or .gltf OUT\n";
+        return false;
+    }
+    if (parsed.Has("--frame") && parsed.Has("--range")) {
+        std::cerr << "karst-tool convert: --frame and --range exclude each other\n";
+        return false;
+    }
+    if (parsed.Has("--frame")) {
+        if (!integer(parsed.values.at("--frame"), x.firstFrame)) {
+            std::cerr << "karst-tool convert: --frame wants a frame number from 0\n";
+            return false;
+        }
+        x.lastFrame = x.firstFrame;
+    }
+    if (parsed.Has("--range")) {
+        const std::string text = parsed.values.at("--range");
+        const auto dash = text.find('-');
+        if (dash == std::string::npos || !integer(text.substr(0, dash), x.firstFrame) ||
+            !integer(text.substr(dash + 1), x.lastFrame) || x.lastFrame < x.firstFrame) {
+            std::cerr << "karst-tool convert: --range wants A-B, frame numbers from 0 with A <= B\n";
+            return false;
+        }
+    }
+    // The skin's colours: the palette the tool read at start-up.
+    x.palette768 = ProgramPalette().data();
+    return true;
+}
+
 static int RunConvert(const std::vector<std::string>& args, Host& host) {
     const ArgsRule rule{"convert",
                         {{"--base-path", true},
@@ -42,22 +106,40 @@ static int RunConvert(const std::vector<std::string>& args, Host& host) {
                          {"--all-frames", false},
                          {"--names", true},
                          {"--strict", false},
-                         {"--no-skins", false}},
+                         {"--no-skins", false},
+                         {"--fps", true},
+                         {"--scale", true},
+                         {"--range", true},
+                         {"--skin", true}},
                         2,
                         2};
     const auto parsed = ParseArgs(args, rule, std::cerr);
     if (!parsed) return kExitUsage;
     const std::string& in = parsed->positional[0];
     const std::string& out = parsed->positional[1];
-    for (const std::string* name : {&in, &out})
-        if (ModelFileKindOf(*name) == ModelFileKind::Unknown) {
-            std::cerr << "karst-tool convert: '" << *name
-                      << "' has no model file extension (.kst, .md2, .mdl, .asc, .3ds, .lwo, .sqf)\n";
-            return kExitUsage;
-        }
+    if (ModelFileKindOf(in) == ModelFileKind::Unknown) {
+        std::cerr << "karst-tool convert: '" << in
+                  << "' has no model file extension (.kst, .md2, .mdl, .asc, .3ds, .lwo, .sqf)\n";
+        return kExitUsage;
+    }
+    const bool interchange = IsInterchangeExportName(out);
+    if (!interchange && ModelFileKindOf(out) == ModelFileKind::Unknown) {
+        std::cerr << "karst-tool convert: '" << out
+                  << "' has no model file extension (.kst, .md2, .mdl, .asc, .3ds, .glb, .gltf, .obj)\n";
+        return kExitUsage;
+    }
     ModelIoOptions io;
     io.basePath = parsed->ValueOr("--base-path", "");
-    if (!MeshExportOptions(*parsed, io)) return kExitUsage;
+    if (interchange) {
+        if (!InterchangeOptions(*parsed, LowerExtension(out), io.interchange)) return kExitUsage;
+    } else {
+        for (const char* option : {"--fps", "--scale", "--range", "--skin"})
+            if (parsed->Has(option)) {
+                std::cerr << "karst-tool convert: " << option << " goes with a .glb, .gltf or .obj OUT\n";
+                return kExitUsage;
+            }
+        if (!MeshExportOptions(*parsed, io)) return kExitUsage;
+    }
     AskThrough(host, io);
     TCompleteModel model;
     if (!Reported(host, LoadModelFile(in, model, io))) return kExitFailure;
@@ -90,7 +172,9 @@ static int RunConvert(const std::vector<std::string>& args, Host& host) {
 ToolCommand ConvertCommand() {
     return {"convert", "convert a model file to another format",
             "Usage: karst-tool convert IN OUT [--base-path DIR] [--strict] [--no-skins]\n"
-            "                          [--frame N | --all-frames [--names KIND]]\n\n"
+            "                          [--frame N | --all-frames [--names KIND]]\n"
+            "       karst-tool convert IN OUT.glb|OUT.gltf [--fps F] [--scale S] [--skin N]\n"
+            "       karst-tool convert IN OUT.obj [--frame N | --range A-B] [--scale S] [--skin N]\n\n"
             "Loads IN and saves it as OUT; the formats are chosen by the file extensions. OUT is\n"
             "replaced only once it has been written completely. Mesh files (.asc, .3ds, .lwo, .sqf) are\n"
             "read as their geometry added to an empty model; .asc and .3ds files hold one frame.\n\n"
@@ -102,6 +186,14 @@ ToolCommand ConvertCommand() {
             "the base path is written there as a PCX image in the program palette; a file with other\n"
             "pixels is replaced (the question is printed and answered yes), an identical one is left\n"
             "alone.\n\n"
+            "A .glb or .gltf OUT (glTF 2.0, for Blender, Godot, three.js ...) holds the whole model: one\n"
+            "mesh whose morph targets are the frames (named by the frame names), one animation per\n"
+            "group of frames named alike (run1 .. run6 is \"run\") at --fps keys a second, blended, and\n"
+            "skin N (default 0) as an embedded PNG, unlit, with nearest-pixel sampling. A .gltf holds\n"
+            "its data inline. An .obj OUT holds one frame (--frame, default 0) or, with --range, one\n"
+            "file per frame (OUT_0001.obj ...), each with its .mtl, and the skin as OUT.png beside them.\n"
+            "The games are Z-up in model units, glTF and OBJ Y-up: +Z becomes +Y and +Y becomes -Z;\n"
+            "positions keep the model's units unless --scale S multiplies them.\n\n"
             "Options:\n"
             "  --base-path DIR  the game's base directory, where MD2 skin names are looked up and written\n"
             "  --strict         refuse a model the game would not load: exit status 1, nothing written\n"
@@ -110,6 +202,10 @@ ToolCommand ConvertCommand() {
             "  --all-frames     write every frame to its own .asc or .3ds file, named by --names:\n"
             "  --names number   OUT without its extension plus the zero-padded frame number (default)\n"
             "  --names frame-name  OUT's directory plus the frame's name\n"
+            "  --fps F          glTF animation keys per second (default 10, the games' rate)\n"
+            "  --scale S        glTF and OBJ units per model unit (default 1)\n"
+            "  --skin N         the skin written to a glTF or OBJ file (default 0)\n"
+            "  --range A-B      the frames written to .obj files, one file each\n"
             "  --help           show this text\n",
             RunConvert};
 }
