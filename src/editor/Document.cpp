@@ -6,6 +6,7 @@
 #include "formats/Mdl.h"
 #include "formats/ModelFile.h"
 #include "formats/Pak.h"
+#include "image/Palette.h"
 
 #include <algorithm>
 #include <cctype>
@@ -489,6 +490,34 @@ bool Document::ExporttoMDLClick() {
     const bool ok = result.Ok();
     ReportWrite(std::move(result), *chosen);
     if (ok) AddRecentFile(*chosen);
+    view_.SetBusy(false);
+    return ok;
+}
+
+bool Document::ExportInterchangeClick(Interchange format, int skin) {
+    FileDialogRequest request;
+    if (format == Interchange::Gltf) {
+        request.title = "Export to glTF 2.0 File...";
+        request.defaultExtension = "glb";
+        request.filter = "glTF 2.0 Files (*.glb;*.gltf)|*.glb;*.gltf";
+    } else {
+        request.title = "Export Frame to OBJ File...";
+        request.defaultExtension = "obj";
+        request.filter = "Wavefront OBJ Files (*.obj)|*.obj";
+    }
+    request.initialDirectory = EffectiveBasePath();
+    request.overwritePrompt = true;
+    const auto chosen = host_.SaveFileDialog(request);
+    if (!chosen) return false;
+    view_.SetBusy(true);
+    if (CurrentFrame >= 0 && CurrentFrame < Main.Header.NumFrames) Main.CommitWorkVerts(CurrentFrame);
+    ModelIoOptions io;
+    io.interchange.skin = skin;
+    io.interchange.firstFrame = std::max(CurrentFrame, 0);
+    io.interchange.palette768 = ProgramPalette().data();
+    IoResult result = SaveModelFile(*chosen, Main, io);
+    const bool ok = result.Ok();
+    ReportWrite(std::move(result), *chosen);
     view_.SetBusy(false);
     return ok;
 }

@@ -166,6 +166,11 @@ class Document {
     // asks the engine check's question (ConfirmExportWithinLimits) before its dialog.
     bool ExporttoMD2Click();
     bool ExporttoMDLClick();
+    // File > Export > "glTF 2.0..." (the whole model, .glb or .gltf by the name chosen) and "OBJ..."
+    // (the current frame), with skin `skin` (the skin editor's current one) in the program palette.
+    // True when the file was written.
+    enum class Interchange { Gltf, Obj };
+    bool ExportInterchangeClick(Interchange format, int skin);
     // The close sequence: true when the window may close.
     bool FormClose();
 

@@ -373,6 +373,12 @@ void TMainForm::BuildMenu() {
     // The MDL export asks the engine check's question itself.
     connect(Item(exp, "Export to MDL...", "ExporttoMDL", true), &QAction::triggered, this,
             [this] { editor_.Doc.ExporttoMDLClick(); });
+    connect(Item(exp, "glTF 2.0...", "ExporttoglTF", true), &QAction::triggered, this, [this] {
+        editor_.Doc.ExportInterchangeClick(Document::Interchange::Gltf, editor_.SkinEdit.CurrentSkin());
+    });
+    connect(Item(exp, "OBJ...", "ExporttoOBJ", true), &QAction::triggered, this, [this] {
+        editor_.Doc.ExportInterchangeClick(Document::Interchange::Obj, editor_.SkinEdit.CurrentSkin());
+    });
     Item(exp, "Export Frame to ASC...", "ExportFrametoASC", false);
     Item(exp, "Export Model to ASC...", "ExportModeltoASC", false);
     Item(exp, "Export Frame to 3DS...", "ExportFrameto3DS", false);

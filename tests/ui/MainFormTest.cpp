@@ -989,6 +989,8 @@ TEST_F(MainFormTest, MainMenuHasEveryItemWithItsCaption) {
           "&Export>",
           "&Export to MD2...",
           "Export to MDL...",
+          "glTF 2.0...",
+          "OBJ...",
           "Export Frame to ASC...",
           "Export Model to ASC...",
           "Export Frame to 3DS...",

@@ -1,0 +1,99 @@
+// File > Export > "glTF 2.0..." and "OBJ...": the whole model as glTF, the current frame as OBJ,
+// with the skin editor's current skin.
+#include "ui/MainForm.h"
+#include "QtTestApp.h"
+#include "formats/Native.h"
+#include "md2/Md2TestModels.h"
+#include "platform/ScriptedHost.h"
+
+#include <QAction>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <unistd.h>
+
+using namespace karst;
+namespace fs = std::filesystem;
+
+namespace {
+
+using karst::uitest::Pump;
+
+std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class InterchangeExportWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        uitest::TheApp();
+        dir = fs::temp_directory_path() /
+              ("karst_ui_interchange_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        host.programDirectory = dir.string() + "/";
+        fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", dir / "QUAKE2.PAL");
+        std::ofstream(dir / "QUAKE2.LIG", std::ios::binary) << std::string(65536, '\0');
+        std::ofstream(dir / "QUAKE2.PAI", std::ios::binary) << std::string(0x8100, '\0');
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::unique_ptr<TMainForm> Open(const TCompleteModel& m) {
+        const std::string path = (dir / "model.kst").string();
+        EXPECT_TRUE(SaveNative(m, path).Ok());
+        auto form = std::make_unique<TMainForm>();
+        form->resize(657, 608);
+        form->show();
+        EXPECT_TRUE(form->FormShow());
+        Pump();
+        host.openAnswers = {{path}};
+        form->Action("Open")->trigger();
+        Pump();
+        host.messages.clear();
+        host.dialogRequests.clear();
+        return form;
+    }
+
+    fs::path dir;
+    ScriptedHost host;
+    HostGuard guard{host};
+};
+
+TEST_F(InterchangeExportWindowTest, GltfHoldsEveryFrameAndObjTheCurrentOne) {
+    TCompleteModel m;
+    testmodels::MakeTorus(m, 4, 4, 3); // three frames, one skin
+    auto form = Open(m);
+
+    host.saveAnswers = {(dir / "out.gltf").string()};
+    form->Action("ExporttoglTF")->trigger();
+    Pump();
+    ASSERT_EQ(host.dialogRequests.size(), 1u);
+    EXPECT_EQ(host.dialogRequests[0].title, "Export to glTF 2.0 File...");
+    EXPECT_TRUE(host.messages.empty()) << host.messages[0].text;
+    const auto gltf = nlohmann::json::parse(Read(dir / "out.gltf"));
+    EXPECT_EQ(gltf["meshes"][0]["primitives"][0]["targets"].size(), 3u);
+    EXPECT_TRUE(gltf.contains("images")) << "the skin goes with it";
+
+    host.saveAnswers = {(dir / "frame.obj").string()};
+    form->Action("ExporttoOBJ")->trigger();
+    Pump();
+    EXPECT_TRUE(host.messages.empty()) << host.messages[0].text;
+    EXPECT_TRUE(fs::exists(dir / "frame.obj"));
+    EXPECT_TRUE(fs::exists(dir / "frame.mtl"));
+    EXPECT_TRUE(fs::exists(dir / "frame.png"));
+
+    // Cancelled: nothing written, nothing said.
+    host.saveAnswers = {std::nullopt};
+    form->Action("ExporttoglTF")->trigger();
+    Pump();
+    EXPECT_TRUE(host.messages.empty());
+}
+
+} // namespace
