@@ -56,9 +56,11 @@ constexpr int kFloat = TINYGLTF_COMPONENT_TYPE_FLOAT;
 // The binary buffer and the views and accessors into it.
 class BufferBuilder {
   public:
-    explicit BufferBuilder(tinygltf::Model& model) : model_(model) {
+    BufferBuilder(tinygltf::Model& model, std::size_t expectedBytes) : model_(model) {
         model_.buffers.emplace_back();
         data_ = &model_.buffers.back().data;
+        // One allocation for the whole buffer: growing it would copy everything written so far.
+        data_->reserve(expectedBytes);
     }
 
     // A view of `bytes` bytes, 4-byte aligned; returns its index and where to write.
@@ -86,13 +88,17 @@ class BufferBuilder {
         a.count = values.size() / static_cast<std::size_t>(components);
         a.type = type;
         if (bounds && a.count > 0) {
-            a.minValues.assign(static_cast<std::size_t>(components), HUGE_VAL);
-            a.maxValues.assign(static_cast<std::size_t>(components), -HUGE_VAL);
-            for (std::size_t i = 0; i < values.size(); ++i) {
-                const std::size_t c = i % static_cast<std::size_t>(components);
-                a.minValues[c] = std::min(a.minValues[c], static_cast<double>(values[i]));
-                a.maxValues[c] = std::max(a.maxValues[c], static_cast<double>(values[i]));
-            }
+            const std::size_t k = static_cast<std::size_t>(components);
+            float lo[4], hi[4];
+            for (std::size_t c = 0; c < k; ++c) lo[c] = hi[c] = values[c];
+            for (std::size_t i = k; i < values.size(); i += k)
+                for (std::size_t c = 0; c < k; ++c) {
+                    const float v = values[i + c];
+                    lo[c] = v < lo[c] ? v : lo[c];
+                    hi[c] = v > hi[c] ? v : hi[c];
+                }
+            a.minValues.assign(lo, lo + k);
+            a.maxValues.assign(hi, hi + k);
         }
         model_.accessors.push_back(std::move(a));
         return static_cast<int>(model_.accessors.size() - 1);
@@ -152,7 +158,14 @@ IoResult EncodeGltf(const TCompleteModel& m, const GltfExportOptions& options, s
     tinygltf::Model g;
     g.asset.version = "2.0";
     g.asset.generator = "Karst";
-    BufferBuilder buffer(g);
+    // Positions, normals and their displacements per frame, texture coordinates, indices, and the
+    // animations' keys, with room for alignment and the skin.
+    const std::size_t frameCount = m.Frames.size();
+    const std::size_t corners = split.vertexOf.size();
+    const std::size_t expected = corners * 24 * (frameCount + 1) + corners * 8 + split.indices.size() * 4 +
+                                 frameCount * (frameCount + 1) * 4 + frameCount * 64 +
+                                 static_cast<std::size_t>(std::max(skinW, 0)) * static_cast<std::size_t>(std::max(skinH, 0)) * 2 + 4096;
+    BufferBuilder buffer(g, expected);
 
     // Frame 0 is the base; every frame a target of displacements from it.
     const std::size_t frames = m.Frames.size();
@@ -297,7 +310,7 @@ IoResult EncodeGltf(const TCompleteModel& m, const GltfExportOptions& options, s
     tinygltf::TinyGLTF writer;
     if (!writer.WriteGltfSceneToStream(&g, stream, !options.binary, options.binary))
         return IoResult::Failure("The glTF file could not be assembled.");
-    const std::string bytes = stream.str();
+    const std::string_view bytes = stream.view();
     out.assign(bytes.begin(), bytes.end());
     return IoResult::Success();
 }
