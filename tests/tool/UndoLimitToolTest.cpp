@@ -46,9 +46,9 @@ class UndoLimitToolTest : public test::ToolDirTest {
     }
 };
 
-std::string Counts(int frames) {
+std::string Counts(int frames, int selected = 0) {
     return "vertices " + std::to_string(kVerts) + " faces 0 frames " + std::to_string(frames) +
-           " selected-vertices 0 selected-faces 0\n";
+           " selected-vertices " + std::to_string(selected) + " selected-faces 0\n";
 }
 
 } // namespace
@@ -66,6 +66,10 @@ TEST_F(UndoLimitToolTest, ASmallLimitDropsTheOldestUndo) {
         // At 1 MB the second deletion pushes the first out: the second undo finds nothing.
         {"--undo-limit 1", "delete-frame delete-frame undo undo print counts", Counts(2)},
         {"--undo-limit=1", "delete-frame delete-frame undo print counts undo print counts", Counts(2) + Counts(2)},
+        // Small records before them go in the same push: one push discards as many as it takes.
+        {"", "select-verts 0 select-verts 1 delete-frame delete-frame undo undo undo print counts", Counts(3, 1)},
+        {"--undo-limit 1", "select-verts 0 select-verts 1 delete-frame delete-frame undo undo undo print counts",
+         Counts(2, 1)},
         // The record just made always stays, however small the limit.
         {"--undo-limit 0", "delete-frame undo print counts", Counts(3)},
         {"--undo-limit 0", "delete-frame delete-frame undo undo print counts", Counts(2)},
