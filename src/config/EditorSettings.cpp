@@ -38,7 +38,8 @@ void ApplyPreferences(const Preferences& prefs, Editor& editor) {
     ApplyUndoLimits(prefs.MainUndo, prefs.SkinUndo, prefs.PaintUndo, editor.Undo);
 }
 
-void ApplyUndoLimits(const UndoLimits& main, const UndoLimits& skin, const UndoLimits& paint, UndoLists& lists) {
+void ApplyUndoLimits(const UndoLimits& main, const UndoLimits& skin, const UndoLimits& paint,
+                     UndoLists& lists) {
     SetLimits(lists.Main.Undos, main);
     SetLimits(lists.Skin.Undos, skin);
     SetLimits(lists.Paint.Undos, paint);

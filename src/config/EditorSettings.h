@@ -24,7 +24,8 @@ void CollectPreferences(const Editor& editor, Preferences& prefs);
 // where no preferences are read (karst-tool, the benchmarks), the defaults (kDefaultMainUndoLimits,
 // kDefaultSkinUndoLimits, kDefaultPaintUndoLimits). SetUndoSizeLimit gives all three undo lists the
 // same largest total size in bytes (-1: none), keeping their other limits.
-void ApplyUndoLimits(const UndoLimits& main, const UndoLimits& skin, const UndoLimits& paint, UndoLists& lists);
+void ApplyUndoLimits(const UndoLimits& main, const UndoLimits& skin, const UndoLimits& paint,
+                     UndoLists& lists);
 void ApplyDefaultUndoLimits(UndoLists& lists);
 void SetUndoSizeLimit(UndoLists& lists, std::int32_t maxSize);
 

@@ -31,8 +31,9 @@
 // chunks set stays set. Counts are clamped (at most five recent files), a ground height that is not
 // finite is refused, negative undo limits mean "no limit" (-1), an undo limit the file does not
 // name keeps the value it had (in a fresh Preferences the default, kDefaultMainUndoLimits ...) and
-// the side panel's width is kept within kMinPanelWidth ... kMaxPanelWidth. Window placements are taken as stored; FitWindows puts
-// them on an available screen at a sane size before a window uses them.
+// the side panel's width is kept within kMinPanelWidth ... kMaxPanelWidth. Window placements are
+// taken as stored; FitWindows puts them on an available screen at a sane size before a window uses
+// them.
 #include "config/ConfigFile.h"
 #include "formats/GamePaths.h"
 #include "render/ColourScheme.h"

@@ -65,11 +65,13 @@ TEST_F(UndoLimitToolTest, ASmallLimitDropsTheOldestUndo) {
         {"--undo-limit 256", "delete-frame delete-frame undo undo print counts", Counts(3)},
         // At 1 MB the second deletion pushes the first out: the second undo finds nothing.
         {"--undo-limit 1", "delete-frame delete-frame undo undo print counts", Counts(2)},
-        {"--undo-limit=1", "delete-frame delete-frame undo print counts undo print counts", Counts(2) + Counts(2)},
+        {"--undo-limit=1", "delete-frame delete-frame undo print counts undo print counts",
+         Counts(2) + Counts(2)},
         // Small records before them go in the same push: one push discards as many as it takes.
-        {"", "select-verts 0 select-verts 1 delete-frame delete-frame undo undo undo print counts", Counts(3, 1)},
-        {"--undo-limit 1", "select-verts 0 select-verts 1 delete-frame delete-frame undo undo undo print counts",
-         Counts(2, 1)},
+        {"", "select-verts 0 select-verts 1 delete-frame delete-frame undo undo undo print counts",
+         Counts(3, 1)},
+        {"--undo-limit 1",
+         "select-verts 0 select-verts 1 delete-frame delete-frame undo undo undo print counts", Counts(2, 1)},
         // The record just made always stays, however small the limit.
         {"--undo-limit 0", "delete-frame undo print counts", Counts(3)},
         {"--undo-limit 0", "delete-frame delete-frame undo undo print counts", Counts(2)},

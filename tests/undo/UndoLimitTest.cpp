@@ -32,7 +32,9 @@ class SizedNode : public BaseUndoNode {
     bool StaysFinite(const TCompleteModel&) const override { return kind_ != Kind::Refused; }
 
   protected:
-    ShapePart DependsOn() const override { return kind_ == Kind::Stale ? ShapePart::SkinVerts : ShapePart::None; }
+    ShapePart DependsOn() const override {
+        return kind_ == Kind::Stale ? ShapePart::SkinVerts : ShapePart::None;
+    }
 
   private:
     std::int64_t size_;
@@ -216,10 +218,11 @@ TEST(UndoLimitTest, AStoredMinusOneStillMeansNoLimitAndUnnamedLimitsKeepTheDefau
         UndoLimits main, skin, paint;
     } cases[] = {
         {"every limit -1", old, {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}},
-        {"no undo settings at all", header, kDefaultMainUndoLimits, kDefaultSkinUndoLimits, kDefaultPaintUndoLimits},
-        {"some settings", partial, {-1, -1, -1}, kDefaultSkinUndoLimits, {40, -1, 64 * 1024 * 1024}},
-        {"the defaults as written", PreferencesBytes(Preferences{}), kDefaultMainUndoLimits, kDefaultSkinUndoLimits,
+        {"no undo settings at all", header, kDefaultMainUndoLimits, kDefaultSkinUndoLimits,
          kDefaultPaintUndoLimits},
+        {"some settings", partial, {-1, -1, -1}, kDefaultSkinUndoLimits, {40, -1, 64 * 1024 * 1024}},
+        {"the defaults as written", PreferencesBytes(Preferences{}), kDefaultMainUndoLimits,
+         kDefaultSkinUndoLimits, kDefaultPaintUndoLimits},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

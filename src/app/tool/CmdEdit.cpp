@@ -57,8 +57,8 @@ std::optional<EditArgs> ScanArgs(const StepsCommand& c, const std::vector<std::s
         }
         const std::size_t eq = a.find('=');
         const std::string name = a.substr(0, eq);
-        std::optional<std::string>* slot = name == "--base-path" ? &r.basePath
-                                           : name == "--palette" ? &r.palette
+        std::optional<std::string>* slot = name == "--base-path"    ? &r.basePath
+                                           : name == "--palette"    ? &r.palette
                                            : name == "--script"     ? &r.script
                                            : name == "--undo-limit" ? &r.undoLimit
                                                                     : nullptr;
@@ -126,8 +126,9 @@ int RunSteps(const StepsCommand& c, const std::vector<std::string>& args, Host& 
     if (a.undoLimit) {
         undoLimit = UndoLimitBytes(*a.undoLimit);
         if (!undoLimit)
-            return Usage(c, "--undo-limit takes a whole number of MB from 0 to " + std::to_string(kMaxUndoLimitMb) +
-                                " (or -1 for no limit), not '" + *a.undoLimit + "'");
+            return Usage(c, "--undo-limit takes a whole number of MB from 0 to " +
+                                std::to_string(kMaxUndoLimitMb) + " (or -1 for no limit), not '" +
+                                *a.undoLimit + "'");
     }
     if (ModelFileKindOf(a.in) == ModelFileKind::Unknown)
         return Usage(c,
