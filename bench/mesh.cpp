@@ -82,6 +82,7 @@ void RunAgainstFloor(benchmark::State& state, ElementMode mode, const std::funct
     BuildModel(pristine);
     session.Start(pristine);
     Editor& e = session.Ed();
+    if (keepRecords) e.Undo.Main.Undos.MaxSize = -1; // every record, beyond the default size limit
     if (mode == ElementMode::Faces) e.SelectFaceButClick();
     ScriptedHost& host = session.DialogHost(); // answers the session's dialogs
     host.defaultAnswer = MsgResult::Yes;

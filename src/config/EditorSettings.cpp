@@ -35,9 +35,23 @@ void ApplyPreferences(const Preferences& prefs, Editor& editor) {
     doc.BasePath = prefs.BasePath;
     editor.Display.ShowGrid = prefs.Grid;
     editor.View.GroundHeight = prefs.GroundHeight;
-    SetLimits(editor.Undo.Main.Undos, prefs.MainUndo);
-    SetLimits(editor.Undo.Skin.Undos, prefs.SkinUndo);
-    SetLimits(editor.Undo.Paint.Undos, prefs.PaintUndo);
+    ApplyUndoLimits(prefs.MainUndo, prefs.SkinUndo, prefs.PaintUndo, editor.Undo);
+}
+
+void ApplyUndoLimits(const UndoLimits& main, const UndoLimits& skin, const UndoLimits& paint,
+                     UndoLists& lists) {
+    SetLimits(lists.Main.Undos, main);
+    SetLimits(lists.Skin.Undos, skin);
+    SetLimits(lists.Paint.Undos, paint);
+}
+
+void ApplyDefaultUndoLimits(UndoLists& lists) {
+    ApplyUndoLimits(kDefaultMainUndoLimits, kDefaultSkinUndoLimits, kDefaultPaintUndoLimits, lists);
+}
+
+void SetUndoSizeLimit(UndoLists& lists, std::int32_t maxSize) {
+    for (UndoPair* pair : {&lists.Main, &lists.Skin, &lists.Paint})
+        pair->Undos.MaxSize = maxSize < 0 ? -1 : maxSize;
 }
 
 void CollectPreferences(const Editor& editor, Preferences& prefs) {

@@ -5,6 +5,9 @@
 // page are the window's to apply; the colour scheme is the program's one scheme.
 #include "config/Preferences.h"
 #include "editor/TransformTools.h"
+#include "undo/UndoPair.h"
+
+#include <cstdint>
 
 namespace karst {
 
@@ -16,6 +19,15 @@ class Editor;
 void ApplyPreferences(const Preferences& prefs, Editor& editor);
 // The same settings taken back from the session into `prefs` (the recent-file count is kept).
 void CollectPreferences(const Editor& editor, Preferences& prefs);
+
+// The limits of the three undo lists (their redo lists have none): those of the preferences, or,
+// where no preferences are read (karst-tool, the benchmarks), the defaults (kDefaultMainUndoLimits,
+// kDefaultSkinUndoLimits, kDefaultPaintUndoLimits). SetUndoSizeLimit gives all three undo lists the
+// same largest total size in bytes (-1: none), keeping their other limits.
+void ApplyUndoLimits(const UndoLimits& main, const UndoLimits& skin, const UndoLimits& paint,
+                     UndoLists& lists);
+void ApplyDefaultUndoLimits(UndoLists& lists);
+void SetUndoSizeLimit(UndoLists& lists, std::int32_t maxSize);
 
 // The recent-file list is `count` entries long: entries from `count` on are emptied.
 void TrimRecentFiles(Document& doc, int count);

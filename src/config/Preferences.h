@@ -29,9 +29,11 @@
 // reading goes on with the next chunk. A negative length, or one that runs past the end of the file,
 // ends the reading. A version chunk other than 16 ends the reading with WrongVersion; what earlier
 // chunks set stays set. Counts are clamped (at most five recent files), a ground height that is not
-// finite is refused, negative undo limits mean "no limit" (-1) and the side panel's width is kept
-// within kMinPanelWidth ... kMaxPanelWidth. Window placements are taken as stored; FitWindows puts
-// them on an available screen at a sane size before a window uses them.
+// finite is refused, negative undo limits mean "no limit" (-1), an undo limit the file does not
+// name keeps the value it had (in a fresh Preferences the default, kDefaultMainUndoLimits ...) and
+// the side panel's width is kept within kMinPanelWidth ... kMaxPanelWidth. Window placements are
+// taken as stored; FitWindows puts them on an available screen at a sane size before a window uses
+// them.
 #include "config/ConfigFile.h"
 #include "formats/GamePaths.h"
 #include "render/ColourScheme.h"
@@ -77,8 +79,17 @@ enum class ToolPageLetter : char { Create = 'C', Modify = 'M', Bones = 'B', View
 struct UndoLimits {
     std::int32_t MaxNodes = -1; // -1: no limit
     std::int32_t MinNodes = -1;
-    std::int32_t MaxSize = -1;
+    std::int32_t MaxSize = -1; // bytes
 };
+
+// The undo limits while the preferences say nothing (no file, or a file without the setting): a
+// total size a desktop holds, with no limit on the number of records. The list never discards the
+// record it adds, so the newest record is always kept however large it is. A stored -1 keeps
+// meaning no limit; the writer writes the values in force, so a file once written keeps them.
+constexpr std::int32_t kMiB = 1024 * 1024;
+constexpr UndoLimits kDefaultMainUndoLimits{-1, -1, 256 * kMiB};
+constexpr UndoLimits kDefaultSkinUndoLimits{-1, -1, 64 * kMiB};
+constexpr UndoLimits kDefaultPaintUndoLimits{-1, -1, 64 * kMiB};
 
 constexpr int kMaxRecentFiles = 5;
 constexpr std::int32_t kMinPanelWidth = 32;
@@ -93,9 +104,9 @@ struct Preferences {
     std::string BasePath = DefaultBasePath(); // empty: none (formats/GamePaths.h)
     bool Grid = false;         // check mark of "Show &Grid"
     float GroundHeight = 0.0f; // "GPos"
-    UndoLimits MainUndo;       // "UMaxNodes", "UMinNodes", "UMaxSize"
-    UndoLimits SkinUndo;       // "S..."
-    UndoLimits PaintUndo;      // "P..."
+    UndoLimits MainUndo = kDefaultMainUndoLimits;   // "UMaxNodes", "UMinNodes", "UMaxSize"
+    UndoLimits SkinUndo = kDefaultSkinUndoLimits;   // "S..."
+    UndoLimits PaintUndo = kDefaultPaintUndoLimits; // "P..."
     std::int32_t PanelWidth = 100;
 
     WindowPlacement& Window(PlacedWindow w) { return Windows[static_cast<std::size_t>(w)]; }

@@ -26,12 +26,14 @@ struct UndoPageControls {
     int MinUndo = 0;          // MinUndoEdit, 0 ... 999
     Maximum Selected = Maximum::Size;
     int MaxUndo = 0;       // MaxUndoEdit, 0 ... 32767
-    int MaxSizeKb = 16384; // MaxUndoSizeEdit, 0 ... 32767 in steps of 512, in kb
+    int MaxSizeKb = 16384; // MaxUndoSizeEdit, 0 ... kMaxMaxSizeKb in steps of 512, in kb
 };
 
 constexpr int kMaxMinUndo = 999;
 constexpr int kMaxMaxUndo = 32767;
-constexpr int kMaxMaxSizeKb = 32767;
+// Every size a list's limit holds (a signed 32-bit byte count), so the default limits and any stored
+// one show as they are and Ok keeps them.
+constexpr int kMaxMaxSizeKb = 2147483647 / 1024;
 
 // Shows `limits` on the controls: a limit that is set (>= 0) goes into its box (clamped to the box's
 // range) and checks or selects it; boxes of limits that are not set keep their values. Neither

@@ -1,5 +1,6 @@
 #include "editor/EditSession.h"
 
+#include "config/EditorSettings.h"
 #include "image/DIBitmap8.h"
 #include "image/Palette.h"
 #include "skins/SkinPainter.h"
@@ -10,6 +11,12 @@ EditSession::EditSession(std::ostream& out) : out_(out) {
     // A scripted pointer is on no screen: it is never wrapped at the screen's edges.
     editor_ = std::make_unique<Editor>(*this, host_);
     editor_->PointerWarpSupported = false;
+    // No preferences are read: the undo lists keep what the window keeps without a preferences file.
+    ApplyDefaultUndoLimits(editor_->Undo);
+}
+
+void EditSession::SetUndoSizeLimit(std::int32_t maxSize) {
+    karst::SetUndoSizeLimit(editor_->Undo, maxSize);
 }
 
 EditSession::~EditSession() {

@@ -4,7 +4,9 @@
 // editor posts once the running step has returned, and it repaints the panes (the camera pane with
 // its picking data) whenever the window would, so picks in the camera pane see the last render.
 // Dialogs are answered by its own scripted host, installed only while the session works; message
-// boxes shown during a step are collected as that step's messages.
+// boxes shown during a step are collected as that step's messages. No preferences are read: the undo
+// lists have the limits the window has without a preferences file (ApplyDefaultUndoLimits,
+// config/EditorSettings.h) until SetUndoSizeLimit or the editor's lists say otherwise.
 //
 // The pointer: a scripted press names a pane and a pixel of it; the pointer moves and the release
 // that follow happen in the pane of that press with its button and keys, as the window's mouse
@@ -81,6 +83,9 @@ class EditSession : public EditorView {
     // A step changed what the panes show without the editor asking (view values set directly): the
     // panes are painted at End.
     void AskRepaint() { repaintAsked_ = true; }
+    // The largest total size in bytes of the main, skin and painter undo lists (-1: no limit); their
+    // other limits stay.
+    void SetUndoSizeLimit(std::int32_t maxSize);
     // The working vertices go into the current frame (before the model is written).
     void CommitWork();
     // Colour tables of the four surfaces (the camera's with its lighting table) and of the skin

@@ -4,10 +4,17 @@
 // the redo list. A list keeps one menu item (its observer) showing "<prefix><newest name>", enabled,
 // or the bare prefix, disabled, when it is empty.
 //
-// Limits (-1 = none), applied on Push to every push except one onto an empty list, at most one
-// record per rule per push:
-//   MaxNodes  after the push, more than MaxNodes records: the oldest is discarded;
-//   MaxSize   then, more than MinNodes records and TotalSize above MaxSize: the oldest is discarded.
+// Limits (-1 = none), applied on every Push (and to the reverting records Undo hands to the partner):
+//   MaxNodes  while more than MaxNodes records are kept, the oldest is discarded;
+//   MaxSize   then, while more than MinNodes records are kept and TotalSize is above MaxSize, the
+//             oldest is discarded, so after the push the total fits unless the newest record
+//             (or the MinNodes newest) is larger than MaxSize on its own.
+// A push never discards the record it adds: a list that was given a record holds at least that one,
+// however large it is or however small the limits (MaxNodes 0, MaxSize 0). A lowered limit takes
+// effect in full at the next push.
+// TotalSize is kept as a running total (each record's SizeInBytes taken once, when it is added), so
+// a push costs the same however long the list is.
+//
 // A new edit empties the partner: Push (a record of a new edit) clears the redo list, so Redo never
 // brings back an edit undone before the edit just made (a shape the model never had). Only the
 // reverting record Undo hands to its partner keeps the partner's other records.
@@ -65,11 +72,11 @@ class UndoList {
     void Clear();
 
     int Count() const { return static_cast<int>(records_.size()); }
-    // The sum of the records' SizeInBytes.
-    std::int64_t TotalSize() const;
+    // The sum of the records' SizeInBytes, as they answered when they were added.
+    std::int64_t TotalSize() const { return total_; }
     // The newest record, or null.
-    const BaseUndoNode* Newest() const { return records_.empty() ? nullptr : records_.front().get(); }
-    const BaseUndoNode* At(int i) const { return records_.at(static_cast<std::size_t>(i)).get(); }
+    const BaseUndoNode* Newest() const { return records_.empty() ? nullptr : records_.front().record.get(); }
+    const BaseUndoNode* At(int i) const { return records_.at(static_cast<std::size_t>(i)).record.get(); }
 
     // Recomputes the caption and enabled state and tells the observer.
     void UpdateMenu();
@@ -77,11 +84,21 @@ class UndoList {
     bool MenuEnabled() const { return enabled_; }
 
   private:
+    struct Entry {
+        std::unique_ptr<BaseUndoNode> record;
+        std::int64_t size = 0; // its SizeInBytes when it was added
+    };
+
     void DiscardOldest();
+    // Removes the newest record from the list and hands it over.
+    std::unique_ptr<BaseUndoNode> TakeNewest();
+    // The limits, after a record was added.
+    void ApplyLimits();
     // Push without touching the partner: the reverting record of an undo run on the partner.
     void Add(std::unique_ptr<BaseUndoNode> record, const TCompleteModel& edited);
 
-    std::deque<std::unique_ptr<BaseUndoNode>> records_; // newest first
+    std::deque<Entry> records_; // newest first
+    std::int64_t total_ = 0;    // the sum of records_[i].size
     UndoList* partner_ = nullptr;
     std::string prefix_;
     MenuObserver observer_;

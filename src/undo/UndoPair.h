@@ -18,8 +18,9 @@ struct UndoPair {
     void Clear();
 };
 
-// The six lists of the program. The limits of each Undos list come from the preferences; the Redos
-// lists have none.
+// The six lists of the program. They are made without limits; the limits of each Undos list come
+// from the preferences, or where none are read from their defaults (config/EditorSettings.h,
+// ApplyUndoLimits); the Redos lists have none.
 struct UndoLists {
     UndoPair Main;  // main window: pushed by selection, transform and mesh edits
     UndoPair Skin;  // skin editor

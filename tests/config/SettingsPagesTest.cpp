@@ -19,12 +19,12 @@ TEST(UndoPageTest, ShowAndStore) {
         {"maximum nodes", {50, -1, -1}, true, false, Max::Nodes, {50, -1, -1}},
         {"maximum size with a minimum", {-1, 4, 2048 * 1024}, true, true, Max::Size, {-1, 4, 2048 * 1024}},
         {"both maxima from a file: the size wins", {10, -1, 1024}, true, false, Max::Size, {-1, -1, 1024}},
-        {"beyond the boxes' ranges",
+        {"counts beyond the boxes' ranges",
          {100000, 5000, 64 * 1024 * 1024},
          true,
          true,
          Max::Size,
-         {-1, 999, 32767 * 1024}},
+         {-1, 999, 64 * 1024 * 1024}},
         {"a minimum alone", {-1, 3, -1}, true, true, Max::None, {-1, 3, -1}},
     };
     for (const Case& c : cases) {

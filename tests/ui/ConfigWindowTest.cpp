@@ -363,9 +363,12 @@ TEST_F(ConfigWindowTest, OkTakesTheUndoPagesAndTheBasePath) {
     auto form = Start();
     TSettingsForm& s = *form->SettingsForm();
     s.FormShow();
-    // No list is limited at first.
-    EXPECT_FALSE(s.LimitUndoCheck->isChecked());
-    EXPECT_FALSE(s.LimitPanel->isEnabled());
+    // Without a preferences file the main list has its default size limit, shown as it is.
+    EXPECT_TRUE(s.LimitUndoCheck->isChecked());
+    EXPECT_TRUE(s.LimitPanel->isEnabled());
+    EXPECT_TRUE(s.MaxUndoSizeRadio->isChecked());
+    EXPECT_EQ(s.MaxUndoSizeEdit->value(), 256 * 1024);
+    EXPECT_FALSE(s.MinUndoCheck->isChecked());
     // Main page: "Maximum Undo's" 50.
     s.LimitUndoCheck->setChecked(true);
     s.LimitCheckClick();

@@ -51,7 +51,7 @@ void SelectVertices(UndoList& list, TCompleteModel& m, std::vector<int> which) {
 
 } // namespace
 
-TEST(UndoListTest, LimitsDiscardTheOldestOneRecordPerRulePerPush) {
+TEST(UndoListTest, LimitsDiscardTheOldest) {
     struct Case {
         const char* what;
         std::int32_t maxNodes, minNodes, maxSize;
@@ -99,19 +99,20 @@ TEST(UndoListTest, MaxNodesKeepsTheNewestInOrderAndShowsTheNewestName) {
     EXPECT_TRUE(list.MenuEnabled());
 }
 
-TEST(UndoListTest, LoweredLimitTakesEffectOneRecordPerPush) {
+TEST(UndoListTest, LoweredLimitTakesEffectInFullAtTheNextPush) {
     TCompleteModel m;
     UndoList list;
     for (int i = 0; i < 5; ++i)
-        list.Push(std::make_unique<SizedNode>("r", m, 1), m);
-    list.MaxNodes = 2;
-    list.Push(std::make_unique<SizedNode>("r", m, 1), m);
-    EXPECT_EQ(list.Count(), 5);
-    list.Push(std::make_unique<SizedNode>("r", m, 1), m);
-    EXPECT_EQ(list.Count(), 5);
-    list.MaxSize = 1; // now both rules bite in the same push
-    list.Push(std::make_unique<SizedNode>("r", m, 1), m);
+        list.Push(std::make_unique<SizedNode>("r" + std::to_string(i), m, 1), m);
+    list.MaxNodes = 4;
+    EXPECT_EQ(list.Count(), 5); // a limit bites only when a record is added
+    list.Push(std::make_unique<SizedNode>("r5", m, 1), m);
     EXPECT_EQ(list.Count(), 4);
+    EXPECT_EQ(list.At(3)->Name(), "r2");
+    list.MaxSize = 1; // now both rules bite in the same push
+    list.Push(std::make_unique<SizedNode>("r6", m, 1), m);
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Newest()->Name(), "r6");
 }
 
 TEST(UndoListTest, UndoAndRedoMoveRecordsBetweenThePairAndDriveBothMenus) {

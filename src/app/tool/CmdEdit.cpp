@@ -5,6 +5,7 @@
 #include "app/tool/ToolCommands.h"
 #include "app/tool/ToolHost.h"
 #include "app/tool/ToolOptions.h"
+#include "config/Preferences.h"
 #include "editor/EditSkinSteps.h"
 #include "editor/EditSteps.h"
 #include "editor/SessionCommands.h"
@@ -14,13 +15,17 @@
 #include "platform/FileAccess.h"
 #include "platform/Host.h"
 
+#include <cstdint>
 #include <iostream>
 #include <optional>
+#include <string>
 
 namespace karst::tool {
 namespace {
 
 constexpr std::uint64_t kMaxScriptBytes = 16 * 1024 * 1024;
+// --undo-limit MB: whole mebibytes, as many as a list's size limit (a signed 32-bit byte count) holds.
+constexpr std::int32_t kMaxUndoLimitMb = 2047;
 
 // The command running the steps, and the steps it takes (null: every step).
 struct StepsCommand {
@@ -35,7 +40,7 @@ int Usage(const StepsCommand& c, const std::string& message) {
 
 struct EditArgs {
     std::string in, out;
-    std::optional<std::string> basePath, palette, script;
+    std::optional<std::string> basePath, palette, script, undoLimit;
     std::vector<std::string> words; // the steps of the command line
 };
 
@@ -53,10 +58,11 @@ std::optional<EditArgs> ScanArgs(const StepsCommand& c, const std::vector<std::s
         }
         const std::size_t eq = a.find('=');
         const std::string name = a.substr(0, eq);
-        std::optional<std::string>* slot = name == "--base-path" ? &r.basePath
-                                           : name == "--palette" ? &r.palette
-                                           : name == "--script"  ? &r.script
-                                                                 : nullptr;
+        std::optional<std::string>* slot = name == "--base-path"    ? &r.basePath
+                                           : name == "--palette"    ? &r.palette
+                                           : name == "--script"     ? &r.script
+                                           : name == "--undo-limit" ? &r.undoLimit
+                                                                    : nullptr;
         if (!slot) {
             Usage(c, "unknown option '" + name + "'");
             return std::nullopt;
@@ -78,6 +84,17 @@ std::optional<EditArgs> ScanArgs(const StepsCommand& c, const std::vector<std::s
     r.out = positional[1];
     r.words.assign(positional.begin() + 2, positional.end());
     return r;
+}
+
+// The size limit in bytes of "--undo-limit MB" (-1: no limit), or nothing for a value that is not a
+// whole number from -1 to kMaxUndoLimitMb.
+std::optional<std::int32_t> UndoLimitBytes(const std::string& text) {
+    if (text == "-1") return -1;
+    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int mb = std::stoi(text);
+    if (mb > kMaxUndoLimitMb) return std::nullopt;
+    return mb * kMiB;
 }
 
 bool ReadScript(const StepsCommand& c, const std::string& name, std::string& text) {
@@ -106,6 +123,14 @@ int RunSteps(const StepsCommand& c, const std::vector<std::string>& args, Host& 
     const auto parsed = ScanArgs(c, args);
     if (!parsed) return kExitUsage;
     const EditArgs& a = *parsed;
+    std::optional<std::int32_t> undoLimit;
+    if (a.undoLimit) {
+        undoLimit = UndoLimitBytes(*a.undoLimit);
+        if (!undoLimit)
+            return Usage(c, "--undo-limit takes a whole number of MB from 0 to " +
+                                std::to_string(kMaxUndoLimitMb) + " (or -1 for no limit), not '" +
+                                *a.undoLimit + "'");
+    }
     if (ModelFileKindOf(a.in) == ModelFileKind::Unknown)
         return Usage(c,
                      "'" + a.in + "' has no model file extension (.kst, .md2, .mdl, .asc, .3ds, .lwo, .sqf)");
@@ -143,6 +168,7 @@ int RunSteps(const StepsCommand& c, const std::vector<std::string>& args, Host& 
     if (!Reported(host, LoadModelFile(a.in, model, io))) return kExitFailure;
 
     EditSession session(std::cout);
+    if (undoLimit) session.SetUndoSizeLimit(*undoLimit);
     session.SetPalette(palette.data());
     if (a.basePath) session.Ed().Doc.BasePath = *a.basePath;
     session.Ed().Doc.ModelPath = a.in;
@@ -192,8 +218,8 @@ std::string CommandStepHelp() {
 }
 
 std::string EditUsage() {
-    return "Usage: karst-tool edit IN OUT [--base-path DIR] [--palette FILE] [--script FILE] [STEP "
-           "ARG...]...\n\n"
+    return "Usage: karst-tool edit IN OUT [--base-path DIR] [--palette FILE] [--script FILE]\n"
+           "                       [--undo-limit MB] [STEP ARG...]...\n\n"
            "Loads IN as convert does, runs the steps in order in one editor session without a display,\n"
            "then writes the edited model to OUT by its extension as convert does (OUT '-': nothing is\n"
            "written). The steps come from the script FILE (one step per line; '#' starts a comment,\n"
@@ -204,11 +230,15 @@ std::string EditUsage() {
            "Select tool current and Pan Views the previous tool, X, Y and Z down, axis mode View, effect\n"
            "range off, every pane 400 x 300 pixels, the flat views after Fit All for panes of that size,\n"
            "the camera at its start values. The camera pane is drawn whenever the window would draw it,\n"
-           "so presses in it pick what the last drawing showed.\n\n"
+           "so presses in it pick what the last drawing showed. The undo lists keep what the editor keeps\n"
+           "without preferences: at most 256 MB of records (64 MB for the skin editor's and the skin\n"
+           "painter's), the oldest discarded first and the newest always kept (--undo-limit).\n\n"
            "Options:\n"
            "  --base-path DIR  the game's base directory, where MD2 skin names are looked up and written\n"
            "  --palette FILE   768-byte palette of the panes (default QUAKE2.PAL beside karst-tool)\n"
            "  --script FILE    run the steps of FILE before those of the command line\n"
+           "  --undo-limit MB  the largest total size of each undo list, in MB (1 MB = 1048576 bytes;\n"
+           "                   0 keeps the newest record only, -1 sets no limit)\n"
            "  --help           show this text\n\n"
            "Steps:\n" +
            EditStepsHelp() + "\n" + CommandStepHelp() +
@@ -224,8 +254,8 @@ bool SkinCommandStep(std::string_view name) {
 }
 
 std::string SkinUsage() {
-    return "Usage: karst-tool skin IN OUT [--base-path DIR] [--palette FILE] [--script FILE] [STEP "
-           "ARG...]...\n\n"
+    return "Usage: karst-tool skin IN OUT [--base-path DIR] [--palette FILE] [--script FILE]\n"
+           "                       [--undo-limit MB] [STEP ARG...]...\n\n"
            "The skin editor in a batch: as karst-tool edit, with the skin editor's steps and the three\n"
            "main-editor steps Get Position from Model depends on (mode, select-faces, frame). IN is\n"
            "loaded, the steps run in order on the session's skin editor, and the model is written to\n"
@@ -234,12 +264,15 @@ std::string SkinUsage() {
            "top-left, vertex mode, the Select tool current and Move the previous one, X and Y down. Pixels\n"
            "of skin-press and skin-pointer count from the view's top-left, so at zoom Z pixel (X, Y) is\n"
            "the skin point (X / Z, Y / Z). Dialogs are answered by the steps' arguments; Delete Current\n"
-           "Skin and Resize Skin answer Yes, Skin Image answers Ok to the size question.\n\n"
+           "Skin and Resize Skin answer Yes, Skin Image answers Ok to the size question. The undo lists\n"
+           "are limited as in karst-tool edit.\n\n"
            "Options:\n"
            "  --base-path DIR  the game's base directory, where MD2 skin names are looked up and written\n"
            "  --palette FILE   768-byte palette of the exported pictures (default QUAKE2.PAL beside\n"
            "                   karst-tool)\n"
            "  --script FILE    run the steps of FILE before those of the command line\n"
+           "  --undo-limit MB  the largest total size of each undo list, in MB (1 MB = 1048576 bytes;\n"
+           "                   0 keeps the newest record only, -1 sets no limit)\n"
            "  --help           show this text\n\n"
            "Steps:\n" +
            EditStepsHelp(SkinCommandStep) +
