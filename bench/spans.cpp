@@ -1,5 +1,7 @@
 // Throughput of each triangle filler on a 1920 x 1080 surface covered by two triangles, with the
-// Sydney skin as texture, beside a plain memset of the pixels.
+// Sydney skin as texture, beside a plain memset of the pixels; and of the textured Gouraud filler
+// on the same surface covered by small triangles, whose rows are as short as those of a model
+// filling the camera view, so that the cost of a row beside its pixels shows.
 #include "BenchMain.h"
 #include "BenchModels.h"
 #include "render/Rasteriser.h"
@@ -8,6 +10,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 using namespace karst;
 
@@ -94,6 +98,46 @@ void BM_Fill(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kW * kH);
 }
 BENCHMARK(BM_Fill)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
+// Textured Gouraud on pairs of triangles `width` pixels wide and 40 rows high tiling the surface:
+// rows of about width / 2 pixels on average. Counters: pixels and rows per second.
+void BM_SmallTriangles(benchmark::State& state) {
+    Setup& s = TheSetup();
+    const RasterTexture tex{s.skin.texels.data(), s.skin.width, s.skin.height};
+    const int w = static_cast<int>(state.range(0)), h = 40;
+    std::vector<RasterVertex> corners;
+    const float sw = static_cast<float>(s.skin.width - 1), sh = static_cast<float>(s.skin.height - 1);
+    for (int y = 0; y + h <= kH; y += h)
+        for (int x = 0; x + w <= kW; x += w) {
+            RasterVertex v[4];
+            const float xs[4] = {0, 1, 1, 0}, ys[4] = {0, 0, 1, 1};
+            for (int i = 0; i < 4; ++i) {
+                v[i].x = static_cast<float>(x + static_cast<int>(xs[i]) * w);
+                v[i].y = static_cast<float>(y + static_cast<int>(ys[i]) * h);
+                v[i].s = sw * (v[i].x / kW);
+                v[i].t = sh * (v[i].y / kH);
+                v[i].invDepth = 0.5f;
+                v[i].light = kFullLight / 4 + static_cast<std::int32_t>(i) * (kFullLight / 8);
+            }
+            for (int i : {0, 1, 2, 0, 2, 3})
+                corners.push_back(v[i]);
+        }
+    long rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::fill(s.surface.depthBuffer.begin(), s.surface.depthBuffer.end(), 0.0f);
+        state.ResumeTiming();
+        for (std::size_t i = 0; i < corners.size(); i += 3)
+            FillTexturedGouraud(s.surface, corners[i], corners[i + 1], corners[i + 2], tex);
+        benchmark::DoNotOptimize(s.surface.pixels.data());
+        benchmark::ClobberMemory();
+        rows += static_cast<long>(corners.size() / 3) * h;
+    }
+    state.SetLabel(std::to_string(w) + " pixels wide, " + std::to_string(corners.size() / 3) + " triangles");
+    state.SetItemsProcessed(state.iterations() * (kW / w) * w * (kH / h) * h);
+    state.counters["rows"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SmallTriangles)->Arg(4)->Arg(18)->Arg(64)->Unit(benchmark::kMillisecond);
 
 void BM_Memset(benchmark::State& state) {
     Setup& s = TheSetup();
