@@ -6,7 +6,7 @@ KARST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libassimp-dev assimp-testmodels lib3ds-dev
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick xdotool
   desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl groff-base man-db
 )
 
