@@ -2,8 +2,6 @@
 
 #include "formats/Interchange.h"
 #include "formats/ModelFile.h"
-#include "image/DIBitmap8.h"
-#include "image/Png.h"
 #include "platform/FileAccess.h"
 
 // tinygltf only writes here: no image decoding or encoding of its own (the skin arrives as PNG
@@ -228,19 +226,9 @@ IoResult EncodeGltf(const TCompleteModel& m, const GltfExportOptions& options, s
     material.name = "skin";
     material.pbrMetallicRoughness.metallicFactor = 0.0;
     material.pbrMetallicRoughness.roughnessFactor = 1.0;
-    const std::size_t skin = static_cast<std::size_t>(std::max(options.skin, 0));
-    const bool writeSkin = hasUv && options.palette768 && skin < m.Skins.size() &&
-                           m.Skins[skin].size() >= static_cast<std::size_t>(skinW) * static_cast<std::size_t>(skinH);
-    if (writeSkin) {
-        TDIBitmap8 surface;
-        surface.SetSize(skinW, skinH);
-        surface.SetPalette(options.palette768, false);
-        for (int y = 0; y < skinH; ++y)
-            for (int x = 0; x < skinW; ++x)
-                surface.At(x, y) = m.Skins[skin][static_cast<std::size_t>(y) * static_cast<std::size_t>(skinW) +
-                                                 static_cast<std::size_t>(x)];
-        const std::vector<std::uint8_t> png = EncodePng(surface);
-        if (png.empty()) return IoResult::Failure("The skin could not be encoded as PNG.");
+    const std::vector<std::uint8_t> png = hasUv ? SkinPng(m, std::max(options.skin, 0), options.palette768)
+                                                : std::vector<std::uint8_t>{};
+    if (!png.empty()) {
         unsigned char* at = nullptr;
         tinygltf::Image image;
         image.name = "skin";

@@ -1,5 +1,8 @@
 #include "formats/Interchange.h"
 
+#include "image/DIBitmap8.h"
+#include "image/Png.h"
+
 #include <cmath>
 #include <unordered_map>
 
@@ -61,6 +64,21 @@ void SmoothVertexNormals(const TCompleteModel& m, const std::vector<TModelVertex
             n[2] = 1.0;
         }
     }
+}
+
+std::vector<std::uint8_t> SkinPng(const TCompleteModel& m, int skin, const std::uint8_t* palette768) {
+    const int w = m.Header.SkinWidth, h = m.Header.SkinHeight;
+    const std::size_t i = static_cast<std::size_t>(skin);
+    if (!palette768 || skin < 0 || m.SkinVerts.empty() || w <= 0 || h <= 0 || i >= m.Skins.size() ||
+        m.Skins[i].size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h))
+        return {};
+    TDIBitmap8 surface;
+    surface.SetSize(w, h);
+    surface.SetPalette(palette768, false);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            surface.At(x, y) = m.Skins[i][static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
+    return EncodePng(surface);
 }
 
 InterchangeCheck CheckExportable(const TCompleteModel& m) {

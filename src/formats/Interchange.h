@@ -33,6 +33,10 @@ CornerVertices SplitCorners(const TCompleteModel& model, bool withSkinVertices);
 void SmoothVertexNormals(const TCompleteModel& model, const std::vector<TModelVertex>& verts,
                          std::vector<double>& out);
 
+// The PNG file of skin `skin` in the palette's colours, when the model has that skin, mapped skin
+// vertices and a palette; empty otherwise (or when the encoder fails).
+std::vector<std::uint8_t> SkinPng(const TCompleteModel& model, int skin, const std::uint8_t* palette768);
+
 // A failure naming what keeps the model from being exported (no frames, no faces, a face naming a
 // missing vertex, a position that is not a number), or success.
 struct InterchangeCheck {

@@ -1,8 +1,6 @@
 #include "formats/Obj.h"
 
 #include "formats/Interchange.h"
-#include "image/DIBitmap8.h"
-#include "image/Png.h"
 #include "platform/FileAccess.h"
 
 #include <cmath>
@@ -106,20 +104,13 @@ IoResult SaveObj(const std::string& path, const TCompleteModel& m, const ObjExpo
                                  std::to_string(options.lastFrame) + ".");
     if (!(options.scale > 0.0) || !std::isfinite(options.scale)) return IoResult::Failure("The scale must be above 0.");
 
-    const int skinW = m.Header.SkinWidth, skinH = m.Header.SkinHeight;
-    const std::size_t skin = static_cast<std::size_t>(std::max(options.skin, 0));
-    const bool withSkin = options.palette768 && !m.SkinVerts.empty() && skinW > 0 && skinH > 0 && skin < m.Skins.size() &&
-                          m.Skins[skin].size() >= static_cast<std::size_t>(skinW) * static_cast<std::size_t>(skinH);
+    const std::vector<std::uint8_t> png = SkinPng(m, std::max(options.skin, 0), options.palette768);
+    const bool withSkin = !png.empty();
     const std::string imagePath = WithExtension(path, ".png");
     if (withSkin) {
-        TDIBitmap8 surface;
-        surface.SetSize(skinW, skinH);
-        surface.SetPalette(options.palette768, false);
-        for (int y = 0; y < skinH; ++y)
-            for (int x = 0; x < skinW; ++x)
-                surface.At(x, y) = m.Skins[skin][static_cast<std::size_t>(y) * static_cast<std::size_t>(skinW) +
-                                                 static_cast<std::size_t>(x)];
-        if (IoResult r = WritePng(surface, imagePath); !r.Ok()) return r.Fail("Could not write file: " + imagePath);
+        AtomicFileWriter image(imagePath);
+        if (!image.IsOpen() || !image.Write(png) || !image.Commit())
+            return IoResult::Failure("Could not write file: " + imagePath);
     }
     const std::string imageName = std::filesystem::path(imagePath).filename().string();
     for (int f = options.firstFrame; f <= options.lastFrame; ++f) {
