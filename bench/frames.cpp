@@ -13,13 +13,13 @@
 //    its records under 2x the final model); the record of an add as the commands made it before (a
 //    snapshot of the whole model) for comparison; Change Frame Name, with the size of its record and
 //    the memory a rename takes (the goal is under 1 KB).
+#include "editor/Frames.h"
 #include "BenchMain.h"
 #include "editor/EditSession.h"
-#include "editor/Frames.h"
 #include "formats/ModelFile.h"
 #include "platform/ScriptedHost.h"
 #include "undo/FrameRecords.h"
-#include "undo/FrameUndoNode.h"
+#include "undo/CompleteUndoNode.h"
 #include "undo/UndoList.h"
 
 #include <benchmark/benchmark.h>
@@ -242,7 +242,8 @@ std::string LoadGameModel(TCompleteModel& m) {
         m.FrameNames[static_cast<std::size_t>(f)] = MakeName<kFrameNameSize>("frame" + std::to_string(f));
         for (int i = 0; i < kW * kH; ++i)
             m.Frames[static_cast<std::size_t>(f)][static_cast<std::size_t>(i)].SetPos(
-                {static_cast<float>(i % kW), static_cast<float>(i / kW), std::sin(0.1f * static_cast<float>(f + i))});
+                {static_cast<float>(i % kW), static_cast<float>(i / kW),
+                 std::sin(0.1f * static_cast<float>(f + i))});
     }
     std::size_t t = 0;
     for (int r = 0; r + 1 < kH; ++r)
@@ -322,7 +323,13 @@ void BM_AddNewFrame(benchmark::State& state) {
     state.counters["records_MB"] = static_cast<double>(session->Ed().Undo.Main.Undos.TotalSize()) / 1e6;
     state.counters["peak_over_final"] = finalModel > 0 ? (startModel + peak - start) / finalModel : 0.0;
 }
-BENCHMARK(BM_AddNewFrame)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddNewFrame)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 // The model edit and the record of Add New Frame, N times, pushed onto an unlimited undo list: the
 // record of each command (range(1) = 0) against a snapshot of the whole model (range(1) = 1), as the
@@ -344,7 +351,7 @@ void BM_AddFrameRecord(benchmark::State& state) {
             const int at = m->Header.NumFrames;
             std::unique_ptr<BaseUndoNode> record;
             if (snapshot)
-                record = std::make_unique<FrameUndoNode>("Add New Frame", *m, 0);
+                record = std::make_unique<CompleteUndoNode>("Add New Frame", *m);
             else
                 record = FrameListUndoNode::Inserted("Add New Frame", *m, 0, at, 1);
             InsertFrame(*m, at, 0, "new");
@@ -393,19 +400,20 @@ void BM_ChangeFrameName(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < kRenames; ++i) {
             const std::string name = (n++ % 2) ? "run" : "walk";
-            session.s.DialogHost().formAnswers.push_back(FormAnswer<RenameFrameForm>([name](RenameFrameForm& f) {
-                f.SetNewName(name);
-                return true;
-            }));
+            session.s.DialogHost().formAnswers.push_back(
+                FormAnswer<RenameFrameForm>([name](RenameFrameForm& f) {
+                    f.SetNewName(name);
+                    return true;
+                }));
             e.ChangeFrameNameClick();
         }
     }
     const UndoList& undos = e.Undo.Main.Undos;
-    state.SetLabel(std::to_string(model.Header.NumVerts) + " vertices, " + std::to_string(model.Header.NumFrames) +
-                   " frames");
-    state.counters["record_bytes"] = undos.Count() > 0 ? static_cast<double>(undos.Newest()->SizeInBytes()) : 0.0;
-    state.counters["bytes_per_rename"] =
-        undos.Count() > 0 ? (HeapInUse() - start) / undos.Count() : 0.0;
+    state.SetLabel(std::to_string(model.Header.NumVerts) + " vertices, " +
+                   std::to_string(model.Header.NumFrames) + " frames");
+    state.counters["record_bytes"] =
+        undos.Count() > 0 ? static_cast<double>(undos.Newest()->SizeInBytes()) : 0.0;
+    state.counters["bytes_per_rename"] = undos.Count() > 0 ? (HeapInUse() - start) / undos.Count() : 0.0;
     state.counters["records"] = undos.Count();
 }
 BENCHMARK(BM_ChangeFrameName)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);

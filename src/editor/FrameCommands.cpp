@@ -234,8 +234,9 @@ void Editor::PasteSelectedtoRangeClick() {
     }
     // "Align to Currently Selected Face" blends nothing (the dialog keeps it disabled).
     if (form.Blend.AlignCheck) return;
-    auto record = std::make_unique<FramePositionsUndoNode>("Paste to Range", Doc.Main, Doc.CurrentFrame, first,
-                                                           last, PasteRangeVerts(Doc.Main, Clipboard), false);
+    auto record =
+        std::make_unique<FramePositionsUndoNode>("Paste to Range", Doc.Main, Doc.CurrentFrame, first, last,
+                                                 PasteRangeVerts(Doc.Main, Clipboard), false);
     PasteToRange(Doc.Main, Clipboard, first, last, BlendFraction(form.Blend.Blend()));
     PushFrameRecord(std::move(record));
     // The working positions show the current frame as it is now (flags stay).

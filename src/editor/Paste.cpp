@@ -114,7 +114,8 @@ std::vector<std::int32_t> PasteReplaceVerts(const TCompleteModel& main, const Pa
         for (std::size_t t = 0; t < tris; ++t)
             if (b.Tris[t].Selected)
                 for (std::int16_t v : main.Tris[t].Verts)
-                    if (v >= 0 && static_cast<std::size_t>(v) < verts) marked[static_cast<std::size_t>(v)] = 1;
+                    if (v >= 0 && static_cast<std::size_t>(v) < verts)
+                        marked[static_cast<std::size_t>(v)] = 1;
     } else {
         for (std::size_t i = 0; i < verts; ++i)
             marked[i] = b.WorkVerts[i].Selected ? 1 : 0;

@@ -74,8 +74,8 @@ std::unique_ptr<FrameListUndoNode> FrameListUndoNode::Inserted(std::string name,
 
 std::unique_ptr<FrameListUndoNode> FrameListUndoNode::Removed(std::string name, const TCompleteModel& model,
                                                               int currentFrame, int at) {
-    auto record =
-        std::unique_ptr<FrameListUndoNode>(new FrameListUndoNode(std::move(name), model, currentFrame, at, 0));
+    auto record = std::unique_ptr<FrameListUndoNode>(
+        new FrameListUndoNode(std::move(name), model, currentFrame, at, 0));
     record->block_ = std::make_shared<FrameBlock>();
     return record;
 }
@@ -96,7 +96,8 @@ bool FrameListUndoNode::Apply(const UndoContext& ctx) {
     if (static_cast<int>(m.FrameNames.size()) != n) return false;
     if (block_) {
         const FrameBlock& b = *block_;
-        if (at_ < 0 || at_ > n || n + b.Count() > kMaxFrames || b.Names.size() != b.Frames.size()) return false;
+        if (at_ < 0 || at_ > n || n + b.Count() > kMaxFrames || b.Names.size() != b.Frames.size())
+            return false;
         for (const auto& f : b.Frames)
             if (f.size() != Index(m.Header.NumVerts)) return false;
         const auto where = m.Frames.begin() + at_;
@@ -137,7 +138,8 @@ void FrameListUndoNode::PrepareRedo(const UndoContext& ctx) {
     const TCompleteModel& m = ctx.Model;
     auto b = std::make_shared<FrameBlock>();
     const int first = std::clamp(at_, 0, FrameCount(m));
-    const int end = std::clamp(at_ + count_, first, std::min(FrameCount(m), static_cast<int>(m.FrameNames.size())));
+    const int end =
+        std::clamp(at_ + count_, first, std::min(FrameCount(m), static_cast<int>(m.FrameNames.size())));
     b->Frames.assign(m.Frames.begin() + first, m.Frames.begin() + end);
     b->Names.assign(m.FrameNames.begin() + first, m.FrameNames.begin() + end);
     block_ = std::move(b);
@@ -200,8 +202,10 @@ std::int64_t FrameMoveUndoNode::SizeInBytes() const {
 
 // ---- FrameNameUndoNode ---------------------------------------------------------------------------
 
-FrameNameUndoNode::FrameNameUndoNode(std::string name, const TCompleteModel& model, int currentFrame, int frame)
-    : FrameCommandUndoNode(std::move(name), model, currentFrame, ModelPart::None), renamed_(frame), stored_{} {
+FrameNameUndoNode::FrameNameUndoNode(std::string name, const TCompleteModel& model, int currentFrame,
+                                     int frame)
+    : FrameCommandUndoNode(std::move(name), model, currentFrame, ModelPart::None),
+      renamed_(frame), stored_{} {
     if (frame >= 0 && Index(frame) < model.FrameNames.size()) stored_ = model.FrameNames[Index(frame)];
 }
 
@@ -229,9 +233,9 @@ std::int64_t FrameNameUndoNode::SizeInBytes() const {
 
 // ---- FramePositionsUndoNode ----------------------------------------------------------------------
 
-FramePositionsUndoNode::FramePositionsUndoNode(std::string name, const TCompleteModel& model, int currentFrame,
-                                               int first, int last, std::vector<std::int32_t> verts,
-                                               bool selection)
+FramePositionsUndoNode::FramePositionsUndoNode(std::string name, const TCompleteModel& model,
+                                               int currentFrame, int first, int last,
+                                               std::vector<std::int32_t> verts, bool selection)
     : FrameCommandUndoNode(std::move(name), model, currentFrame, ModelPart::None), first_(first), last_(last),
       verts_(std::move(verts)), selection_(selection) {
     if (Holds(model)) Capture(model);
@@ -315,13 +319,15 @@ std::int64_t FramePositionsUndoNode::SizeInBytes() const {
 AppendUndoNode::AppendUndoNode(std::string name, const TCompleteModel& model, int currentFrame)
     : FrameCommandUndoNode(std::move(name), model, currentFrame,
                            ModelPart::Verts | ModelPart::Tris | ModelPart::SkinVerts),
-      verts_(static_cast<std::int32_t>(model.WorkVerts.size())), tris_(static_cast<std::int32_t>(model.Tris.size())),
+      verts_(static_cast<std::int32_t>(model.WorkVerts.size())),
+      tris_(static_cast<std::int32_t>(model.Tris.size())),
       skinVerts_(static_cast<std::int32_t>(model.SkinVerts.size())) {
     CaptureFlags(model);
 }
 
 void AppendUndoNode::CaptureFlags(const TCompleteModel& m) {
-    vertFlags_.assign(Index(std::min<std::int32_t>(verts_, static_cast<std::int32_t>(m.WorkVerts.size()))), 0);
+    vertFlags_.assign(Index(std::min<std::int32_t>(verts_, static_cast<std::int32_t>(m.WorkVerts.size()))),
+                      0);
     for (std::size_t i = 0; i < vertFlags_.size(); ++i)
         vertFlags_[i] = m.WorkVerts[i].Selected;
     triFlags_.assign(Index(std::min<std::int32_t>(tris_, static_cast<std::int32_t>(m.Tris.size()))), 0);

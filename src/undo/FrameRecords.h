@@ -42,7 +42,8 @@ class FrameCommandUndoNode : public BaseUndoNode {
 
   protected:
     // `model` is the model before the edit.
-    FrameCommandUndoNode(std::string name, const TCompleteModel& model, int currentFrame, ModelPart renumbers);
+    FrameCommandUndoNode(std::string name, const TCompleteModel& model, int currentFrame,
+                         ModelPart renumbers);
     FrameCommandUndoNode(const FrameCommandUndoNode&) = default;
     // The end of every Apply: the renumbered kinds get back the identities of the record's time, and
     // its current frame goes to ctx.RestoredFrame.
@@ -150,8 +151,8 @@ class FramePositionsUndoNode : public FrameCommandUndoNode {
     // made before the edit: X, Y, Z and the last reserved word of each, read from the frame arrays
     // (the caller commits the working positions first). With `selection`, also every vertex's and
     // every triangle's Selected flag.
-    FramePositionsUndoNode(std::string name, const TCompleteModel& model, int currentFrame, int first, int last,
-                           std::vector<std::int32_t> verts, bool selection);
+    FramePositionsUndoNode(std::string name, const TCompleteModel& model, int currentFrame, int first,
+                           int last, std::vector<std::int32_t> verts, bool selection);
 
     bool Apply(const UndoContext& ctx) override;
     std::unique_ptr<BaseUndoNode> Clone() const override;

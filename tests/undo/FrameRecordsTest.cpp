@@ -2,12 +2,12 @@
 // exactly: the model's native encoding, its working vertices and its numbering identities come back
 // byte for byte, so the records made before a frame command fit again once it is undone, and those
 // made for a numbering that has gone stay refused.
+#include "undo/FrameRecords.h"
 #include "UndoFixture.h"
 #include "editor/EditorFixture.h"
 #include "editor/Frames.h"
 #include "editor/Paste.h"
 #include "formats/Native.h"
-#include "undo/FrameRecords.h"
 #include "undo/MainUndoCommand.h"
 #include "undo/MoveUndoNode.h"
 #include "undo/UndoPair.h"
@@ -43,7 +43,8 @@ std::string Diff(const State& a, const State& b) {
     if (a.bytes != b.bytes) d += " model";
     if (a.work != b.work) d += " working positions";
     if (a.workFlags != b.workFlags) d += " working flags";
-    if (!std::equal(std::begin(a.numbering), std::end(a.numbering), std::begin(b.numbering))) d += " numbering";
+    if (!std::equal(std::begin(a.numbering), std::end(a.numbering), std::begin(b.numbering)))
+        d += " numbering";
     if (a.frame != b.frame) d += " frame " + std::to_string(a.frame) + " vs " + std::to_string(b.frame);
     return d;
 }
@@ -361,7 +362,8 @@ TEST(FrameRecordsTest, AnOlderRecordFitsAgainOnceTheFrameCommandIsUndone) {
         UndoList moves("Undo ");
         for (int f = 3; f <= 4; ++f)
             m.Frames[static_cast<std::size_t>(f)][0].X += 2.0f;
-        moves.Push(std::make_unique<MoveUndoNode>("Move ", m, 3, 4, -2.0, 0.0, 0.0, ElementMode::Vertices), m);
+        moves.Push(std::make_unique<MoveUndoNode>("Move ", m, 3, 4, -2.0, 0.0, 0.0, ElementMode::Vertices),
+                   m);
         // The same record on a list of its own, to be undone while the command stands.
         UndoList stale("Undo ");
         stale.Push(moves.Newest()->Clone(), m);
@@ -435,7 +437,8 @@ TEST(FrameRecordsTest, RotatingFramesMatchesTheMoveFramesOrder) {
                     m.Header.NumFrames = n;
                     m.Allocate(true);
                     for (int f = 0; f < n; ++f)
-                        m.FrameNames[static_cast<std::size_t>(f)] = MakeName<kFrameNameSize>(std::to_string(f));
+                        m.FrameNames[static_cast<std::size_t>(f)] =
+                            MakeName<kFrameNameSize>(std::to_string(f));
                     ASSERT_TRUE(RotateFrames(m, b, e, t));
                     const std::vector<int> order = MoveFramesOrder(n, b, e, t);
                     for (int p = 0; p < n; ++p)
