@@ -5,17 +5,31 @@
 //  - Delete Frames and Move Frames of 256 frames, record included, against the floor of copying every
 //    frame's vertex array once; both are timed in every iteration one right after the other and the
 //    medians and their ratio are reported, so the ratio holds while the machine's speed changes (the
-//    goal is within 3x).
+//    goal is within 3x);
+//  - the frame commands' undo records on a game-sized model (sydney.md2 of Debian's assimp test
+//    models, 342 vertices and 198 frames, or a generated model of that size): Add New Frame 50 to
+//    400 times in a fresh session, with the time per add and the peak memory the adds take beyond the
+//    session as it started, against the final model's size (the goal is linear time and the model plus
+//    its records under 2x the final model); the record of an add as the commands made it before (a
+//    snapshot of the whole model) for comparison; Change Frame Name, with the size of its record and
+//    the memory a rename takes (the goal is under 1 KB).
+#include "editor/Frames.h"
 #include "BenchMain.h"
 #include "editor/EditSession.h"
+#include "formats/ModelFile.h"
 #include "platform/ScriptedHost.h"
+#include "undo/FrameRecords.h"
+#include "undo/CompleteUndoNode.h"
+#include "undo/UndoList.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <malloc.h>
 #include <sstream>
+#include <string>
 #include <vector>
 
 using namespace karst;
@@ -209,6 +223,200 @@ void BM_MoveFramesOverFloor(benchmark::State& state) {
     state.counters["ratio"] = f > 0 ? c / f : 0.0;
 }
 BENCHMARK(BM_MoveFramesOverFloor)->Unit(benchmark::kMillisecond);
+
+// ---- Frame command records on a game-sized model -------------------------------------------------
+
+// sydney.md2, or a generated model of its size: a sheet of 18 x 19 vertices, 198 frames.
+std::string LoadGameModel(TCompleteModel& m) {
+    if (LoadModelFile("/usr/share/assimp/models/MD2/sydney.md2", m, ModelIoOptions{}).Ok() && !m.Tris.empty())
+        return "sydney.md2";
+    MakeStartupModel(m);
+    constexpr int kW = 18, kH = 19, kGameFrames = 198;
+    m.Header.Ident = kIdentMD2;
+    m.Header.Version = 8;
+    m.Header.NumVerts = kW * kH;
+    m.Header.NumTris = 2 * (kW - 1) * (kH - 1);
+    m.Header.NumFrames = kGameFrames;
+    m.Allocate(true);
+    for (int f = 0; f < kGameFrames; ++f) {
+        m.FrameNames[static_cast<std::size_t>(f)] = MakeName<kFrameNameSize>("frame" + std::to_string(f));
+        for (int i = 0; i < kW * kH; ++i)
+            m.Frames[static_cast<std::size_t>(f)][static_cast<std::size_t>(i)].SetPos(
+                {static_cast<float>(i % kW), static_cast<float>(i / kW),
+                 std::sin(0.1f * static_cast<float>(f + i))});
+    }
+    std::size_t t = 0;
+    for (int r = 0; r + 1 < kH; ++r)
+        for (int c = 0; c + 1 < kW; ++c) {
+            const auto a = static_cast<std::int16_t>(r * kW + c), b = static_cast<std::int16_t>(a + 1);
+            const auto d = static_cast<std::int16_t>(a + kW), e = static_cast<std::int16_t>(d + 1);
+            m.Tris[t++].Verts = {a, b, d};
+            m.Tris[t++].Verts = {b, e, d};
+        }
+    m.SetWorkFrame(0, -1);
+    return "generated 342 vertices, 198 frames";
+}
+
+// Bytes of the heap in use (allocated and not yet freed, mapped blocks included). Freed memory the
+// process keeps for reuse (KeepFreedMemoryForReuse) does not count, so this is what the model and the
+// records hold, whatever earlier benchmarks left behind.
+double HeapInUse() {
+#if defined(__GLIBC__)
+    const struct mallinfo2 mi = mallinfo2();
+    return static_cast<double>(mi.uordblks + mi.hblkhd);
+#else
+    return 0.0;
+#endif
+}
+
+struct GameSession {
+    std::ostringstream out;
+    EditSession s{out};
+    explicit GameSession(const TCompleteModel& model) { s.Start(model); }
+    Editor& Ed() { return s.Ed(); }
+    void AddLast() {
+        s.DialogHost().formAnswers.push_back(FormAnswer<AddFrameForm>([](AddFrameForm& f) {
+            f.AfterFinalRadioClick();
+            return true;
+        }));
+        s.Ed().AddNewFrameClick();
+    }
+};
+
+// Add New Frame "After Final Frame" N times in a fresh session (made untimed), every record kept. The
+// heap in use is read after every add of one more, untimed run; its peak beyond the session as it
+// started, plus the model as it started, is compared with the final model.
+void BM_AddNewFrame(benchmark::State& state) {
+    const int adds = static_cast<int>(state.range(0));
+    TCompleteModel model;
+    const std::string what = LoadGameModel(model);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto session = std::make_unique<GameSession>(model);
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        for (int i = 0; i < adds; ++i)
+            session->AddLast();
+        benchmark::ClobberMemory();
+        ms.push_back(Ms(t0, Clock::now()));
+        state.PauseTiming();
+        if (session->Ed().Doc.Main.Header.NumFrames != model.Header.NumFrames + adds ||
+            session->Ed().Undo.Main.Undos.Count() != adds)
+            state.SkipWithError("the frames were not added");
+        session.reset();
+        state.ResumeTiming();
+    }
+    auto session = std::make_unique<GameSession>(model);
+    const double start = HeapInUse();
+    double peak = start;
+    for (int i = 0; i < adds; ++i) {
+        session->AddLast();
+        peak = std::max(peak, HeapInUse());
+    }
+    const double startModel = static_cast<double>(model.MemorySize());
+    const double finalModel = static_cast<double>(session->Ed().Doc.Main.MemorySize());
+    state.SetLabel(what);
+    state.counters["us_per_add"] = Median(ms) * 1e3 / adds;
+    state.counters["final_model_MB"] = finalModel / 1e6;
+    state.counters["peak_growth_MB"] = (peak - start) / 1e6;
+    state.counters["records_MB"] = static_cast<double>(session->Ed().Undo.Main.Undos.TotalSize()) / 1e6;
+    state.counters["peak_over_final"] = finalModel > 0 ? (startModel + peak - start) / finalModel : 0.0;
+}
+BENCHMARK(BM_AddNewFrame)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+// The model edit and the record of Add New Frame, N times, pushed onto an unlimited undo list: the
+// record of each command (range(1) = 0) against a snapshot of the whole model (range(1) = 1), as the
+// command made it before.
+void BM_AddFrameRecord(benchmark::State& state) {
+    const int adds = static_cast<int>(state.range(0));
+    const bool snapshot = state.range(1) != 0;
+    TCompleteModel model;
+    LoadGameModel(model);
+    double growthMb = 0, recordBytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto m = std::make_unique<TCompleteModel>();
+        m->Assign(model);
+        auto list = std::make_unique<UndoList>("Undo ");
+        const double start = HeapInUse();
+        state.ResumeTiming();
+        for (int i = 0; i < adds; ++i) {
+            const int at = m->Header.NumFrames;
+            std::unique_ptr<BaseUndoNode> record;
+            if (snapshot)
+                record = std::make_unique<CompleteUndoNode>("Add New Frame", *m);
+            else
+                record = FrameListUndoNode::Inserted("Add New Frame", *m, 0, at, 1);
+            InsertFrame(*m, at, 0, "new");
+            list->Push(std::move(record), *m);
+        }
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        growthMb = (HeapInUse() - start) / 1e6;
+        recordBytes = static_cast<double>(list->TotalSize()) / adds;
+        list.reset();
+        m.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel(snapshot ? "snapshot records" : "frame list records");
+    state.counters["held_MB"] = growthMb; // the added frames and the records
+    state.counters["record_bytes"] = recordBytes;
+}
+BENCHMARK(BM_AddFrameRecord)
+    ->Args({50, 0})
+    ->Args({100, 0})
+    ->Args({400, 0})
+    ->Args({50, 1})
+    ->Args({100, 1})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// Change Frame Name of the current frame, alternating two names, every record kept; range(0) = 1 runs
+// on a model of 9169 vertices and 256 frames (84 MB) instead of the game-sized one.
+void BM_ChangeFrameName(benchmark::State& state) {
+    TCompleteModel model;
+    if (state.range(0) == 0) {
+        LoadGameModel(model);
+    } else {
+        MakeStartupModel(model);
+        model.Header.NumVerts = 9169;
+        model.Header.NumFrames = 256;
+        model.Allocate(true);
+        model.SetWorkFrame(0, -1);
+    }
+    GameSession session(model);
+    Editor& e = session.Ed();
+    e.Undo.Main.Undos.Clear();
+    constexpr int kRenames = 1000;
+    const double start = HeapInUse();
+    int n = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kRenames; ++i) {
+            const std::string name = (n++ % 2) ? "run" : "walk";
+            session.s.DialogHost().formAnswers.push_back(
+                FormAnswer<RenameFrameForm>([name](RenameFrameForm& f) {
+                    f.SetNewName(name);
+                    return true;
+                }));
+            e.ChangeFrameNameClick();
+        }
+    }
+    const UndoList& undos = e.Undo.Main.Undos;
+    state.SetLabel(std::to_string(model.Header.NumVerts) + " vertices, " +
+                   std::to_string(model.Header.NumFrames) + " frames");
+    state.counters["record_bytes"] =
+        undos.Count() > 0 ? static_cast<double>(undos.Newest()->SizeInBytes()) : 0.0;
+    state.counters["bytes_per_rename"] = undos.Count() > 0 ? (HeapInUse() - start) / undos.Count() : 0.0;
+    state.counters["records"] = undos.Count();
+}
+BENCHMARK(BM_ChangeFrameName)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,7 +4,8 @@
 #include "editor/Editor.h"
 
 #include "editor/Frames.h"
-#include "undo/FrameUndoNode.h"
+#include "editor/Paste.h"
+#include "undo/FrameRecords.h"
 
 #include <algorithm>
 
@@ -70,7 +71,7 @@ void Editor::ChangeFrameNameClick() {
         const std::string name = TypedFrameName(FrameForms.Rename.NewName);
         if (name != FrameNameCaption(Doc.Main, f)) {
             CommitWork();
-            auto record = std::make_unique<FrameUndoNode>("Change Frame Name", Doc.Main, f);
+            auto record = std::make_unique<FrameNameUndoNode>("Change Frame Name", Doc.Main, f, f);
             RenameFrame(Doc.Main, f, name);
             PushFrameRecord(std::move(record));
         }
@@ -107,7 +108,7 @@ void Editor::AddNewFrameClick() {
     if (!Doc.Dialogs().ShowModalForm(form)) return;
     CommitWork();
     const int at = std::clamp(form.InsertionIndex(), 0, Doc.Main.Header.NumFrames);
-    auto record = std::make_unique<FrameUndoNode>("Add New Frame", Doc.Main, Doc.CurrentFrame);
+    auto record = FrameListUndoNode::Inserted("Add New Frame", Doc.Main, Doc.CurrentFrame, at, 1);
     if (!InsertFrame(Doc.Main, at, Doc.CurrentFrame, form.NewName)) return;
     // The current frame keeps showing the same frame, which moved up when the new one went before it.
     if (Doc.CurrentFrame >= at) ++Doc.CurrentFrame;
@@ -127,8 +128,10 @@ void Editor::DeleteCurrentFrameClick() {
         return;
     CommitWork();
     const int f = Doc.CurrentFrame;
-    auto record = std::make_unique<FrameUndoNode>("Delete Current Frame", Doc.Main, f);
-    if (!DeleteFrames(Doc.Main, f, f)) return;
+    auto record = FrameListUndoNode::Removed("Delete Current Frame", Doc.Main, f, f);
+    FrameBlock removed;
+    if (!DeleteFrames(Doc.Main, f, f, &removed)) return;
+    record->HandOver(std::move(removed));
     if (Doc.CurrentFrame >= Doc.Main.Header.NumFrames) Doc.CurrentFrame = Doc.Main.Header.NumFrames - 1;
     PushFrameRecord(std::move(record));
     AfterFrameCommand(true);
@@ -150,8 +153,10 @@ void Editor::DeleteFramesClick() {
         ShowError(Doc.Dialogs(), LastFrameMessage());
         return;
     }
-    auto record = std::make_unique<FrameUndoNode>("Delete Frames", Doc.Main, Doc.CurrentFrame);
-    DeleteFrames(Doc.Main, from, to);
+    auto record = FrameListUndoNode::Removed("Delete Frames", Doc.Main, Doc.CurrentFrame, from);
+    FrameBlock removed;
+    DeleteFrames(Doc.Main, from, to, &removed);
+    record->HandOver(std::move(removed));
     if (Doc.CurrentFrame >= Doc.Main.Header.NumFrames) Doc.CurrentFrame = Doc.Main.Header.NumFrames - 1;
     PushFrameRecord(std::move(record));
     AfterFrameCommand(true);
@@ -175,7 +180,7 @@ void Editor::MoveFramesClick() {
         same = order[static_cast<std::size_t>(p)] == p;
     if (same) return; // the frames are already in that order
     CommitWork();
-    auto record = std::make_unique<FrameUndoNode>("Move Frames", Doc.Main, Doc.CurrentFrame);
+    auto record = std::make_unique<FrameMoveUndoNode>("Move Frames", Doc.Main, Doc.CurrentFrame, b, e, t);
     PermuteFrames(Doc.Main, order);
     // The current frame keeps its number: the frame now at that index is shown.
     PushFrameRecord(std::move(record));
@@ -200,12 +205,15 @@ void Editor::PasteSelectedClick() {
             ShowError(Doc.Dialogs(), AppendLimitMessage());
             return;
         }
-        auto record = std::make_unique<FrameUndoNode>("Paste", Doc.Main, Doc.CurrentFrame);
+        auto record = std::make_unique<AppendUndoNode>("Paste", Doc.Main, Doc.CurrentFrame);
         if (!PasteAppend(Doc.Main, Clipboard)) return;
         InvalidateCameraPicks();
         PushFrameRecord(std::move(record));
     } else {
-        auto record = std::make_unique<FrameUndoNode>("Paste", Doc.Main, Doc.CurrentFrame);
+        // The working positions were just committed: the current frame's array holds them.
+        auto record = std::make_unique<FramePositionsUndoNode>("Paste", Doc.Main, Doc.CurrentFrame,
+                                                               Doc.CurrentFrame, Doc.CurrentFrame,
+                                                               PasteReplaceVerts(Doc.Main, Clipboard), true);
         PasteReplace(Doc.Main, Clipboard, f);
         PushFrameRecord(std::move(record));
     }
@@ -226,7 +234,9 @@ void Editor::PasteSelectedtoRangeClick() {
     }
     // "Align to Currently Selected Face" blends nothing (the dialog keeps it disabled).
     if (form.Blend.AlignCheck) return;
-    auto record = std::make_unique<FrameUndoNode>("Paste to Range", Doc.Main, Doc.CurrentFrame);
+    auto record =
+        std::make_unique<FramePositionsUndoNode>("Paste to Range", Doc.Main, Doc.CurrentFrame, first, last,
+                                                 PasteRangeVerts(Doc.Main, Clipboard), false);
     PasteToRange(Doc.Main, Clipboard, first, last, BlendFraction(form.Blend.Blend()));
     PushFrameRecord(std::move(record));
     // The working positions show the current frame as it is now (flags stay).

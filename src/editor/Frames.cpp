@@ -1,6 +1,7 @@
 #include "editor/Frames.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace karst {
@@ -33,8 +34,13 @@ bool DeleteFramesFit(const TCompleteModel& m, int first, int last) {
     return 0 <= first && first <= last && last < n && last - first + 1 < n;
 }
 
-bool DeleteFrames(TCompleteModel& m, int first, int last) {
+bool DeleteFrames(TCompleteModel& m, int first, int last, FrameBlock* removed) {
     if (!DeleteFramesFit(m, first, last)) return false;
+    if (removed) {
+        removed->Frames.assign(std::make_move_iterator(m.Frames.begin() + first),
+                               std::make_move_iterator(m.Frames.begin() + last + 1));
+        removed->Names.assign(m.FrameNames.begin() + first, m.FrameNames.begin() + last + 1);
+    }
     m.Frames.erase(m.Frames.begin() + first, m.Frames.begin() + last + 1);
     m.FrameNames.erase(m.FrameNames.begin() + first, m.FrameNames.begin() + last + 1);
     m.Header.NumFrames = FrameCount(m);

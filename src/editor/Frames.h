@@ -8,6 +8,7 @@
 // made for the old frame numbers is applied to the new ones), and answers false, changing nothing, when its
 // arguments do not fit the model: callers check with the Fits functions first to tell the user why.
 #include "model/Model.h"
+#include "undo/FrameRecords.h"
 
 #include <string>
 #include <string_view>
@@ -31,8 +32,9 @@ bool InsertFrame(TCompleteModel& m, int at, int copyOf, std::string_view name);
 // Whether frames first .. last can be deleted: 0 <= first <= last < NumFrames, and at least one
 // frame remains.
 bool DeleteFramesFit(const TCompleteModel& m, int first, int last);
-// Removes frames first .. last; the others keep their order.
-bool DeleteFrames(TCompleteModel& m, int first, int last);
+// Removes frames first .. last; the others keep their order. With `removed`, the removed frames'
+// arrays and names move there (an undo record owns them) instead of being freed.
+bool DeleteFrames(TCompleteModel& m, int first, int last, FrameBlock* removed = nullptr);
 
 // The order Move Frames gives n frames: position p of the new order holds old frame order[p]. The
 // old frames b .. e go to positions t .. t + (e - b) in order; the remaining positions, from 0 upward,

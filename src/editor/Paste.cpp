@@ -105,6 +105,27 @@ void PasteReplace(TCompleteModel& main, const PasteBuffer& buffer, float f) {
     }
 }
 
+std::vector<std::int32_t> PasteReplaceVerts(const TCompleteModel& main, const PasteBuffer& buffer) {
+    const TCompleteModel& b = buffer.Model;
+    const std::size_t verts = Both(main.WorkVerts.size(), b.WorkVerts.size());
+    std::vector<std::uint8_t> marked(verts, 0);
+    if (buffer.PasteMode == ElementMode::Faces) {
+        const std::size_t tris = Both(main.Tris.size(), b.Tris.size());
+        for (std::size_t t = 0; t < tris; ++t)
+            if (b.Tris[t].Selected)
+                for (std::int16_t v : main.Tris[t].Verts)
+                    if (v >= 0 && static_cast<std::size_t>(v) < verts)
+                        marked[static_cast<std::size_t>(v)] = 1;
+    } else {
+        for (std::size_t i = 0; i < verts; ++i)
+            marked[i] = b.WorkVerts[i].Selected ? 1 : 0;
+    }
+    std::vector<std::int32_t> out;
+    for (std::size_t i = 0; i < verts; ++i)
+        if (marked[i]) out.push_back(static_cast<std::int32_t>(i));
+    return out;
+}
+
 AppendCounts CountAppend(const PasteBuffer& buffer) {
     const TCompleteModel& b = buffer.Model;
     const std::vector<std::uint8_t> taken = TakenVerts(buffer);
@@ -206,6 +227,16 @@ std::vector<std::uint8_t> PasteRangeMask(const TCompleteModel& main, const Paste
             mask[i] = buffer.Model.WorkVerts[i].Selected ? 1 : 0;
     }
     return mask;
+}
+
+std::vector<std::int32_t> PasteRangeVerts(const TCompleteModel& main, const PasteBuffer& buffer) {
+    const std::vector<std::uint8_t> mask = PasteRangeMask(main, buffer);
+    const std::size_t n = std::min({static_cast<std::size_t>(std::max(0, main.Header.NumVerts)), mask.size(),
+                                    buffer.Model.WorkVerts.size()});
+    std::vector<std::int32_t> out;
+    for (std::size_t i = 0; i < n; ++i)
+        if (mask[i]) out.push_back(static_cast<std::int32_t>(i));
+    return out;
 }
 
 void PasteToRange(TCompleteModel& main, const PasteBuffer& buffer, int first, int last, float f) {

@@ -36,6 +36,8 @@ float BlendFraction(int blend);
 // each vertex selected in the buffer is blended and selected, each other one deselected. Elements beyond the
 // shorter model keep their flags.
 void PasteReplace(TCompleteModel& main, const PasteBuffer& buffer, float f);
+// The vertices whose positions PasteReplace blends, ascending (what its undo record keeps).
+std::vector<std::int32_t> PasteReplaceVerts(const TCompleteModel& main, const PasteBuffer& buffer);
 
 // What an append would add.
 struct AppendCounts {
@@ -69,5 +71,7 @@ std::vector<std::uint8_t> PasteRangeMask(const TCompleteModel& main, const Paste
 // working vertices and clears the last reserved word of each blended record. The working vertices
 // are left alone.
 void PasteToRange(TCompleteModel& main, const PasteBuffer& buffer, int first, int last, float f);
+// The vertices whose records PasteToRange blends in each frame of its range, ascending.
+std::vector<std::int32_t> PasteRangeVerts(const TCompleteModel& main, const PasteBuffer& buffer);
 
 } // namespace karst

@@ -9,8 +9,8 @@ struct UndoContext {
     TCompleteModel& Model;                    // the main model; every record edits it in place
     TCompleteModel* ShownReference = nullptr; // reloaded and re-normalled with the main model after an undo
     int CurrentFrame = 0;                     // the frame the working vertices show
-    // Where a record that brings back the current frame of its time (a frame command's snapshot,
-    // FrameUndoNode) writes it; null when the caller keeps its current frame.
+    // Where a record that brings back the current frame of its time (a frame command's record,
+    // undo/FrameRecords.h) writes it; null when the caller keeps its current frame.
     int* RestoredFrame = nullptr;
 };
 
