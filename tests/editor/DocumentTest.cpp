@@ -147,7 +147,8 @@ TEST_F(DocumentTest, DamagedFileShowsOneLoadError) {
     std::ofstream(bad, std::ios::binary) << "KSTgarbage";
     EXPECT_FALSE(doc.LoadModelFile(bad, false, doc.Main, true));
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, "Error Loading file: " + bad);
+    EXPECT_EQ(host.messages[0].text,
+              "Error Loading file: " + bad + "\nThe KST File is damaged: it ends inside its header.");
     EXPECT_EQ(doc.Main.Header.SkinWidth, 256);
 }
 
