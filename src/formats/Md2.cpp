@@ -566,8 +566,12 @@ IoResult SaveMD2(TCompleteModel& model, const std::string& fileName, const Md2Sa
         file.emplace(fileName);
         return file->IsOpen();
     });
-    if (!result.Ok()) return result;
-    return file->Write(bytes) && file->Commit() ? IoResult::Success() : IoResult::Failure();
+    if (!result.Ok()) {
+        if (result.Messages().empty() && file) return IoResult::Failure(WriteFailureText(fileName, file->Reason()));
+        return result;
+    }
+    if (file->Write(bytes) && file->Commit()) return IoResult::Success();
+    return IoResult::Failure(WriteFailureText(fileName, file->Reason()));
 }
 
 float UnpackCoordinate(std::uint8_t byte, float scale, float translate) {

@@ -386,7 +386,9 @@ IoResult SaveMDL(const TCompleteModel& model, const std::string& fileName, const
     std::vector<std::uint8_t> bytes;
     if (IoResult refused = EncodeMDL(model, bytes, progress); !refused.Ok()) return refused;
     // Written beside the target and renamed over it when complete: a failed write keeps the old file.
-    return WriteFileAtomically(fileName, bytes) ? IoResult::Success() : IoResult::Failure();
+    std::string reason;
+    if (WriteFileAtomically(fileName, bytes, &reason)) return IoResult::Success();
+    return IoResult::Failure(WriteFailureText(fileName, reason));
 }
 
 } // namespace karst

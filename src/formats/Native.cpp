@@ -133,10 +133,10 @@ std::optional<std::vector<std::uint8_t>> NativeBytes(const TCompleteModel& model
 IoResult SaveNative(const TCompleteModel& model, const std::string& fileName) {
     if (!Storable(model)) return IoResult::Failure();
     AtomicFileWriter file(fileName);
-    if (!file.IsOpen()) return IoResult::Failure();
-    if (!Encode(model, [&](std::vector<std::uint8_t>&& piece) { return file.Write(piece); }))
-        return IoResult::Failure();
-    return file.Commit() ? IoResult::Success() : IoResult::Failure();
+    const auto failed = [&] { return IoResult::Failure(WriteFailureText(fileName, file.Reason())); };
+    if (!file.IsOpen()) return failed();
+    if (!Encode(model, [&](std::vector<std::uint8_t>&& piece) { return file.Write(piece); })) return failed();
+    return file.Commit() ? IoResult::Success() : failed();
 }
 
 namespace {
