@@ -115,8 +115,7 @@ class FileByteSource final : public ByteSource {
 
 class SourceCursor {
   public:
-    explicit SourceCursor(ByteSource& source, std::uint64_t position = 0)
-        : source_(source), pos_(position) {}
+    explicit SourceCursor(ByteSource& source, std::uint64_t position = 0) : source_(source), pos_(position) {}
     std::uint64_t Position() const { return pos_; }
     std::uint64_t Remaining() const { return pos_ < source_.Size() ? source_.Size() - pos_ : 0; }
     // The next count bytes (valid until the next Take), moving past them; null (and no move) when

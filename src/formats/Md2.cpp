@@ -289,7 +289,8 @@ IoResult LoadMD2FromSource(TCompleteModel& target, ByteSource& source, const std
     // its faces take memory.
     tmp->Tris.reserve(u(h.NumTris));
     for (std::uint64_t done = 0; done < u(h.NumTris);) {
-        const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(u(h.NumTris) - done, kPieceBytes / 12));
+        const std::size_t count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(u(h.NumTris) - done, kPieceBytes / 12));
         const std::uint8_t* p = fetch(sections[2], 12 * done, 12 * count);
         if (!p) return IoResult::Failure(kUnreadable);
         for (std::size_t i = 0; i < count; ++i, p += 12) {
@@ -297,8 +298,8 @@ IoResult LoadMD2FromSource(TCompleteModel& target, ByteSource& source, const std
             for (std::size_t k = 0; k < 3; ++k) {
                 const std::int16_t v = LoadI16(p + 2 * k), sv = LoadI16(p + 6 + 2 * k);
                 if (v < 0 || v >= h.NumVerts || sv < 0 || sv >= h.NumSkinVerts) {
-                    return IoResult::Failure(
-                        "The MD2 File is damaged: a face refers to a vertex or skin vertex that does not exist.");
+                    return IoResult::Failure("The MD2 File is damaged: a face refers to a vertex or skin "
+                                             "vertex that does not exist.");
                 }
                 t.Verts[k] = v;
                 t.SkinVerts[k] = sv;
@@ -567,7 +568,8 @@ IoResult SaveMD2(TCompleteModel& model, const std::string& fileName, const Md2Sa
         return file->IsOpen();
     });
     if (!result.Ok()) {
-        if (result.Messages().empty() && file) return IoResult::Failure(WriteFailureText(fileName, file->Reason()));
+        if (result.Messages().empty() && file)
+            return IoResult::Failure(WriteFailureText(fileName, file->Reason()));
         return result;
     }
     if (file->Write(bytes) && file->Commit()) return IoResult::Success();

@@ -77,10 +77,11 @@ IoResult LoadMDLFromSource(TCompleteModel& target, ByteSource& source) {
     // Groups can hold more skins and frames than the header's entries: the budget is checked again
     // for each group.
     auto tooLarge = [&](std::int64_t skins, std::int64_t frames) {
-        return ModelBudgetRefusal("MDL", {u(frames), u(numVerts), u(numTris), 2 * u(numVerts), u(skins),
-                                          u(width), u(height)});
+        return ModelBudgetRefusal(
+            "MDL", {u(frames), u(numVerts), u(numTris), 2 * u(numVerts), u(skins), u(width), u(height)});
     };
-    if (std::optional<std::string> refusal = tooLarge(numSkins, numFrames)) return IoResult::Failure(*refusal);
+    if (std::optional<std::string> refusal = tooLarge(numSkins, numFrames))
+        return IoResult::Failure(*refusal);
     // Every entry is at least as long as a single skin or a single frame.
     const std::uint64_t least = kHeaderBytes + static_cast<std::uint64_t>(numSkins) * (4 + skinBytes) +
                                 12ull * static_cast<std::uint64_t>(numVerts) +
@@ -124,8 +125,8 @@ IoResult LoadMDLFromSource(TCompleteModel& target, ByteSource& source) {
                 return IoResult::Failure("Too Many Skins to load. File Open aborted.");
             }
             if (n <= 0) return IoResult::Failure("The MDL File is damaged: a skin group holds no skins.");
-            if (std::optional<std::string> refusal =
-                    tooLarge(static_cast<std::int64_t>(tmp->Skins.size()) + n + (numSkins - e - 1), numFrames))
+            if (std::optional<std::string> refusal = tooLarge(
+                    static_cast<std::int64_t>(tmp->Skins.size()) + n + (numSkins - e - 1), numFrames))
                 return IoResult::Failure(*refusal);
             if (!r.Skip(4 * static_cast<std::uint64_t>(n)) || r.Remaining() < skinBytes * u(n))
                 return IoResult::Failure(kTruncated);
@@ -154,7 +155,8 @@ IoResult LoadMDLFromSource(TCompleteModel& target, ByteSource& source) {
     }
     std::vector<std::uint8_t> facesFront(static_cast<std::size_t>(numTris));
     for (std::size_t done = 0; done < static_cast<std::size_t>(numTris);) {
-        const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(numTris) - done, kPieceBytes / 16);
+        const std::size_t count =
+            std::min<std::size_t>(static_cast<std::size_t>(numTris) - done, kPieceBytes / 16);
         const std::uint8_t* p = r.Take(16 * count);
         if (!p) return IoResult::Failure(kTruncated);
         for (std::size_t i = done; i < done + count; ++i, p += 16) {

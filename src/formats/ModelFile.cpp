@@ -1,9 +1,9 @@
 #include "formats/ModelFile.h"
 
+#include "formats/ByteIO.h"
 #include "formats/FrameNamesExport.h"
 #include "formats/ImportAppendCommands.h"
 #include "formats/Md2.h"
-#include "formats/ByteIO.h"
 #include "formats/Mdl.h"
 #include "formats/ModelLoad.h"
 #include "formats/Native.h"
@@ -60,7 +60,8 @@ IoResult LoadArchiveEntry(const std::string& path, TCompleteModel& temp, const M
 
 } // namespace
 
-IoResult LoadModelFile(const std::string& path, TCompleteModel& target, const ModelIoOptions& options) {
+static IoResult LoadModelFileOrThrow(const std::string& path, TCompleteModel& target,
+                                     const ModelIoOptions& options) {
     const std::optional<ArchivePath> archive = SplitArchivePath(path);
     const ModelFileKind kind = archive ? ModelFileKind::Unknown : ModelFileKindOf(path);
     // A file that is not there or cannot be read says so, and only that; for a model inside an
@@ -70,8 +71,6 @@ IoResult LoadModelFile(const std::string& path, TCompleteModel& target, const Mo
             return IoResult::Failure(*unreadable);
     TCompleteModel temp;
     IoResult result = IoResult::Failure();
-    // Running out of memory refuses the load like any other reason; the target is untouched.
-    try {
     // Load dispatch: one case per readable format.
     switch (kind) {
     case ModelFileKind::Kst:
@@ -94,10 +93,6 @@ IoResult LoadModelFile(const std::string& path, TCompleteModel& target, const Mo
         if (archive) result = LoadArchiveEntry(path, temp, options);
         break;
     }
-    } catch (const std::bad_alloc&) {
-        temp.Clear();
-        result = IoResult::Failure(NotEnoughMemory("loading " + path));
-    }
     if (!result.Ok()) return result.Fail("Error Loading file: " + path);
     // The loaded model becomes the target's without a copy: the old model is freed only now.
     MoveModelInto(target, temp);
@@ -106,6 +101,18 @@ IoResult LoadModelFile(const std::string& path, TCompleteModel& target, const Mo
         v.Selected = 0;
     UpdateFaceNormals(target, nullptr, 0);
     return result;
+}
+
+IoResult LoadModelFile(const std::string& path, TCompleteModel& target, const ModelIoOptions& options) {
+    // Running out of memory refuses the load like any other reason: the model is built beside the
+    // target, which is untouched until the finished model is moved into it.
+    try {
+        return LoadModelFileOrThrow(path, target, options);
+    } catch (const std::bad_alloc&) {
+        IoResult refused = IoResult::Failure(NotEnoughMemory("loading " + path));
+        refused.Fail("Error Loading file: " + path);
+        return refused;
+    }
 }
 
 IoResult SaveModelFile(const std::string& path, const TCompleteModel& model, const ModelIoOptions& options) {

@@ -56,9 +56,8 @@ std::optional<std::string> ModelBudgetRefusal(const std::string& kind, const Mod
     else
         what = std::to_string(c.skins) + " skins of " + std::to_string(c.skinWidth) + " x " +
                std::to_string(c.skinHeight) + " pixels";
-    return "The " + kind + " File is too large to load: its " + what + " would take " +
-           Megabytes(total) + " MB of memory, more than the " + Megabytes(kModelMemoryBudget) +
-           " MB a model may take.";
+    return "The " + kind + " File is too large to load: its " + what + " would take " + Megabytes(total) +
+           " MB of memory, more than the " + Megabytes(kModelMemoryBudget) + " MB a model may take.";
 }
 
 std::string NotEnoughMemory(const std::string& what) {

@@ -187,7 +187,8 @@ IoResult LoadNativeFromSource(TCompleteModel& target, ByteSource& source) {
     const std::uint64_t size = source.Size();
     SourceCursor r(source);
     const std::uint8_t* tag = size >= kNativeTagSize ? source.Fetch(0, kNativeTagSize) : nullptr;
-    if (!tag || std::memcmp(tag, kTag, kNativeTagSize) != 0) return IoResult::Failure("Error, not a KST File");
+    if (!tag || std::memcmp(tag, kTag, kNativeTagSize) != 0)
+        return IoResult::Failure("Error, not a KST File");
     const std::uint8_t* head = size >= kNativePreambleSize ? r.Take(kNativePreambleSize) : nullptr;
     if (!head) return IoResult::Failure(std::string(kDamaged) + "it ends inside its header.");
     TCompleteModel temp;

@@ -162,8 +162,9 @@ std::unique_ptr<ByteSource> PakArchive::OpenEntry(const PakEntry& entry) const {
     return source;
 }
 
-bool PakArchive::CopyEntry(const PakEntry& entry,
-                           const std::function<bool(const std::uint8_t* data, std::size_t size)>& sink) const {
+bool PakArchive::CopyEntry(
+    const PakEntry& entry,
+    const std::function<bool(const std::uint8_t* data, std::size_t size)>& sink) const {
     const std::unique_ptr<ByteSource> source = OpenEntry(entry);
     if (!source) return false;
     for (std::uint64_t done = 0; done < entry.size;) {

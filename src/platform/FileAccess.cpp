@@ -74,7 +74,8 @@ std::string WriteErrorText(int error) {
         return "It is a directory.";
     default: {
         std::string text = std::generic_category().message(error);
-        if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+        if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+            text[0] = static_cast<char>(text[0] - 'a' + 'A');
         return text + ".";
     }
     }

@@ -214,7 +214,8 @@ TEST_F(DocumentTest, SaveThatCannotWriteReportsAndKeepsTheState) {
         host.messages.clear();
         EXPECT_FALSE(saveAs ? doc.SaveAsClick() : (doc.Name = "Untitled", doc.SaveClick()));
         ASSERT_EQ(host.messages.size(), 1u);
-        EXPECT_EQ(host.messages[0].text, "Could not write file: " + target + "\nIts directory does not exist.");
+        EXPECT_EQ(host.messages[0].text,
+                  "Could not write file: " + target + "\nIts directory does not exist.");
         EXPECT_EQ(host.messages[0].title, "Error");
         EXPECT_EQ(doc.Modified, 1);
         EXPECT_NE(doc.Name, target);

@@ -287,7 +287,8 @@ const WriterCase kCases[] = {
          });
      },
      [](const fs::path& d) {
-         return "Error Saving file: " + In(d, "old.md2") + "\nCould not write file: " + In(d, "old.md2") + "\nFile too large.\n";
+         return "Error Saving file: " + In(d, "old.md2") + "\nCould not write file: " + In(d, "old.md2") +
+                "\nFile too large.\n";
      }},
     {"SaveModelFileAsc", "old.asc",
      [](const fs::path& d) {

@@ -2,7 +2,8 @@
 // karst-tool run in a child process of its own, so a test can see what one run took: its exit
 // status (or the signal that ended it), its peak resident memory, its wall time and what it printed.
 // An address-space limit (as `ulimit -v` sets it) can be given. Also: sparse files, which take no
-// disk space for the zeros they are said to hold.
+// disk space for the zeros they are said to hold. KARST_TOOL in the environment names another
+// karst-tool to run (to compare two builds on the same cases).
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -19,10 +20,10 @@
 namespace karst::test {
 
 struct ChildRun {
-    int status = -1;     // the exit status; -1 when a signal ended the run
-    int signal = 0;      // that signal
-    long peakKb = 0;     // peak resident memory
-    double seconds = 0;  // wall time
+    int status = -1;    // the exit status; -1 when a signal ended the run
+    int signal = 0;     // that signal
+    long peakKb = 0;    // peak resident memory
+    double seconds = 0; // wall time
     std::string out, err;
 };
 
@@ -34,7 +35,8 @@ inline std::string ReadWhole(const std::filesystem::path& p) {
 // Runs karst-tool with args in dir; addressSpaceKb > 0 limits the address space to that many KiB.
 inline ChildRun RunToolChild(const std::filesystem::path& dir, const std::vector<std::string>& args,
                              long addressSpaceKb = 0) {
-    const std::string tool = std::string(KARST_BIN_DIR) + "/karst-tool";
+    const std::string tool = (std::getenv("KARST_TOOL") ? std::string(std::getenv("KARST_TOOL"))
+                                                        : std::string(KARST_BIN_DIR) + "/karst-tool");
     const std::string outPath = (dir / "child.out").string(), errPath = (dir / "child.err").string();
     std::vector<std::string> all{tool};
     all.insert(all.end(), args.begin(), args.end());
@@ -47,7 +49,8 @@ inline ChildRun RunToolChild(const std::filesystem::path& dir, const std::vector
     if (pid == 0) {
         if (::chdir(dir.c_str()) != 0) ::_exit(126);
         if (addressSpaceKb > 0) {
-            const rlimit limit{static_cast<rlim_t>(addressSpaceKb) * 1024, static_cast<rlim_t>(addressSpaceKb) * 1024};
+            const rlimit limit{static_cast<rlim_t>(addressSpaceKb) * 1024,
+                               static_cast<rlim_t>(addressSpaceKb) * 1024};
             ::setrlimit(RLIMIT_AS, &limit);
         }
         const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -46,7 +46,8 @@ struct Md2Counts {
 std::vector<std::uint8_t> Md2Header(const Md2Counts& c) {
     std::vector<std::uint8_t> h;
     const std::int32_t frameSize = 40 + 4 * c.verts;
-    const std::int32_t ofsSkinVerts = 68, ofsTris = ofsSkinVerts + 4 * c.skinVerts, ofsFrames = ofsTris + 12 * c.tris;
+    const std::int32_t ofsSkinVerts = 68, ofsTris = ofsSkinVerts + 4 * c.skinVerts,
+                       ofsFrames = ofsTris + 12 * c.tris;
     const std::int32_t end = ofsFrames + frameSize * c.frames;
     for (std::int32_t v : {kIdentMD2, 8, 0, 0, frameSize, 0, c.verts, c.skinVerts, c.tris, 0, c.frames, 68,
                            ofsSkinVerts, ofsTris, ofsFrames, end, end})
@@ -101,13 +102,17 @@ TEST_F(HostileSizesTest, EveryHostileFileIsRefusedOrReadInLittleMemory) {
     const HostileCase cases[] = {
         // Legal counts, 4.9 GB as the frames were once held: beyond the budget, named with it.
         {"2048 frames of 32767 vertices",
-         [](const fs::path& d) { WriteSparse(d / "frames.md2", Md2Header({2048, 32767, 0, 0}), kGiB); },
+         [](const fs::path& d) {
+             WriteSparse(d / "frames.md2", Md2Header({2048, 32767, 0, 0}), kGiB);
+         },
          {"info", "frames.md2"},
          1,
          "The MD2 File is too large to load: its 2048 frames of 32767 vertices would take 2305 MB of memory, "
          "more than the 2048 MB a model may take."},
         {"89.5 M faces",
-         [](const fs::path& d) { WriteSparse(d / "faces.md2", Md2Header({1, 3, 89478479, 1}), kGiB); },
+         [](const fs::path& d) {
+             WriteSparse(d / "faces.md2", Md2Header({1, 3, 89478479, 1}), kGiB);
+         },
          {"info", "faces.md2"},
          1,
          "its 89478479 faces would take"},
@@ -145,7 +150,8 @@ TEST_F(HostileSizesTest, EveryHostileFileIsRefusedOrReadInLittleMemory) {
          "its 2048 frames of 32767 vertices"},
         {"empty pak entry of 1 GiB",
          [](const fs::path& d) {
-             WriteSparsePak(d / "empty.pak", "models/x/tris.md2", Md2Header({}), static_cast<std::uint32_t>(kGiB));
+             WriteSparsePak(d / "empty.pak", "models/x/tris.md2", Md2Header({}),
+                            static_cast<std::uint32_t>(kGiB));
          },
          {"info", "empty.pak:models/x/tris.md2"},
          0,
@@ -177,7 +183,8 @@ TEST_F(HostileSizesTest, EveryHostileFileIsRefusedOrReadInLittleMemory) {
 // memory, with exit status 1 and the message, never an uncaught std::bad_alloc.
 TEST_F(HostileSizesTest, RunningOutOfMemoryWhileLoadingIsARefusal) {
     // 2048 frames of 8000 vertices: 590 MB in memory, 66 MB of zeros on the disk.
-    WriteSparse(dir_ / "large.md2", Md2Header({2048, 8000, 0, 0}), 68 + std::uint64_t{2048} * (40 + 4 * 8000));
+    WriteSparse(dir_ / "large.md2", Md2Header({2048, 8000, 0, 0}),
+                68 + std::uint64_t{2048} * (40 + 4 * 8000));
     const test::ChildRun r = RunToolChild(dir_, {"info", "large.md2"}, 400000);
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.status, 1) << r.err;
@@ -191,7 +198,8 @@ TEST_F(HostileSizesTest, PakEntriesAreCopiedOutInPieces) {
     constexpr std::uint32_t kSize = 256u << 20;
     const std::vector<std::uint8_t> head = {'h', 'e', 'a', 'd'};
     WriteSparsePak(dir_ / "big.pak", "maps/big.bsp", head, kSize);
-    const test::ChildRun r = RunToolChild(dir_, {"pak", "big.pak", "maps/big.bsp", "out.bsp"}, kAddressLimitKb);
+    const test::ChildRun r =
+        RunToolChild(dir_, {"pak", "big.pak", "maps/big.bsp", "out.bsp"}, kAddressLimitKb);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_LT(r.peakKb, 64 * 1024);
     std::printf("[ pak copy ] 256 MiB entry: peak %ld KiB, %.2f s\n", r.peakKb, r.seconds);

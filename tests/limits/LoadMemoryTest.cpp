@@ -77,10 +77,11 @@ TEST_F(LoadMemoryTest, LoadingTakesLittleMoreThanTheModel) {
     for (const char* name : {"large.kst", "large.md2", "large.mdl"}) {
         const test::ChildRun r = test::RunToolChild(dir_, {"info", name});
         EXPECT_EQ(r.status, 0) << name << ": " << r.err;
-        const double ratio = static_cast<double>(r.peakKb - baseKb) * 1024.0 / static_cast<double>(modelBytes);
+        const double ratio =
+            static_cast<double>(r.peakKb - baseKb) * 1024.0 / static_cast<double>(modelBytes);
         std::printf("[ load     ] %-10s model %6.1f MB, peak above an empty load %6.1f MB: %.2f x\n", name,
-                    static_cast<double>(modelBytes) / 1e6, static_cast<double>(r.peakKb - baseKb) * 1024.0 / 1e6,
-                    ratio);
+                    static_cast<double>(modelBytes) / 1e6,
+                    static_cast<double>(r.peakKb - baseKb) * 1024.0 / 1e6, ratio);
         EXPECT_LT(ratio, 1.2) << name;
     }
 }
@@ -115,8 +116,9 @@ TEST(ModelBudget, RefusesFromTheHeaderAndKeepsTheTarget) {
     const IoResult r = LoadMD2FromMemory(target, md2.data(), md2.size(), "");
     ASSERT_FALSE(r.Ok());
     ASSERT_EQ(r.Messages().size(), 1u);
-    EXPECT_EQ(r.Messages()[0].text, "The MD2 File is too large to load: its 2048 frames of 32767 vertices would "
-                                    "take 2305 MB of memory, more than the 2048 MB a model may take.");
+    EXPECT_EQ(r.Messages()[0].text,
+              "The MD2 File is too large to load: its 2048 frames of 32767 vertices would "
+              "take 2305 MB of memory, more than the 2048 MB a model may take.");
     EXPECT_EQ(target.Header.NumFrames, 1);
     EXPECT_EQ(target.Frames.size(), 1u);
 
@@ -149,7 +151,8 @@ TEST(NativeRefusals, NameWhatIsDamaged) {
         {{'K', 'S', 'X', 0, 0}, "Error, not a KST File"},
         {{'K', 'S', 'T', 0, 0}, "The KST File is damaged: it ends inside its header."},
         {header(5, 40), "The KST File is damaged: its header's skin count (40) is out of range (0 to 32)."},
-        {header(10, -1), "The KST File is damaged: its header's frame count (-1) is out of range (0 to 2048)."},
+        {header(10, -1),
+         "The KST File is damaged: its header's frame count (-1) is out of range (0 to 2048)."},
         {longer, "The KST File is damaged: it is " + std::to_string(good.size() + 1) +
                      " bytes long, but its header describes " + std::to_string(good.size()) + " bytes."},
         {badFace, "The KST File is damaged: face 2 refers to a vertex or skin vertex that does not exist."},
@@ -194,7 +197,8 @@ TEST(WriteErrors, SayWhy) {
     MakeLargeModel(m, 1, 3);
     const IoResult r = SaveNative(m, "/nonexistent-dir/x.kst");
     ASSERT_EQ(r.Messages().size(), 1u);
-    EXPECT_EQ(r.Messages()[0].text, "Could not write file: /nonexistent-dir/x.kst\nIts directory does not exist.");
+    EXPECT_EQ(r.Messages()[0].text,
+              "Could not write file: /nonexistent-dir/x.kst\nIts directory does not exist.");
 }
 
 } // namespace
