@@ -212,10 +212,12 @@ IoResult LoadNativeFromSource(TCompleteModel& target, ByteSource& source) {
     temp.Empty = false;
     temp.Skins.resize(U(h.NumSkins));
     for (auto& skin : temp.Skins) {
-        const std::size_t bytes = static_cast<std::size_t>(U(h.SkinWidth) * U(h.SkinHeight));
-        const std::uint8_t* p = r.Take(bytes);
-        if (!p) return unreadable;
-        skin.assign(p, p + bytes);
+        skin.resize(static_cast<std::size_t>(U(h.SkinWidth) * U(h.SkinHeight)));
+        if (!ForEachPiece(r, 1, skin.size(), [&](const std::uint8_t* p, std::size_t first, std::size_t n) {
+                std::memcpy(skin.data() + first, p, n);
+                return true;
+            }))
+            return unreadable;
     }
     if (h.NumSkins > 0) {
         const std::uint8_t* p = r.Take(kSkinNameSize * U(h.NumSkins));

@@ -179,9 +179,10 @@ TEST_F(HostileSizesTest, EveryHostileFileIsRefusedOrReadInLittleMemory) {
     }
 }
 
-// A model the budget admits but the address space does not: the load is refused for want of
-// memory, with exit status 1 and the message, never an uncaught std::bad_alloc.
-TEST_F(HostileSizesTest, RunningOutOfMemoryWhileLoadingIsARefusal) {
+// A model the budget admits but the address space does not: the load (or a later step of the
+// command) is refused for want of memory, with exit status 1 and the message, never an uncaught
+// std::bad_alloc.
+TEST_F(HostileSizesTest, RunningOutOfMemoryIsARefusal) {
     // 2048 frames of 8000 vertices: 590 MB in memory, 66 MB of zeros on the disk.
     WriteSparse(dir_ / "large.md2", Md2Header({2048, 8000, 0, 0}),
                 68 + std::uint64_t{2048} * (40 + 4 * 8000));
@@ -191,6 +192,14 @@ TEST_F(HostileSizesTest, RunningOutOfMemoryWhileLoadingIsARefusal) {
     EXPECT_EQ(r.err, "Error Loading file: large.md2\nnot enough memory for loading large.md2\n");
     // Without the limit the same file loads.
     EXPECT_EQ(RunToolChild(dir_, {"info", "large.md2"}).status, 0);
+    // A command that runs out of memory after the load is refused as well, and writes nothing.
+    const test::ChildRun convert = RunToolChild(dir_, {"convert", "large.md2", "copy.md2"}, 900000);
+    EXPECT_EQ(convert.signal, 0);
+    EXPECT_EQ(convert.status, 1) << convert.err;
+    const std::string told = "karst-tool convert: not enough memory for convert\n";
+    ASSERT_GE(convert.err.size(), told.size()) << convert.err;
+    EXPECT_EQ(convert.err.substr(convert.err.size() - told.size()), told); // after the game's warnings
+    EXPECT_FALSE(fs::exists(dir_ / "copy.md2"));
 }
 
 // Copying an entry out of an archive holds a megabyte of it at a time, not the whole entry.
