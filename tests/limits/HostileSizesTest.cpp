@@ -219,6 +219,10 @@ TEST_F(HostileSizesTest, PakEntriesAreCopiedOutInPieces) {
     EXPECT_EQ(std::string(first, 4), "head");
     in.seekg(kSize - 1);
     EXPECT_EQ(in.get(), 0);
+    // A copy that cannot be written says why, and leaves nothing behind.
+    const test::ChildRun failed = RunToolChild(dir_, {"pak", "big.pak", "maps/big.bsp", "no/dir/out.bsp"});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err, "karst-tool pak: cannot write 'no/dir/out.bsp': Its directory does not exist.\n");
 }
 
 } // namespace

@@ -32,7 +32,8 @@ static int RunPak(const std::vector<std::string>& args, Host&) {
         // Copied in pieces: an entry of any size takes a megabyte of memory.
         AtomicFileWriter file(out);
         if (!file.IsOpen()) {
-            std::cerr << "karst-tool pak: cannot write '" << out << "'" << file.Reason() << "\n";
+            std::cerr << "karst-tool pak: cannot write '" << out << "'"
+                      << (file.Reason().empty() ? std::string() : ": " + file.Reason()) << "\n";
             return kExitFailure;
         }
         bool written = true;
@@ -46,7 +47,8 @@ static int RunPak(const std::vector<std::string>& args, Host&) {
             }
         }
         if (!written || !file.Commit()) {
-            std::cerr << "karst-tool pak: cannot write '" << out << "'" << file.Reason() << "\n";
+            std::cerr << "karst-tool pak: cannot write '" << out << "'"
+                      << (file.Reason().empty() ? std::string() : ": " + file.Reason()) << "\n";
             return kExitFailure;
         }
         return kExitOk;
