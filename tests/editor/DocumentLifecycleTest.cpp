@@ -299,7 +299,8 @@ TEST_F(DocumentLifecycleTest, DamagedFilesShowOneMessageWithTheReadersText) {
     const std::pair<std::string, std::string> cases[] = {
         {P("bad.md2"), "Error Loading file: " + P("bad.md2") + "\nError, not an MD2 File"},
         {P("bad.mdl"), "Error Loading file: " + P("bad.mdl") + "\nError, not an MDL File"},
-        {P("bad.kst"), "Error Loading file: " + P("bad.kst")},
+        {P("bad.kst"),
+         "Error Loading file: " + P("bad.kst") + "\nThe KST File is damaged: it ends inside its header."},
     };
     for (const auto& [name, told] : cases) {
         SCOPED_TRACE(name);

@@ -431,7 +431,9 @@ TEST(MdlWriter, AsksAboutMissingPartsAndANoWritesNothing) {
     MakeTorus(m, 3, 3, 1);
     const IoResult uncreatable = SaveMDL(m, "/nonexistent/x.mdl");
     EXPECT_FALSE(uncreatable.Ok()); // not creatable: reported as not written
-    EXPECT_TRUE(uncreatable.Messages().empty()) << "the caller says which file could not be written";
+    ASSERT_EQ(uncreatable.Messages().size(), 1u) << "the file and why it could not be written";
+    EXPECT_EQ(uncreatable.Messages()[0].text,
+              "Could not write file: /nonexistent/x.mdl\nIts directory does not exist.");
 }
 
 TEST(MdlWriter, EqualsTheIndependentEncoder) {
