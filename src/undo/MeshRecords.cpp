@@ -23,10 +23,10 @@ bool Ascending(const std::vector<std::int32_t>& v, std::size_t limit) {
     return true;
 }
 
-// The target array of `p` from `source`: the held records at their places, the rest carried over in
-// runs (`carry` turns a source element into its target form).
-template <class T, class Carry>
-void Rebuild(std::vector<T>& out, const std::vector<T>& source, const IndexPatch& p, const T* records,
+// The target array of `p` from `source`: the held records (records[k] for the k-th held index) at
+// their places, the rest carried over in runs (`carry` turns a source element into its target form).
+template <class T, class Records, class Carry>
+void Rebuild(std::vector<T>& out, const std::vector<T>& source, const IndexPatch& p, const Records& records,
              Carry carry) {
     const auto n = static_cast<std::size_t>(p.TargetCount);
     out.clear();
@@ -35,7 +35,7 @@ void Rebuild(std::vector<T>& out, const std::vector<T>& source, const IndexPatch
     while (out.size() < n) {
         const std::size_t t = out.size();
         if (own < p.Own.size() && static_cast<std::size_t>(p.Own[own]) == t) {
-            out.push_back(records[own++]);
+            out.push_back(records(own++));
             continue;
         }
         while (drop < p.Drop.size() && static_cast<std::size_t>(p.Drop[drop]) == s) {
@@ -179,8 +179,37 @@ std::int64_t IndexPatch::Bytes() const {
 
 // ---- MeshChangeUndoNode ------------------------------------------------------------------------
 
+// ---- HeldVertices ------------------------------------------------------------------------------
+
+HeldVertices HeldVertices::Gather(const std::vector<const std::vector<TModelVertex>*>& from,
+                                  const std::vector<std::int32_t>& at) {
+    const TModelVertex fresh;
+    bool plain = true;
+    for (const auto* a : from)
+        for (std::int32_t i : at) {
+            const TModelVertex& v = (*a)[static_cast<std::size_t>(i)];
+            plain = plain && v.Selected == fresh.Selected && v.Visible == fresh.Visible &&
+                    SameBits(v.Reserved1, fresh.Reserved1) && v.Reserved2 == fresh.Reserved2;
+        }
+    HeldVertices h;
+    if (plain) {
+        h.positions_.reserve(3 * at.size() * from.size());
+        for (const auto* a : from)
+            for (std::int32_t i : at) {
+                const TModelVertex& v = (*a)[static_cast<std::size_t>(i)];
+                h.positions_.insert(h.positions_.end(), {v.X, v.Y, v.Z});
+            }
+    } else {
+        h.whole_.reserve(at.size() * from.size());
+        for (const auto* a : from)
+            for (std::int32_t i : at)
+                h.whole_.push_back((*a)[static_cast<std::size_t>(i)]);
+    }
+    return h;
+}
+
 std::int64_t MeshChangeUndoNode::Payload::Bytes() const {
-    return static_cast<std::int64_t>(sizeof(Payload)) + Verts.Bytes() + VectorBytes(FrameRecords) +
+    return static_cast<std::int64_t>(sizeof(Payload)) + Verts.Bytes() + FrameRecords.Bytes() +
            Work.Bytes() + VectorBytes(WorkRecords) + Tris.Bytes() + VectorBytes(TriRecords) + Skin.Bytes() +
            VectorBytes(SkinRecords);
 }
@@ -214,15 +243,16 @@ bool MeshChangeUndoNode::Apply(const UndoContext& ctx) {
     // Each frame is rebuilt into the array the previous one left.
     std::vector<TModelVertex> next;
     for (std::size_t f = 0; f < m.Frames.size(); ++f) {
-        Rebuild(next, m.Frames[f], p.Verts, p.FrameRecords.data() + f * held, CopyRun<TModelVertex>);
+        Rebuild(next, m.Frames[f], p.Verts, [&](std::size_t k) { return p.FrameRecords[f * held + k]; },
+                CopyRun<TModelVertex>);
         std::swap(m.Frames[f], next);
     }
-    Rebuild(next, m.WorkVerts, p.Work, p.WorkRecords.data(), CopyRun<TModelVertex>);
+    Rebuild(next, m.WorkVerts, p.Work, [&](std::size_t k) { return p.WorkRecords[k]; }, CopyRun<TModelVertex>);
     std::swap(m.WorkVerts, next);
 
     const std::vector<std::int32_t> to = p.Verts.SourceToTarget(sourceVerts);
     std::vector<TModelTriangle> tris;
-    Rebuild(tris, m.Tris, p.Tris, p.TriRecords.data(),
+    Rebuild(tris, m.Tris, p.Tris, [&](std::size_t k) { return p.TriRecords[k]; },
             [&to](std::vector<TModelTriangle>& out, const TModelTriangle* from, std::size_t count) {
                 for (std::size_t i = 0; i < count; ++i) {
                     TModelTriangle t = from[i];
@@ -232,7 +262,7 @@ bool MeshChangeUndoNode::Apply(const UndoContext& ctx) {
             });
     std::swap(m.Tris, tris);
     std::vector<TSkinVertex> skin;
-    Rebuild(skin, m.SkinVerts, p.Skin, p.SkinRecords.data(), CopyRun<TSkinVertex>);
+    Rebuild(skin, m.SkinVerts, p.Skin, [&](std::size_t k) { return p.SkinRecords[k]; }, CopyRun<TSkinVertex>);
     std::swap(m.SkinVerts, skin);
 
     m.Header.NumVerts = p.Verts.TargetCount;
@@ -256,10 +286,10 @@ void MeshChangeUndoNode::PrepareRedo(const UndoContext& ctx) {
     r->Numbering = m.Numbering;
     const auto nv = static_cast<std::int32_t>(m.WorkVerts.size());
     r->Verts = p.Verts.Reversed(nv);
-    r->FrameRecords.reserve(p.Verts.Drop.size() * m.Frames.size());
+    std::vector<const std::vector<TModelVertex>*> frames;
     for (const auto& f : m.Frames)
-        for (std::int32_t i : p.Verts.Drop)
-            r->FrameRecords.push_back(f[static_cast<std::size_t>(i)]);
+        frames.push_back(&f);
+    r->FrameRecords = HeldVertices::Gather(frames, p.Verts.Drop);
     r->Work = p.Work.Reversed(nv);
     r->WorkRecords = Picked(m.WorkVerts, p.Work.Drop);
     r->Tris = p.Tris.Reversed(static_cast<std::int32_t>(m.Tris.size()));
@@ -296,12 +326,10 @@ std::unique_ptr<BaseUndoNode> MeshEditRecorder::Finish(const TCompleteModel& edi
     auto p = std::make_shared<MeshChangeUndoNode::Payload>();
     p->Numbering = numbering_;
     p->Verts = PatchFromPairs(vertexTo, newVerts, [](std::size_t, std::size_t) { return true; });
-    p->FrameRecords.reserve(p->Verts.Own.size() * edited.Frames.size());
-    for (std::size_t f = 0; f < edited.Frames.size(); ++f) {
-        const auto& frame = oldFrames.empty() ? edited.Frames[f] : oldFrames[f];
-        for (std::int32_t i : p->Verts.Own)
-            p->FrameRecords.push_back(frame[static_cast<std::size_t>(i)]);
-    }
+    std::vector<const std::vector<TModelVertex>*> frames;
+    for (std::size_t f = 0; f < edited.Frames.size(); ++f)
+        frames.push_back(oldFrames.empty() ? &edited.Frames[f] : &oldFrames[f]);
+    p->FrameRecords = HeldVertices::Gather(frames, p->Verts.Own);
     p->Work = PatchFromPairs(vertexTo, newVerts, [&](std::size_t i, std::size_t j) {
         return SameVertex(work_[i], edited.WorkVerts[j]);
     });

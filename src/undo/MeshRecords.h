@@ -58,13 +58,37 @@ struct IndexPatch {
     std::int64_t Bytes() const;
 };
 
+// Vertex records a record holds: whole, or only their positions when every one has the other fields
+// of a newly constructed vertex (as loaded models have), a third of the size.
+class HeldVertices {
+  public:
+    // The records from[i] of every array, array after array.
+    static HeldVertices Gather(const std::vector<const std::vector<TModelVertex>*>& from,
+                               const std::vector<std::int32_t>& at);
+    std::size_t size() const { return whole_.empty() ? positions_.size() / 3 : whole_.size(); }
+    bool PositionsOnly() const { return whole_.empty(); }
+    TModelVertex operator[](std::size_t i) const {
+        if (!whole_.empty()) return whole_[i];
+        TModelVertex v;
+        v.SetPos({positions_[3 * i], positions_[3 * i + 1], positions_[3 * i + 2]});
+        return v;
+    }
+    std::int64_t Bytes() const {
+        return static_cast<std::int64_t>(whole_.size() * sizeof(TModelVertex) + positions_.size() * sizeof(float));
+    }
+
+  private:
+    std::vector<TModelVertex> whole_;
+    std::vector<float> positions_;
+};
+
 class MeshChangeUndoNode : public BaseUndoNode {
   public:
     // What the record holds. Shared between a record and its clone: never changed once made.
     struct Payload {
         ModelNumbering Numbering; // of the target state; its vertex, triangle and skin-vertex kinds are restored
         IndexPatch Verts;         // every frame array
-        std::vector<TModelVertex> FrameRecords; // Verts.Own.size() records per frame, frame after frame
+        HeldVertices FrameRecords; // Verts.Own.size() records per frame, frame after frame
         IndexPatch Work;                        // the working vertices
         std::vector<TModelVertex> WorkRecords;
         IndexPatch Tris; // triangles carried over have their corners renumbered (Verts)

@@ -212,22 +212,33 @@ TEST_F(MeshRecordsTest, MirrorKeepsOnlyTheCoordinatesWhoseReflectionBackIsNotExa
 TEST_F(MeshRecordsTest, RecordsHoldTheRemovedOrAddedElementsOfEveryFrameAndNoMore) {
     const int frames = 40, side = 12, verts = side * side;
     const auto vertex = static_cast<std::int64_t>(sizeof(TModelVertex));
-    // Delete: the removed vertices of every frame; its redo nothing of the frames.
-    StartGrid(side, frames);
-    SelectVerts({0, 5, 6, 77, 143});
-    Answer(false);
-    e.DeleteButClick();
-    const auto* del = dynamic_cast<const MeshChangeUndoNode*>(e.Undo.Main.Undos.Newest());
-    ASSERT_NE(del, nullptr);
-    EXPECT_EQ(del->Held().Verts.Own, (std::vector<std::int32_t>{0, 5, 6, 77, 143}));
-    EXPECT_EQ(del->Held().FrameRecords.size(), 5u * frames);
-    EXPECT_GE(del->SizeInBytes(), 5 * frames * vertex);
-    EXPECT_LT(del->SizeInBytes(), 5 * frames * vertex + 64 * 1024);
-    EXPECT_EQ(e.Undo.Main.Undos.TotalSize(), del->SizeInBytes());
+    // Delete: the removed vertices of every frame, only their positions where their other fields are
+    // those of a new vertex (vertex 3 has a Reserved1 of its own in the last frame); its redo holds
+    // nothing of the frames.
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole);
+        StartGrid(side, frames);
+        if (whole)
+            SelectVerts({0, 3, 6, 77, 143});
+        else
+            SelectVerts({0, 5, 6, 77, 143});
+        Answer(false);
+        e.DeleteButClick();
+        const auto* del = dynamic_cast<const MeshChangeUndoNode*>(e.Undo.Main.Undos.Newest());
+        ASSERT_NE(del, nullptr);
+        EXPECT_EQ(del->Held().Verts.Own.size(), 5u);
+        EXPECT_EQ(del->Held().FrameRecords.size(), 5u * frames);
+        EXPECT_EQ(del->Held().FrameRecords.PositionsOnly(), !whole);
+        const std::int64_t each = whole ? vertex : 12;
+        EXPECT_GE(del->SizeInBytes(), 5 * frames * each);
+        EXPECT_LT(del->SizeInBytes(), 5 * frames * each + 16 * 1024);
+        EXPECT_EQ(e.Undo.Main.Undos.TotalSize(), del->SizeInBytes());
+        EXPECT_EQ(del->Clone()->SizeInBytes(), del->SizeInBytes());
+    }
     e.UndoClick();
     const auto* redoDel = dynamic_cast<const MeshChangeUndoNode*>(e.Undo.Main.Redos.Newest());
     ASSERT_NE(redoDel, nullptr);
-    EXPECT_TRUE(redoDel->Held().FrameRecords.empty());
+    EXPECT_EQ(redoDel->Held().FrameRecords.size(), 0u);
     EXPECT_EQ(redoDel->Held().Verts.Drop.size(), 5u);
 
     // Extrude: its undo drops the duplicates and holds no frame record; its redo holds the duplicates.
@@ -241,14 +252,14 @@ TEST_F(MeshRecordsTest, RecordsHoldTheRemovedOrAddedElementsOfEveryFrameAndNoMor
     ASSERT_GT(added, 0);
     const auto* ext = dynamic_cast<const MeshChangeUndoNode*>(e.Undo.Main.Undos.Newest());
     ASSERT_NE(ext, nullptr);
-    EXPECT_TRUE(ext->Held().FrameRecords.empty());
+    EXPECT_EQ(ext->Held().FrameRecords.size(), 0u);
     EXPECT_EQ(ext->Held().Verts.Drop.size(), static_cast<std::size_t>(added));
     EXPECT_LT(ext->SizeInBytes(), 16 * 1024 + verts * vertex);
     e.UndoClick();
     const auto* redoExt = dynamic_cast<const MeshChangeUndoNode*>(e.Undo.Main.Redos.Newest());
     ASSERT_NE(redoExt, nullptr);
     EXPECT_EQ(redoExt->Held().FrameRecords.size(), static_cast<std::size_t>(added * frames));
-    EXPECT_GE(redoExt->SizeInBytes(), added * frames * vertex);
+    EXPECT_GE(redoExt->SizeInBytes(), added * frames * 12);
     EXPECT_EQ(e.Undo.Main.Redos.TotalSize(), redoExt->SizeInBytes());
 
     // Weld: the welded vertices of every frame (the kept one changed), no other vertex.
