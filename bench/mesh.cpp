@@ -99,6 +99,7 @@ void RunAgainstFloor(benchmark::State& state, ElementMode mode, const std::funct
     std::vector<std::vector<TModelVertex>> copy = pristine.Frames;
     std::vector<double> floor, edit;
     int counts = 0;
+    double recordKB = 0;
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         state.PauseTiming();
@@ -123,12 +124,14 @@ void RunAgainstFloor(benchmark::State& state, ElementMode mode, const std::funct
         edit.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
         counts = e.Doc.Main.Header.NumVerts;
         if (e.Undo.Main.Undos.Count() != records + 1) state.SkipWithError("the command pushed no record");
+        recordKB = static_cast<double>(e.Undo.Main.Undos.Newest()->SizeInBytes()) / 1024.0;
     }
     const double f = Median(floor), c = Median(edit);
     state.counters["floor_ms"] = f;
     state.counters["command_ms"] = c;
     state.counters["ratio"] = f > 0 ? c / f : 0.0;
     state.counters["verts_after"] = counts;
+    state.counters["record_KB"] = recordKB;
 }
 
 void SelectVerts(Editor& e, const std::function<bool(int)>& pick) {
