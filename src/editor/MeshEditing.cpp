@@ -347,9 +347,9 @@ MirrorResult MirrorSelection(TCompleteModel& m, ElementMode mode, const MirrorRe
                 if (!keep) continue;
                 const auto back = static_cast<float>(MirrorUndoNode::Reflect(twice[k], after));
                 if (std::memcmp(&back, &before, sizeof before) != 0)
-                    reflection->Restore.push_back(
-                        {static_cast<std::uint32_t>((ti * affected.size() + a) * 3 + static_cast<std::size_t>(k)),
-                         before});
+                    reflection->Restore.push_back({static_cast<std::uint32_t>((ti * affected.size() + a) * 3 +
+                                                                              static_cast<std::size_t>(k)),
+                                                   before});
             }
         }
     }

@@ -209,8 +209,8 @@ HeldVertices HeldVertices::Gather(const std::vector<const std::vector<TModelVert
 }
 
 std::int64_t MeshChangeUndoNode::Payload::Bytes() const {
-    return static_cast<std::int64_t>(sizeof(Payload)) + Verts.Bytes() + FrameRecords.Bytes() +
-           Work.Bytes() + VectorBytes(WorkRecords) + Tris.Bytes() + VectorBytes(TriRecords) + Skin.Bytes() +
+    return static_cast<std::int64_t>(sizeof(Payload)) + Verts.Bytes() + FrameRecords.Bytes() + Work.Bytes() +
+           VectorBytes(WorkRecords) + Tris.Bytes() + VectorBytes(TriRecords) + Skin.Bytes() +
            VectorBytes(SkinRecords);
 }
 
@@ -243,26 +243,30 @@ bool MeshChangeUndoNode::Apply(const UndoContext& ctx) {
     // Each frame is rebuilt into the array the previous one left.
     std::vector<TModelVertex> next;
     for (std::size_t f = 0; f < m.Frames.size(); ++f) {
-        Rebuild(next, m.Frames[f], p.Verts, [&](std::size_t k) { return p.FrameRecords[f * held + k]; },
-                CopyRun<TModelVertex>);
+        Rebuild(
+            next, m.Frames[f], p.Verts, [&](std::size_t k) { return p.FrameRecords[f * held + k]; },
+            CopyRun<TModelVertex>);
         std::swap(m.Frames[f], next);
     }
-    Rebuild(next, m.WorkVerts, p.Work, [&](std::size_t k) { return p.WorkRecords[k]; }, CopyRun<TModelVertex>);
+    Rebuild(
+        next, m.WorkVerts, p.Work, [&](std::size_t k) { return p.WorkRecords[k]; }, CopyRun<TModelVertex>);
     std::swap(m.WorkVerts, next);
 
     const std::vector<std::int32_t> to = p.Verts.SourceToTarget(sourceVerts);
     std::vector<TModelTriangle> tris;
-    Rebuild(tris, m.Tris, p.Tris, [&](std::size_t k) { return p.TriRecords[k]; },
-            [&to](std::vector<TModelTriangle>& out, const TModelTriangle* from, std::size_t count) {
-                for (std::size_t i = 0; i < count; ++i) {
-                    TModelTriangle t = from[i];
-                    Renumber(t, to);
-                    out.push_back(t);
-                }
-            });
+    Rebuild(
+        tris, m.Tris, p.Tris, [&](std::size_t k) { return p.TriRecords[k]; },
+        [&to](std::vector<TModelTriangle>& out, const TModelTriangle* from, std::size_t count) {
+            for (std::size_t i = 0; i < count; ++i) {
+                TModelTriangle t = from[i];
+                Renumber(t, to);
+                out.push_back(t);
+            }
+        });
     std::swap(m.Tris, tris);
     std::vector<TSkinVertex> skin;
-    Rebuild(skin, m.SkinVerts, p.Skin, [&](std::size_t k) { return p.SkinRecords[k]; }, CopyRun<TSkinVertex>);
+    Rebuild(
+        skin, m.SkinVerts, p.Skin, [&](std::size_t k) { return p.SkinRecords[k]; }, CopyRun<TSkinVertex>);
     std::swap(m.SkinVerts, skin);
 
     m.Header.NumVerts = p.Verts.TargetCount;
@@ -353,7 +357,8 @@ std::unique_ptr<BaseUndoNode> MeshEditRecorder::Finish(const TCompleteModel& edi
     TCompleteModel counts;
     counts.Header = header_;
     const std::int64_t snapshot = counts.MemorySize() + 20;
-    const std::int64_t change = static_cast<std::int64_t>(sizeof(MeshChangeUndoNode) + name_.size()) + p->Bytes();
+    const std::int64_t change =
+        static_cast<std::int64_t>(sizeof(MeshChangeUndoNode) + name_.size()) + p->Bytes();
     if (change >= snapshot) return Snapshot(edited);
 
     sink_.OldFrames.clear();
@@ -452,8 +457,8 @@ void MirrorUndoNode::PrepareRedo(const UndoContext&) {
 std::int64_t MirrorUndoNode::SizeInBytes() const {
     std::int64_t n = static_cast<std::int64_t>(sizeof(MirrorUndoNode) + Name().size());
     if (r_)
-        n += static_cast<std::int64_t>(sizeof(Reflection)) + VectorBytes(r_->Affected) + VectorBytes(r_->Frames) +
-             VectorBytes(r_->Restore);
+        n += static_cast<std::int64_t>(sizeof(Reflection)) + VectorBytes(r_->Affected) +
+             VectorBytes(r_->Frames) + VectorBytes(r_->Restore);
     return n;
 }
 

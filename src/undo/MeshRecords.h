@@ -74,7 +74,8 @@ class HeldVertices {
         return v;
     }
     std::int64_t Bytes() const {
-        return static_cast<std::int64_t>(whole_.size() * sizeof(TModelVertex) + positions_.size() * sizeof(float));
+        return static_cast<std::int64_t>(whole_.size() * sizeof(TModelVertex) +
+                                         positions_.size() * sizeof(float));
     }
 
   private:
@@ -86,10 +87,11 @@ class MeshChangeUndoNode : public BaseUndoNode {
   public:
     // What the record holds. Shared between a record and its clone: never changed once made.
     struct Payload {
-        ModelNumbering Numbering; // of the target state; its vertex, triangle and skin-vertex kinds are restored
-        IndexPatch Verts;         // every frame array
+        ModelNumbering
+            Numbering;    // of the target state; its vertex, triangle and skin-vertex kinds are restored
+        IndexPatch Verts; // every frame array
         HeldVertices FrameRecords; // Verts.Own.size() records per frame, frame after frame
-        IndexPatch Work;                        // the working vertices
+        IndexPatch Work;           // the working vertices
         std::vector<TModelVertex> WorkRecords;
         IndexPatch Tris; // triangles carried over have their corners renumbered (Verts)
         std::vector<TModelTriangle> TriRecords;

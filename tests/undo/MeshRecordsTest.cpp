@@ -2,11 +2,11 @@
 // the model back bit for bit and its reverting record brings the edit back; each holds what its edit
 // changed (the removed vertices of every frame, the reflection, the turned triangles), not a copy of
 // the model, and reports that size; a record that no longer fits the model is refused.
+#include "undo/MeshRecords.h"
 #include "UndoFixture.h"
 #include "editor/EditorFixture.h"
 #include "editor/MeshFixture.h"
 #include "undo/CompleteUndoNode.h"
-#include "undo/MeshRecords.h"
 #include "undo/SelectUndoNode.h"
 
 #include <gtest/gtest.h>
@@ -136,8 +136,10 @@ const Command kCommands[] = {
     {"Flip Normals", ElementMode::Faces, [](MeshRecordsTest&, Editor& e) { e.FlipNormalButClick(); },
      Command::Flip},
     {"Extrude", ElementMode::Faces, [](MeshRecordsTest& t, Editor&) { t.ExtrudeBy("2.7"); }, Command::Change},
-    {"Extrude", ElementMode::Vertices, [](MeshRecordsTest& t, Editor&) { t.ExtrudeBy("1"); }, Command::Change},
-    {"Subdivide", ElementMode::Faces, [](MeshRecordsTest&, Editor& e) { e.SubDivTriClick(); }, Command::Change},
+    {"Extrude", ElementMode::Vertices, [](MeshRecordsTest& t, Editor&) { t.ExtrudeBy("1"); },
+     Command::Change},
+    {"Subdivide", ElementMode::Faces, [](MeshRecordsTest&, Editor& e) { e.SubDivTriClick(); },
+     Command::Change},
     {"Weld Vertices", ElementMode::Vertices, [](MeshRecordsTest&, Editor& e) { e.WeldButClick(); },
      Command::Change},
 };
