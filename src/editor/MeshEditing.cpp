@@ -2,10 +2,10 @@
 
 #include "editor/Selection.h"
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -346,7 +346,7 @@ MirrorResult MirrorSelection(TCompleteModel& m, ElementMode mode, const MirrorRe
                 *coords[k] = after;
                 if (!keep) continue;
                 const auto back = static_cast<float>(MirrorUndoNode::Reflect(twice[k], after));
-                if (std::memcmp(&back, &before, sizeof before) != 0)
+                if (std::bit_cast<std::uint32_t>(back) != std::bit_cast<std::uint32_t>(before))
                     reflection->Restore.push_back({static_cast<std::uint32_t>((ti * affected.size() + a) * 3 +
                                                                               static_cast<std::size_t>(k)),
                                                    before});

@@ -3,9 +3,9 @@
 #include "undo/CompleteUndoNode.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 
 namespace karst {
 
@@ -65,7 +65,7 @@ template <class T> std::vector<T> Picked(const std::vector<T>& from, const std::
 }
 
 bool SameBits(float a, float b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
 // Field by field (the record has padding), floats by their bits.
