@@ -51,7 +51,8 @@ void BuildModel(TCompleteModel& m, int ring = kRing, int rings = kRings, int fra
                 const float u = 6.2831853f * static_cast<float>(r) / rings;
                 const float v = 6.2831853f * static_cast<float>(i) / ring;
                 const float tube = 8.0f * (1.0f + 0.2f * std::sin(u * 3.0f + 0.05f * static_cast<float>(f)));
-                auto& p = verts[static_cast<std::size_t>(r * ring + i)];
+                auto& p = verts[static_cast<std::size_t>(r) * static_cast<std::size_t>(ring) +
+                                static_cast<std::size_t>(i)];
                 p.X = (30.0f + tube * std::cos(v)) * std::cos(u);
                 p.Y = (30.0f + tube * std::cos(v)) * std::sin(u);
                 p.Z = tube * std::sin(v);

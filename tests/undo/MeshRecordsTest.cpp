@@ -194,15 +194,17 @@ TEST_F(MeshRecordsTest, MirrorKeepsOnlyTheCoordinatesWhoseReflectionBackIsNotExa
     const ModelBytes after = Now();
     const auto* r = dynamic_cast<const MirrorUndoNode*>(e.Undo.Main.Undos.Newest());
     ASSERT_NE(r, nullptr);
-    const std::size_t coordinates = 81u * 6u * 3u;
+    const std::size_t coordinates = std::size_t{81} * 6 * 3;
     // Mixed magnitudes make some reflections round and others not.
     EXPECT_GT(r->Held().Restore.size(), 0u);
     EXPECT_LT(r->Held().Restore.size(), coordinates);
     EXPECT_EQ(r->Held().Frames, (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5}));
     const auto size = r->SizeInBytes();
     EXPECT_EQ(r->Clone()->SizeInBytes(), size);
-    EXPECT_GE(size, static_cast<std::int64_t>(4 * 81 + 8 * r->Held().Restore.size()));
-    EXPECT_LT(size, static_cast<std::int64_t>(4 * 81 + 8 * r->Held().Restore.size() + 1024));
+    const auto held =
+        static_cast<std::int64_t>(r->Held().Restore.size()) * 8 + 324; // 4 bytes per affected vertex
+    EXPECT_GE(size, held);
+    EXPECT_LT(size, held + 1024);
     e.UndoClick();
     EXPECT_TRUE(Now() == before);
     e.RedoClick();
@@ -214,6 +216,7 @@ TEST_F(MeshRecordsTest, MirrorKeepsOnlyTheCoordinatesWhoseReflectionBackIsNotExa
 TEST_F(MeshRecordsTest, RecordsHoldTheRemovedOrAddedElementsOfEveryFrameAndNoMore) {
     const int frames = 40, side = 12, verts = side * side;
     const auto vertex = static_cast<std::int64_t>(sizeof(TModelVertex));
+    const std::int64_t frames64 = frames;
     // Delete: the removed vertices of every frame, only their positions where their other fields are
     // those of a new vertex (vertex 3 has a Reserved1 of its own in the last frame); its redo holds
     // nothing of the frames.
@@ -232,8 +235,8 @@ TEST_F(MeshRecordsTest, RecordsHoldTheRemovedOrAddedElementsOfEveryFrameAndNoMor
         EXPECT_EQ(del->Held().FrameRecords.size(), 5u * frames);
         EXPECT_EQ(del->Held().FrameRecords.PositionsOnly(), !whole);
         const std::int64_t each = whole ? vertex : 12;
-        EXPECT_GE(del->SizeInBytes(), 5 * frames * each);
-        EXPECT_LT(del->SizeInBytes(), 5 * frames * each + 16 * 1024);
+        EXPECT_GE(del->SizeInBytes(), 5 * frames64 * each);
+        EXPECT_LT(del->SizeInBytes(), 5 * frames64 * each + std::int64_t{16384});
         EXPECT_EQ(e.Undo.Main.Undos.TotalSize(), del->SizeInBytes());
         EXPECT_EQ(del->Clone()->SizeInBytes(), del->SizeInBytes());
     }
@@ -256,12 +259,12 @@ TEST_F(MeshRecordsTest, RecordsHoldTheRemovedOrAddedElementsOfEveryFrameAndNoMor
     ASSERT_NE(ext, nullptr);
     EXPECT_EQ(ext->Held().FrameRecords.size(), 0u);
     EXPECT_EQ(ext->Held().Verts.Drop.size(), static_cast<std::size_t>(added));
-    EXPECT_LT(ext->SizeInBytes(), 16 * 1024 + verts * vertex);
+    EXPECT_LT(ext->SizeInBytes(), std::int64_t{16384} + verts * vertex);
     e.UndoClick();
     const auto* redoExt = dynamic_cast<const MeshChangeUndoNode*>(e.Undo.Main.Redos.Newest());
     ASSERT_NE(redoExt, nullptr);
-    EXPECT_EQ(redoExt->Held().FrameRecords.size(), static_cast<std::size_t>(added * frames));
-    EXPECT_GE(redoExt->SizeInBytes(), added * frames * 12);
+    EXPECT_EQ(redoExt->Held().FrameRecords.size(), static_cast<std::size_t>(added) * frames);
+    EXPECT_GE(redoExt->SizeInBytes(), added * frames64 * 12);
     EXPECT_EQ(e.Undo.Main.Redos.TotalSize(), redoExt->SizeInBytes());
 
     // Weld: the welded vertices of every frame (the kept one changed), no other vertex.
@@ -298,7 +301,7 @@ TEST_F(MeshRecordsTest, FiftyMirrorsCostTheirReflectionsNotFiftyModels) {
         e.MirrorButClick();
     ASSERT_EQ(e.Undo.Main.Undos.Count(), 50);
     // Each record: the 1600 affected vertices and at most every X of the working copy's frame.
-    EXPECT_LT(e.Undo.Main.Undos.TotalSize(), 50 * (4 * 1600 + 8 * 1600 + 1024));
+    EXPECT_LT(e.Undo.Main.Undos.TotalSize(), std::int64_t{50} * (4 * 1600 + 8 * 1600 + 1024));
     EXPECT_LT(e.Undo.Main.Undos.TotalSize(), M().MemorySize());
     for (int i = 0; i < 50; ++i)
         e.UndoClick();
