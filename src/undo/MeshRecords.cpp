@@ -112,6 +112,9 @@ IndexPatch PatchFromPairs(const std::vector<std::int32_t>& to, std::size_t sourc
     }
     for (std::size_t j = 0; j < sourceCount; ++j)
         if (!used[j]) p.Drop.push_back(static_cast<std::int32_t>(j));
+    // The record counts what it holds.
+    p.Own.shrink_to_fit();
+    p.Drop.shrink_to_fit();
     return p;
 }
 
