@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -76,7 +77,11 @@ bool Reported(const ::testing::AssertionResult& r) {
     return static_cast<bool>(r);
 }
 
-::testing::AssertionResult RunAgainAsUnprivilegedUser() {
+constexpr const char* kRerunVariable = "KARST_TEST_RUN_AGAIN";
+
+// Runs the current test again in a new run of this test program, with `environment` set, as
+// "nobody" when asked to.
+::testing::AssertionResult RunAgain(bool unprivileged, const std::map<std::string, std::string>& environment) {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
     std::error_code ec;
@@ -90,10 +95,15 @@ bool Reported(const ::testing::AssertionResult& r) {
     const pid_t child = ::fork();
     if (child < 0) return ::testing::AssertionFailure() << "could not start a child process";
     if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0 || ::geteuid() == 0 ||
-            ::getuid() == 0)
-            ::_exit(NotUnprivileged);
-        ::unsetenv("XDG_RUNTIME_DIR"); // root's
+        if (unprivileged) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0 || ::geteuid() == 0 ||
+                ::getuid() == 0)
+                ::_exit(NotUnprivileged);
+            ::unsetenv("XDG_RUNTIME_DIR"); // root's
+        }
+        for (const auto& [name, value] : environment)
+            ::setenv(name.c_str(), value.c_str(), 1);
+        ::setenv(kRerunVariable, "1", 1);
         std::vector<char*> argv = {const_cast<char*>(self.c_str()), const_cast<char*>(filter.c_str()), nullptr};
         ::execv(self.c_str(), argv.data());
         ::_exit(127);
@@ -101,12 +111,11 @@ bool Reported(const ::testing::AssertionResult& r) {
     int status = 0;
     if (::waitpid(child, &status, 0) != child) return ::testing::AssertionFailure() << "lost the child process";
     if (!WIFEXITED(status))
-        return ::testing::AssertionFailure() << "the run as an unprivileged user was killed by signal "
-                                             << WTERMSIG(status);
+        return ::testing::AssertionFailure() << "the new run of the test was killed by signal " << WTERMSIG(status);
     if (WEXITSTATUS(status) == NotUnprivileged)
         return ::testing::AssertionFailure() << "the child process could not stop being root";
     if (WEXITSTATUS(status) != 0)
-        return ::testing::AssertionFailure() << "the test failed when run as an unprivileged user (above)";
+        return ::testing::AssertionFailure() << "the new run of the test failed (above)";
     return ::testing::AssertionSuccess();
 }
 
@@ -144,8 +153,14 @@ bool AsUnprivilegedUser(const fs::path& tree, const std::function<void()>& body)
 
 bool RanAgainAsUnprivilegedUser() {
     if (::geteuid() != 0) return false;
-    Reported(RunAgainAsUnprivilegedUser());
+    Reported(RunAgain(true, {}));
     return true; // whatever came of it, the checks were made there
+}
+
+bool RanAgainInANewProcess(const std::map<std::string, std::string>& environment) {
+    if (std::getenv(kRerunVariable)) return false;
+    Reported(RunAgain(false, environment));
+    return true;
 }
 
 bool WithFileSizeLimit(std::size_t bytes, const std::function<void()>& body) {

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <string>
 
 namespace karst::testsupport {
 
@@ -26,6 +28,11 @@ bool AsUnprivilegedUser(const std::filesystem::path& tree,
 // "nobody", and answers true; the caller then returns, its checks made in that run. Not as root,
 // answers false and the caller goes on with its checks.
 bool RanAgainAsUnprivilegedUser();
+
+// For checks of what a program does from its start (Qt keeps the settings paths it found first): runs
+// the current test again in a new run of this test program with `environment` set, and answers true;
+// the caller then returns. In that new run it answers false and the caller goes on with its checks.
+bool RanAgainInANewProcess(const std::map<std::string, std::string>& environment);
 
 // Runs `body` in a child process whose writes of regular files stop at `bytes` (the write then fails
 // as on a full disk).

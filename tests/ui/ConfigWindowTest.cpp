@@ -59,15 +59,7 @@ namespace {
 using karst::uitest::Pump;
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "test_ui";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        auto* a = new QApplication(argc, argv);
-        QApplication::setApplicationName(QStringLiteral("Karst"));
-        return a;
-    }();
-    return *app;
+    return karst::uitest::KarstApp();
 }
 
 std::string Text(const QAction* a) {

@@ -42,6 +42,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 using namespace karst;
 namespace fs = std::filesystem;
 
@@ -59,7 +61,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 // The support files the main window reads at start, in a directory of the test's own.
 struct ProgramDirectory {
     explicit ProgramDirectory(const std::string& name)
-        : dir(fs::temp_directory_path() / ("karst_ui_layout_" + name)) {
+        : dir(fs::temp_directory_path() / ("karst_ui_layout_" + name + "_" + std::to_string(::getpid()))) {
         fs::remove_all(dir);
         fs::create_directories(dir);
         fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", dir / "QUAKE2.PAL");
