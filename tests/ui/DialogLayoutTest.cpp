@@ -199,24 +199,10 @@ class DialogLayoutTest : public ::testing::TestWithParam<int> {
     QFont saved_;
 };
 
-// The frame dialogs and the type-in window are built in FrameForms.cpp and TypeInForm.cpp, laid out
-// apart from the rest: what of theirs does not fit is reported on its own.
-bool InFrameOrTypeInForms(const std::string& problem) {
-    for (const char* name : {"RenameFrameForm", "AddFrameForm", "DeleteFramesForm", "MoveFrameForm",
-                             "PasteTypeForm", "PasteRangeForm", "SaveCameraForm", "TypeInForm"})
-        if (problem.rfind(std::string(name) + ":", 0) == 0 || problem.rfind(std::string(name) + " ", 0) == 0)
-            return true;
-    return false;
-}
-
 TEST_P(DialogLayoutTest, EveryTextFitsItsWidget) {
     ProgramDirectory dir("fit" + std::to_string(GetParam()));
-    std::vector<std::string> problems, frameForms;
-    for (std::string& p : CheckEveryWindow(dir.dir))
-        (InFrameOrTypeInForms(p) ? frameForms : problems).push_back(std::move(p));
+    const std::vector<std::string> problems = CheckEveryWindow(dir.dir);
     EXPECT_TRUE(problems.empty()) << problems.size() << " texts do not fit:" << Joined(problems);
-    if (!frameForms.empty())
-        GTEST_SKIP() << "in the frame and type-in dialogs, texts that do not fit:" << Joined(frameForms);
 }
 
 INSTANTIATE_TEST_SUITE_P(FontSizes, DialogLayoutTest, ::testing::Values(1, 2),
@@ -325,9 +311,8 @@ int CheckAtScaleFactorTwo() {
     ProgramDirectory dir("scale2");
     int failures = 0;
     for (const std::string& p : CheckEveryWindow(dir.dir)) {
-        const bool elsewhere = InFrameOrTypeInForms(p);
-        failures += elsewhere ? 0 : 1;
-        std::fprintf(stderr, "%s: %s\n", elsewhere ? "frame or type-in dialog" : "does not fit", p.c_str());
+        ++failures;
+        std::fprintf(stderr, "does not fit: %s\n", p.c_str());
     }
     std::fflush(stderr);
     return failures == 0 ? 0 : 1;
