@@ -545,7 +545,8 @@ class PreferencesFileTest : public ::testing::Test {
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
                ("karst-prefs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + std::to_string(::getpid()));
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -590,8 +591,8 @@ TEST_F(PreferencesFileTest, FailedWriteIsReportedAndKeepsTheOldFile) {
     EXPECT_FALSE(WritePreferences(dir_.string(), Sample())); // a directory
     EXPECT_EQ(fs::file_size(Path("KARST.CFG")), before);
     // A write of the file itself that fails part way, as on a full disk.
-    testsupport::WithFileSizeLimit(
-        before / 2, [&] { EXPECT_FALSE(WritePreferences(Path("KARST.CFG"), Sample())); });
+    testsupport::WithFileSizeLimit(before / 2,
+                                   [&] { EXPECT_FALSE(WritePreferences(Path("KARST.CFG"), Sample())); });
     Preferences back;
     back.Grid = true;
     EXPECT_EQ(ReadPreferences(Path("KARST.CFG"), back).Status, ConfigReadStatus::Ok);

@@ -91,7 +91,8 @@ class MeshCommandFlowTest : public ::testing::Test {
     void SetUp() override {
         dir = fs::temp_directory_path() /
               ("karst_meshflow_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(::getpid()));
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         doc.FormCreate();

@@ -51,15 +51,21 @@ int FailedParts() {
         ::_exit(status); // no destructors or exit handlers of the parent's objects
     }
     int status = 0;
-    if (::waitpid(child, &status, 0) != child) return ::testing::AssertionFailure() << "lost the child process";
+    if (::waitpid(child, &status, 0) != child)
+        return ::testing::AssertionFailure() << "lost the child process";
     if (!WIFEXITED(status))
         return ::testing::AssertionFailure() << "the child process was killed by signal " << WTERMSIG(status);
     switch (WEXITSTATUS(status)) {
-    case Passed: return ::testing::AssertionSuccess();
-    case CheckFailed: return ::testing::AssertionFailure() << "the checks run in the child process failed (above)";
-    case NotUnprivileged: return ::testing::AssertionFailure() << "the child process could not stop being root";
-    case NoLimit: return ::testing::AssertionFailure() << "the child process could not limit its file size";
-    default: return ::testing::AssertionFailure() << "the child process ended with " << WEXITSTATUS(status);
+    case Passed:
+        return ::testing::AssertionSuccess();
+    case CheckFailed:
+        return ::testing::AssertionFailure() << "the checks run in the child process failed (above)";
+    case NotUnprivileged:
+        return ::testing::AssertionFailure() << "the child process could not stop being root";
+    case NoLimit:
+        return ::testing::AssertionFailure() << "the child process could not limit its file size";
+    default:
+        return ::testing::AssertionFailure() << "the child process ended with " << WEXITSTATUS(status);
     }
 }
 
@@ -81,7 +87,8 @@ constexpr const char* kRerunVariable = "KARST_TEST_RUN_AGAIN";
 
 // Runs the current test again in a new run of this test program, with `environment` set, as
 // "nobody" when asked to.
-::testing::AssertionResult RunAgain(bool unprivileged, const std::map<std::string, std::string>& environment) {
+::testing::AssertionResult RunAgain(bool unprivileged,
+                                    const std::map<std::string, std::string>& environment) {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
     std::error_code ec;
@@ -96,22 +103,25 @@ constexpr const char* kRerunVariable = "KARST_TEST_RUN_AGAIN";
     if (child < 0) return ::testing::AssertionFailure() << "could not start a child process";
     if (child == 0) {
         if (unprivileged) {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0 || ::geteuid() == 0 ||
-                ::getuid() == 0)
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0 ||
+                ::geteuid() == 0 || ::getuid() == 0)
                 ::_exit(NotUnprivileged);
             ::unsetenv("XDG_RUNTIME_DIR"); // root's
         }
         for (const auto& [name, value] : environment)
             ::setenv(name.c_str(), value.c_str(), 1);
         ::setenv(kRerunVariable, "1", 1);
-        std::vector<char*> argv = {const_cast<char*>(self.c_str()), const_cast<char*>(filter.c_str()), nullptr};
+        std::vector<char*> argv = {const_cast<char*>(self.c_str()), const_cast<char*>(filter.c_str()),
+                                   nullptr};
         ::execv(self.c_str(), argv.data());
         ::_exit(127);
     }
     int status = 0;
-    if (::waitpid(child, &status, 0) != child) return ::testing::AssertionFailure() << "lost the child process";
+    if (::waitpid(child, &status, 0) != child)
+        return ::testing::AssertionFailure() << "lost the child process";
     if (!WIFEXITED(status))
-        return ::testing::AssertionFailure() << "the new run of the test was killed by signal " << WTERMSIG(status);
+        return ::testing::AssertionFailure()
+               << "the new run of the test was killed by signal " << WTERMSIG(status);
     if (WEXITSTATUS(status) == NotUnprivileged)
         return ::testing::AssertionFailure() << "the child process could not stop being root";
     if (WEXITSTATUS(status) != 0)
@@ -134,12 +144,13 @@ bool AsUnprivilegedUser(const fs::path& tree, const std::function<void()>& body)
         std::error_code ec;
         fs::create_directories(tree, ec);
         if (::lchown(tree.c_str(), uid, gid) != 0)
-            return Reported(::testing::AssertionFailure() << "could not hand " << tree << " to the unprivileged user");
-        for (auto it = fs::recursive_directory_iterator(tree, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec))
+            return Reported(::testing::AssertionFailure()
+                            << "could not hand " << tree << " to the unprivileged user");
+        for (auto it = fs::recursive_directory_iterator(tree, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
             if (::lchown(it->path().c_str(), uid, gid) != 0)
-                return Reported(::testing::AssertionFailure() << "could not hand " << it->path()
-                                                              << " to the unprivileged user");
+                return Reported(::testing::AssertionFailure()
+                                << "could not hand " << it->path() << " to the unprivileged user");
     }
     return Reported(Run(
         [asRoot, uid, gid] {

@@ -20,8 +20,7 @@ bool InChildProcess(const std::function<void()>& body);
 // Runs `body` in a child process that is not root: as root, the child first becomes the user
 // "nobody" (uid and gid 65534 when the system has no such user) and `tree` (a directory of the test,
 // created when missing) is handed to that user first, so the body may work in it as its owner does.
-bool AsUnprivilegedUser(const std::filesystem::path& tree,
-                        const std::function<void()>& body);
+bool AsUnprivilegedUser(const std::filesystem::path& tree, const std::function<void()>& body);
 
 // For checks of windows (a forked copy of a Qt program may wait forever on the threads it did not
 // inherit): as root, runs the current test again in a new run of this test program that has become

@@ -53,8 +53,8 @@ inline std::vector<std::string> ShellWords(const std::string& line) {
 // tests must pass.
 inline std::set<std::string> StepsRunByTests(const std::string& gtestFilter) {
     std::set<std::string> ran;
-    const std::filesystem::path log = std::filesystem::temp_directory_path() /
-                                      ("karst-steps-run-" + std::to_string(::getpid()) + ".log");
+    const std::filesystem::path log =
+        std::filesystem::temp_directory_path() / ("karst-steps-run-" + std::to_string(::getpid()) + ".log");
     std::filesystem::remove(log);
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string(); // this test program
     const std::string cmd = std::string(kToolLogVariable) + "='" + log.string() + "' '" + self +

@@ -106,9 +106,9 @@ TEST_F(ToolTest, HelpListsTheCommands) {
         EXPECT_NE(line[12], ' ') << "no summary: " << line;
         names.push_back(name);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"info", "convert", "palette", "tables", "image", "render", "import",
-                                               "header", "bbox", "check", "pak", "edit", "skin", "animate",
-                                               "thumbnail"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"info", "convert", "palette", "tables", "image", "render",
+                                               "import", "header", "bbox", "check", "pak", "edit", "skin",
+                                               "animate", "thumbnail"}));
     // Every command listed is one the tool runs: its own help names it.
     for (const std::string& name : names) {
         SCOPED_TRACE(name);

@@ -78,8 +78,8 @@ class ConfigWindowTest : public ::testing::Test {
         App();
         dir =
             fs::temp_directory_path() /
-            ("karst_cfgwin_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-             std::to_string(::getpid()));
+            ("karst_cfgwin_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         program = dir / "bin";
         config = dir / "config";

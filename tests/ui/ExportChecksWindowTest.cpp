@@ -30,7 +30,8 @@ class ExportChecksWindowTest : public ::testing::Test {
         uitest::TheApp();
         dir = fs::temp_directory_path() /
               ("karst_ui_exportchecks_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(::getpid()));
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         host.programDirectory = dir.string() + "/";

@@ -56,7 +56,8 @@ class FramesWindowTest : public ::testing::Test {
         TheApp();
         dir = fs::temp_directory_path() /
               ("karst_uiframes_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(::getpid()));
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         host.programDirectory = dir.string() + "/";

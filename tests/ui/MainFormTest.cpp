@@ -65,8 +65,8 @@ class MainFormTest : public ::testing::Test {
     void SetUp() override {
         App();
         dir = fs::temp_directory_path() /
-              ("karst_ui_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-               std::to_string(::getpid()));
+              ("karst_ui_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         host.programDirectory = dir.string() + "/";
@@ -740,8 +740,9 @@ TEST(QtHostTest, SettingsRoundTripAndProgramDirectory) {
     // Qt finds the settings' place once, when they are first used: the checks run in a new process
     // that starts with the configuration directory of the test.
     const char* given = std::getenv("KARST_TEST_QTHOST_CONFIG");
-    const fs::path cfg = given ? fs::path(given)
-                               : fs::temp_directory_path() / ("karst_qthost_cfg_" + std::to_string(::getpid()));
+    const fs::path cfg = given
+                             ? fs::path(given)
+                             : fs::temp_directory_path() / ("karst_qthost_cfg_" + std::to_string(::getpid()));
     if (testsupport::RanAgainInANewProcess({{"KARST_TEST_QTHOST_CONFIG", cfg.string()}})) {
         fs::remove_all(cfg);
         return;

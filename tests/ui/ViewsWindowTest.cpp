@@ -56,7 +56,8 @@ class ViewsWindowTest : public ::testing::Test {
         TheApp();
         dir =
             fs::temp_directory_path() /
-            ("karst_uiviews_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(::getpid()));
+            ("karst_uiviews_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         host.programDirectory = dir.string() + "/";
