@@ -124,6 +124,10 @@ constexpr const char* kRerunVariable = "KARST_TEST_RUN_AGAIN";
                << "the new run of the test was killed by signal " << WTERMSIG(status);
     if (WEXITSTATUS(status) == NotUnprivileged)
         return ::testing::AssertionFailure() << "the child process could not stop being root";
+    if (WEXITSTATUS(status) == 127)
+        return ::testing::AssertionFailure()
+               << "could not start " << self
+               << (unprivileged ? " as nobody (the build tree must be readable by all)" : "");
     if (WEXITSTATUS(status) != 0)
         return ::testing::AssertionFailure() << "the new run of the test failed (above)";
     return ::testing::AssertionSuccess();
