@@ -294,6 +294,55 @@ TEST_P(StripLayoutTest, SkinEditorStripKeepsItsControlsApartAtTheMinimumWidth) {
     form.close();
 }
 
+// The side panels of the main window (every tool page, and the frame controls below) and of the
+// skin editor: each text fits; at the usual font the panels keep their classic width, at a large one
+// they widen for the frame controls while the setting keeps the user's width.
+TEST_P(StripLayoutTest, SidePanelsShowTheirTextsWhole) {
+    ProgramDirectory dir("sidepanels" + std::to_string(GetParam()));
+    ScriptedHost host;
+    host.programDirectory = dir.dir.string() + "/";
+    HostGuard guard{host};
+    TMainForm form;
+    form.show();
+    form.FormShow();
+    Pump();
+    Pump();
+    QWidget* side = form.Control("SidePanel");
+    ASSERT_NE(side, nullptr);
+    auto* pages = qobject_cast<QTabWidget*>(form.Control("ToolPageControl"));
+    ASSERT_NE(pages, nullptr);
+    std::vector<std::string> problems;
+    for (const char* mode : {"SelectFaceBut", "SelectVertexBut"}) {
+        if (auto* b = qobject_cast<QAbstractButton*>(form.Control(mode))) b->click();
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
+            Pump();
+            for (std::string& p : uitest::ClippedTexts(side))
+                problems.push_back(std::string(mode) + ", page " + std::to_string(page) + ": " + p);
+        }
+    }
+    pages->setCurrentIndex(0);
+    Pump();
+    EXPECT_TRUE(problems.empty()) << "main window:" << Joined(problems);
+    TSkinEditForm& skins = *form.SkinEditForm();
+    skins.show();
+    Pump();
+    Pump();
+    QWidget* skinSide = skins.Control("SidePanel");
+    ASSERT_NE(skinSide, nullptr);
+    const std::vector<std::string> skinProblems = uitest::ClippedTexts(skinSide);
+    EXPECT_TRUE(skinProblems.empty()) << "skin editor:" << Joined(skinProblems);
+    if (GetParam() == 1) {
+        EXPECT_EQ(side->width(), TMainForm::kSidePanelWidth);
+        EXPECT_EQ(skinSide->width(), TMainForm::kSidePanelWidth);
+    }
+    EXPECT_EQ(form.SidePanelWidth(), TMainForm::kSidePanelWidth);
+    // The panes begin where the side panel ends.
+    EXPECT_EQ(form.Layout().PanelWidth, side->width());
+    skins.close();
+    form.close();
+}
+
 INSTANTIATE_TEST_SUITE_P(FontSizes, StripLayoutTest, ::testing::Values(1, 2),
                          [](const ::testing::TestParamInfo<int>& p) {
                              return p.param == 1 ? std::string("DefaultFont") : std::string("DoubleFont");
