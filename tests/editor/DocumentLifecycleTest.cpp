@@ -14,6 +14,8 @@
 #include <functional>
 #include <iterator>
 
+#include <unistd.h>
+
 using namespace karst;
 namespace fs = std::filesystem;
 
@@ -53,7 +55,8 @@ class DocumentLifecycleTest : public ::testing::Test {
   protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("karst_life_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("karst_life_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         doc.FormCreate();

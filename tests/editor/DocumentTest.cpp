@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 using namespace karst;
 namespace fs = std::filesystem;
 
@@ -40,7 +42,8 @@ class DocumentTest : public ::testing::Test {
     void SetUp() override {
         dir = fs::temp_directory_path() /
               ("karst_doc_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+               std::to_string(::getpid()));
         fs::create_directories(dir);
         doc.FormCreate();
     }

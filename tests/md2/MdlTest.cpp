@@ -16,6 +16,8 @@
 #include <assimp/Importer.hpp>
 #include <assimp/config.h>
 #include <assimp/scene.h>
+
+#include <unistd.h>
 #endif
 
 namespace karst {
@@ -408,7 +410,9 @@ TEST(MdlWriter, AsksAboutMissingPartsAndANoWritesNothing) {
     };
     {
         answers = {false};
-        const std::string path = (std::filesystem::temp_directory_path() / "karst_mdl_no.mdl").string();
+        const std::string path =
+            (std::filesystem::temp_directory_path() / ("karst_mdl_no_" + std::to_string(::getpid()) + ".mdl"))
+                .string();
         std::filesystem::remove(path);
         const IoResult r = SaveModelFile(path, empty, io);
         EXPECT_TRUE(r.WasCancelled());
