@@ -7,6 +7,8 @@
 #include "formats/ModelFile.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <iostream>
 
 namespace karst::tool {
@@ -35,6 +37,49 @@ static bool MeshExportOptions(const ParsedArgs& parsed, ModelIoOptions& io) {
     return true;
 }
 
+// --animation, --fps, --scale, --up and --skin-size: how a file read through assimp becomes a model.
+static bool AssimpImportArgs(const ParsedArgs& parsed, ModelIoOptions& io) {
+    AssimpImportOptions& im = io.import;
+    im.animation = parsed.ValueOr("--animation", "all");
+    auto number = [&](const char* name, double& out) {
+        if (!parsed.Has(name)) return true;
+        const std::string text = parsed.values.at(name);
+        char* end = nullptr;
+        out = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || !(out > 0) || !std::isfinite(out)) {
+            std::cerr << "karst-tool convert: " << name << " wants a number above 0\n";
+            return false;
+        }
+        return true;
+    };
+    if (!number("--fps", im.fps) || !number("--scale", im.scale)) return false;
+    const std::string up = parsed.ValueOr("--up", "");
+    if (up == "y" || up == "Y") im.up = ImportUpAxis::Y;
+    else if (up == "z" || up == "Z") im.up = ImportUpAxis::Z;
+    else if (!up.empty()) {
+        std::cerr << "karst-tool convert: --up is 'y' or 'z'\n";
+        return false;
+    }
+    if (parsed.Has("--skin-size")) {
+        const std::string text = parsed.values.at("--skin-size");
+        const std::size_t x = text.find_first_of("xX");
+        int w = 0, h = 0;
+        const bool ok = x != std::string::npos &&
+                        std::from_chars(text.data(), text.data() + x, w).ptr == text.data() + x &&
+                        std::from_chars(text.data() + x + 1, text.data() + text.size(), h).ptr ==
+                            text.data() + text.size() &&
+                        w >= 1 && h >= 1 && w <= kMaxSkinDimension && h <= kMaxSkinDimension;
+        if (!ok) {
+            std::cerr << "karst-tool convert: --skin-size wants WIDTHxHEIGHT, each from 1 to " << kMaxSkinDimension
+                      << "\n";
+            return false;
+        }
+        im.skinWidth = w;
+        im.skinHeight = h;
+    }
+    return true;
+}
+
 static int RunConvert(const std::vector<std::string>& args, Host& host) {
     const ArgsRule rule{"convert",
                         {{"--base-path", true},
@@ -42,7 +87,12 @@ static int RunConvert(const std::vector<std::string>& args, Host& host) {
                          {"--all-frames", false},
                          {"--names", true},
                          {"--strict", false},
-                         {"--no-skins", false}},
+                         {"--no-skins", false},
+                         {"--animation", true},
+                         {"--fps", true},
+                         {"--scale", true},
+                         {"--up", true},
+                         {"--skin-size", true}},
                         2,
                         2};
     const auto parsed = ParseArgs(args, rule, std::cerr);
@@ -52,12 +102,13 @@ static int RunConvert(const std::vector<std::string>& args, Host& host) {
     for (const std::string* name : {&in, &out})
         if (ModelFileKindOf(*name) == ModelFileKind::Unknown) {
             std::cerr << "karst-tool convert: '" << *name
-                      << "' has no model file extension (.kst, .md2, .mdl, .asc, .3ds, .lwo, .sqf)\n";
+                      << "' has no model file extension (.kst, .md2, .mdl, .asc, .3ds, .lwo, .sqf, or one"
+                         " assimp reads: .glb, .gltf, .fbx, .dae, .obj ...)\n";
             return kExitUsage;
         }
     ModelIoOptions io;
     io.basePath = parsed->ValueOr("--base-path", "");
-    if (!MeshExportOptions(*parsed, io)) return kExitUsage;
+    if (!MeshExportOptions(*parsed, io) || !AssimpImportArgs(*parsed, io)) return kExitUsage;
     AskThrough(host, io);
     TCompleteModel model;
     if (!Reported(host, LoadModelFile(in, model, io))) return kExitFailure;
@@ -90,7 +141,8 @@ static int RunConvert(const std::vector<std::string>& args, Host& host) {
 ToolCommand ConvertCommand() {
     return {"convert", "convert a model file to another format",
             "Usage: karst-tool convert IN OUT [--base-path DIR] [--strict] [--no-skins]\n"
-            "                          [--frame N | --all-frames [--names KIND]]\n\n"
+            "                          [--frame N | --all-frames [--names KIND]]\n"
+            "                          [--animation NAME|all] [--fps F] [--scale S] [--up y|z] [--skin-size WxH]\n\n"
             "Loads IN and saves it as OUT; the formats are chosen by the file extensions. OUT is\n"
             "replaced only once it has been written completely. Mesh files (.asc, .3ds, .lwo, .sqf) are\n"
             "read as their geometry added to an empty model; .asc and .3ds files hold one frame.\n\n"
@@ -110,6 +162,15 @@ ToolCommand ConvertCommand() {
             "  --all-frames     write every frame to its own .asc or .3ds file, named by --names:\n"
             "  --names number   OUT without its extension plus the zero-padded frame number (default)\n"
             "  --names frame-name  OUT's directory plus the frame's name\n"
+            "\nA file no reader of the program's own takes (.glb, .gltf, .fbx, .dae, .obj, .md5mesh, .iqm ...)\n"
+            "is read through assimp: its meshes joined into one, its animations baked into frames\n"
+            "(run01, run02 ...), its diffuse texture quantised to the palette as the skin. Y-up files (glTF,\n"
+            "and every file that states no other up axis) turn Z-up: (x, y, z) becomes (x, -z, y).\n"
+            "  --animation NAME the one animation baked (default all, in the file's order)\n"
+            "  --fps F          samples per second of animation (default 10), first and last key included\n"
+            "  --scale S        multiply every position by S (default 1: the file's units)\n"
+            "  --up y|z         the file's up axis, whatever it states\n"
+            "  --skin-size WxH  the skin's size (default the texture's own, 256x256 without one)\n"
             "  --help           show this text\n",
             RunConvert};
 }
