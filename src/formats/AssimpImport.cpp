@@ -720,6 +720,35 @@ IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory
                                          " distinct vertices, more than a model can hold.");
         }
     }
+    // Triangles that use a model vertex twice are dropped; what only they used goes with them.
+    std::vector<TModelTriangle> tris;
+    std::vector<std::array<std::size_t, 3>> triSources;
+    std::vector<int> used(representative.size(), 0);
+    for (const Instance& inst : instances)
+        for (const auto& tri : inst.tris) {
+            const std::array<std::size_t, 3> s3 = {inst.firstSource + tri[0], inst.firstSource + tri[1],
+                                                   inst.firstSource + tri[2]};
+            const int a = vertexOf[s3[0]], b = vertexOf[s3[1]], c = vertexOf[s3[2]];
+            if (a == b || b == c || a == c) continue;
+            used[static_cast<std::size_t>(a)] = used[static_cast<std::size_t>(b)] =
+                used[static_cast<std::size_t>(c)] = 1;
+            triSources.push_back(s3);
+        }
+    if (triSources.empty()) return IoResult::Failure("The file holds no triangles that are not degenerate.");
+    std::vector<int> renumber(representative.size(), -1);
+    {
+        std::vector<std::size_t> kept;
+        for (std::size_t v = 0; v < representative.size(); ++v)
+            if (used[v]) {
+                renumber[v] = static_cast<int>(kept.size());
+                kept.push_back(representative[v]);
+            }
+        representative = std::move(kept);
+    }
+    std::vector<int> cornerUsed(sources, 0);
+    for (const auto& s3 : triSources)
+        for (std::size_t s : s3)
+            cornerUsed[s] = 1;
     std::vector<int> skinOf(sources, -1);
     std::vector<std::pair<float, float>> skinVerts;
     std::unordered_map<std::uint64_t, std::vector<int>> skinByHash;
@@ -728,20 +757,20 @@ IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory
         const aiVector3D* uv = mesh.HasTextureCoords(0) ? mesh.mTextureCoords[0] : nullptr;
         for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
             const std::size_t s = inst.firstSource + v;
-            if (!referenced[s]) continue;
+            if (!cornerUsed[s]) continue;
             float st[2] = {0.0f, 0.0f};
             if (uv) {
                 const double u = uv[v].x, w = uv[v].y;
                 if (!std::isfinite(u) || !std::isfinite(w) || std::abs(u) > 1e6 || std::abs(w) > 1e6)
                     return IoResult::Failure("Mesh \"" + std::string(mesh.mName.C_Str()) +
                                              "\" has a texture coordinate that is not a usable number.");
-                st[0] = static_cast<float>(u * skinW - 0.5);
-                st[1] = static_cast<float>(w * skinH - 0.5);
+                st[0] = static_cast<float>(u * skinW - 0.5) + 0.0f;
+                st[1] = static_cast<float>(w * skinH - 0.5) + 0.0f;
             }
             std::vector<int>& bucket = skinByHash[HashFloats(st, 2)];
             for (int candidate : bucket) {
                 const auto& c = skinVerts[static_cast<std::size_t>(candidate)];
-                if (c.first == st[0] + 0.0f && c.second == st[1] + 0.0f) {
+                if (c.first == st[0] && c.second == st[1]) {
                     skinOf[s] = candidate;
                     break;
                 }
@@ -749,27 +778,22 @@ IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory
             if (skinOf[s] < 0) {
                 skinOf[s] = static_cast<int>(skinVerts.size());
                 bucket.push_back(skinOf[s]);
-                skinVerts.push_back({st[0] + 0.0f, st[1] + 0.0f});
+                skinVerts.push_back({st[0], st[1]});
                 if (skinVerts.size() > static_cast<std::size_t>(kMaxSkinVerts))
                     return IoResult::Failure("The file has more than " + std::to_string(kMaxSkinVerts) +
                                              " distinct texture coordinates, more than a model can hold.");
             }
         }
     }
-    std::vector<TModelTriangle> tris;
-    for (const Instance& inst : instances)
-        for (const auto& tri : inst.tris) {
-            TModelTriangle t;
-            for (int c = 0; c < 3; ++c) {
-                t.Verts[static_cast<std::size_t>(c)] =
-                    static_cast<std::int16_t>(vertexOf[inst.firstSource + tri[static_cast<std::size_t>(c)]]);
-                t.SkinVerts[static_cast<std::size_t>(c)] =
-                    static_cast<std::int16_t>(skinOf[inst.firstSource + tri[static_cast<std::size_t>(c)]]);
-            }
-            if (t.Verts[0] == t.Verts[1] || t.Verts[1] == t.Verts[2] || t.Verts[0] == t.Verts[2]) continue;
-            tris.push_back(t);
+    for (const auto& s3 : triSources) {
+        TModelTriangle t;
+        for (std::size_t c = 0; c < 3; ++c) {
+            t.Verts[c] = static_cast<std::int16_t>(renumber[static_cast<std::size_t>(vertexOf[s3[c]])]);
+            t.SkinVerts[c] = static_cast<std::int16_t>(skinOf[s3[c]]);
         }
-    if (tris.empty()) return IoResult::Failure("The file holds no triangles that are not degenerate.");
+        tris.push_back(t);
+    }
+
 
     // The model.
     TCompleteModel temp;
