@@ -5,7 +5,7 @@ KARST_PACKAGES=(
   libpng-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  libassimp-dev assimp-testmodels lib3ds-dev
+  libassimp-dev assimp-testmodels lib3ds-dev nlohmann-json3-dev
   xvfb xauth imagemagick
   desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl groff-base man-db
 )

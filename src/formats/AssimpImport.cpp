@@ -6,6 +6,7 @@
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -282,11 +284,12 @@ IoResult DecodeTextureBytes(const std::uint8_t* data, std::size_t size, RgbImage
     return DecodeRgbImage(data, size, out);
 }
 
-bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {
+bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes,
+                   std::uint64_t maxSize = kMaxTextureBytes) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return false;
     const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxTextureBytes) return false;
+    if (ec || size > maxSize) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     bytes.resize(static_cast<std::size_t>(size));
@@ -839,6 +842,209 @@ IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory
 
 namespace {
 
+// What assimp 5.2's glTF reader is known to crash on, refused before it sees the file: a skin
+// without inverse bind matrices (the format allows it), and references to elements that are not
+// there, and JSON that does not parse (assimp's parser is more lenient than the format).
+std::optional<std::string> GltfRefusal(const std::uint8_t* data, std::size_t size) {
+    using nlohmann::json;
+    const std::uint8_t* text = data;
+    std::size_t length = size;
+    if (size >= 20 && std::memcmp(data, "glTF", 4) == 0) {
+        std::uint32_t chunk = 0;
+        std::memcpy(&chunk, data + 12, 4);
+        if (std::memcmp(data + 16, "JSON", 4) != 0 || chunk > size - 20)
+            return std::string("The GLB file's JSON chunk is damaged.");
+        text = data + 20;
+        length = chunk;
+    }
+    const json doc = json::parse(text, text + length, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) return std::string("The glTF file's JSON is damaged.");
+    auto count = [&](const char* key) -> std::size_t {
+        const auto it = doc.find(key);
+        return it != doc.end() && it->is_array() ? it->size() : 0;
+    };
+    auto bad = [](const json& v, std::size_t n) {
+        return v.is_number_integer() ? (v.get<std::int64_t>() < 0 || static_cast<std::uint64_t>(v.get<std::int64_t>()) >= n)
+                                     : !v.is_number_unsigned() || v.get<std::uint64_t>() >= n;
+    };
+    auto each = [&](const char* key, auto&& check) -> std::optional<std::string> {
+        const auto it = doc.find(key);
+        if (it == doc.end() || !it->is_array()) return std::nullopt;
+        for (const json& item : *it)
+            if (!item.is_object()) return std::string("The glTF file's ") + key + " hold an entry that is no object.";
+            else if (std::optional<std::string> why = check(item)) return why;
+        return std::nullopt;
+    };
+    auto ref = [&](const json& item, const char* field, const char* target) -> std::optional<std::string> {
+        const auto it = item.find(field);
+        if (it == item.end()) return std::nullopt;
+        const auto list = it->is_array() ? *it : json::array({*it});
+        for (const json& v : list)
+            if (bad(v, count(target)))
+                return std::string("The glTF file refers to ") + target + " that it does not have (" + field + ").";
+        return std::nullopt;
+    };
+    const std::size_t nodes = count("nodes");
+    std::vector<int> parents(nodes, 0);
+    std::optional<std::string> why = each("nodes", [&](const json& n) -> std::optional<std::string> {
+        if (auto r = ref(n, "children", "nodes")) return r;
+        if (auto r = ref(n, "mesh", "meshes")) return r;
+        if (auto r = ref(n, "skin", "skins")) return r;
+        if (const auto c = n.find("children"); c != n.end())
+            for (const json& v : *c)
+                if (++parents[v.get<std::size_t>()] > 1) return std::string("A node of the glTF file has two parents.");
+        return std::nullopt;
+    });
+    if (!why) {
+        // Every node under a root: a cycle of children would never end.
+        std::vector<char> seen(nodes, 0);
+        std::vector<std::size_t> stack;
+        for (std::size_t n = 0; n < nodes; ++n)
+            if (parents[n] == 0) stack.push_back(n);
+        std::size_t reached = 0;
+        while (!stack.empty()) {
+            const std::size_t n = stack.back();
+            stack.pop_back();
+            if (seen[n]) continue;
+            seen[n] = 1;
+            ++reached;
+            const json& node = doc["nodes"][n];
+            if (const auto c = node.find("children"); c != node.end())
+                for (const json& v : *c)
+                    stack.push_back(v.get<std::size_t>());
+        }
+        if (reached != nodes) why = "The glTF file's nodes are children of each other in a circle.";
+    }
+    if (!why) why = each("skins", [&](const json& k) -> std::optional<std::string> {
+        if (k.find("inverseBindMatrices") == k.end())
+            return std::string("The glTF file has a skin without inverse bind matrices, which cannot be read.");
+        if (auto r = ref(k, "inverseBindMatrices", "accessors")) return r;
+        if (auto r = ref(k, "skeleton", "nodes")) return r;
+        return ref(k, "joints", "nodes");
+    });
+    // Buffers hold what they claim (a data URI decodes to its length, the GLB chunk is that long),
+    // views lie inside their buffers and accessors inside their views.
+    std::vector<std::uint64_t> bufferBytes;
+    if (!why) why = each("buffers", [&](const json& b) -> std::optional<std::string> {
+        const auto len = b.find("byteLength");
+        if (len == b.end() || !len->is_number_unsigned()) return std::string("A glTF buffer states no length.");
+        std::uint64_t bytes = len->get<std::uint64_t>();
+        if (const auto uri = b.find("uri"); uri != b.end() && uri->is_string()) {
+            const std::string& u = uri->get_ref<const std::string&>();
+            const std::size_t comma = u.find(',');
+            if (u.rfind("data:", 0) == 0 && comma != std::string::npos && u.find(";base64", 0) < comma) {
+                std::size_t digits = u.size() - comma - 1;
+                while (digits > 0 && u[comma + digits] == '=')
+                    --digits;
+                if (digits * 6 / 8 < bytes) return std::string("A glTF buffer holds less than its stated length.");
+            }
+        } else if (bufferBytes.empty() && text != data) {
+            // The GLB's binary chunk.
+            const std::size_t at = 20 + ((length + 3) & ~std::size_t{3});
+            std::uint32_t chunk = 0;
+            if (at + 8 > size) return std::string("The GLB file has no binary chunk for its buffer.");
+            std::memcpy(&chunk, data + at, 4);
+            if (chunk > size - at - 8 || chunk < bytes) return std::string("The GLB file's binary chunk is shorter than its buffer.");
+        }
+        bufferBytes.push_back(bytes);
+        return std::nullopt;
+    });
+    std::vector<std::uint64_t> viewBytes, viewStride;
+    if (!why) why = each("bufferViews", [&](const json& v) -> std::optional<std::string> {
+        if (auto r = ref(v, "buffer", "buffers")) return r;
+        const auto buffer = v.find("buffer");
+        const auto len = v.find("byteLength");
+        if (buffer == v.end() || len == v.end() || !len->is_number_unsigned() || buffer->get<std::size_t>() >= bufferBytes.size())
+            return std::string("A glTF buffer view names no buffer or length.");
+        const auto off = v.find("byteOffset");
+        const std::uint64_t offset = off != v.end() && off->is_number_unsigned() ? off->get<std::uint64_t>() : 0;
+        if (off != v.end() && !off->is_number_unsigned()) return std::string("A glTF buffer view has a bad offset.");
+        const std::uint64_t bytes = len->get<std::uint64_t>();
+        if (offset > bufferBytes[buffer->get<std::size_t>()] || bytes > bufferBytes[buffer->get<std::size_t>()] - offset)
+            return std::string("A glTF buffer view reaches past the end of its buffer.");
+        const auto stride = v.find("byteStride");
+        viewBytes.push_back(bytes);
+        viewStride.push_back(stride != v.end() && stride->is_number_unsigned() ? stride->get<std::uint64_t>() : 0);
+        return std::nullopt;
+    });
+    if (!why) why = each("accessors", [&](const json& a) -> std::optional<std::string> {
+        if (auto r = ref(a, "bufferView", "bufferViews")) return r;
+        if (a.find("sparse") != a.end()) return std::string("The glTF file has sparse accessors, which cannot be read.");
+        const auto view = a.find("bufferView");
+        if (view == a.end()) return std::nullopt;
+        static const std::map<std::string, std::uint64_t> components = {{"SCALAR", 1}, {"VEC2", 2}, {"VEC3", 3}, {"VEC4", 4},
+                                                                       {"MAT2", 4},   {"MAT3", 9}, {"MAT4", 16}};
+        const auto type = a.find("type");
+        const auto ct = a.find("componentType");
+        const auto cnt = a.find("count");
+        if (type == a.end() || !type->is_string() || !components.count(type->get<std::string>()) || ct == a.end() ||
+            !ct->is_number_unsigned() || cnt == a.end() || !cnt->is_number_unsigned())
+            return std::string("A glTF accessor has no usable type or count.");
+        const std::uint64_t c = ct->get<std::uint64_t>();
+        const std::uint64_t componentBytes = c == 5120 || c == 5121 ? 1 : c == 5122 || c == 5123 ? 2 : c == 5125 || c == 5126 ? 4 : 0;
+        if (!componentBytes) return std::string("A glTF accessor has an unknown component type.");
+        const std::uint64_t element = componentBytes * components.at(type->get<std::string>());
+        const std::size_t vi = view->get<std::size_t>();
+        const std::uint64_t stride = viewStride[vi] ? viewStride[vi] : element;
+        const auto off = a.find("byteOffset");
+        if (off != a.end() && !off->is_number_unsigned()) return std::string("A glTF accessor has a bad offset.");
+        const std::uint64_t offset = off != a.end() ? off->get<std::uint64_t>() : 0;
+        const std::uint64_t elements = cnt->get<std::uint64_t>();
+        if (elements == 0) return std::nullopt;
+        if (elements > (std::uint64_t{1} << 32) || offset > viewBytes[vi] || stride > (std::uint64_t{1} << 16) ||
+            (elements - 1) * stride + element > viewBytes[vi] - offset)
+            return std::string("A glTF accessor reaches past the end of its buffer view.");
+        return std::nullopt;
+    });
+    if (!why) why = each("textures", [&](const json& t) { return ref(t, "source", "images"); });
+    if (!why) why = each("images", [&](const json& i) { return ref(i, "bufferView", "bufferViews"); });
+    if (!why) why = each("meshes", [&](const json& m) -> std::optional<std::string> {
+        const auto prims = m.find("primitives");
+        if (prims == m.end() || !prims->is_array()) return std::nullopt;
+        for (const json& p : *prims) {
+            if (!p.is_object()) return std::string("A glTF mesh holds a primitive that is no object.");
+            if (auto r = ref(p, "indices", "accessors")) return r;
+            if (auto r = ref(p, "material", "materials")) return r;
+            std::vector<json> sets;
+            if (const auto a = p.find("attributes"); a != p.end() && a->is_object()) sets.push_back(*a);
+            if (const auto t = p.find("targets"); t != p.end() && t->is_array())
+                for (const json& target : *t)
+                    if (target.is_object()) sets.push_back(target);
+            for (const json& set : sets)
+                for (const auto& [name, v] : set.items())
+                    if (bad(v, count("accessors")))
+                        return std::string("The glTF file refers to accessors that it does not have (") + name + ").";
+        }
+        return std::nullopt;
+    });
+    if (!why) why = each("animations", [&](const json& a) -> std::optional<std::string> {
+        const auto samplers = a.find("samplers");
+        const std::size_t ns = samplers != a.end() && samplers->is_array() ? samplers->size() : 0;
+        if (const auto ch = a.find("channels"); ch != a.end() && ch->is_array())
+            for (const json& c : *ch) {
+                if (!c.is_object()) return std::string("A glTF animation holds a channel that is no object.");
+                if (const auto s = c.find("sampler"); s != c.end() && bad(*s, ns))
+                    return std::string("A glTF animation channel names a sampler it does not have.");
+                if (const auto t = c.find("target"); t != c.end() && t->is_object())
+                    if (auto r = ref(*t, "node", "nodes")) return r;
+            }
+        if (ns)
+            for (const json& s : *samplers) {
+                if (!s.is_object()) return std::string("A glTF animation holds a sampler that is no object.");
+                if (auto r = ref(s, "input", "accessors")) return r;
+                if (auto r = ref(s, "output", "accessors")) return r;
+            }
+        return std::nullopt;
+    });
+    if (!why) why = each("scenes", [&](const json& sc) { return ref(sc, "nodes", "nodes"); });
+    return why;
+}
+
+bool IsGltfExtension(const std::string& extension) {
+    const std::string e = Lower(extension);
+    return e == ".gltf" || e == ".glb" || e == "gltf" || e == "glb";
+}
+
 constexpr unsigned kImportSteps = aiProcess_Triangulate | aiProcess_FlipUVs | aiProcess_SortByPType |
                                   aiProcess_ValidateDataStructure;
 
@@ -858,6 +1064,12 @@ std::mutex& ImportMutex() {
 } // namespace
 
 IoResult ImportAssimpFile(const std::string& path, TCompleteModel& target, const AssimpImportOptions& options) {
+    if (IsGltfExtension(std::filesystem::path(path).extension().string())) {
+        std::vector<std::uint8_t> bytes;
+        if (!ReadWholeFile(path, bytes, std::uint64_t{1} << 31)) return IoResult::Failure("Cannot read the file " + path);
+        if (std::optional<std::string> refusal = GltfRefusal(bytes.data(), bytes.size()))
+            return IoResult::Failure(*refusal);
+    }
     std::lock_guard<std::mutex> lock(ImportMutex());
     Assimp::Importer importer;
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
@@ -871,6 +1083,8 @@ IoResult ImportAssimpFile(const std::string& path, TCompleteModel& target, const
 IoResult ImportAssimpMemory(const std::uint8_t* data, std::size_t size, const std::string& extension,
                             TCompleteModel& target, const AssimpImportOptions& options) {
     if (size == 0) return IoResult::Failure("The file is empty.");
+    if (IsGltfExtension(extension))
+        if (std::optional<std::string> refusal = GltfRefusal(data, size)) return IoResult::Failure(*refusal);
     std::lock_guard<std::mutex> lock(ImportMutex());
     Assimp::Importer importer;
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
