@@ -997,7 +997,21 @@ std::optional<std::string> GltfRefusal(const std::uint8_t* data, std::size_t siz
         return std::nullopt;
     });
     if (!why) why = each("textures", [&](const json& t) { return ref(t, "source", "images"); });
-    if (!why) why = each("images", [&](const json& i) { return ref(i, "bufferView", "bufferViews"); });
+    if (!why) why = each("images", [&](const json& i) -> std::optional<std::string> {
+        if (auto r = ref(i, "bufferView", "bufferViews")) return r;
+        // assimp takes the file type from after the '/' of the MIME type, of a data URI's too.
+        const auto mime = i.find("mimeType");
+        if (mime != i.end() && (!mime->is_string() || mime->get_ref<const std::string&>().find('/') == std::string::npos))
+            return std::string("A glTF image has a MIME type without its '/'.");
+        if (i.find("bufferView") != i.end() && mime == i.end()) return std::string("A glTF image in a buffer has no MIME type.");
+        if (const auto uri = i.find("uri"); uri != i.end()) {
+            if (!uri->is_string()) return std::string("A glTF image's URI is no text.");
+            const std::string& u = uri->get_ref<const std::string&>();
+            if (u.rfind("data:", 0) == 0 && u.substr(0, u.find(',')).find('/') == std::string::npos)
+                return std::string("A glTF image's data URI has a MIME type without its '/'.");
+        }
+        return std::nullopt;
+    });
     if (!why) why = each("meshes", [&](const json& m) -> std::optional<std::string> {
         const auto prims = m.find("primitives");
         if (prims == m.end() || !prims->is_array()) return std::nullopt;

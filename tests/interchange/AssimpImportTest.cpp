@@ -391,6 +391,50 @@ TEST_F(AssimpImportTest, BadInputFailsAndLeavesTheTarget) {
     }
 }
 
+// glTF files the format's reader in assimp 5.2 would crash on or read past its buffers for: refused
+// before assimp sees them, with the reason.
+TEST_F(AssimpImportTest, GltfThatWouldCrashTheReaderIsRefused) {
+    const std::string file = kModels + "glTF2/simple_skin/simple_skin.gltf";
+    if (!fs::exists(file)) GTEST_SKIP() << "assimp-testmodels not installed";
+    json base;
+    std::ifstream(file) >> base;
+    json textured = QuadGltf();
+    textured["images"] = json::array({{{"bufferView", 0}, {"mimeType", "image~png"}}});
+    textured["textures"] = json::array({{{"source", 0}}});
+    textured["materials"] = json::array({{{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}}}}});
+    textured["meshes"][0]["primitives"][0]["material"] = 0;
+    struct Case {
+        const char* what;
+        json doc;
+        const char* reason;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"skin without inverse bind matrices", base, "inverse bind matrices"});
+    cases.back().doc["skins"][0].erase("inverseBindMatrices");
+    cases.push_back({"accessor past its view", base, "past the end"});
+    cases.back().doc["accessors"][1]["byteOffset"] = 1;
+    cases.push_back({"joint that is no node", base, "does not have"});
+    cases.back().doc["skins"][0]["joints"] = {1, 7};
+    cases.push_back({"nodes in a circle", base, "circle"});
+    cases.back().doc["nodes"][0].erase("children");
+    cases.back().doc["nodes"][2]["children"] = {1};
+    cases.push_back({"node with two parents", base, "two parents"});
+    cases.back().doc["nodes"][2]["children"] = {1};
+    cases.push_back({"buffer shorter than stated", base, "less than"});
+    cases.back().doc["buffers"][0]["byteLength"] = 4000;
+    cases.push_back({"image type without '/'", textured, "MIME"});
+    for (const Case& c : cases) {
+        WriteJson(Path("bad.gltf"), c.doc);
+        TCompleteModel m;
+        const IoResult r = LoadModelFile(Path("bad.gltf"), m, io_);
+        EXPECT_FALSE(r.Ok()) << c.what;
+        EXPECT_NE(r.Text().find(c.reason), std::string::npos) << c.what << ": " << r.Text();
+    }
+    std::ofstream(Path("bad.gltf")) << "{\"asset\":{\"version\":\"2.0\"},\xff}";
+    TCompleteModel m;
+    EXPECT_NE(LoadModelFile(Path("bad.gltf"), m, io_).Text().find("JSON is damaged"), std::string::npos);
+}
+
 // The cube's two morph targets, weighted by the animation's keys, at sample 13 (1.3 s) and every
 // other tenth of a second; 0 .. 4.2 s at 10 per second is 43 frames, the last at the last key.
 TEST_F(AssimpImportTest, MorphCubeFramesFollowTheWeightKeys) {
