@@ -113,6 +113,10 @@ static int RunConvert(const std::vector<std::string>& args, Host& host) {
     TCompleteModel model;
     if (!Reported(host, LoadModelFile(in, model, io))) return kExitFailure;
     const ModelFileKind kind = ModelFileKindOf(out);
+    if (ModelFileKindOf(in) == ModelFileKind::Assimp && kind != ModelFileKind::Md2 && kind != ModelFileKind::Mdl)
+        // A model made from another tool's file: what Quake 2 would refuse is said now, not at its export.
+        for (const LimitProblem& p : CheckEngineLimits(model, EngineGame::Quake2))
+            if (p.error) std::cerr << "karst-tool convert: note: " << p.text << "\n";
     if (kind == ModelFileKind::Md2 || kind == ModelFileKind::Mdl) {
         // What the game refuses is said before anything is written; --strict writes nothing then.
         // What the writer itself refuses is an error either way (the writer then says so too).
