@@ -1,5 +1,6 @@
 #include "formats/AssimpImport.h"
 
+#include "formats/ImportAppend.h"
 #include "image/Palette.h"
 #include "image/SkinImageFile.h"
 
@@ -1106,6 +1107,49 @@ IoResult ImportAssimpMemory(const std::uint8_t* data, std::size_t size, const st
     const aiScene* scene = importer.ReadFileFromMemory(data, size, kImportSteps, hint.c_str());
     if (!scene) return IoResult::Failure(AssimpFailure(importer.GetErrorString()));
     return ModelFromAssimpScene(*scene, {}, {}, target, options);
+}
+
+IoResult ImportAssimpAppend(TCompleteModel& target, const std::string& path, bool asFrames,
+                            const AssimpImportOptions& options) {
+    TCompleteModel read;
+    IoResult result = ImportAssimpFile(path, read, options);
+    if (!result.Ok()) return result;
+    if (asFrames) {
+        if (read.Header.NumVerts != target.Header.NumVerts || read.Header.NumTris != target.Header.NumTris)
+            return IoResult::Failure(path + " has " + std::to_string(read.Header.NumVerts) + " vertices and " +
+                                     std::to_string(read.Header.NumTris) + " faces; the model has " +
+                                     std::to_string(target.Header.NumVerts) + " and " +
+                                     std::to_string(target.Header.NumTris) + ".");
+        if (target.Frames.size() + read.Frames.size() > static_cast<std::size_t>(kMaxFrames))
+            return IoResult::Failure("The model would have more than " + std::to_string(kMaxFrames) + " frames.");
+        for (std::size_t f = 0; f < read.Frames.size(); ++f)
+            AppendFrame(target, read.Frames[f], read.FrameNames[f]);
+        target.Renumbered(ModelPart::Frames);
+        return result;
+    }
+    MeshGeometry g;
+    g.Verts = read.Frames[0];
+    g.Tris = read.Tris;
+    if (const std::string why = CheckAppend(target, g, ImportMode::AppendGeometry); !why.empty())
+        return IoResult::Failure(why);
+    const std::size_t skinBase = std::max<std::size_t>(target.SkinVerts.size(), 1);
+    if (skinBase + read.SkinVerts.size() > static_cast<std::size_t>(kMaxSkinVerts))
+        return IoResult::Failure("The model would have more than " + std::to_string(kMaxSkinVerts) + " skin vertices.");
+    for (TModelTriangle& t : g.Tris)
+        for (auto& s : t.SkinVerts)
+            s = static_cast<std::int16_t>(s + static_cast<int>(skinBase));
+    AppendGeometry(target, g, WorkVertsRule::CopyCurrentFrame, 0);
+    // The file's skin coordinates, from its skin's size to the model's (the half-texel rule both ways).
+    const double sx = static_cast<double>(target.Header.SkinWidth) / read.Header.SkinWidth;
+    const double sy = static_cast<double>(target.Header.SkinHeight) / read.Header.SkinHeight;
+    for (TSkinVertex s : read.SkinVerts) {
+        s.S = static_cast<float>((s.S + 0.5) * sx - 0.5);
+        s.T = static_cast<float>((s.T + 0.5) * sy - 0.5);
+        target.SkinVerts.push_back(s);
+    }
+    target.Header.NumSkinVerts = static_cast<std::int32_t>(target.SkinVerts.size());
+    target.Renumbered(ModelPart::All);
+    return result;
 }
 
 } // namespace karst

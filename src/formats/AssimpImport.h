@@ -69,6 +69,13 @@ IoResult ImportAssimpFile(const std::string& path, TCompleteModel& target, const
 IoResult ImportAssimpMemory(const std::uint8_t* data, std::size_t size, const std::string& extension,
                             TCompleteModel& target, const AssimpImportOptions& options);
 
+// Import-Append: the file read as ImportAssimpFile reads it, then added to `target` as frames (every
+// frame it gives, after the last; its vertex and triangle counts must equal the model's, and its
+// vertices are taken in their order) or as geometry (frame 0's positions added to every frame, its
+// skin vertices rescaled to the model's skin). Refused with the reason and `target` unchanged.
+IoResult ImportAssimpAppend(TCompleteModel& target, const std::string& path, bool asFrames,
+                            const AssimpImportOptions& options);
+
 // The baking itself, from a scene already read: textures named by the scene are looked up in
 // `directory` (empty: only embedded ones).
 IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory, const std::string& sourceName,

@@ -650,3 +650,57 @@ TEST_F(AssimpImportTest, ToolConvertTakesTheImportOptions) {
         EXPECT_FALSE(fs::exists(Path("bad.md2"))) << bad;
     }
 }
+
+// Import-Append: another tool's file adds its baked frames (same vertices, in the same order) or
+// its geometry; what does not fit is refused and the model kept.
+TEST_F(AssimpImportTest, AppendFramesOrGeometry) {
+    const std::string cube = kModels + "glTF2/glTF-Sample-Models/AnimatedMorphCube-glTF/AnimatedMorphCube.gltf";
+    if (!fs::exists(cube)) GTEST_SKIP() << "assimp-testmodels not installed";
+    WriteJson(Path("quad.gltf"), QuadGltf());
+    TCompleteModel m;
+    ASSERT_TRUE(LoadModelFile(cube, m, io_).Ok());
+    ASSERT_EQ(m.Header.NumFrames, 43);
+
+    io_.import.fps = 5;
+    ASSERT_TRUE(ImportAssimpAppend(m, cube, true, io_.import).Ok());
+    EXPECT_EQ(m.Header.NumFrames, 43 + 22);
+    EXPECT_EQ(NameToString(m.FrameNames[43]), "Square01");
+    for (std::size_t v = 0; v < m.Frames[0].size(); ++v)
+        EXPECT_EQ(m.Frames[43][v].Pos(), m.Frames[0][v].Pos());
+
+    const IoResult refused = ImportAssimpAppend(m, Path("quad.gltf"), true, io_.import);
+    EXPECT_FALSE(refused.Ok());
+    EXPECT_EQ(m.Header.NumFrames, 65);
+
+    io_.import.skinWidth = 64;
+    io_.import.skinHeight = 32;
+    ASSERT_TRUE(ImportAssimpAppend(m, Path("quad.gltf"), false, io_.import).Ok());
+    EXPECT_EQ(m.Header.NumVerts, 8 + 4);
+    EXPECT_EQ(m.Header.NumTris, 12 + 2);
+    EXPECT_EQ(m.Header.NumSkinVerts, 1 + 4);
+    for (const auto& frame : m.Frames)
+        ASSERT_EQ(frame.size(), 12u);
+    // The quad's skin corners, from its 64 x 32 skin to the model's 256 x 256.
+    EXPECT_FLOAT_EQ(m.SkinVerts[1 + 0].S, -0.5f);
+    std::set<float> right;
+    for (std::size_t i = 1; i < m.SkinVerts.size(); ++i)
+        right.insert(m.SkinVerts[i].S);
+    EXPECT_TRUE(right.count(255.5f));
+    for (const TModelTriangle& t : m.Tris)
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_LT(t.Verts[k], m.Header.NumVerts);
+            EXPECT_LT(t.SkinVerts[k], m.Header.NumSkinVerts);
+        }
+
+    // The tool: a model plus the cube's frames once more.
+    const std::string tool = std::string(KARST_BIN_DIR) + "/karst-tool";
+    ASSERT_TRUE(SaveModelFile(Path("cube.kst"), m, io_).Ok());
+    TCompleteModel base;
+    io_.import = AssimpImportOptions{};
+    ASSERT_TRUE(LoadModelFile(cube, base, io_).Ok() && SaveModelFile(Path("base.kst"), base, io_).Ok());
+    const std::string run = tool + " import '" + Path("base.kst") + "' '" + Path("out.kst") + "' --frames '" + cube + "' 2>/dev/null";
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    TCompleteModel out;
+    ASSERT_TRUE(LoadModelFile(Path("out.kst"), out, io_).Ok());
+    EXPECT_EQ(out.Header.NumFrames, 86);
+}
