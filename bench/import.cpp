@@ -32,7 +32,9 @@ std::unique_ptr<aiScene> BuildScene() {
     std::vector<aiNode*> bones(kBones);
     for (int b = 0; b < kBones; ++b) {
         bones[static_cast<std::size_t>(b)] = new aiNode("bone" + std::to_string(b));
-        if (b > 0) bones[static_cast<std::size_t>(b)]->mTransformation = aiMatrix4x4::Translation({0, kLength / kBones, 0}, bones[static_cast<std::size_t>(b)]->mTransformation);
+        if (b > 0)
+            bones[static_cast<std::size_t>(b)]->mTransformation = aiMatrix4x4::Translation(
+                {0, kLength / kBones, 0}, bones[static_cast<std::size_t>(b)]->mTransformation);
     }
     scene->mRootNode->addChildren(1, &meshNode);
     scene->mRootNode->addChildren(1, &bones[0]);
@@ -50,15 +52,18 @@ std::unique_ptr<aiScene> BuildScene() {
         for (int c = 0; c < kAround; ++c) {
             const float a = 6.2831853f * static_cast<float>(c) / kAround;
             const auto i = static_cast<std::size_t>(r * kAround + c);
-            mesh->mVertices[i] = aiVector3D(std::cos(a), kLength * static_cast<float>(r) / (kAlong - 1), std::sin(a));
-            mesh->mTextureCoords[0][i] = aiVector3D(static_cast<float>(c) / kAround, static_cast<float>(r) / (kAlong - 1), 0);
+            mesh->mVertices[i] =
+                aiVector3D(std::cos(a), kLength * static_cast<float>(r) / (kAlong - 1), std::sin(a));
+            mesh->mTextureCoords[0][i] =
+                aiVector3D(static_cast<float>(c) / kAround, static_cast<float>(r) / (kAlong - 1), 0);
         }
     mesh->mNumFaces = 2 * kAround * (kAlong - 1);
     mesh->mFaces = new aiFace[mesh->mNumFaces];
     unsigned f = 0;
     for (int r = 0; r + 1 < kAlong; ++r)
         for (int c = 0; c < kAround; ++c) {
-            const auto a = static_cast<unsigned>(r * kAround + c), b = static_cast<unsigned>(r * kAround + (c + 1) % kAround);
+            const auto a = static_cast<unsigned>(r * kAround + c),
+                       b = static_cast<unsigned>(r * kAround + (c + 1) % kAround);
             const unsigned d = a + kAround, e = b + kAround;
             for (const auto& tri : {std::array<unsigned, 3>{a, b, e}, std::array<unsigned, 3>{a, e, d}}) {
                 aiFace& face = mesh->mFaces[f++];
@@ -91,7 +96,7 @@ std::unique_ptr<aiScene> BuildScene() {
         mesh->mBones[b] = bone;
     }
     scene->mNumMeshes = 1;
-    scene->mMeshes = new aiMesh*[1]{mesh};
+    scene->mMeshes = new aiMesh* [1] { mesh };
 
     auto* anim = new aiAnimation();
     anim->mName = "bend";
@@ -112,11 +117,13 @@ std::unique_ptr<aiScene> BuildScene() {
         ch->mNumPositionKeys = 3;
         ch->mPositionKeys = new aiVectorKey[3];
         for (unsigned k = 0; k < 3; ++k)
-            ch->mPositionKeys[k] = aiVectorKey((kSamples - 1) * k / 2.0, aiVector3D(0, b ? kLength / kBones : 0, 0.01f * static_cast<float>(k)));
+            ch->mPositionKeys[k] =
+                aiVectorKey((kSamples - 1) * k / 2.0,
+                            aiVector3D(0, b ? kLength / kBones : 0, 0.01f * static_cast<float>(k)));
         anim->mChannels[b] = ch;
     }
     scene->mNumAnimations = 1;
-    scene->mAnimations = new aiAnimation*[1]{anim};
+    scene->mAnimations = new aiAnimation* [1] { anim };
     return scene;
 }
 

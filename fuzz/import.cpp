@@ -2,8 +2,8 @@
 // them, the baking, welding and skin quantisation either give a model that keeps its invariants (finite
 // positions, every vertex used, no triangle using a vertex twice, the skin of the size asked for) or
 // refuse with a text and leave the target exactly as it was.
-#include "formats/AssimpImport.h"
 #include "MeshInvariants.h"
+#include "formats/AssimpImport.h"
 
 #include <array>
 #include <cmath>
@@ -44,15 +44,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const IoResult r = ImportAssimpMemory(data, size, binary ? ".glb" : ".gltf", m, options);
     fuzzcheck::CheckModel(m);
     if (!r.Ok()) {
-        if (m.Header.SkinWidth != 8 || NameToString(m.FrameNames[0]) != "untouched" || m.Header.NumFrames != 1)
+        if (m.Header.SkinWidth != 8 || NameToString(m.FrameNames[0]) != "untouched" ||
+            m.Header.NumFrames != 1)
             std::abort();
         if (r.Text().empty()) std::abort();
         return 0;
     }
     if (m.Header.NumTris < 1 || m.Header.NumFrames < 1 || m.Header.NumSkins != 1) std::abort();
-    if (options.skinWidth && (m.Header.SkinWidth != options.skinWidth || m.Header.SkinHeight != options.skinHeight))
+    if (options.skinWidth &&
+        (m.Header.SkinWidth != options.skinWidth || m.Header.SkinHeight != options.skinHeight))
         std::abort();
-    if (m.Skins[0].size() != static_cast<std::size_t>(m.Header.SkinWidth) * static_cast<std::size_t>(m.Header.SkinHeight))
+    if (m.Skins[0].size() !=
+        static_cast<std::size_t>(m.Header.SkinWidth) * static_cast<std::size_t>(m.Header.SkinHeight))
         std::abort();
     std::vector<int> used(static_cast<std::size_t>(m.Header.NumVerts));
     for (const TModelTriangle& t : m.Tris) {

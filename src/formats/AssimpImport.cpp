@@ -72,7 +72,8 @@ V3 ToD(const aiVector3D& v) {
     return {v.x, v.y, v.z};
 }
 Mat ToD(const aiMatrix4x4& m) {
-    return Mat(m.a1, m.a2, m.a3, m.a4, m.b1, m.b2, m.b3, m.b4, m.c1, m.c2, m.c3, m.c4, m.d1, m.d2, m.d3, m.d4);
+    return Mat(m.a1, m.a2, m.a3, m.a4, m.b1, m.b2, m.b3, m.b4, m.c1, m.c2, m.c3, m.c4, m.d1, m.d2, m.d3,
+               m.d4);
 }
 Quat ToD(const aiQuaternion& q) {
     return Quat(q.w, q.x, q.y, q.z);
@@ -123,7 +124,8 @@ IoResult FlattenNodes(const aiScene& scene, std::vector<FlatNode>& out) {
         const int index = static_cast<int>(out.size());
         out.push_back(item);
         for (unsigned c = item.node->mNumChildren; c-- > 0;)
-            if (item.node->mChildren && item.node->mChildren[c]) stack.push_back({item.node->mChildren[c], index});
+            if (item.node->mChildren && item.node->mChildren[c])
+                stack.push_back({item.node->mChildren[c], index});
     }
     return IoResult::Success();
 }
@@ -172,9 +174,12 @@ bool AnimationSpan(const aiAnimation& a, double& start, double& end) {
     for (unsigned c = 0; c < a.mNumChannels; ++c) {
         const aiNodeAnim* ch = a.mChannels ? a.mChannels[c] : nullptr;
         if (!ch) continue;
-        for (unsigned k = 0; k < ch->mNumPositionKeys && ch->mPositionKeys; ++k) take(ch->mPositionKeys[k].mTime);
-        for (unsigned k = 0; k < ch->mNumRotationKeys && ch->mRotationKeys; ++k) take(ch->mRotationKeys[k].mTime);
-        for (unsigned k = 0; k < ch->mNumScalingKeys && ch->mScalingKeys; ++k) take(ch->mScalingKeys[k].mTime);
+        for (unsigned k = 0; k < ch->mNumPositionKeys && ch->mPositionKeys; ++k)
+            take(ch->mPositionKeys[k].mTime);
+        for (unsigned k = 0; k < ch->mNumRotationKeys && ch->mRotationKeys; ++k)
+            take(ch->mRotationKeys[k].mTime);
+        for (unsigned k = 0; k < ch->mNumScalingKeys && ch->mScalingKeys; ++k)
+            take(ch->mScalingKeys[k].mTime);
     }
     for (unsigned c = 0; c < a.mNumMorphMeshChannels; ++c) {
         const aiMeshMorphAnim* ch = a.mMorphMeshChannels ? a.mMorphMeshChannels[c] : nullptr;
@@ -226,7 +231,8 @@ Mat LocalTransform(const aiNode& node, const aiNodeAnim* ch, double t) {
         position = SampleVector(ch->mPositionKeys, ch->mNumPositionKeys, t);
     if (ch->mNumRotationKeys && ch->mRotationKeys)
         rotation = SampleRotation(ch->mRotationKeys, ch->mNumRotationKeys, t);
-    if (ch->mNumScalingKeys && ch->mScalingKeys) scaling = SampleVector(ch->mScalingKeys, ch->mNumScalingKeys, t);
+    if (ch->mNumScalingKeys && ch->mScalingKeys)
+        scaling = SampleVector(ch->mScalingKeys, ch->mNumScalingKeys, t);
     return Mat(scaling, rotation, position);
 }
 
@@ -256,18 +262,22 @@ void MorphWeights(const aiMesh& mesh, const aiMeshMorphAnim* ch, double t, std::
 }
 
 std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
 IoResult DecodeTextureBytes(const std::uint8_t* data, std::size_t size, RgbImage& out) {
     if (size >= 2 && ((data[0] == 0xFF && data[1] == 0xD8) || (data[0] == 'B' && data[1] == 'M'))) {
-        if (size > static_cast<std::size_t>(INT_MAX)) return IoResult::Failure("The image file is too large.");
+        if (size > static_cast<std::size_t>(INT_MAX))
+            return IoResult::Failure("The image file is too large.");
         const int length = static_cast<int>(size);
         int w = 0, h = 0, channels = 0;
-        jpegAllocationLimit = size + (std::size_t{1} << 20); // the decoder's own state while it reads the header
+        jpegAllocationLimit =
+            size + (std::size_t{1} << 20); // the decoder's own state while it reads the header
         if (!stbi_info_from_memory(data, length, &w, &h, &channels))
-            return IoResult::Failure(std::string("The image file is damaged (") + stbi_failure_reason() + ").");
+            return IoResult::Failure(std::string("The image file is damaged (") + stbi_failure_reason() +
+                                     ").");
         if (w <= 0 || h <= 0 || w > kMaxSkinDimension || h > kMaxSkinDimension ||
             std::int64_t{w} * h > kMaxSkinImagePixels)
             return IoResult::Failure("The image is " + std::to_string(w) + " x " + std::to_string(h) +
@@ -275,7 +285,9 @@ IoResult DecodeTextureBytes(const std::uint8_t* data, std::size_t size, RgbImage
         jpegAllocationLimit = 4 * (static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) + size +
                               (std::size_t{1} << 20);
         stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 3);
-        if (!pixels) return IoResult::Failure(std::string("The image file is damaged (") + stbi_failure_reason() + ").");
+        if (!pixels)
+            return IoResult::Failure(std::string("The image file is damaged (") + stbi_failure_reason() +
+                                     ").");
         out.width = w;
         out.height = h;
         out.rgb.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
@@ -337,9 +349,10 @@ std::optional<std::filesystem::path> FindTextureFile(const std::string& director
 }
 
 // The texture of the first material that names one: none (empty name), its pixels, or a failure.
-IoResult LoadTexture(const aiScene& scene, const std::vector<Instance>& instances, const std::string& directory,
-                     std::string& name, RgbImage& image) {
+IoResult LoadTexture(const aiScene& scene, const std::vector<Instance>& instances,
+                     const std::string& directory, std::string& name, RgbImage& image, std::string& unused) {
     name.clear();
+    unused.clear();
     aiString path;
     bool found = false;
     for (const Instance& inst : instances) {
@@ -354,15 +367,38 @@ IoResult LoadTexture(const aiScene& scene, const std::vector<Instance>& instance
     }
     if (!found) return IoResult::Success();
     name = path.C_Str();
+    // Other textures other materials name cannot be kept: a model has one skin at a time.
+    std::set<std::string> others;
+    for (const Instance& inst : instances) {
+        const unsigned m = inst.mesh->mMaterialIndex;
+        if (m >= scene.mNumMaterials || !scene.mMaterials || !scene.mMaterials[m]) continue;
+        aiString other;
+        for (aiTextureType type : {aiTextureType_DIFFUSE, aiTextureType_BASE_COLOR})
+            if (scene.mMaterials[m]->GetTextureCount(type) > 0 &&
+                scene.mMaterials[m]->GetTexture(type, 0, &other) == AI_SUCCESS && other.length > 0 &&
+                name != other.C_Str()) {
+                others.insert(other.C_Str());
+                break;
+            }
+    }
+    if (!others.empty()) {
+        std::string list;
+        for (const std::string& o : others)
+            list += (list.empty() ? "" : ", ") + o;
+        unused = "The skin is the texture " + name + "; the other textures the file names are not used (" +
+                 list + "): a model has one skin.";
+    }
     if (const aiTexture* tex = scene.GetEmbeddedTexture(path.C_Str())) {
         if (!tex->pcData) return IoResult::Failure("The texture embedded in the file is empty.");
         if (tex->mHeight == 0) {
-            IoResult r = DecodeTextureBytes(reinterpret_cast<const std::uint8_t*>(tex->pcData), tex->mWidth, image);
+            IoResult r =
+                DecodeTextureBytes(reinterpret_cast<const std::uint8_t*>(tex->pcData), tex->mWidth, image);
             if (!r.Ok()) r.Fail("The texture embedded in the file cannot be read.");
             return r;
         }
         const std::uint64_t w = tex->mWidth, h = tex->mHeight;
-        if (w > static_cast<std::uint64_t>(kMaxSkinDimension) || h > static_cast<std::uint64_t>(kMaxSkinDimension) ||
+        if (w > static_cast<std::uint64_t>(kMaxSkinDimension) ||
+            h > static_cast<std::uint64_t>(kMaxSkinDimension) ||
             w * h > static_cast<std::uint64_t>(kMaxSkinImagePixels))
             return IoResult::Failure("The texture embedded in the file is larger than a skin can be.");
         image.width = static_cast<int>(w);
@@ -376,11 +412,13 @@ IoResult LoadTexture(const aiScene& scene, const std::vector<Instance>& instance
         return IoResult::Success();
     }
     if (directory.empty()) return IoResult::Failure("The texture the file names is not inside it: " + name);
-    if (name[0] == '*') return IoResult::Failure("The file names an embedded texture it does not hold: " + name);
+    if (name[0] == '*')
+        return IoResult::Failure("The file names an embedded texture it does not hold: " + name);
     const std::optional<std::filesystem::path> file = FindTextureFile(directory, name);
     if (!file) return IoResult::Failure("The texture the file names was not found: " + name);
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(*file, bytes)) return IoResult::Failure("Cannot read the texture file " + file->string());
+    if (!ReadWholeFile(*file, bytes))
+        return IoResult::Failure("Cannot read the texture file " + file->string());
     IoResult r = DecodeTextureBytes(bytes.data(), bytes.size(), image);
     if (!r.Ok()) r.Fail("The texture file " + file->string() + " cannot be read as a skin.");
     name = file->string();
@@ -397,9 +435,11 @@ RgbImage Resampled(const RgbImage& in, int width, int height) {
         for (int x = 0; x < width; ++x) {
             const int sx = static_cast<int>((static_cast<std::int64_t>(x) * in.width) / width);
             const std::size_t s = (static_cast<std::size_t>(sy) * static_cast<std::size_t>(in.width) +
-                                   static_cast<std::size_t>(sx)) * 3;
-            const std::size_t d =
-                (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+                                   static_cast<std::size_t>(sx)) *
+                                  3;
+            const std::size_t d = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                   static_cast<std::size_t>(x)) *
+                                  3;
             std::memcpy(&out.rgb[d], &in.rgb[s], 3);
         }
     }
@@ -442,8 +482,9 @@ bool IsAssimpModelName(const std::string& path) {
     return extensions.count(Lower(path.substr(dot))) != 0;
 }
 
-IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory, const std::string& sourceName,
-                              TCompleteModel& target, const AssimpImportOptions& options) {
+IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory,
+                              const std::string& sourceName, TCompleteModel& target,
+                              const AssimpImportOptions& options) {
     if (!(options.fps > 0) || !std::isfinite(options.fps) || options.fps > 1000)
         return IoResult::Failure("The sampling rate (--fps) must be above 0 and at most 1000.");
     if (!(options.scale > 0) || !std::isfinite(options.scale))
@@ -500,7 +541,8 @@ IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory
                                              "\" has another vertex count than the mesh.");
                 for (unsigned v = 0; v < am->mNumVertices; ++v)
                     if (!Finite(am->mVertices[v]))
-                        return IoResult::Failure("A morph target of mesh \"" + std::string(mesh.mName.C_Str()) +
+                        return IoResult::Failure("A morph target of mesh \"" +
+                                                 std::string(mesh.mName.C_Str()) +
                                                  "\" has a position that is not a finite number.");
             }
             if (!mesh.HasTextureCoords(0)) someWithoutUv = true;
@@ -529,7 +571,8 @@ IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory
             }
             inst.firstSource = sources;
             sources += mesh.mNumVertices;
-            if (sources > kMaxCorners) return IoResult::Failure("The file has more vertices than a model can hold.");
+            if (sources > kMaxCorners)
+                return IoResult::Failure("The file has more vertices than a model can hold.");
             instances.push_back(std::move(inst));
         }
     }
@@ -547,14 +590,17 @@ IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory
             std::string names;
             for (unsigned a = 0; a < scene.mNumAnimations && scene.mAnimations; ++a)
                 if (scene.mAnimations[a])
-                    names += std::string(names.empty() ? "" : ", ") + "\"" + scene.mAnimations[a]->mName.C_Str() + "\"";
-            return IoResult::Failure("The file has no animation \"" + options.animation + "\"" +
-                                     (names.empty() ? std::string(" (it has none).") : " (it has " + names + ")."));
+                    names += std::string(names.empty() ? "" : ", ") + "\"" +
+                             scene.mAnimations[a]->mName.C_Str() + "\"";
+            return IoResult::Failure(
+                "The file has no animation \"" + options.animation + "\"" +
+                (names.empty() ? std::string(" (it has none).") : " (it has " + names + ")."));
         }
     } else {
         for (unsigned a = 0; a < scene.mNumAnimations && scene.mAnimations; ++a)
             if (scene.mAnimations[a])
-                sets.push_back({scene.mAnimations[a], FrameBaseName(scene.mAnimations[a]->mName.C_Str()), {}});
+                sets.push_back(
+                    {scene.mAnimations[a], FrameBaseName(scene.mAnimations[a]->mName.C_Str()), {}});
     }
     std::size_t frameCount = 0;
     for (SampleSet& set : sets) {
@@ -562,15 +608,17 @@ IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory
         if (!AnimationSpan(*set.anim, start, end)) {
             set.times.push_back(0);
         } else {
-            const double ticksPerSecond = set.anim->mTicksPerSecond > 0 && std::isfinite(set.anim->mTicksPerSecond)
-                                              ? set.anim->mTicksPerSecond
-                                              : 25.0;
+            const double ticksPerSecond =
+                set.anim->mTicksPerSecond > 0 && std::isfinite(set.anim->mTicksPerSecond)
+                    ? set.anim->mTicksPerSecond
+                    : 25.0;
             const double step = ticksPerSecond / options.fps;
             const double steps = (end - start) / step;
             if (!(steps < static_cast<double>(kMaxFrames)))
-                return IoResult::Failure("Animation \"" + std::string(set.anim->mName.C_Str()) + "\" gives more than " +
-                                         std::to_string(kMaxFrames) +
-                                         " frames at this sampling rate; choose a lower --fps or one --animation.");
+                return IoResult::Failure(
+                    "Animation \"" + std::string(set.anim->mName.C_Str()) + "\" gives more than " +
+                    std::to_string(kMaxFrames) +
+                    " frames at this sampling rate; choose a lower --fps or one --animation.");
             const auto whole = static_cast<std::size_t>(std::floor(steps + 1e-9));
             for (std::size_t k = 0; k <= whole; ++k)
                 set.times.push_back(start + static_cast<double>(k) * step);
@@ -583,8 +631,8 @@ IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory
         frameCount = 1;
     }
     if (frameCount > static_cast<std::size_t>(kMaxFrames))
-        return IoResult::Failure("The animations give " + std::to_string(frameCount) + " frames, more than the " +
-                                 std::to_string(kMaxFrames) +
+        return IoResult::Failure("The animations give " + std::to_string(frameCount) +
+                                 " frames, more than the " + std::to_string(kMaxFrames) +
                                  " a model can hold; choose a lower --fps or one --animation.");
     if (frameCount * sources > kMaxBakedPositions)
         return IoResult::Failure("The file's vertices over all frames are more than a model can hold.");
@@ -631,7 +679,8 @@ IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory
                     local[v] = ToD(mesh.mVertices[v]);
                 if (mesh.mNumAnimMeshes > 0 && mesh.mAnimMeshes) {
                     const aiMeshMorphAnim* ch = nullptr;
-                    if (auto it = morphByName.find(nodes[static_cast<std::size_t>(inst.node)].node->mName.C_Str());
+                    if (auto it =
+                            morphByName.find(nodes[static_cast<std::size_t>(inst.node)].node->mName.C_Str());
                         it != morphByName.end())
                         ch = it->second;
                     else if (auto jt = morphByName.find(mesh.mName.C_Str()); jt != morphByName.end())
@@ -659,14 +708,16 @@ IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory
                     V3 p;
                     if (skinned && inst.influenceStart[v] != inst.influenceStart[v + 1]) {
                         for (std::uint32_t i = inst.influenceStart[v]; i < inst.influenceStart[v + 1]; ++i)
-                            p += (boneMatrix[inst.influences[i].first] * local[v]) * inst.influences[i].second;
+                            p +=
+                                (boneMatrix[inst.influences[i].first] * local[v]) * inst.influences[i].second;
                     } else {
                         p = nodeGlobal * local[v];
                     }
                     p = ToGameAxes(p, up, upSign) * options.scale;
                     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) ||
                         std::abs(p.x) > 1e30 || std::abs(p.y) > 1e30 || std::abs(p.z) > 1e30)
-                        return IoResult::Failure("A baked position of mesh \"" + std::string(mesh.mName.C_Str()) +
+                        return IoResult::Failure("A baked position of mesh \"" +
+                                                 std::string(mesh.mName.C_Str()) +
                                                  "\" is not a finite number.");
                     out[3 * v] = static_cast<float>(p.x);
                     out[3 * v + 1] = static_cast<float>(p.y);
@@ -677,9 +728,10 @@ IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory
     }
 
     // The skin.
-    std::string textureName;
+    std::string textureName, unusedTextures;
     RgbImage texture;
-    if (IoResult r = LoadTexture(scene, instances, directory, textureName, texture); !r.Ok()) return r;
+    if (IoResult r = LoadTexture(scene, instances, directory, textureName, texture, unusedTextures); !r.Ok())
+        return r;
     int skinW = options.skinWidth, skinH = options.skinHeight;
     if (skinW == 0) {
         skinW = texture.width > 0 ? texture.width : kDefaultSkinSide;
@@ -798,7 +850,6 @@ IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory
         tris.push_back(t);
     }
 
-
     // The model.
     TCompleteModel temp;
     MakeBlankModel(temp, skinW, skinH);
@@ -831,8 +882,10 @@ IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory
         std::vector<std::uint8_t> table(kPaintTableBytes);
         ComputePaintTable(palette, table.data());
         temp.Skins[0] = QuantiseToPalette(sized, palette, table.data()).pixels;
-        temp.SkinNames[0] = MakeName<kSkinNameSize>(std::filesystem::path(textureName).stem().string() + ".pcx");
+        temp.SkinNames[0] =
+            MakeName<kSkinNameSize>(std::filesystem::path(textureName).stem().string() + ".pcx");
     }
+    if (!unusedTextures.empty()) result.Note({unusedTextures, "Warning", MsgIcon::Warning});
     if (someWithoutUv)
         result.Note({(sourceName.empty() ? std::string("The file") : sourceName) +
                          " has meshes without texture coordinates: their corners lie on skin vertex (0, 0).",
@@ -865,15 +918,18 @@ std::optional<std::string> GltfRefusal(const std::uint8_t* data, std::size_t siz
         return it != doc.end() && it->is_array() ? it->size() : 0;
     };
     auto bad = [](const json& v, std::size_t n) {
-        return v.is_number_integer() ? (v.get<std::int64_t>() < 0 || static_cast<std::uint64_t>(v.get<std::int64_t>()) >= n)
-                                     : !v.is_number_unsigned() || v.get<std::uint64_t>() >= n;
+        return v.is_number_integer()
+                   ? (v.get<std::int64_t>() < 0 || static_cast<std::uint64_t>(v.get<std::int64_t>()) >= n)
+                   : !v.is_number_unsigned() || v.get<std::uint64_t>() >= n;
     };
     auto each = [&](const char* key, auto&& check) -> std::optional<std::string> {
         const auto it = doc.find(key);
         if (it == doc.end() || !it->is_array()) return std::nullopt;
         for (const json& item : *it)
-            if (!item.is_object()) return std::string("The glTF file's ") + key + " hold an entry that is no object.";
-            else if (std::optional<std::string> why = check(item)) return why;
+            if (!item.is_object())
+                return std::string("The glTF file's ") + key + " hold an entry that is no object.";
+            else if (std::optional<std::string> why = check(item))
+                return why;
         return std::nullopt;
     };
     auto ref = [&](const json& item, const char* field, const char* target) -> std::optional<std::string> {
@@ -882,7 +938,8 @@ std::optional<std::string> GltfRefusal(const std::uint8_t* data, std::size_t siz
         const auto list = it->is_array() ? *it : json::array({*it});
         for (const json& v : list)
             if (bad(v, count(target)))
-                return std::string("The glTF file refers to ") + target + " that it does not have (" + field + ").";
+                return std::string("The glTF file refers to ") + target + " that it does not have (" + field +
+                       ").";
         return std::nullopt;
     };
     const std::size_t nodes = count("nodes");
@@ -893,7 +950,8 @@ std::optional<std::string> GltfRefusal(const std::uint8_t* data, std::size_t siz
         if (auto r = ref(n, "skin", "skins")) return r;
         if (const auto c = n.find("children"); c != n.end())
             for (const json& v : *c)
-                if (++parents[v.get<std::size_t>()] > 1) return std::string("A node of the glTF file has two parents.");
+                if (++parents[v.get<std::size_t>()] > 1)
+                    return std::string("A node of the glTF file has two parents.");
         return std::nullopt;
     });
     if (!why) {
@@ -916,141 +974,168 @@ std::optional<std::string> GltfRefusal(const std::uint8_t* data, std::size_t siz
         }
         if (reached != nodes) why = "The glTF file's nodes are children of each other in a circle.";
     }
-    if (!why) why = each("skins", [&](const json& k) -> std::optional<std::string> {
-        if (k.find("inverseBindMatrices") == k.end())
-            return std::string("The glTF file has a skin without inverse bind matrices, which cannot be read.");
-        if (auto r = ref(k, "inverseBindMatrices", "accessors")) return r;
-        if (auto r = ref(k, "skeleton", "nodes")) return r;
-        return ref(k, "joints", "nodes");
-    });
+    if (!why)
+        why = each("skins", [&](const json& k) -> std::optional<std::string> {
+            if (k.find("inverseBindMatrices") == k.end())
+                return std::string(
+                    "The glTF file has a skin without inverse bind matrices, which cannot be read.");
+            if (auto r = ref(k, "inverseBindMatrices", "accessors")) return r;
+            if (auto r = ref(k, "skeleton", "nodes")) return r;
+            return ref(k, "joints", "nodes");
+        });
     // Buffers hold what they claim (a data URI decodes to its length, the GLB chunk is that long),
     // views lie inside their buffers and accessors inside their views.
     std::vector<std::uint64_t> bufferBytes;
-    if (!why) why = each("buffers", [&](const json& b) -> std::optional<std::string> {
-        const auto len = b.find("byteLength");
-        if (len == b.end() || !len->is_number_unsigned()) return std::string("A glTF buffer states no length.");
-        std::uint64_t bytes = len->get<std::uint64_t>();
-        if (const auto uri = b.find("uri"); uri != b.end() && uri->is_string()) {
-            const std::string& u = uri->get_ref<const std::string&>();
-            const std::size_t comma = u.find(',');
-            if (u.rfind("data:", 0) == 0 && comma != std::string::npos && u.find(";base64", 0) < comma) {
-                std::size_t digits = u.size() - comma - 1;
-                while (digits > 0 && u[comma + digits] == '=')
-                    --digits;
-                if (digits * 6 / 8 < bytes) return std::string("A glTF buffer holds less than its stated length.");
+    if (!why)
+        why = each("buffers", [&](const json& b) -> std::optional<std::string> {
+            const auto len = b.find("byteLength");
+            if (len == b.end() || !len->is_number_unsigned())
+                return std::string("A glTF buffer states no length.");
+            std::uint64_t bytes = len->get<std::uint64_t>();
+            if (const auto uri = b.find("uri"); uri != b.end() && uri->is_string()) {
+                const std::string& u = uri->get_ref<const std::string&>();
+                const std::size_t comma = u.find(',');
+                if (u.rfind("data:", 0) == 0 && comma != std::string::npos && u.find(";base64", 0) < comma) {
+                    std::size_t digits = u.size() - comma - 1;
+                    while (digits > 0 && u[comma + digits] == '=')
+                        --digits;
+                    if (digits * 6 / 8 < bytes)
+                        return std::string("A glTF buffer holds less than its stated length.");
+                }
+            } else if (bufferBytes.empty() && text != data) {
+                // The GLB's binary chunk.
+                const std::size_t at = 20 + ((length + 3) & ~std::size_t{3});
+                std::uint32_t chunk = 0;
+                if (at + 8 > size) return std::string("The GLB file has no binary chunk for its buffer.");
+                std::memcpy(&chunk, data + at, 4);
+                if (chunk > size - at - 8 || chunk < bytes)
+                    return std::string("The GLB file's binary chunk is shorter than its buffer.");
             }
-        } else if (bufferBytes.empty() && text != data) {
-            // The GLB's binary chunk.
-            const std::size_t at = 20 + ((length + 3) & ~std::size_t{3});
-            std::uint32_t chunk = 0;
-            if (at + 8 > size) return std::string("The GLB file has no binary chunk for its buffer.");
-            std::memcpy(&chunk, data + at, 4);
-            if (chunk > size - at - 8 || chunk < bytes) return std::string("The GLB file's binary chunk is shorter than its buffer.");
-        }
-        bufferBytes.push_back(bytes);
-        return std::nullopt;
-    });
+            bufferBytes.push_back(bytes);
+            return std::nullopt;
+        });
     std::vector<std::uint64_t> viewBytes, viewStride;
-    if (!why) why = each("bufferViews", [&](const json& v) -> std::optional<std::string> {
-        if (auto r = ref(v, "buffer", "buffers")) return r;
-        const auto buffer = v.find("buffer");
-        const auto len = v.find("byteLength");
-        if (buffer == v.end() || len == v.end() || !len->is_number_unsigned() || buffer->get<std::size_t>() >= bufferBytes.size())
-            return std::string("A glTF buffer view names no buffer or length.");
-        const auto off = v.find("byteOffset");
-        const std::uint64_t offset = off != v.end() && off->is_number_unsigned() ? off->get<std::uint64_t>() : 0;
-        if (off != v.end() && !off->is_number_unsigned()) return std::string("A glTF buffer view has a bad offset.");
-        const std::uint64_t bytes = len->get<std::uint64_t>();
-        if (offset > bufferBytes[buffer->get<std::size_t>()] || bytes > bufferBytes[buffer->get<std::size_t>()] - offset)
-            return std::string("A glTF buffer view reaches past the end of its buffer.");
-        const auto stride = v.find("byteStride");
-        viewBytes.push_back(bytes);
-        viewStride.push_back(stride != v.end() && stride->is_number_unsigned() ? stride->get<std::uint64_t>() : 0);
-        return std::nullopt;
-    });
-    if (!why) why = each("accessors", [&](const json& a) -> std::optional<std::string> {
-        if (auto r = ref(a, "bufferView", "bufferViews")) return r;
-        if (a.find("sparse") != a.end()) return std::string("The glTF file has sparse accessors, which cannot be read.");
-        const auto view = a.find("bufferView");
-        if (view == a.end()) return std::nullopt;
-        static const std::map<std::string, std::uint64_t> components = {{"SCALAR", 1}, {"VEC2", 2}, {"VEC3", 3}, {"VEC4", 4},
-                                                                       {"MAT2", 4},   {"MAT3", 9}, {"MAT4", 16}};
-        const auto type = a.find("type");
-        const auto ct = a.find("componentType");
-        const auto cnt = a.find("count");
-        if (type == a.end() || !type->is_string() || !components.count(type->get<std::string>()) || ct == a.end() ||
-            !ct->is_number_unsigned() || cnt == a.end() || !cnt->is_number_unsigned())
-            return std::string("A glTF accessor has no usable type or count.");
-        const std::uint64_t c = ct->get<std::uint64_t>();
-        const std::uint64_t componentBytes = c == 5120 || c == 5121 ? 1 : c == 5122 || c == 5123 ? 2 : c == 5125 || c == 5126 ? 4 : 0;
-        if (!componentBytes) return std::string("A glTF accessor has an unknown component type.");
-        const std::uint64_t element = componentBytes * components.at(type->get<std::string>());
-        const std::size_t vi = view->get<std::size_t>();
-        const std::uint64_t stride = viewStride[vi] ? viewStride[vi] : element;
-        const auto off = a.find("byteOffset");
-        if (off != a.end() && !off->is_number_unsigned()) return std::string("A glTF accessor has a bad offset.");
-        const std::uint64_t offset = off != a.end() ? off->get<std::uint64_t>() : 0;
-        const std::uint64_t elements = cnt->get<std::uint64_t>();
-        if (elements == 0) return std::nullopt;
-        if (elements > (std::uint64_t{1} << 32) || offset > viewBytes[vi] || stride > (std::uint64_t{1} << 16) ||
-            (elements - 1) * stride + element > viewBytes[vi] - offset)
-            return std::string("A glTF accessor reaches past the end of its buffer view.");
-        return std::nullopt;
-    });
+    if (!why)
+        why = each("bufferViews", [&](const json& v) -> std::optional<std::string> {
+            if (auto r = ref(v, "buffer", "buffers")) return r;
+            const auto buffer = v.find("buffer");
+            const auto len = v.find("byteLength");
+            if (buffer == v.end() || len == v.end() || !len->is_number_unsigned() ||
+                buffer->get<std::size_t>() >= bufferBytes.size())
+                return std::string("A glTF buffer view names no buffer or length.");
+            const auto off = v.find("byteOffset");
+            const std::uint64_t offset =
+                off != v.end() && off->is_number_unsigned() ? off->get<std::uint64_t>() : 0;
+            if (off != v.end() && !off->is_number_unsigned())
+                return std::string("A glTF buffer view has a bad offset.");
+            const std::uint64_t bytes = len->get<std::uint64_t>();
+            if (offset > bufferBytes[buffer->get<std::size_t>()] ||
+                bytes > bufferBytes[buffer->get<std::size_t>()] - offset)
+                return std::string("A glTF buffer view reaches past the end of its buffer.");
+            const auto stride = v.find("byteStride");
+            viewBytes.push_back(bytes);
+            viewStride.push_back(
+                stride != v.end() && stride->is_number_unsigned() ? stride->get<std::uint64_t>() : 0);
+            return std::nullopt;
+        });
+    if (!why)
+        why = each("accessors", [&](const json& a) -> std::optional<std::string> {
+            if (auto r = ref(a, "bufferView", "bufferViews")) return r;
+            if (a.find("sparse") != a.end())
+                return std::string("The glTF file has sparse accessors, which cannot be read.");
+            const auto view = a.find("bufferView");
+            if (view == a.end()) return std::nullopt;
+            static const std::map<std::string, std::uint64_t> components = {
+                {"SCALAR", 1}, {"VEC2", 2}, {"VEC3", 3}, {"VEC4", 4}, {"MAT2", 4}, {"MAT3", 9}, {"MAT4", 16}};
+            const auto type = a.find("type");
+            const auto ct = a.find("componentType");
+            const auto cnt = a.find("count");
+            if (type == a.end() || !type->is_string() || !components.count(type->get<std::string>()) ||
+                ct == a.end() || !ct->is_number_unsigned() || cnt == a.end() || !cnt->is_number_unsigned())
+                return std::string("A glTF accessor has no usable type or count.");
+            const std::uint64_t c = ct->get<std::uint64_t>();
+            const std::uint64_t componentBytes = c == 5120 || c == 5121   ? 1
+                                                 : c == 5122 || c == 5123 ? 2
+                                                 : c == 5125 || c == 5126 ? 4
+                                                                          : 0;
+            if (!componentBytes) return std::string("A glTF accessor has an unknown component type.");
+            const std::uint64_t element = componentBytes * components.at(type->get<std::string>());
+            const std::size_t vi = view->get<std::size_t>();
+            const std::uint64_t stride = viewStride[vi] ? viewStride[vi] : element;
+            const auto off = a.find("byteOffset");
+            if (off != a.end() && !off->is_number_unsigned())
+                return std::string("A glTF accessor has a bad offset.");
+            const std::uint64_t offset = off != a.end() ? off->get<std::uint64_t>() : 0;
+            const std::uint64_t elements = cnt->get<std::uint64_t>();
+            if (elements == 0) return std::nullopt;
+            if (elements > (std::uint64_t{1} << 32) || offset > viewBytes[vi] ||
+                stride > (std::uint64_t{1} << 16) ||
+                (elements - 1) * stride + element > viewBytes[vi] - offset)
+                return std::string("A glTF accessor reaches past the end of its buffer view.");
+            return std::nullopt;
+        });
     if (!why) why = each("textures", [&](const json& t) { return ref(t, "source", "images"); });
-    if (!why) why = each("images", [&](const json& i) -> std::optional<std::string> {
-        if (auto r = ref(i, "bufferView", "bufferViews")) return r;
-        // assimp takes the file type from after the '/' of the MIME type, of a data URI's too.
-        const auto mime = i.find("mimeType");
-        if (mime != i.end() && (!mime->is_string() || mime->get_ref<const std::string&>().find('/') == std::string::npos))
-            return std::string("A glTF image has a MIME type without its '/'.");
-        if (i.find("bufferView") != i.end() && mime == i.end()) return std::string("A glTF image in a buffer has no MIME type.");
-        if (const auto uri = i.find("uri"); uri != i.end()) {
-            if (!uri->is_string()) return std::string("A glTF image's URI is no text.");
-            const std::string& u = uri->get_ref<const std::string&>();
-            if (u.rfind("data:", 0) == 0 && u.substr(0, u.find(',')).find('/') == std::string::npos)
-                return std::string("A glTF image's data URI has a MIME type without its '/'.");
-        }
-        return std::nullopt;
-    });
-    if (!why) why = each("meshes", [&](const json& m) -> std::optional<std::string> {
-        const auto prims = m.find("primitives");
-        if (prims == m.end() || !prims->is_array()) return std::nullopt;
-        for (const json& p : *prims) {
-            if (!p.is_object()) return std::string("A glTF mesh holds a primitive that is no object.");
-            if (auto r = ref(p, "indices", "accessors")) return r;
-            if (auto r = ref(p, "material", "materials")) return r;
-            std::vector<json> sets;
-            if (const auto a = p.find("attributes"); a != p.end() && a->is_object()) sets.push_back(*a);
-            if (const auto t = p.find("targets"); t != p.end() && t->is_array())
-                for (const json& target : *t)
-                    if (target.is_object()) sets.push_back(target);
-            for (const json& set : sets)
-                for (const auto& [name, v] : set.items())
-                    if (bad(v, count("accessors")))
-                        return std::string("The glTF file refers to accessors that it does not have (") + name + ").";
-        }
-        return std::nullopt;
-    });
-    if (!why) why = each("animations", [&](const json& a) -> std::optional<std::string> {
-        const auto samplers = a.find("samplers");
-        const std::size_t ns = samplers != a.end() && samplers->is_array() ? samplers->size() : 0;
-        if (const auto ch = a.find("channels"); ch != a.end() && ch->is_array())
-            for (const json& c : *ch) {
-                if (!c.is_object()) return std::string("A glTF animation holds a channel that is no object.");
-                if (const auto s = c.find("sampler"); s != c.end() && bad(*s, ns))
-                    return std::string("A glTF animation channel names a sampler it does not have.");
-                if (const auto t = c.find("target"); t != c.end() && t->is_object())
-                    if (auto r = ref(*t, "node", "nodes")) return r;
+    if (!why)
+        why = each("images", [&](const json& i) -> std::optional<std::string> {
+            if (auto r = ref(i, "bufferView", "bufferViews")) return r;
+            // assimp takes the file type from after the '/' of the MIME type, of a data URI's too.
+            const auto mime = i.find("mimeType");
+            if (mime != i.end() &&
+                (!mime->is_string() || mime->get_ref<const std::string&>().find('/') == std::string::npos))
+                return std::string("A glTF image has a MIME type without its '/'.");
+            if (i.find("bufferView") != i.end() && mime == i.end())
+                return std::string("A glTF image in a buffer has no MIME type.");
+            if (const auto uri = i.find("uri"); uri != i.end()) {
+                if (!uri->is_string()) return std::string("A glTF image's URI is no text.");
+                const std::string& u = uri->get_ref<const std::string&>();
+                if (u.rfind("data:", 0) == 0 && u.substr(0, u.find(',')).find('/') == std::string::npos)
+                    return std::string("A glTF image's data URI has a MIME type without its '/'.");
             }
-        if (ns)
-            for (const json& s : *samplers) {
-                if (!s.is_object()) return std::string("A glTF animation holds a sampler that is no object.");
-                if (auto r = ref(s, "input", "accessors")) return r;
-                if (auto r = ref(s, "output", "accessors")) return r;
+            return std::nullopt;
+        });
+    if (!why)
+        why = each("meshes", [&](const json& m) -> std::optional<std::string> {
+            const auto prims = m.find("primitives");
+            if (prims == m.end() || !prims->is_array()) return std::nullopt;
+            for (const json& p : *prims) {
+                if (!p.is_object()) return std::string("A glTF mesh holds a primitive that is no object.");
+                if (auto r = ref(p, "indices", "accessors")) return r;
+                if (auto r = ref(p, "material", "materials")) return r;
+                std::vector<json> sets;
+                if (const auto a = p.find("attributes"); a != p.end() && a->is_object()) sets.push_back(*a);
+                if (const auto t = p.find("targets"); t != p.end() && t->is_array())
+                    for (const json& target : *t)
+                        if (target.is_object()) sets.push_back(target);
+                for (const json& set : sets)
+                    for (const auto& [name, v] : set.items())
+                        if (bad(v, count("accessors")))
+                            return std::string("The glTF file refers to accessors that it does not have (") +
+                                   name + ").";
             }
-        return std::nullopt;
-    });
+            return std::nullopt;
+        });
+    if (!why)
+        why = each("animations", [&](const json& a) -> std::optional<std::string> {
+            const auto samplers = a.find("samplers");
+            const std::size_t ns = samplers != a.end() && samplers->is_array() ? samplers->size() : 0;
+            if (const auto ch = a.find("channels"); ch != a.end() && ch->is_array())
+                for (const json& c : *ch) {
+                    if (!c.is_object())
+                        return std::string("A glTF animation holds a channel that is no object.");
+                    if (const auto s = c.find("sampler"); s != c.end() && bad(*s, ns))
+                        return std::string("A glTF animation channel names a sampler it does not have.");
+                    if (const auto t = c.find("target"); t != c.end() && t->is_object())
+                        if (auto r = ref(*t, "node", "nodes")) return r;
+                }
+            if (ns)
+                for (const json& s : *samplers) {
+                    if (!s.is_object())
+                        return std::string("A glTF animation holds a sampler that is no object.");
+                    if (auto r = ref(s, "input", "accessors")) return r;
+                    if (auto r = ref(s, "output", "accessors")) return r;
+                }
+            return std::nullopt;
+        });
     if (!why) why = each("scenes", [&](const json& sc) { return ref(sc, "nodes", "nodes"); });
     return why;
 }
@@ -1060,8 +1145,8 @@ bool IsGltfExtension(const std::string& extension) {
     return e == ".gltf" || e == ".glb" || e == "gltf" || e == "glb";
 }
 
-constexpr unsigned kImportSteps = aiProcess_Triangulate | aiProcess_FlipUVs | aiProcess_SortByPType |
-                                  aiProcess_ValidateDataStructure;
+constexpr unsigned kImportSteps =
+    aiProcess_Triangulate | aiProcess_FlipUVs | aiProcess_SortByPType | aiProcess_ValidateDataStructure;
 
 std::string AssimpFailure(const char* why) {
     std::string text = why ? why : "";
@@ -1078,10 +1163,12 @@ std::mutex& ImportMutex() {
 
 } // namespace
 
-IoResult ImportAssimpFile(const std::string& path, TCompleteModel& target, const AssimpImportOptions& options) {
+IoResult ImportAssimpFile(const std::string& path, TCompleteModel& target,
+                          const AssimpImportOptions& options) {
     if (IsGltfExtension(std::filesystem::path(path).extension().string())) {
         std::vector<std::uint8_t> bytes;
-        if (!ReadWholeFile(path, bytes, std::uint64_t{1} << 31)) return IoResult::Failure("Cannot read the file " + path);
+        if (!ReadWholeFile(path, bytes, std::uint64_t{1} << 31))
+            return IoResult::Failure("Cannot read the file " + path);
         if (std::optional<std::string> refusal = GltfRefusal(bytes.data(), bytes.size()))
             return IoResult::Failure(*refusal);
     }
@@ -1116,12 +1203,13 @@ IoResult ImportAssimpAppend(TCompleteModel& target, const std::string& path, boo
     if (!result.Ok()) return result;
     if (asFrames) {
         if (read.Header.NumVerts != target.Header.NumVerts || read.Header.NumTris != target.Header.NumTris)
-            return IoResult::Failure(path + " has " + std::to_string(read.Header.NumVerts) + " vertices and " +
-                                     std::to_string(read.Header.NumTris) + " faces; the model has " +
-                                     std::to_string(target.Header.NumVerts) + " and " +
-                                     std::to_string(target.Header.NumTris) + ".");
+            return IoResult::Failure(path + " has " + std::to_string(read.Header.NumVerts) +
+                                     " vertices and " + std::to_string(read.Header.NumTris) +
+                                     " faces; the model has " + std::to_string(target.Header.NumVerts) +
+                                     " and " + std::to_string(target.Header.NumTris) + ".");
         if (target.Frames.size() + read.Frames.size() > static_cast<std::size_t>(kMaxFrames))
-            return IoResult::Failure("The model would have more than " + std::to_string(kMaxFrames) + " frames.");
+            return IoResult::Failure("The model would have more than " + std::to_string(kMaxFrames) +
+                                     " frames.");
         for (std::size_t f = 0; f < read.Frames.size(); ++f)
             AppendFrame(target, read.Frames[f], read.FrameNames[f]);
         target.Renumbered(ModelPart::Frames);
@@ -1134,7 +1222,8 @@ IoResult ImportAssimpAppend(TCompleteModel& target, const std::string& path, boo
         return IoResult::Failure(why);
     const std::size_t skinBase = std::max<std::size_t>(target.SkinVerts.size(), 1);
     if (skinBase + read.SkinVerts.size() > static_cast<std::size_t>(kMaxSkinVerts))
-        return IoResult::Failure("The model would have more than " + std::to_string(kMaxSkinVerts) + " skin vertices.");
+        return IoResult::Failure("The model would have more than " + std::to_string(kMaxSkinVerts) +
+                                 " skin vertices.");
     for (TModelTriangle& t : g.Tris)
         for (auto& s : t.SkinVerts)
             s = static_cast<std::int16_t>(s + static_cast<int>(skinBase));

@@ -62,7 +62,8 @@ struct AssimpImportOptions {
 bool IsAssimpModelName(const std::string& path);
 
 // The file at `path` into `target` (replaced only on success). Textures are looked up beside it.
-IoResult ImportAssimpFile(const std::string& path, TCompleteModel& target, const AssimpImportOptions& options);
+IoResult ImportAssimpFile(const std::string& path, TCompleteModel& target,
+                          const AssimpImportOptions& options);
 
 // The same from bytes; `extension` (".glb", "gltf" ...) tells assimp the format. Only embedded
 // textures can be found.
@@ -78,7 +79,8 @@ IoResult ImportAssimpAppend(TCompleteModel& target, const std::string& path, boo
 
 // The baking itself, from a scene already read: textures named by the scene are looked up in
 // `directory` (empty: only embedded ones).
-IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory, const std::string& sourceName,
-                              TCompleteModel& target, const AssimpImportOptions& options);
+IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory,
+                              const std::string& sourceName, TCompleteModel& target,
+                              const AssimpImportOptions& options);
 
 } // namespace karst

@@ -47,7 +47,8 @@ IoResult LoadArchiveEntry(const std::string& path, TCompleteModel& temp, const M
         return IoResult::Failure("Only models and mesh files can be opened inside a pak archive: " + path);
     if (kind == ModelFileKind::Assimp) {
         std::vector<std::uint8_t> bytes;
-        if (IoResult read = ReadFileOrArchiveEntry(path, bytes, kMaxArchiveModelBytes); !read.Ok()) return read;
+        if (IoResult read = ReadFileOrArchiveEntry(path, bytes, kMaxArchiveModelBytes); !read.Ok())
+            return read;
         return ImportAssimpMemory(bytes.data(), bytes.size(), LowerExtension(path), temp, options.import);
     }
     if (kind != ModelFileKind::Kst && kind != ModelFileKind::Md2 && kind != ModelFileKind::Mdl) {

@@ -58,11 +58,16 @@ std::vector<std::uint8_t> Base64(const std::string& text) {
     int count = 0;
     for (char c : text) {
         int v = -1;
-        if (c >= 'A' && c <= 'Z') v = c - 'A';
-        else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-        else if (c >= '0' && c <= '9') v = c - '0' + 52;
-        else if (c == '+') v = 62;
-        else if (c == '/') v = 63;
+        if (c >= 'A' && c <= 'Z')
+            v = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            v = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            v = c - '0' + 52;
+        else if (c == '+')
+            v = 62;
+        else if (c == '/')
+            v = 63;
         if (v < 0) continue;
         bits = bits << 6 | static_cast<unsigned>(v);
         count += 6;
@@ -111,11 +116,13 @@ struct Gltf {
     std::vector<double> Read(int accessor) const {
         const json& a = doc["accessors"][static_cast<std::size_t>(accessor)];
         const json& view = doc["bufferViews"][a["bufferView"].get<std::size_t>()];
-        const std::map<std::string, int> sizes = {{"SCALAR", 1}, {"VEC2", 2}, {"VEC3", 3}, {"VEC4", 4}, {"MAT4", 16}};
+        const std::map<std::string, int> sizes = {
+            {"SCALAR", 1}, {"VEC2", 2}, {"VEC3", 3}, {"VEC4", 4}, {"MAT4", 16}};
         const int n = sizes.at(a["type"]);
         const int component = a["componentType"] == 5126 ? 4 : 2;
         const std::size_t stride = view.value("byteStride", static_cast<std::size_t>(n * component));
-        const std::size_t base = view.value("byteOffset", std::size_t{0}) + a.value("byteOffset", std::size_t{0});
+        const std::size_t base =
+            view.value("byteOffset", std::size_t{0}) + a.value("byteOffset", std::size_t{0});
         const auto& buf = buffers[view["buffer"].get<std::size_t>()];
         std::vector<double> out;
         for (std::size_t i = 0; i < a["count"].get<std::size_t>(); ++i)
@@ -152,8 +159,9 @@ M4 Mul(const M4& a, const M4& b) {
 std::array<double, 3> Apply(const M4& m, const std::array<double, 3>& p) {
     std::array<double, 3> r{};
     for (int row = 0; row < 3; ++row)
-        r[static_cast<std::size_t>(row)] = m[static_cast<std::size_t>(row)] * p[0] + m[static_cast<std::size_t>(4 + row)] * p[1] +
-                                           m[static_cast<std::size_t>(8 + row)] * p[2] + m[static_cast<std::size_t>(12 + row)];
+        r[static_cast<std::size_t>(row)] =
+            m[static_cast<std::size_t>(row)] * p[0] + m[static_cast<std::size_t>(4 + row)] * p[1] +
+            m[static_cast<std::size_t>(8 + row)] * p[2] + m[static_cast<std::size_t>(12 + row)];
     return r;
 }
 // Translation, rotation (x, y, z, w) and scale.
@@ -181,12 +189,15 @@ std::array<double, 4> Slerp(std::array<double, 4> a, std::array<double, 4> b, do
     std::array<double, 4> r{};
     if (dot > 0.9999) {
         for (int i = 0; i < 4; ++i)
-            r[static_cast<std::size_t>(i)] = a[static_cast<std::size_t>(i)] + f * (b[static_cast<std::size_t>(i)] - a[static_cast<std::size_t>(i)]);
+            r[static_cast<std::size_t>(i)] =
+                a[static_cast<std::size_t>(i)] +
+                f * (b[static_cast<std::size_t>(i)] - a[static_cast<std::size_t>(i)]);
     } else {
         const double th = std::acos(dot);
         const double wa = std::sin((1 - f) * th) / std::sin(th), wb = std::sin(f * th) / std::sin(th);
         for (int i = 0; i < 4; ++i)
-            r[static_cast<std::size_t>(i)] = wa * a[static_cast<std::size_t>(i)] + wb * b[static_cast<std::size_t>(i)];
+            r[static_cast<std::size_t>(i)] =
+                wa * a[static_cast<std::size_t>(i)] + wb * b[static_cast<std::size_t>(i)];
     }
     const double len = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2] + r[3] * r[3]);
     for (double& v : r)
@@ -206,8 +217,8 @@ std::array<double, 3> GameAxes(const std::array<double, 3>& p) {
 }
 
 // Every expected point has a model vertex of the frame within tol, and every vertex an expected point.
-void ExpectSamePoints(const std::vector<std::array<double, 3>>& expected, const std::vector<TModelVertex>& got,
-                      double tol, const std::string& what) {
+void ExpectSamePoints(const std::vector<std::array<double, 3>>& expected,
+                      const std::vector<TModelVertex>& got, double tol, const std::string& what) {
     auto near = [&](const std::array<double, 3>& e, const TModelVertex& v) {
         return std::abs(e[0] - v.X) <= tol && std::abs(e[1] - v.Y) <= tol && std::abs(e[2] - v.Z) <= tol;
     };
@@ -221,7 +232,8 @@ void ExpectSamePoints(const std::vector<std::array<double, 3>>& expected, const 
         bool found = false;
         for (const auto& e : expected)
             found = found || near(e, v);
-        EXPECT_TRUE(found) << what << ": vertex at (" << v.X << ", " << v.Y << ", " << v.Z << ") expected nowhere";
+        EXPECT_TRUE(found) << what << ": vertex at (" << v.X << ", " << v.Y << ", " << v.Z
+                           << ") expected nowhere";
     }
 }
 
@@ -235,8 +247,8 @@ std::string FloatsUri(const std::vector<float>& floats, const std::vector<std::u
 }
 
 // One primitive: positions (Y-up), UVs and triangle indices, one node with a translation.
-json TriangleGltf(const std::vector<float>& pos, const std::vector<float>& uv, const std::vector<std::uint16_t>& idx,
-                  std::array<float, 3> translation, int mode = 4) {
+json TriangleGltf(const std::vector<float>& pos, const std::vector<float>& uv,
+                  const std::vector<std::uint16_t>& idx, std::array<float, 3> translation, int mode = 4) {
     std::vector<float> floats = pos;
     floats.insert(floats.end(), uv.begin(), uv.end());
     const std::size_t posBytes = pos.size() * 4, uvBytes = uv.size() * 4, idxBytes = idx.size() * 2;
@@ -247,20 +259,31 @@ json TriangleGltf(const std::vector<float>& pos, const std::vector<float>& uv, c
     g["nodes"] = json::array({{{"mesh", 0}, {"translation", translation}}});
     json attributes = {{"POSITION", 0}};
     if (!uv.empty()) attributes["TEXCOORD_0"] = 1;
-    g["meshes"] = json::array({{{"primitives", json::array({{{"attributes", attributes}, {"indices", 2}, {"mode", mode}}})}}});
-    g["buffers"] = json::array({{{"byteLength", posBytes + uvBytes + idxBytes}, {"uri", FloatsUri(floats, idx)}}});
-    g["bufferViews"] = json::array({{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", posBytes}},
-                                    {{"buffer", 0}, {"byteOffset", posBytes}, {"byteLength", std::max<std::size_t>(uvBytes, 4)}},
-                                    {{"buffer", 0}, {"byteOffset", posBytes + uvBytes}, {"byteLength", idxBytes}}});
+    g["meshes"] = json::array(
+        {{{"primitives", json::array({{{"attributes", attributes}, {"indices", 2}, {"mode", mode}}})}}});
+    g["buffers"] =
+        json::array({{{"byteLength", posBytes + uvBytes + idxBytes}, {"uri", FloatsUri(floats, idx)}}});
+    g["bufferViews"] = json::array(
+        {{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", posBytes}},
+         {{"buffer", 0}, {"byteOffset", posBytes}, {"byteLength", std::max<std::size_t>(uvBytes, 4)}},
+         {{"buffer", 0}, {"byteOffset", posBytes + uvBytes}, {"byteLength", idxBytes}}});
     std::vector<float> mn(3, 1e30f), mx(3, -1e30f);
     for (std::size_t i = 0; i < pos.size(); ++i) {
         mn[i % 3] = std::min(mn[i % 3], pos[i]);
         mx[i % 3] = std::max(mx[i % 3], pos[i]);
     }
-    g["accessors"] = json::array({{{"bufferView", 0}, {"componentType", 5126}, {"count", pos.size() / 3}, {"type", "VEC3"},
-                                   {"min", mn}, {"max", mx}},
-                                  {{"bufferView", 1}, {"componentType", 5126}, {"count", std::max<std::size_t>(uv.size() / 2, 1)}, {"type", "VEC2"}},
-                                  {{"bufferView", 2}, {"componentType", 5123}, {"count", idx.size()}, {"type", "SCALAR"}}});
+    g["accessors"] = json::array(
+        {{{"bufferView", 0},
+          {"componentType", 5126},
+          {"count", pos.size() / 3},
+          {"type", "VEC3"},
+          {"min", mn},
+          {"max", mx}},
+         {{"bufferView", 1},
+          {"componentType", 5126},
+          {"count", std::max<std::size_t>(uv.size() / 2, 1)},
+          {"type", "VEC2"}},
+         {{"bufferView", 2}, {"componentType", 5123}, {"count", idx.size()}, {"type", "SCALAR"}}});
     return g;
 }
 
@@ -280,12 +303,14 @@ json QuadGltf() {
 
 TEST(AssimpDispatchTest, OwnReadersFirstAssimpForTheRest) {
     const std::pair<const char*, ModelFileKind> cases[] = {
-        {"a.md2", ModelFileKind::Md2},    {"a.MDL", ModelFileKind::Mdl},   {"a.3ds", ModelFileKind::ThreeDs},
-        {"a.lwo", ModelFileKind::Lwo},    {"a.asc", ModelFileKind::Asc},   {"a.sqf", ModelFileKind::Sqf},
-        {"a.kst", ModelFileKind::Kst},    {"a.glb", ModelFileKind::Assimp}, {"a.GLTF", ModelFileKind::Assimp},
-        {"a.fbx", ModelFileKind::Assimp}, {"a.dae", ModelFileKind::Assimp}, {"a.obj", ModelFileKind::Assimp},
-        {"a.md5mesh", ModelFileKind::Assimp}, {"a.iqm", ModelFileKind::Assimp}, {"a.txt", ModelFileKind::Unknown},
-        {"dir.fbx/file", ModelFileKind::Unknown},
+        {"a.md2", ModelFileKind::Md2},        {"a.MDL", ModelFileKind::Mdl},
+        {"a.3ds", ModelFileKind::ThreeDs},    {"a.lwo", ModelFileKind::Lwo},
+        {"a.asc", ModelFileKind::Asc},        {"a.sqf", ModelFileKind::Sqf},
+        {"a.kst", ModelFileKind::Kst},        {"a.glb", ModelFileKind::Assimp},
+        {"a.GLTF", ModelFileKind::Assimp},    {"a.fbx", ModelFileKind::Assimp},
+        {"a.dae", ModelFileKind::Assimp},     {"a.obj", ModelFileKind::Assimp},
+        {"a.md5mesh", ModelFileKind::Assimp}, {"a.iqm", ModelFileKind::Assimp},
+        {"a.txt", ModelFileKind::Unknown},    {"dir.fbx/file", ModelFileKind::Unknown},
     };
     for (const auto& [name, kind] : cases)
         EXPECT_EQ(ModelFileKindOf(name), kind) << name;
@@ -325,7 +350,8 @@ TEST_F(AssimpImportTest, QuadIsWeldedTurnedZUpAndScaled) {
         std::set<std::pair<float, float>> st;
         for (const TSkinVertex& s : m.SkinVerts)
             st.insert({s.S, s.T});
-        EXPECT_EQ(st, (std::set<std::pair<float, float>>{{-0.5f, -0.5f}, {63.5f, -0.5f}, {63.5f, 31.5f}, {-0.5f, 31.5f}}));
+        EXPECT_EQ(st, (std::set<std::pair<float, float>>{
+                          {-0.5f, -0.5f}, {63.5f, -0.5f}, {63.5f, 31.5f}, {-0.5f, 31.5f}}));
         for (const TModelTriangle& t : m.Tris)
             EXPECT_TRUE(t.Verts[0] != t.Verts[1] && t.Verts[1] != t.Verts[2] && t.Verts[0] != t.Verts[2]);
     }
@@ -350,7 +376,8 @@ TEST_F(AssimpImportTest, ExportAxisRuleIsUndone) {
 TEST_F(AssimpImportTest, BadInputFailsAndLeavesTheTarget) {
     // NaN in a position.
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    WriteJson(Path("nan.gltf"), TriangleGltf({0, 0, 0, nan, 0, 0, 0, 1, 0}, {0, 0, 1, 0, 0, 1}, {0, 1, 2}, {0, 0, 0}));
+    WriteJson(Path("nan.gltf"),
+              TriangleGltf({0, 0, 0, nan, 0, 0, 0, 1, 0}, {0, 0, 1, 0, 0, 1}, {0, 1, 2}, {0, 0, 0}));
     // Lines only: no triangles.
     WriteJson(Path("lines.gltf"), TriangleGltf({0, 0, 0, 1, 0, 0, 0, 1, 0}, {}, {0, 1, 1, 2}, {0, 0, 0}, 1));
     // A texture that is not there.
@@ -371,8 +398,8 @@ TEST_F(AssimpImportTest, BadInputFailsAndLeavesTheTarget) {
         const char* file;
         const char* animation;
         double fps;
-    } cases[] = {{"nan.gltf", "all", 10},      {"lines.gltf", "all", 10},  {"notex.gltf", "all", 10},
-                 {"huge.gltf", "all", 10},     {"garbage.gltf", "all", 10}, {"garbage.fbx", "all", 10},
+    } cases[] = {{"nan.gltf", "all", 10},  {"lines.gltf", "all", 10},   {"notex.gltf", "all", 10},
+                 {"huge.gltf", "all", 10}, {"garbage.gltf", "all", 10}, {"garbage.fbx", "all", 10},
                  {"quad.gltf", "nope", 10}};
     WriteJson(Path("quad.gltf"), QuadGltf());
     for (const Case& c : cases) {
@@ -438,7 +465,8 @@ TEST_F(AssimpImportTest, GltfThatWouldCrashTheReaderIsRefused) {
 // The cube's two morph targets, weighted by the animation's keys, at sample 13 (1.3 s) and every
 // other tenth of a second; 0 .. 4.2 s at 10 per second is 43 frames, the last at the last key.
 TEST_F(AssimpImportTest, MorphCubeFramesFollowTheWeightKeys) {
-    const std::string file = kModels + "glTF2/glTF-Sample-Models/AnimatedMorphCube-glTF/AnimatedMorphCube.gltf";
+    const std::string file =
+        kModels + "glTF2/glTF-Sample-Models/AnimatedMorphCube-glTF/AnimatedMorphCube.gltf";
     if (!fs::exists(file)) GTEST_SKIP() << "assimp-testmodels not installed";
     TCompleteModel m;
     const IoResult r = LoadModelFile(file, m, io_);
@@ -456,7 +484,8 @@ TEST_F(AssimpImportTest, MorphCubeFramesFollowTheWeightKeys) {
     const std::vector<double> times = g.Read(sampler["input"]);
     const std::vector<double> weights = g.Read(sampler["output"]);
     const json& node = g.doc["nodes"][0];
-    const M4 nodeMatrix = Trs({0, 0, 0}, node["rotation"].get<std::array<double, 4>>(), node["scale"].get<std::array<double, 3>>());
+    const M4 nodeMatrix = Trs({0, 0, 0}, node["rotation"].get<std::array<double, 4>>(),
+                              node["scale"].get<std::array<double, 3>>());
     for (int frame : {0, 13, 27, 42}) {
         const double t = frame == 42 ? times.back() : frame * 0.1;
         const auto [i, f] = Segment(times, t);
@@ -470,7 +499,8 @@ TEST_F(AssimpImportTest, MorphCubeFramesFollowTheWeightKeys) {
                 p[c] = base[3 * v + c] + w0 * d0[3 * v + c] + w1 * d1[3 * v + c];
             expected.push_back(GameAxes(Apply(nodeMatrix, p)));
         }
-        ExpectSamePoints(expected, m.Frames[static_cast<std::size_t>(frame)], 1e-3, "frame " + std::to_string(frame));
+        ExpectSamePoints(expected, m.Frames[static_cast<std::size_t>(frame)], 1e-3,
+                         "frame " + std::to_string(frame));
     }
     // It moves.
     double moved = 0;
@@ -531,19 +561,23 @@ TEST_F(AssimpImportTest, SimpleSkinFramesFollowTheJoints) {
                 if (w == 0) continue;
                 const auto jnt = static_cast<std::size_t>(joints[4 * v + k]);
                 M4 inverseBind;
-                std::copy(ibm.begin() + static_cast<std::ptrdiff_t>(16 * jnt), ibm.begin() + static_cast<std::ptrdiff_t>(16 * jnt + 16), inverseBind.begin());
-                const auto q = Apply(Mul(globals[jnt], inverseBind), {pos[3 * v], pos[3 * v + 1], pos[3 * v + 2]});
+                std::copy(ibm.begin() + static_cast<std::ptrdiff_t>(16 * jnt),
+                          ibm.begin() + static_cast<std::ptrdiff_t>(16 * jnt + 16), inverseBind.begin());
+                const auto q =
+                    Apply(Mul(globals[jnt], inverseBind), {pos[3 * v], pos[3 * v + 1], pos[3 * v + 2]});
                 for (std::size_t c = 0; c < 3; ++c)
                     p[c] += w * q[c];
             }
             expected.push_back(GameAxes(p));
         }
-        ExpectSamePoints(expected, m.Frames[static_cast<std::size_t>(frame)], 1e-4, "frame " + std::to_string(frame));
+        ExpectSamePoints(expected, m.Frames[static_cast<std::size_t>(frame)], 1e-4,
+                         "frame " + std::to_string(frame));
     }
 }
 
 TEST_F(AssimpImportTest, AnimationChoiceAndRate) {
-    const std::string file = kModels + "glTF2/glTF-Sample-Models/AnimatedMorphCube-glTF/AnimatedMorphCube.gltf";
+    const std::string file =
+        kModels + "glTF2/glTF-Sample-Models/AnimatedMorphCube-glTF/AnimatedMorphCube.gltf";
     if (!fs::exists(file)) GTEST_SKIP() << "assimp-testmodels not installed";
     struct Case {
         const char* animation;
@@ -586,8 +620,9 @@ TEST_F(AssimpImportTest, RealFilesOpenAndExportToMd2) {
             const auto& a = m.Frames[0];
             const auto& b = m.Frames[static_cast<std::size_t>(m.Header.NumFrames / 2)];
             for (std::size_t v = 0; v < a.size(); ++v)
-                moved = std::max(moved, static_cast<double>(std::abs(a[v].X - b[v].X) + std::abs(a[v].Y - b[v].Y) +
-                                                            std::abs(a[v].Z - b[v].Z)));
+                moved = std::max(moved,
+                                 static_cast<double>(std::abs(a[v].X - b[v].X) + std::abs(a[v].Y - b[v].Y) +
+                                                     std::abs(a[v].Z - b[v].Z)));
             EXPECT_GT(moved, 1e-3) << c.file;
         }
         if (c.textured) {
@@ -633,11 +668,13 @@ TEST_F(AssimpImportTest, DuckTextureBecomesTheSkin) {
 }
 
 TEST_F(AssimpImportTest, ToolConvertTakesTheImportOptions) {
-    const std::string file = kModels + "glTF2/glTF-Sample-Models/AnimatedMorphCube-glTF/AnimatedMorphCube.gltf";
+    const std::string file =
+        kModels + "glTF2/glTF-Sample-Models/AnimatedMorphCube-glTF/AnimatedMorphCube.gltf";
     if (!fs::exists(file)) GTEST_SKIP() << "assimp-testmodels not installed";
     const std::string tool = std::string(KARST_BIN_DIR) + "/karst-tool";
     const std::string out = Path("cube.md2");
-    const std::string run = tool + " convert '" + file + "' '" + out + "' --animation Square --fps 5 --scale 0.5 --up y" +
+    const std::string run = tool + " convert '" + file + "' '" + out +
+                            "' --animation Square --fps 5 --scale 0.5 --up y" +
                             " --skin-size 64x64 --base-path '" + dir_.string() + "' 2>/dev/null";
     ASSERT_EQ(std::system(run.c_str()), 0);
     TCompleteModel m;
@@ -645,7 +682,8 @@ TEST_F(AssimpImportTest, ToolConvertTakesTheImportOptions) {
     EXPECT_EQ(m.Header.NumFrames, 22);
     EXPECT_EQ(m.Header.SkinWidth, 64);
     for (const char* bad : {"--up x", "--fps 0", "--skin-size 64", "--scale -1"}) {
-        const std::string cmd = tool + " convert '" + file + "' '" + Path("bad.md2") + "' " + bad + " 2>/dev/null";
+        const std::string cmd =
+            tool + " convert '" + file + "' '" + Path("bad.md2") + "' " + bad + " 2>/dev/null";
         EXPECT_NE(std::system(cmd.c_str()), 0) << bad;
         EXPECT_FALSE(fs::exists(Path("bad.md2"))) << bad;
     }
@@ -654,7 +692,8 @@ TEST_F(AssimpImportTest, ToolConvertTakesTheImportOptions) {
 // Import-Append: another tool's file adds its baked frames (same vertices, in the same order) or
 // its geometry; what does not fit is refused and the model kept.
 TEST_F(AssimpImportTest, AppendFramesOrGeometry) {
-    const std::string cube = kModels + "glTF2/glTF-Sample-Models/AnimatedMorphCube-glTF/AnimatedMorphCube.gltf";
+    const std::string cube =
+        kModels + "glTF2/glTF-Sample-Models/AnimatedMorphCube-glTF/AnimatedMorphCube.gltf";
     if (!fs::exists(cube)) GTEST_SKIP() << "assimp-testmodels not installed";
     WriteJson(Path("quad.gltf"), QuadGltf());
     TCompleteModel m;
@@ -698,7 +737,8 @@ TEST_F(AssimpImportTest, AppendFramesOrGeometry) {
     TCompleteModel base;
     io_.import = AssimpImportOptions{};
     ASSERT_TRUE(LoadModelFile(cube, base, io_).Ok() && SaveModelFile(Path("base.kst"), base, io_).Ok());
-    const std::string run = tool + " import '" + Path("base.kst") + "' '" + Path("out.kst") + "' --frames '" + cube + "' 2>/dev/null";
+    const std::string run = tool + " import '" + Path("base.kst") + "' '" + Path("out.kst") + "' --frames '" +
+                            cube + "' 2>/dev/null";
     ASSERT_EQ(std::system(run.c_str()), 0);
     TCompleteModel out;
     ASSERT_TRUE(LoadModelFile(Path("out.kst"), out, io_).Ok());

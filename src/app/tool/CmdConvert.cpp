@@ -54,8 +54,10 @@ static bool AssimpImportArgs(const ParsedArgs& parsed, ModelIoOptions& io) {
     };
     if (!number("--fps", im.fps) || !number("--scale", im.scale)) return false;
     const std::string up = parsed.ValueOr("--up", "");
-    if (up == "y" || up == "Y") im.up = ImportUpAxis::Y;
-    else if (up == "z" || up == "Z") im.up = ImportUpAxis::Z;
+    if (up == "y" || up == "Y")
+        im.up = ImportUpAxis::Y;
+    else if (up == "z" || up == "Z")
+        im.up = ImportUpAxis::Z;
     else if (!up.empty()) {
         std::cerr << "karst-tool convert: --up is 'y' or 'z'\n";
         return false;
@@ -70,8 +72,8 @@ static bool AssimpImportArgs(const ParsedArgs& parsed, ModelIoOptions& io) {
                             text.data() + text.size() &&
                         w >= 1 && h >= 1 && w <= kMaxSkinDimension && h <= kMaxSkinDimension;
         if (!ok) {
-            std::cerr << "karst-tool convert: --skin-size wants WIDTHxHEIGHT, each from 1 to " << kMaxSkinDimension
-                      << "\n";
+            std::cerr << "karst-tool convert: --skin-size wants WIDTHxHEIGHT, each from 1 to "
+                      << kMaxSkinDimension << "\n";
             return false;
         }
         im.skinWidth = w;
@@ -113,7 +115,8 @@ static int RunConvert(const std::vector<std::string>& args, Host& host) {
     TCompleteModel model;
     if (!Reported(host, LoadModelFile(in, model, io))) return kExitFailure;
     const ModelFileKind kind = ModelFileKindOf(out);
-    if (ModelFileKindOf(in) == ModelFileKind::Assimp && kind != ModelFileKind::Md2 && kind != ModelFileKind::Mdl)
+    if (ModelFileKindOf(in) == ModelFileKind::Assimp && kind != ModelFileKind::Md2 &&
+        kind != ModelFileKind::Mdl)
         // A model made from another tool's file: what Quake 2 would refuse is said now, not at its export.
         for (const LimitProblem& p : CheckEngineLimits(model, EngineGame::Quake2))
             if (p.error) std::cerr << "karst-tool convert: note: " << p.text << "\n";
@@ -146,7 +149,8 @@ ToolCommand ConvertCommand() {
     return {"convert", "convert a model file to another format",
             "Usage: karst-tool convert IN OUT [--base-path DIR] [--strict] [--no-skins]\n"
             "                          [--frame N | --all-frames [--names KIND]]\n"
-            "                          [--animation NAME|all] [--fps F] [--scale S] [--up y|z] [--skin-size WxH]\n\n"
+            "                          [--animation NAME|all] [--fps F] [--scale S] [--up y|z]\n"
+            "                          [--skin-size WxH]\n\n"
             "Loads IN and saves it as OUT; the formats are chosen by the file extensions. OUT is\n"
             "replaced only once it has been written completely. Mesh files (.asc, .3ds, .lwo, .sqf) are\n"
             "read as their geometry added to an empty model; .asc and .3ds files hold one frame.\n\n"
@@ -166,12 +170,12 @@ ToolCommand ConvertCommand() {
             "  --all-frames     write every frame to its own .asc or .3ds file, named by --names:\n"
             "  --names number   OUT without its extension plus the zero-padded frame number (default)\n"
             "  --names frame-name  OUT's directory plus the frame's name\n"
-            "\nA file no reader of the program's own takes (.glb, .gltf, .fbx, .dae, .obj, .md5mesh, .iqm ...)\n"
-            "is read through assimp: its meshes joined into one, its animations baked into frames\n"
-            "(run01, run02 ...), its diffuse texture quantised to the palette as the skin. Y-up files (glTF,\n"
-            "and every file that states no other up axis) turn Z-up: (x, y, z) becomes (x, -z, y).\n"
+            "\nA file no reader of the program's own takes (.glb, .gltf, .fbx, .dae, .obj, .iqm ...) is\n"
+            "read through assimp: its meshes joined into one, its animations baked into frames (run01,\n"
+            "run02 ...), its diffuse texture quantised to the palette as the skin. Y-up files (glTF, and\n"
+            "every file that states no other up axis) turn Z-up: (x, y, z) becomes (x, -z, y).\n"
             "  --animation NAME the one animation baked (default all, in the file's order)\n"
-            "  --fps F          samples per second of animation (default 10), first and last key included\n"
+            "  --fps F          samples a second (default 10), the first and last key included\n"
             "  --scale S        multiply every position by S (default 1: the file's units)\n"
             "  --up y|z         the file's up axis, whatever it states\n"
             "  --skin-size WxH  the skin's size (default the texture's own, 256x256 without one)\n"

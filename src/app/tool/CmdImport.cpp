@@ -42,8 +42,9 @@ static int RunImport(const std::vector<std::string>& args, Host& host) {
         }
     for (const auto& m : meshes)
         if (!IsMeshFileName(m) && ModelFileKindOf(m) != ModelFileKind::Assimp) {
-            std::cerr << "karst-tool import: '" << m
-                      << "' is not a mesh file (.asc, .3ds, .lwo, .sqf) nor one assimp reads (.glb, .fbx ...)\n";
+            std::cerr
+                << "karst-tool import: '" << m
+                << "' is not a mesh file (.asc, .3ds, .lwo, .sqf) nor one assimp reads (.glb, .fbx ...)\n";
             return kExitUsage;
         }
 
