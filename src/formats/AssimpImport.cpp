@@ -699,8 +699,8 @@ IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory
                     boneMatrix.resize(mesh.mNumBones);
                     for (unsigned b = 0; b < mesh.mNumBones; ++b) {
                         const int bn = inst.boneNode[b];
-                        boneMatrix[b] = (bn < 0 ? nodeGlobal : global[static_cast<std::size_t>(bn)]) *
-                                        ToD(mesh.mBones[b]->mOffsetMatrix);
+                        const Mat offset = mesh.mBones[b] ? ToD(mesh.mBones[b]->mOffsetMatrix) : Mat();
+                        boneMatrix[b] = (bn < 0 ? nodeGlobal : global[static_cast<std::size_t>(bn)]) * offset;
                     }
                 }
                 float* out = &positions[(frame * sources + inst.firstSource) * 3];
@@ -899,7 +899,8 @@ namespace {
 // What assimp 5.2's glTF reader is known to crash on, refused before it sees the file: a skin
 // without inverse bind matrices (the format allows it), and references to elements that are not
 // there, and JSON that does not parse (assimp's parser is more lenient than the format).
-std::optional<std::string> GltfRefusal(const std::uint8_t* data, std::size_t size) {
+std::optional<std::string> GltfRefusal(const std::uint8_t* data, std::size_t size,
+                                       const std::string& directory) {
     using nlohmann::json;
     const std::uint8_t* text = data;
     std::size_t length = size;
@@ -1001,6 +1002,14 @@ std::optional<std::string> GltfRefusal(const std::uint8_t* data, std::size_t siz
                         --digits;
                     if (digits * 6 / 8 < bytes)
                         return std::string("A glTF buffer holds less than its stated length.");
+                } else if (!directory.empty() && u.find(':') == std::string::npos) {
+                    // A buffer file beside the model (a name that does not open is assimp's to report).
+                    std::error_code ec;
+                    const auto fileBytes =
+                        std::filesystem::file_size(std::filesystem::path(directory) / u, ec);
+                    if (!ec && fileBytes < bytes)
+                        return std::string("The glTF buffer file ") + u +
+                               " is shorter than its stated length.";
                 }
             } else if (bufferBytes.empty() && text != data) {
                 // The GLB's binary chunk.
@@ -1165,11 +1174,13 @@ std::mutex& ImportMutex() {
 
 IoResult ImportAssimpFile(const std::string& path, TCompleteModel& target,
                           const AssimpImportOptions& options) {
+    const std::string parent = std::filesystem::path(path).parent_path().string();
+    const std::string directory = parent.empty() ? "." : parent;
     if (IsGltfExtension(std::filesystem::path(path).extension().string())) {
         std::vector<std::uint8_t> bytes;
         if (!ReadWholeFile(path, bytes, std::uint64_t{1} << 31))
             return IoResult::Failure("Cannot read the file " + path);
-        if (std::optional<std::string> refusal = GltfRefusal(bytes.data(), bytes.size()))
+        if (std::optional<std::string> refusal = GltfRefusal(bytes.data(), bytes.size(), directory))
             return IoResult::Failure(*refusal);
     }
     std::lock_guard<std::mutex> lock(ImportMutex());
@@ -1177,16 +1188,16 @@ IoResult ImportAssimpFile(const std::string& path, TCompleteModel& target,
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
     const aiScene* scene = importer.ReadFile(path, kImportSteps);
     if (!scene) return IoResult::Failure(AssimpFailure(importer.GetErrorString()));
-    const std::string directory = std::filesystem::path(path).parent_path().string();
-    return ModelFromAssimpScene(*scene, directory.empty() ? "." : directory,
-                                std::filesystem::path(path).filename().string(), target, options);
+    return ModelFromAssimpScene(*scene, directory, std::filesystem::path(path).filename().string(), target,
+                                options);
 }
 
 IoResult ImportAssimpMemory(const std::uint8_t* data, std::size_t size, const std::string& extension,
                             TCompleteModel& target, const AssimpImportOptions& options) {
     if (size == 0) return IoResult::Failure("The file is empty.");
     if (IsGltfExtension(extension))
-        if (std::optional<std::string> refusal = GltfRefusal(data, size)) return IoResult::Failure(*refusal);
+        if (std::optional<std::string> refusal = GltfRefusal(data, size, {}))
+            return IoResult::Failure(*refusal);
     std::lock_guard<std::mutex> lock(ImportMutex());
     Assimp::Importer importer;
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);

@@ -457,6 +457,14 @@ TEST_F(AssimpImportTest, GltfThatWouldCrashTheReaderIsRefused) {
         EXPECT_FALSE(r.Ok()) << c.what;
         EXPECT_NE(r.Text().find(c.reason), std::string::npos) << c.what << ": " << r.Text();
     }
+    // A buffer file beside the model that is shorter than the file says.
+    const fs::path cubeDir = fs::path(kModels) / "glTF2/glTF-Sample-Models/AnimatedMorphCube-glTF";
+    fs::copy_file(cubeDir / "AnimatedMorphCube.gltf", Path("cube.gltf"));
+    std::ofstream(Path("AnimatedMorphCube.bin"), std::ios::binary) << std::string(100, '\0');
+    TCompleteModel shortBuffer;
+    const IoResult refused = LoadModelFile(Path("cube.gltf"), shortBuffer, io_);
+    EXPECT_NE(refused.Text().find("shorter than its stated length"), std::string::npos) << refused.Text();
+
     std::ofstream(Path("bad.gltf")) << "{\"asset\":{\"version\":\"2.0\"},\xff}";
     TCompleteModel m;
     EXPECT_NE(LoadModelFile(Path("bad.gltf"), m, io_).Text().find("JSON is damaged"), std::string::npos);
