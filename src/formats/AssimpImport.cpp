@@ -365,6 +365,10 @@ IoResult LoadTexture(const aiScene& scene, const std::vector<Instance>& instance
                 found = true;
         if (found) break;
     }
+    // The names assimp's readers give a material that names no texture of its own.
+    if (found && (std::strcmp(path.C_Str(), "dummy_texture.bmp") == 0 ||
+                  std::strcmp(path.C_Str(), "$texture_dummy.bmp") == 0))
+        found = false;
     if (!found) return IoResult::Success();
     name = path.C_Str();
     // Other textures other materials name cannot be kept: a model has one skin at a time.
@@ -1188,8 +1192,21 @@ IoResult ImportAssimpFile(const std::string& path, TCompleteModel& target,
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
     const aiScene* scene = importer.ReadFile(path, kImportSteps);
     if (!scene) return IoResult::Failure(AssimpFailure(importer.GetErrorString()));
-    return ModelFromAssimpScene(*scene, directory, std::filesystem::path(path).filename().string(), target,
-                                options);
+    IoResult result = ModelFromAssimpScene(*scene, directory, std::filesystem::path(path).filename().string(),
+                                           target, options);
+    // MD3 and MDC files hold key frames; assimp (5.2) gives the first, whatever key frame is asked.
+    const std::string ext = Lower(std::filesystem::path(path).extension().string());
+    std::vector<std::uint8_t> header;
+    if (result.Ok() && (ext == ".md3" || ext == ".mdc") &&
+        ReadWholeFile(path, header, std::uint64_t{1} << 30) && header.size() >= 80) {
+        std::int32_t frames = 0;
+        std::memcpy(&frames, header.data() + 76, 4);
+        if (frames > 1)
+            result.Note({"The file holds " + std::to_string(frames) +
+                             " key frames; only the first is read (assimp reads no other).",
+                         "Warning", MsgIcon::Warning});
+    }
+    return result;
 }
 
 IoResult ImportAssimpMemory(const std::uint8_t* data, std::size_t size, const std::string& extension,

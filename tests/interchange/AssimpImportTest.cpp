@@ -752,3 +752,51 @@ TEST_F(AssimpImportTest, AppendFramesOrGeometry) {
     ASSERT_TRUE(LoadModelFile(Path("out.kst"), out, io_).Ok());
     EXPECT_EQ(out.Header.NumFrames, 86);
 }
+
+// An MD3 of three key frames: assimp gives only the first, and the import says so.
+TEST_F(AssimpImportTest, KeyFrameFileSaysWhatIsNotRead) {
+    auto i32 = [](std::string& out, std::int32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
+    auto f32 = [](std::string& out, float v) { out.append(reinterpret_cast<const char*>(&v), 4); };
+    auto name = [](std::string& out, const std::string& n, std::size_t size) {
+        out += n;
+        out.append(size - n.size(), '\0');
+    };
+    const int nf = 3, nv = 4, nt = 3;
+    std::string body;
+    for (int v : {0, 1, 2, 0, 2, 3, 0, 3, 1})
+        i32(body, v);
+    for (float v : {0.f, 0.f, 1.f, 0.f, 0.f, 1.f, 1.f, 1.f})
+        f32(body, v);
+    const std::int16_t xyz[4][3] = {{0, 0, 0}, {64 * 64, 0, 0}, {0, 64 * 64, 0}, {0, 0, 64 * 64}};
+    for (int f = 0; f < nf; ++f)
+        for (const auto& p : xyz) {
+            const std::int16_t rec[4] = {static_cast<std::int16_t>(p[0] + f * 640), p[1], p[2], 0};
+            body.append(reinterpret_cast<const char*>(rec), 8);
+        }
+    std::string surface = "IDP3";
+    name(surface, "body", 64);
+    const int triOfs = 108, stOfs = triOfs + 36, xyzOfs = stOfs + 32, end = xyzOfs + nf * nv * 8;
+    for (int v : {0, nf, 0, nv, nt, triOfs, triOfs, stOfs, xyzOfs, end})
+        i32(surface, v);
+    surface += body;
+    std::string frames;
+    for (int f = 0; f < nf; ++f) {
+        for (float v : {0.f, 0.f, 0.f, 100.f, 100.f, 100.f, 0.f, 0.f, 0.f, 100.f})
+            f32(frames, v);
+        name(frames, "walk" + std::to_string(f + 1), 16);
+    }
+    std::string file = "IDP3";
+    i32(file, 15);
+    name(file, "test", 64);
+    const int framesOfs = 108, surfOfs = framesOfs + static_cast<int>(frames.size());
+    for (int v : {0, nf, 0, 1, 0, framesOfs, surfOfs, surfOfs, surfOfs + static_cast<int>(surface.size())})
+        i32(file, v);
+    file += frames + surface;
+    std::ofstream(Path("walk.md3"), std::ios::binary) << file;
+    TCompleteModel m;
+    const IoResult r = LoadModelFile(Path("walk.md3"), m, io_);
+    ASSERT_TRUE(r.Ok()) << r.Text();
+    EXPECT_EQ(m.Header.NumTris, 3);
+    EXPECT_EQ(m.Header.NumFrames, 1);
+    EXPECT_NE(r.Text().find("3 key frames; only the first is read"), std::string::npos) << r.Text();
+}
