@@ -530,7 +530,9 @@ IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory
                 corners += 3;
                 if (corners > kMaxCorners)
                     return IoResult::Failure("The file has more triangles than a model can hold.");
-                inst.tris.push_back({face.mIndices[0], face.mIndices[1], face.mIndices[2]});
+                // assimp's front faces turn counter-clockwise, the games' clockwise: corners 1 and 2
+                // trade places (the exports turn them back).
+                inst.tris.push_back({face.mIndices[0], face.mIndices[2], face.mIndices[1]});
             }
             if (inst.tris.empty()) continue;
             for (unsigned v = 0; v < mesh.mNumVertices; ++v)
@@ -690,6 +692,20 @@ IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory
                     else if (auto jt = morphByName.find(mesh.mName.C_Str()); jt != morphByName.end())
                         ch = jt->second;
                     MorphWeights(mesh, ch, t, weights);
+                    // A sample that shows one named target alone (a frame of a model exported as
+                    // morph targets) takes that target's name.
+                    if (ch) {
+                        int shown = -1, others = 0;
+                        for (unsigned k = 0; k < mesh.mNumAnimMeshes; ++k) {
+                            if (std::abs(weights[k] - 1.0) < 1e-6 && shown < 0)
+                                shown = static_cast<int>(k);
+                            else if (std::abs(weights[k]) > 1e-6)
+                                ++others;
+                        }
+                        const aiAnimMesh* am = shown >= 0 ? mesh.mAnimMeshes[shown] : nullptr;
+                        if (others == 0 && am && am->mName.length > 0)
+                            frameNames.back() = MakeName<kFrameNameSize>(am->mName.C_Str());
+                    }
                     for (unsigned k = 0; k < mesh.mNumAnimMeshes; ++k) {
                         const aiAnimMesh* am = mesh.mAnimMeshes[k];
                         if (!am || !am->mVertices || weights[k] == 0) continue;
@@ -886,8 +902,11 @@ IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory
         std::vector<std::uint8_t> table(kPaintTableBytes);
         ComputePaintTable(palette, table.data());
         temp.Skins[0] = QuantiseToPalette(sized, palette, table.data()).pixels;
-        temp.SkinNames[0] =
-            MakeName<kSkinNameSize>(std::filesystem::path(textureName).stem().string() + ".pcx");
+        // An embedded texture has no file name of its own ("*0"): the skin is named after the file.
+        std::string stem = std::filesystem::path(textureName).stem().string();
+        if (stem.empty() || textureName[0] == '*') stem = std::filesystem::path(sourceName).stem().string();
+        if (stem.empty()) stem = "skin";
+        temp.SkinNames[0] = MakeName<kSkinNameSize>(stem + ".pcx");
     }
     if (!unusedTextures.empty()) result.Note({unusedTextures, "Warning", MsgIcon::Warning});
     if (someWithoutUv)
