@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 namespace karst {
@@ -161,8 +162,14 @@ bool Document::LoadModelFile(const std::string& name, bool merge, TCompleteModel
     view_.Send(Receiver::Main, kNotifyStopPlayback);
     const std::string ext = ModelExtension(name);
     const auto& fn = merge ? io_.merge : io_.read;
-    const IoResult result =
-        ext.empty() || !fn ? IoResult::Failure("Error Loading file: " + name) : fn(name, target, BasePath);
+    IoResult result = IoResult::Failure("Error Loading file: " + name);
+    try {
+        if (!ext.empty() && fn) result = fn(name, target, BasePath);
+    } catch (const std::bad_alloc&) {
+        // The readers build the model beside the target and move it in only when complete.
+        result = IoResult::Failure("not enough memory for loading " + name);
+        result.Fail("Error Loading file: " + name);
+    }
     ShowMessages(host_, result);
     if (!result.Ok()) {
         view_.SetBusy(false);

@@ -5,7 +5,8 @@
 // the result holds the reader's own message (if any) and then "Error Loading file: " + path (title
 // "Error"), and the target is exactly as it was. After a successful load frame 0 is the working
 // frame, no working vertex is selected, and the face normals are recomputed; the result may hold
-// notices (an MD2 skin shown blank).
+// notices (an MD2 skin shown blank). The finished model is moved into the target, never copied, and
+// running out of memory is a refusal like any other ("not enough memory for loading " + path).
 //
 // Mesh files (".asc", ".3ds", ".lwo", ".sqf") load as their geometry appended to the start-up model.
 // A model or mesh file inside a pak archive is named ARCHIVE.pak:ENTRY (see Pak.h); its MD2 skins
