@@ -186,7 +186,9 @@ TEST_F(HostileSizesTest, EveryHostileFileIsRefusedOrReadInLittleMemory) {
             EXPECT_EQ(r.signal, 0) << r.err;
             EXPECT_EQ(r.status, c.status) << "address limit " << limit << ": " << r.err;
             EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
-            if (!kSanitized) EXPECT_LT(r.peakKb, 300 * 1024) << "address limit " << limit;
+            if (!kSanitized) {
+                EXPECT_LT(r.peakKb, 300 * 1024) << "address limit " << limit;
+            }
             std::printf("[ hostile  ] %-40s limit %7ld KiB: exit %d, peak %6ld KiB, %.2f s\n", c.name, limit,
                         r.status, r.peakKb, r.seconds);
         }
@@ -227,7 +229,9 @@ TEST_F(HostileSizesTest, PakEntriesAreCopiedOutInPieces) {
     const test::ChildRun r =
         RunToolChild(dir_, {"pak", "big.pak", "maps/big.bsp", "out.bsp"}, kSanitized ? 0 : kAddressLimitKb);
     EXPECT_EQ(r.status, 0) << r.err;
-    if (!kSanitized) EXPECT_LT(r.peakKb, 64 * 1024);
+    if (!kSanitized) {
+        EXPECT_LT(r.peakKb, 64 * 1024);
+    }
     std::printf("[ pak copy ] 256 MiB entry: peak %ld KiB, %.2f s\n", r.peakKb, r.seconds);
     ASSERT_EQ(fs::file_size(dir_ / "out.bsp"), kSize);
     std::ifstream in(dir_ / "out.bsp", std::ios::binary);
