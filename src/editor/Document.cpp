@@ -69,7 +69,11 @@ FileDialogRequest Document::OpenModelRequest(const std::string& basePath) {
     FileDialogRequest r;
     r.title = "Open File for Editing...";
     r.defaultExtension = "MD2";
-    r.filter = "Quake Models (*.MD2, *.KST, *.MDL)|*.MD2;*.KST;*.MDL";
+    // The game models first; then what assimp reads (glTF, FBX, Collada ...), and every file.
+    r.filter = "Quake Models (*.MD2, *.KST, *.MDL)|*.MD2;*.KST;*.MDL|"
+               "Other Models (glTF, FBX, Collada, OBJ, Blender, MD5, IQM ...)|"
+               "*.glb;*.gltf;*.fbx;*.dae;*.zae;*.obj;*.blend;*.md5mesh;*.iqm;*.md3;*.ms3d;*.b3d;*.x;*.smd;*.ply;*.stl|"
+               "All Files|*";
     r.initialDirectory = basePath;
     r.mustExist = true;
     return r;
@@ -164,7 +168,9 @@ bool Document::LoadModelFile(const std::string& name, bool merge, TCompleteModel
     const auto& fn = merge ? io_.merge : io_.read;
     IoResult result = IoResult::Failure("Error Loading file: " + name);
     try {
-        if (!ext.empty() && fn) result = fn(name, target, BasePath);
+        // The game models, and (to open, not to merge) every file assimp reads.
+        const bool readable = !ext.empty() || (!merge && ModelFileKindOf(name) == ModelFileKind::Assimp);
+        if (readable && fn) result = fn(name, target, BasePath);
     } catch (const std::bad_alloc&) {
         // The readers build the model beside the target and move it in only when complete.
         result = IoResult::Failure("not enough memory for loading " + name);

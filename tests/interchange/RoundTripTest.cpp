@@ -120,3 +120,37 @@ TEST(GltfRoundTrip, GlbThroughMd2KeepsItsFramesWithinTheQuantisation) {
 }
 
 } // namespace
+
+// The editor's document opens a file assimp reads as a new model, as it opens a game model.
+#include "editor/Document.h"
+#include "platform/ScriptedHost.h"
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+TEST(GltfRoundTrip, TheDocumentOpensAGlbAsANewModel) {
+    if (!std::filesystem::exists(kSydney)) GTEST_SKIP() << "assimp-testmodels is not installed";
+    const PaletteBytes palette = Greys();
+    TCompleteModel original;
+    MakeStartupModel(original);
+    ASSERT_TRUE(LoadModelFile(kSydney, original, ModelIoOptions{}).Ok());
+    const std::vector<std::uint8_t> bytes = Glb(original, palette);
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("karst-open-glb-" + std::to_string(::getpid()) + ".glb")).string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    ScriptedHost host;
+    DocumentView view;
+    Document doc(view, host);
+    doc.FormCreate();
+    doc.OpenCommandLine(path);
+    std::filesystem::remove(path);
+    for (const auto& m : host.messages) ADD_FAILURE() << m.text;
+    EXPECT_EQ(doc.Main.Header.NumTris, original.Header.NumTris);
+    EXPECT_EQ(doc.Main.Header.NumFrames, original.Header.NumFrames);
+    EXPECT_EQ(doc.Name, path);
+    EXPECT_FALSE(doc.HasKstName()) << "Save asks for a .kst name instead of writing over the glb";
+}
+
+} // namespace
