@@ -2,6 +2,7 @@
 
 #include "editor/MeshCommandFlow.h"
 #include "editor/ModelCheck.h"
+#include "formats/EngineLimits.h"
 #include "formats/Md2.h"
 #include "formats/Mdl.h"
 #include "formats/ModelFile.h"
@@ -194,6 +195,16 @@ bool Document::LoadModelFile(const std::string& name, bool merge, TCompleteModel
         view_.Send(Receiver::Main, kNotifyCaption);
         AddRecentFile(name);
         Modified = merge ? 1 : 0;
+        // A model made from another tool's file says at once what Quake 2 would refuse of it (the
+        // MD2 export asks again before it writes).
+        if (!merge && ModelFileKindOf(name) == ModelFileKind::Assimp) {
+            std::string refused;
+            for (const LimitProblem& p : CheckEngineLimits(Main, EngineGame::Quake2))
+                if (p.error) refused += "\n" + p.text;
+            if (!refused.empty())
+                host_.MessageBox("Quake 2 would not load this model as it stands:" + refused, "Check Model",
+                                 MsgButtons::Ok, MsgIcon::Warning);
+        }
         // Undo records of the previous model would index into the new one.
         view_.ClearUndoLists();
         view_.Send(Receiver::SkinEditor, kNotifySkinRebuild);

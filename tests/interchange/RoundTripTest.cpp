@@ -154,3 +154,21 @@ TEST(GltfRoundTrip, TheDocumentOpensAGlbAsANewModel) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GltfRoundTrip, AnImportTheGameWouldRefuseSaysSoOnOpening) {
+    const std::string duck = "/usr/share/assimp/models/Collada/duck.dae";
+    if (!std::filesystem::exists(duck)) GTEST_SKIP() << "assimp-testmodels is not installed";
+    ScriptedHost host;
+    DocumentView view;
+    Document doc(view, host);
+    doc.FormCreate();
+    doc.OpenCommandLine(duck);
+    EXPECT_EQ(doc.Main.Header.NumTris, 4212);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].title, "Check Model");
+    EXPECT_NE(host.messages[0].text.find("4212 faces"), std::string::npos) << host.messages[0].text;
+}
+
+} // namespace
