@@ -671,6 +671,7 @@ IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory
                     morphByName.emplace(ch->mName.C_Str(), ch);
         }
         for (std::size_t sample = 0; sample < set.times.size(); ++sample, ++frame) {
+            if (options.progress && !options.progress(frame, frameCount)) return IoResult::Cancelled();
             const double t = set.times[sample];
             frameNames.push_back(set.anim ? NumberedFrameName(set.baseName, sample + 1)
                                           : MakeName<kFrameNameSize>("frame01"));

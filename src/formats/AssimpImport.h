@@ -34,6 +34,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct aiScene;
@@ -56,6 +57,9 @@ struct AssimpImportOptions {
     int skinHeight = 0;
     // The 768-byte palette the skin is quantised to; null: the program palette.
     const std::uint8_t* palette768 = nullptr;
+    // Told before each frame is baked (frames done, frames in all); false cancels the import, which
+    // then fails as cancelled with the target unchanged. Empty: nothing is told.
+    std::function<bool(std::size_t done, std::size_t total)> progress;
 };
 
 // True when assimp reads files with this name's extension (any case).

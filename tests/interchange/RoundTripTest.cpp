@@ -172,3 +172,35 @@ TEST(GltfRoundTrip, AnImportTheGameWouldRefuseSaysSoOnOpening) {
 }
 
 } // namespace
+
+namespace {
+
+// A long import tells how far it has come and can be cancelled, leaving the target as it was.
+TEST(GltfRoundTrip, TheBakingTellsItsProgressAndCanBeCancelled) {
+    if (!std::filesystem::exists(kSydney)) GTEST_SKIP() << "assimp-testmodels is not installed";
+    const PaletteBytes palette = Greys();
+    TCompleteModel original;
+    MakeStartupModel(original);
+    ASSERT_TRUE(LoadModelFile(kSydney, original, ModelIoOptions{}).Ok());
+    const std::vector<std::uint8_t> bytes = Glb(original, palette);
+
+    std::vector<std::size_t> told;
+    AssimpImportOptions options;
+    options.palette768 = palette.data();
+    options.progress = [&](std::size_t done, std::size_t total) {
+        told.push_back(done);
+        EXPECT_EQ(total, 198u);
+        return done < 50; // cancel at the 51st frame
+    };
+    TCompleteModel target;
+    MakeStartupModel(target);
+    const IoResult r = ImportAssimpMemory(bytes.data(), bytes.size(), ".glb", target, options);
+    EXPECT_TRUE(r.WasCancelled());
+    ASSERT_EQ(told.size(), 51u);
+    EXPECT_EQ(told.front(), 0u);
+    EXPECT_EQ(told.back(), 50u);
+    EXPECT_EQ(target.Header.NumFrames, 1) << "the start-up model is untouched";
+    EXPECT_EQ(target.Header.NumTris, 0);
+}
+
+} // namespace

@@ -115,6 +115,13 @@ static bool AssimpImportArgs(const ParsedArgs& parsed, ModelIoOptions& io, bool 
         return true;
     };
     if (rateAndScale && (!number("--fps", im.fps) || !number("--scale", im.scale))) return false;
+    if (parsed.Has("--progress"))
+        im.progress = [](std::size_t done, std::size_t total) {
+            // A line each tenth of the way, and the last.
+            if (total > 0 && (done * 10 / total != (done + 1) * 10 / total || done + 1 == total))
+                std::cerr << "karst-tool convert: baked " << done + 1 << " of " << total << " frames\n";
+            return true;
+        };
     const std::string up = parsed.ValueOr("--up", "");
     if (up == "y" || up == "Y")
         im.up = ImportUpAxis::Y;
@@ -158,7 +165,8 @@ static int RunConvert(const std::vector<std::string>& args, Host& host) {
                          {"--skin", true},
                          {"--animation", true},
                          {"--up", true},
-                         {"--skin-size", true}},
+                         {"--skin-size", true},
+                         {"--progress", false}},
                         2,
                         2};
     const auto parsed = ParseArgs(args, rule, std::cerr);
@@ -192,7 +200,7 @@ static int RunConvert(const std::vector<std::string>& args, Host& host) {
     // --fps and --scale serve the written side when it is glTF or OBJ, else the side read through
     // assimp: a glTF converted to glTF is scaled once. Options that neither side takes are refused.
     if (ModelFileKindOf(in) != ModelFileKind::Assimp) {
-        std::vector<const char*> unused = {"--animation", "--up", "--skin-size"};
+        std::vector<const char*> unused = {"--animation", "--up", "--skin-size", "--progress"};
         if (!interchange) unused.insert(unused.end(), {"--fps", "--scale"});
         for (const char* option : unused)
             if (parsed->Has(option)) {
@@ -285,6 +293,7 @@ ToolCommand ConvertCommand() {
             "  --scale S        multiply every position by S (default 1: the file's units)\n"
             "  --up y|z         the file's up axis, whatever it states\n"
             "  --skin-size WxH  the skin's size (default the texture's own, 256x256 without one)\n"
+            "  --progress       tell on stderr how far the baking of the frames has come\n"
             "  --help           show this text\n",
             RunConvert};
 }
