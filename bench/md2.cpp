@@ -1,5 +1,6 @@
 // MD2 export of a generated model (fast writer against the plain reference encoder) and MD2 loading
-// of the real models against assimp's MD2 import of the same bytes.
+// of the real models against a plain decode loop over the same bytes (the floor: every frame into
+// fresh vertex arrays, nothing checked) and assimp's MD2 import of them.
 #include "formats/Md2.h"
 #include "../tests/md2/LiteralMd2.h"
 #include "../tests/md2/Md2TestModels.h"
@@ -70,6 +71,36 @@ void BM_Md2LoadKarst(benchmark::State& state) {
     state.SetLabel(testmodels::kRealMd2Files[state.range(0)]);
 }
 BENCHMARK(BM_Md2LoadKarst)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The floor of a load: the frames of the bytes decoded into the model's vertex arrays by the plain
+// loop, with no checks, no faces, no skin vertices and no skins.
+void BM_Md2DecodeFloor(benchmark::State& state) {
+    const auto& bytes = RealFile(static_cast<int>(state.range(0)));
+    std::int32_t h[17];
+    std::memcpy(h, bytes.data(), sizeof h);
+    const std::int32_t frameSize = h[4], numVerts = h[6], numFrames = h[10], ofsFrames = h[14];
+    for (auto _ : state) {
+        std::vector<std::vector<TModelVertex>> frames(static_cast<std::size_t>(numFrames));
+        for (std::int32_t f = 0; f < numFrames; ++f) {
+            const std::uint8_t* p = bytes.data() + ofsFrames + static_cast<std::ptrdiff_t>(f) * frameSize;
+            float scale[3], translate[3];
+            std::memcpy(scale, p, sizeof scale);
+            std::memcpy(translate, p + 12, sizeof translate);
+            auto& verts = frames[static_cast<std::size_t>(f)];
+            verts.resize(static_cast<std::size_t>(numVerts));
+            const std::uint8_t* v = p + 40;
+            for (auto& out : verts) {
+                out.X = static_cast<float>(v[0]) * scale[0] + translate[0];
+                out.Y = static_cast<float>(v[1]) * scale[1] + translate[1];
+                out.Z = static_cast<float>(v[2]) * scale[2] + translate[2];
+                v += 4;
+            }
+        }
+        benchmark::DoNotOptimize(frames.data());
+    }
+    state.SetLabel(testmodels::kRealMd2Files[state.range(0)]);
+}
+BENCHMARK(BM_Md2DecodeFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 #ifdef KARST_HAVE_ASSIMP
 // assimp builds one frame per import (the first); the comparison is per import of the same bytes.

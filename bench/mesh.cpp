@@ -9,10 +9,15 @@
 //  - Weld of 100 vertices;
 //  - Extrude of 500 faces;
 //  - Subdivide of 500 faces.
+// BM_Mirror50 is about memory: Mirror 50 times (every vertex, the working copy) on a model of 27,648
+// vertices and 64 frames (65 MB), every record kept; it reports the undo list's total, the model's
+// size and how much the process's peak resident memory grew over the 50 mirrors.
 #include "BenchMain.h"
 #include "editor/EditSession.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,34 +34,35 @@ constexpr int kRing = 32, kRings = 64; // 2048 vertices, 4096 triangles
 constexpr int kFrames = 512;
 
 // A torus whose frames breathe: frame f scales the tube by a wave running round it.
-void BuildModel(TCompleteModel& m) {
+void BuildModel(TCompleteModel& m, int ring = kRing, int rings = kRings, int frames = kFrames) {
     MakeStartupModel(m);
     m.Header.Ident = kIdentMD2;
     m.Header.Version = 8;
-    m.Header.NumVerts = kRing * kRings;
-    m.Header.NumTris = 2 * kRing * kRings;
-    m.Header.NumFrames = kFrames;
+    m.Header.NumVerts = ring * rings;
+    m.Header.NumTris = 2 * ring * rings;
+    m.Header.NumFrames = frames;
     m.Header.NumSkinVerts = 3;
     m.Allocate(true);
-    for (int f = 0; f < kFrames; ++f) {
+    for (int f = 0; f < frames; ++f) {
         m.FrameNames[static_cast<std::size_t>(f)] = MakeName<kFrameNameSize>("frame" + std::to_string(f));
         auto& verts = m.Frames[static_cast<std::size_t>(f)];
-        for (int r = 0; r < kRings; ++r)
-            for (int i = 0; i < kRing; ++i) {
-                const float u = 6.2831853f * static_cast<float>(r) / kRings;
-                const float v = 6.2831853f * static_cast<float>(i) / kRing;
+        for (int r = 0; r < rings; ++r)
+            for (int i = 0; i < ring; ++i) {
+                const float u = 6.2831853f * static_cast<float>(r) / rings;
+                const float v = 6.2831853f * static_cast<float>(i) / ring;
                 const float tube = 8.0f * (1.0f + 0.2f * std::sin(u * 3.0f + 0.05f * static_cast<float>(f)));
-                auto& p = verts[static_cast<std::size_t>(r * kRing + i)];
+                auto& p = verts[static_cast<std::size_t>(r) * static_cast<std::size_t>(ring) +
+                                static_cast<std::size_t>(i)];
                 p.X = (30.0f + tube * std::cos(v)) * std::cos(u);
                 p.Y = (30.0f + tube * std::cos(v)) * std::sin(u);
                 p.Z = tube * std::sin(v);
             }
     }
     std::size_t t = 0;
-    for (int r = 0; r < kRings; ++r)
-        for (int i = 0; i < kRing; ++i) {
-            const int a = r * kRing + i, b = r * kRing + (i + 1) % kRing;
-            const int c = ((r + 1) % kRings) * kRing + i, d = ((r + 1) % kRings) * kRing + (i + 1) % kRing;
+    for (int r = 0; r < rings; ++r)
+        for (int i = 0; i < ring; ++i) {
+            const int a = r * ring + i, b = r * ring + (i + 1) % ring;
+            const int c = ((r + 1) % rings) * ring + i, d = ((r + 1) % rings) * ring + (i + 1) % ring;
             m.Tris[t].Verts = {static_cast<std::int16_t>(a), static_cast<std::int16_t>(b),
                                static_cast<std::int16_t>(c)};
             m.Tris[t++].SkinVerts = {0, 1, 2};
@@ -64,6 +70,12 @@ void BuildModel(TCompleteModel& m) {
                                  static_cast<std::int16_t>(c)};
         }
     m.SetWorkFrame(0, -1);
+}
+
+double PeakResidentMB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
 double Median(std::vector<double>& v) {
@@ -89,6 +101,7 @@ void RunAgainstFloor(benchmark::State& state, ElementMode mode, const std::funct
     std::vector<std::vector<TModelVertex>> copy = pristine.Frames;
     std::vector<double> floor, edit;
     int counts = 0;
+    double recordKB = 0;
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         state.PauseTiming();
@@ -113,12 +126,14 @@ void RunAgainstFloor(benchmark::State& state, ElementMode mode, const std::funct
         edit.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
         counts = e.Doc.Main.Header.NumVerts;
         if (e.Undo.Main.Undos.Count() != records + 1) state.SkipWithError("the command pushed no record");
+        recordKB = static_cast<double>(e.Undo.Main.Undos.Newest()->SizeInBytes()) / 1024.0;
     }
     const double f = Median(floor), c = Median(edit);
     state.counters["floor_ms"] = f;
     state.counters["command_ms"] = c;
     state.counters["ratio"] = f > 0 ? c / f : 0.0;
     state.counters["verts_after"] = counts;
+    state.counters["record_KB"] = recordKB;
 }
 
 void SelectVerts(Editor& e, const std::function<bool(int)>& pick) {
@@ -165,6 +180,37 @@ void BM_Subdivide500Faces(benchmark::State& state) {
 }
 BENCHMARK(BM_Subdivide500Faces)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Subdivide500Faces)->Arg(1)->Iterations(12)->Unit(benchmark::kMillisecond);
+
+void BM_Mirror50(benchmark::State& state) {
+    std::ostringstream out;
+    EditSession session(out);
+    TCompleteModel pristine;
+    BuildModel(pristine, 96, 288, 64); // 27,648 vertices, 55,296 triangles, 64 frames
+    session.Start(pristine);
+    Editor& e = session.Ed();
+    double grown = 0, undoMB = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.Undo.Main.Clear();
+        e.Doc.Main.Assign(pristine);
+        e.Doc.Main.SetWorkFrame(0, -1);
+        for (auto& v : e.Doc.Main.WorkVerts)
+            v.Selected = 1;
+        const double before = PeakResidentMB();
+        state.ResumeTiming();
+        for (int i = 0; i < 50; ++i)
+            e.MirrorButClick();
+        state.PauseTiming();
+        grown = std::max(grown, PeakResidentMB() - before);
+        undoMB = static_cast<double>(e.Undo.Main.Undos.TotalSize()) / (1024.0 * 1024.0);
+        if (e.Undo.Main.Undos.Count() != 50) state.SkipWithError("a mirror pushed no record");
+        state.ResumeTiming();
+    }
+    state.counters["model_MB"] = static_cast<double>(pristine.MemorySize()) / (1024.0 * 1024.0);
+    state.counters["undo_MB"] = undoMB;
+    state.counters["peak_growth_MB"] = grown;
+}
+BENCHMARK(BM_Mirror50)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,5 @@
 // Pak directory reader on arbitrary bytes: an archive that opens must name only entries inside the
-// file, with names that stay inside the archive, and every entry must read.
+// file, with names that stay inside the archive, and every entry must read, whole or in pieces.
 #include "formats/Pak.h"
 
 #include <algorithm>
@@ -24,6 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (std::uint64_t{e.offset} + e.size > size) std::abort();
         std::vector<std::uint8_t> bytes;
         if (!pak.Read(e, bytes, size)) std::abort();
+        // Copied in pieces, the entry is the same bytes.
+        std::vector<std::uint8_t> copied;
+        if (!pak.CopyEntry(e,
+                           [&](const std::uint8_t* p, std::size_t n) {
+                               copied.insert(copied.end(), p, p + n);
+                               return true;
+                           }) ||
+            copied != bytes)
+            std::abort();
         if (pak.Find(e.name) == nullptr) std::abort();
     }
     return 0;

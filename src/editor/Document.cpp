@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 namespace karst {
@@ -68,7 +69,11 @@ FileDialogRequest Document::OpenModelRequest(const std::string& basePath) {
     FileDialogRequest r;
     r.title = "Open File for Editing...";
     r.defaultExtension = "MD2";
-    r.filter = "Quake Models (*.MD2, *.KST, *.MDL)|*.MD2;*.KST;*.MDL";
+    // The game models first; then what assimp reads (glTF, FBX, Collada ...), and every file.
+    r.filter = "Quake Models (*.MD2, *.KST, *.MDL)|*.MD2;*.KST;*.MDL|"
+               "Other Models (glTF, FBX, Collada, OBJ, Blender, MD5, IQM ...)|"
+               "*.glb;*.gltf;*.fbx;*.dae;*.zae;*.obj;*.blend;*.md5mesh;*.iqm;*.md3;*.ms3d;*.b3d;*.x;*.smd;*.ply;*.stl|"
+               "All Files|*";
     r.initialDirectory = basePath;
     r.mustExist = true;
     return r;
@@ -161,8 +166,16 @@ bool Document::LoadModelFile(const std::string& name, bool merge, TCompleteModel
     view_.Send(Receiver::Main, kNotifyStopPlayback);
     const std::string ext = ModelExtension(name);
     const auto& fn = merge ? io_.merge : io_.read;
-    const IoResult result =
-        ext.empty() || !fn ? IoResult::Failure("Error Loading file: " + name) : fn(name, target, BasePath);
+    IoResult result = IoResult::Failure("Error Loading file: " + name);
+    try {
+        // The game models, and (to open, not to merge) every file assimp reads.
+        const bool readable = !ext.empty() || (!merge && ModelFileKindOf(name) == ModelFileKind::Assimp);
+        if (readable && fn) result = fn(name, target, BasePath);
+    } catch (const std::bad_alloc&) {
+        // The readers build the model beside the target and move it in only when complete.
+        result = IoResult::Failure("not enough memory for loading " + name);
+        result.Fail("Error Loading file: " + name);
+    }
     ShowMessages(host_, result);
     if (!result.Ok()) {
         view_.SetBusy(false);

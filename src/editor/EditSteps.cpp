@@ -5,6 +5,7 @@
 
 #include "config/NoCase.h"
 #include "editor/SessionCommands.h"
+#include "platform/NumberText.h"
 #include "undo/BaseUndoNode.h"
 #include "undo/UndoContext.h"
 
@@ -39,11 +40,13 @@ std::vector<std::string> Split(const std::string& text, char sep) {
 }
 
 bool WholeNumber(const std::string& text, long long lo, long long hi, long long& value) {
-    if (text.empty()) return false;
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    const auto r = std::from_chars(first, last, value);
-    return r.ec == std::errc() && r.ptr == last && value >= lo && value <= hi;
+    WholeNumberForm form;
+    form.Plus = false;
+    form.Min = lo;
+    form.Max = hi;
+    const auto v = ParseWholeNumberText(text, form);
+    if (v) value = *v;
+    return v.has_value();
 }
 
 // A decimal number: digits with an optional sign, point and exponent; no "inf", "nan" or hex form.

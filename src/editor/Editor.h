@@ -65,6 +65,7 @@ namespace karst {
 
 class TDIBitmap8;
 class CompleteUndoNode;
+class MeshEditRecorder;
 struct PaintViewsInput;
 
 // What the editor asks of the window around it, beyond the document's requests (DocumentView, which
@@ -445,8 +446,8 @@ class Editor {
     void SetSkinWindow(SkinEditorView* window) { skinBridge_.Window = window; }
 
     // ---- Mesh editing (the operations are in editor/MeshEditing.h) ---------------------------------
-    // Every command here that changes the model commits the working positions, pushes one
-    // CompleteUndoNode taken before the change and named after the command ("Create Vertex",
+    // Every command here that changes the model commits the working positions, pushes one record
+    // of what it changed (undo/MeshRecords.h), named after the command ("Create Vertex",
     // "Build Face", "Delete", "Mirror", "Flip Normals", "Extrude", "Subdivide", "Weld Vertices"), sets
     // the modified flag, recomputes the normals, refreshes the selection counters and redraws; a
     // command that would change nothing records nothing. All of them are ignored while a transform
@@ -517,10 +518,11 @@ class Editor {
     void WrapPointer(int& x, int& y);
     bool TransformDragUnderWay() const { return IsTransformState(Drag.State); }
     // Mesh editing (EditorMesh.cpp).
-    // A snapshot record of the model before a mesh edit; with `handOver` the edit hands the frame
-    // arrays it replaces to the record (CompleteUndoNode::HandedFrames) instead of a copy being made.
-    std::unique_ptr<CompleteUndoNode> SnapshotForMeshEdit(const char* name, bool handOver = false);
-    void FinishMeshEdit(std::unique_ptr<CompleteUndoNode> record, bool changed);
+    // Commits the working positions and takes what the record of a mesh edit needs from the model
+    // before it (MeshEditRecorder); the edit hands its old frame arrays and its renumbering to the
+    // recorder's sink. FinishMeshEdit pushes the record (null: none) and refreshes.
+    std::unique_ptr<MeshEditRecorder> SnapshotForMeshEdit(const char* name);
+    void FinishMeshEdit(std::unique_ptr<BaseUndoNode> record, bool changed);
     void TakeFaceCorner(int vertex, int pane);
     void DropStaleFaceCorners();
     void AfterUndoCommand(const ModelNumbering& before);

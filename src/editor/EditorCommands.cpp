@@ -5,6 +5,7 @@
 
 #include "editor/NavigationText.h"
 #include "platform/Host.h"
+#include "platform/NumberText.h"
 #include "undo/MoveUndoNode.h"
 #include "undo/RotateUndoNode.h"
 #include "undo/ScaleUndoNode.h"
@@ -42,15 +43,9 @@ bool OnStandardPanel(ToolButton b) {
 
 // An integer typed into an edit (optional blanks and sign), or nothing.
 std::optional<int> ParseIntText(const std::string& text) {
-    std::size_t b = text.find_first_not_of(' ');
-    std::size_t e = text.find_last_not_of(' ');
-    if (b == std::string::npos) return std::nullopt;
-    std::string_view s(text.data() + b, e - b + 1);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    int value = 0;
-    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (ec != std::errc() || ptr != s.data() + s.size()) return std::nullopt;
-    return value;
+    const auto v = ParseWholeNumberText(text, TypedIntForm());
+    if (!v) return std::nullopt;
+    return static_cast<int>(*v);
 }
 
 } // namespace

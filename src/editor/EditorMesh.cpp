@@ -1,12 +1,12 @@
 // The editor session's mesh-editing commands: Create Vertex, Build Face, Delete Selected, Mirror,
 // Flip Normals, Extrude, Subdivide and Weld. The model operations are in MeshEditing.cpp; here are
-// the prompts, the limits, the undo snapshots and the refresh that follows every command.
+// the prompts, the limits, the undo records and the refresh that follows every command.
 #include "editor/Editor.h"
 
 #include "editor/MeshEditing.h"
 #include "editor/NavigationText.h"
 #include "platform/Host.h"
-#include "undo/CompleteUndoNode.h"
+#include "undo/MeshRecords.h"
 
 #include <string>
 
@@ -26,23 +26,16 @@ const char* const kTooManySkinVerts = "The model cannot hold more than 32767 ski
 
 // ---- Common steps ------------------------------------------------------------------------------
 
-std::unique_ptr<CompleteUndoNode> Editor::SnapshotForMeshEdit(const char* name, bool handOver) {
-    // The snapshot must hold the positions the user sees: edits since the last frame change are
+std::unique_ptr<MeshEditRecorder> Editor::SnapshotForMeshEdit(const char* name) {
+    // The record must bring back the positions the user sees: edits since the last frame change are
     // still only in the working vertices. Playback stops first: its blended pose is no edit.
     StopPlayback();
     Doc.Main.CommitWorkVerts(Doc.CurrentFrame);
-    if (handOver)
-        return std::make_unique<CompleteUndoNode>(name, Doc.Main, CompleteUndoNode::FramesHandedOver{});
-    return std::make_unique<CompleteUndoNode>(name, Doc.Main);
+    return std::make_unique<MeshEditRecorder>(name, Doc.Main);
 }
 
-void Editor::FinishMeshEdit(std::unique_ptr<CompleteUndoNode> record, bool changed) {
+void Editor::FinishMeshEdit(std::unique_ptr<BaseUndoNode> record, bool changed) {
     TCompleteModel& m = Doc.Main;
-    // An edit that replaced no frame array (it changed only the triangles, or nothing) left them as
-    // they were: the snapshot takes a copy.
-    if (record &&
-        record->HandedFrames().size() != static_cast<std::size_t>(record->Snapshot().Header.NumFrames))
-        record->HandedFrames() = m.Frames;
     if (record) Undo.Main.Undos.Push(std::move(record), m);
     if (changed) Doc.Modified = 1;
     // Projections of the last camera render and corners of a face being built name elements by number.
@@ -98,9 +91,9 @@ void Editor::AppendPendingVertex() {
         ShowError(Doc.Dialogs(), kTooManyVerts);
         return;
     }
-    auto record = SnapshotForMeshEdit("Create Vertex", true);
-    AppendVertex(Doc.Main, Drag.A, &record->HandedFrames());
-    FinishMeshEdit(std::move(record), true);
+    auto recorder = SnapshotForMeshEdit("Create Vertex");
+    AppendVertex(Doc.Main, Drag.A, &recorder->Sink());
+    FinishMeshEdit(recorder->Finish(Doc.Main), true);
 }
 
 void Editor::PlacePendingVertex(const Vec3& at) {
@@ -151,10 +144,10 @@ void Editor::TakeFaceCorner(int vertex, int pane) {
         DropStaleFaceCorners();
         if (Drag.State == InteractionState::FaceCornerDone &&
             ValidFaceCorners(m, Drag.V1, Drag.V2, Drag.V3)) {
-            auto record = SnapshotForMeshEdit("Build Face");
+            auto recorder = SnapshotForMeshEdit("Build Face");
             AppendFace(m, Drag.V1, Drag.V2, Drag.V3);
             Drag.State = InteractionState::FaceCorner1;
-            FinishMeshEdit(std::move(record), true);
+            FinishMeshEdit(recorder->Finish(m), true);
         }
         Drag.State = InteractionState::FaceCorner1;
         Drag.V1 = Drag.V2 = Drag.V3 = -1;
@@ -168,24 +161,23 @@ void Editor::DeleteButClick() {
     if (TransformDragUnderWay() || Mode == ElementMode::Bones) return;
     TCompleteModel& m = Doc.Main;
     bool changed = false;
-    std::unique_ptr<CompleteUndoNode> record;
+    std::unique_ptr<MeshEditRecorder> recorder;
     if (Mode == ElementMode::Vertices) {
         if (!YesTo(Doc.Dialogs(),
                    "This will delete all the selected vertices and and faces using these. Are you Sure?",
                    "Comfirmation"))
             return;
-        record = SnapshotForMeshEdit("Delete", true);
-        changed = DeleteSelectedVertices(m, &record->HandedFrames());
+        recorder = SnapshotForMeshEdit("Delete");
+        changed = DeleteSelectedVertices(m, &recorder->Sink());
     } else {
         if (!YesTo(Doc.Dialogs(), "This will delete all the selected faces. Are you Sure?", "Comfirmation"))
             return;
         const bool isolated =
             YesTo(Doc.Dialogs(), "Do you want do delete any Isolated Vertcies?", "Delete Isolated");
-        record = SnapshotForMeshEdit("Delete", true);
-        changed = DeleteSelectedFaces(m, isolated, &record->HandedFrames());
+        recorder = SnapshotForMeshEdit("Delete");
+        changed = DeleteSelectedFaces(m, isolated, &recorder->Sink());
     }
-    if (!changed) record.reset();
-    FinishMeshEdit(std::move(record), changed);
+    FinishMeshEdit(changed ? recorder->Finish(m) : nullptr, changed);
 }
 
 // ---- Mirror and Flip ---------------------------------------------------------------------------
@@ -200,8 +192,10 @@ void Editor::MirrorButClick() {
     r.OverRange = Effect.Checked;
     std::tie(r.First, r.Last) = CurrentEffectRange();
     r.CurrentFrame = Doc.CurrentFrame;
-    auto record = SnapshotForMeshEdit("Mirror");
-    switch (MirrorSelection(Doc.Main, Mode, r)) {
+    // The record reflects the frames: the working positions go to the current frame first.
+    Doc.Main.CommitWorkVerts(Doc.CurrentFrame);
+    std::unique_ptr<BaseUndoNode> record;
+    switch (MirrorSelection(Doc.Main, Mode, r, &record)) {
     case MirrorResult::Mirrored:
         FinishMeshEdit(std::move(record), true);
         break;
@@ -215,8 +209,9 @@ void Editor::MirrorButClick() {
 
 void Editor::FlipNormalButClick() {
     if (TransformDragUnderWay() || !AnySelected(Doc.Main, ElementMode::Faces)) return;
-    auto record = SnapshotForMeshEdit("Flip Normals");
-    FlipSelectedFaces(Doc.Main, Doc.CurrentFrame);
+    StopPlayback();
+    std::unique_ptr<BaseUndoNode> record;
+    FlipSelectedFaces(Doc.Main, Doc.CurrentFrame, &record);
     FinishMeshEdit(std::move(record), true);
 }
 
@@ -246,19 +241,19 @@ void Editor::ExtrudeButClick() {
         ShowError(Doc.Dialogs(), kTooManyVerts);
         return;
     }
-    auto record = SnapshotForMeshEdit("Extrude", true);
+    auto recorder = SnapshotForMeshEdit("Extrude");
     DeselectHidden(m);
     if (Mode != ElementMode::Faces)
         ShowError(Doc.Dialogs(), "Must be on Triangle mode");
     else if (!AnySelected(m, ElementMode::Faces))
         ShowError(Doc.Dialogs(), "No Faces are Selected.");
-    else if (ExtrudeSelectedFaces(m, *distance, &record->HandedFrames()).OutOfRange)
+    else if (ExtrudeSelectedFaces(m, *distance, &recorder->Sink()).OutOfRange)
         ShowError(Doc.Dialogs(),
                   "The extrusion would move vertices beyond the coordinates a model can hold.");
     // The record goes in on the error paths too, so Undo brings back the selection cleared here.
     for (TModelVertex& v : m.WorkVerts)
         v.Selected = 0;
-    FinishMeshEdit(std::move(record), true);
+    FinishMeshEdit(recorder->Finish(m), true);
 }
 
 // ---- Subdivide and Weld ------------------------------------------------------------------------
@@ -275,20 +270,20 @@ void Editor::SubDivTriClick() {
         ShowError(Doc.Dialogs(), kTooManySkinVerts);
         return;
     }
-    auto record = SnapshotForMeshEdit("Subdivide", true);
-    const bool changed = SubdivideSelectedFaces(m, Doc.CurrentFrame, &record->HandedFrames()).Centres > 0;
+    auto recorder = SnapshotForMeshEdit("Subdivide");
+    const bool changed = SubdivideSelectedFaces(m, Doc.CurrentFrame, &recorder->Sink()).Centres > 0;
     m.SetWorkFrame(Doc.CurrentFrame, -1);
-    FinishMeshEdit(std::move(record), changed);
+    FinishMeshEdit(recorder->Finish(m), changed);
 }
 
 void Editor::WeldButClick() {
     if (TransformDragUnderWay() || Mode != ElementMode::Vertices) return;
     TCompleteModel& m = Doc.Main;
     if (!AnySelected(m, ElementMode::Vertices)) return;
-    auto record = SnapshotForMeshEdit("Weld Vertices", true);
-    WeldSelectedVertices(m, &record->HandedFrames());
+    auto recorder = SnapshotForMeshEdit("Weld Vertices");
+    WeldSelectedVertices(m, &recorder->Sink());
     m.SetWorkFrame(Doc.CurrentFrame, -1);
-    FinishMeshEdit(std::move(record), true);
+    FinishMeshEdit(recorder->Finish(m), true);
 }
 
 } // namespace karst

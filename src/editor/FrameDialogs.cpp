@@ -1,6 +1,7 @@
 #include "editor/FrameDialogs.h"
 
 #include "editor/Frames.h"
+#include "platform/NumberText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -22,20 +23,9 @@ std::string NameOf(const TCompleteModel& m, int frame) {
 } // namespace
 
 std::optional<int> ParseWholeNumber(std::string_view text) {
-    std::size_t first = 0, last = text.size();
-    while (first < last && (text[first] == ' ' || text[first] == '\t'))
-        ++first;
-    while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t'))
-        --last;
-    if (first < last && text[first] == '+') {
-        ++first;
-        if (first < last && text[first] == '-') return std::nullopt;
-    }
-    if (first == last) return std::nullopt;
-    int value = 0;
-    const auto r = std::from_chars(text.data() + first, text.data() + last, value);
-    if (r.ec != std::errc{} || r.ptr != text.data() + last) return std::nullopt;
-    return value;
+    const auto v = ParseWholeNumberText(text, TypedIntForm());
+    if (!v) return std::nullopt;
+    return static_cast<int>(*v);
 }
 
 std::optional<int> ChooseFrame(Host& host, const TCompleteModel& m, int preselected) {

@@ -2,6 +2,7 @@
 
 #include "editor/Selection.h"
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -36,8 +37,22 @@ template <class T> void KeepMarked(std::vector<T>& a, const std::vector<std::uin
 
 // `frame` becomes `next`; the old array goes to the sink when there is one.
 void Replace(std::vector<TModelVertex>& frame, std::vector<TModelVertex>&& next, FrameSink* sink) {
-    if (sink) sink->push_back(std::move(frame));
+    if (sink) sink->OldFrames.push_back(std::move(frame));
     frame = std::move(next);
+}
+
+// Old triangle numbers follow a second renumbering: TriangleTo (the identity when empty, over
+// `before` triangles) composed with `next` (-1 for a removed triangle).
+void ComposeTriangles(FrameSink* sink, std::size_t before, const std::vector<std::int32_t>& next) {
+    if (!sink) return;
+    auto& to = sink->TriangleTo;
+    if (to.empty()) {
+        to.resize(before);
+        for (std::size_t i = 0; i < before; ++i)
+            to[i] = static_cast<std::int32_t>(i);
+    }
+    for (auto& t : to)
+        if (t >= 0) t = next[static_cast<std::size_t>(t)];
 }
 
 // A copy of the records marked in `keep` (`count` of them), in their order.
@@ -81,8 +96,10 @@ void KeepVertices(TCompleteModel& m, const std::vector<std::uint8_t>& keep, Fram
     KeepMarked(m.WorkVerts, keep);
     for (auto& frame : m.Frames)
         Replace(frame, Kept(frame, keep, static_cast<std::size_t>(next)), sink);
+    if (sink) sink->VertexTo.assign(newIndex.begin(), newIndex.end());
 
     std::size_t w = 0;
+    std::vector<std::int32_t> triTo(m.Tris.size(), -1);
     for (std::size_t t = 0; t < m.Tris.size(); ++t) {
         TModelTriangle tri = m.Tris[t];
         bool kept = true;
@@ -93,8 +110,12 @@ void KeepVertices(TCompleteModel& m, const std::vector<std::uint8_t>& keep, Fram
             }
             c = Index16(newIndex[static_cast<std::size_t>(c)]);
         }
-        if (kept) m.Tris[w++] = tri;
+        if (kept) {
+            triTo[t] = static_cast<std::int32_t>(w);
+            m.Tris[w++] = tri;
+        }
     }
+    ComposeTriangles(sink, m.Tris.size(), triTo);
     const bool trisDropped = w != m.Tris.size();
     m.Tris.resize(w);
     m.Header.NumVerts = next;
@@ -220,6 +241,11 @@ bool DeleteSelectedFaces(TCompleteModel& m, bool deleteIsolated, FrameSink* sink
         changed = changed || !keepTri[t];
     }
     if (changed) {
+        std::vector<std::int32_t> triTo(keepTri.size(), -1);
+        std::int32_t next = 0;
+        for (std::size_t t = 0; t < keepTri.size(); ++t)
+            if (keepTri[t]) triTo[t] = next++;
+        ComposeTriangles(sink, keepTri.size(), triTo);
         KeepMarked(m.Tris, keepTri);
         m.Header.NumTris = static_cast<std::int32_t>(m.Tris.size());
         m.Renumbered(ModelPart::Tris);
@@ -243,7 +269,8 @@ bool DeleteSelectedFaces(TCompleteModel& m, bool deleteIsolated, FrameSink* sink
 
 // ---- Mirror ------------------------------------------------------------------------------------
 
-MirrorResult MirrorSelection(TCompleteModel& m, ElementMode mode, const MirrorRequest& r) {
+MirrorResult MirrorSelection(TCompleteModel& m, ElementMode mode, const MirrorRequest& r,
+                             std::unique_ptr<BaseUndoNode>* record) {
     if (mode == ElementMode::Bones || !(r.ReflectX || r.ReflectY || r.ReflectZ)) return MirrorResult::Nothing;
     const std::size_t n = m.WorkVerts.size();
     std::vector<std::uint32_t> affected;
@@ -261,13 +288,19 @@ MirrorResult MirrorSelection(TCompleteModel& m, ElementMode mode, const MirrorRe
     }
     if (affected.empty()) return MirrorResult::Nothing;
 
+    // The arrays reflected, and the frames they stand for in the record (the working copy stands for
+    // the current frame; over a range that holds the current frame, that frame is a target itself).
     std::vector<std::vector<TModelVertex>*> targets;
+    std::vector<std::int32_t> frames;
+    const int frameCount = static_cast<int>(m.Frames.size());
     if (!r.OverRange) {
         targets.push_back(&m.WorkVerts);
+        if (r.CurrentFrame >= 0 && r.CurrentFrame < frameCount) frames.push_back(r.CurrentFrame);
     } else {
-        const int frames = static_cast<int>(m.Frames.size());
-        for (int f = std::max(r.First, 0); f <= r.Last && f < frames; ++f)
+        for (int f = std::max(r.First, 0); f <= r.Last && f < frameCount; ++f) {
             targets.push_back(&m.Frames[static_cast<std::size_t>(f)]);
+            frames.push_back(f);
+        }
         if (r.CurrentFrame >= r.First && r.CurrentFrame <= r.Last) targets.push_back(&m.WorkVerts);
     }
     if (targets.empty()) return MirrorResult::Nothing;
@@ -278,7 +311,7 @@ MirrorResult MirrorSelection(TCompleteModel& m, ElementMode mode, const MirrorRe
     const double twice[3] = {2.0 * c.x, 2.0 * c.y, 2.0 * c.z};
     auto reflected = [&](const TModelVertex& v, int k) {
         const float p = k == 0 ? v.X : k == 1 ? v.Y : v.Z;
-        return twice[k] - p;
+        return MirrorUndoNode::Reflect(twice[k], p);
     };
     for (const auto* verts : targets)
         for (std::uint32_t i : affected)
@@ -288,28 +321,60 @@ MirrorResult MirrorSelection(TCompleteModel& m, ElementMode mode, const MirrorRe
                     if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(FLT_MAX))
                         return MirrorResult::OutOfRange;
                 }
-    for (auto* verts : targets)
-        for (std::uint32_t i : affected) {
-            TModelVertex& v = (*verts)[i];
-            if (reflect[0]) v.X = static_cast<float>(reflected(v, 0));
-            if (reflect[1]) v.Y = static_cast<float>(reflected(v, 1));
-            if (reflect[2]) v.Z = static_cast<float>(reflected(v, 2));
+    auto reflection = record ? std::make_shared<MirrorUndoNode::Reflection>() : nullptr;
+    if (reflection) {
+        reflection->Affected = affected;
+        reflection->Frames = frames;
+        for (int k = 0; k < 3; ++k) {
+            reflection->Axes[k] = reflect[k];
+            reflection->Twice[k] = twice[k];
         }
+    }
+    // The targets that stand for the record's frames come first; their coordinates whose reflection
+    // back would not give them exactly are kept in the record.
+    const std::size_t recorded = frames.size();
+    for (std::size_t ti = 0; ti < targets.size(); ++ti) {
+        auto& verts = *targets[ti];
+        const bool keep = reflection && ti < recorded;
+        for (std::size_t a = 0; a < affected.size(); ++a) {
+            TModelVertex& v = verts[affected[a]];
+            float* coords[3] = {&v.X, &v.Y, &v.Z};
+            for (int k = 0; k < 3; ++k) {
+                if (!reflect[k]) continue;
+                const float before = *coords[k];
+                const auto after = static_cast<float>(MirrorUndoNode::Reflect(twice[k], before));
+                *coords[k] = after;
+                if (!keep) continue;
+                const auto back = static_cast<float>(MirrorUndoNode::Reflect(twice[k], after));
+                if (std::bit_cast<std::uint32_t>(back) != std::bit_cast<std::uint32_t>(before))
+                    reflection->Restore.push_back({static_cast<std::uint32_t>((ti * affected.size() + a) * 3 +
+                                                                              static_cast<std::size_t>(k)),
+                                                   before});
+            }
+        }
+    }
+    if (reflection) {
+        reflection->Restore.shrink_to_fit();
+        *record = std::make_unique<MirrorUndoNode>("Mirror", m, std::move(reflection));
+    }
     return MirrorResult::Mirrored;
 }
 
 // ---- Flip Normals ------------------------------------------------------------------------------
 
-bool FlipSelectedFaces(TCompleteModel& m, int currentFrame) {
-    bool any = false;
-    for (auto& t : m.Tris)
-        if (t.Selected) {
-            std::swap(t.Verts[0], t.Verts[2]);
-            std::swap(t.SkinVerts[0], t.SkinVerts[2]);
-            any = true;
-        }
-    if (any) UpdateSelectedFaceNormals(m, currentFrame);
-    return any;
+bool FlipSelectedFaces(TCompleteModel& m, int currentFrame, std::unique_ptr<BaseUndoNode>* record) {
+    std::vector<std::int32_t> flipped;
+    for (std::size_t i = 0; i < m.Tris.size(); ++i) {
+        TModelTriangle& t = m.Tris[i];
+        if (!t.Selected) continue;
+        std::swap(t.Verts[0], t.Verts[2]);
+        std::swap(t.SkinVerts[0], t.SkinVerts[2]);
+        flipped.push_back(static_cast<std::int32_t>(i));
+    }
+    if (flipped.empty()) return false;
+    UpdateSelectedFaceNormals(m, currentFrame);
+    if (record) *record = std::make_unique<FlipUndoNode>("Flip Normals", m, std::move(flipped));
+    return true;
 }
 
 // ---- Extrude -----------------------------------------------------------------------------------
@@ -562,6 +627,12 @@ bool WeldSelectedVertices(TCompleteModel& m, FrameSink* sink) {
     for (auto& t : m.Tris)
         for (auto& c : t.Verts)
             if (InRange(c, n)) c = Index16(newIndex[static_cast<std::size_t>(c)]);
+    // Every vertex of W is gone or changed (f0's records); the others keep theirs.
+    if (sink) {
+        sink->VertexTo.assign(newIndex.begin(), newIndex.end());
+        for (std::size_t i : w)
+            sink->VertexTo[i] = -1;
+    }
 
     for (auto& frame : m.Frames) {
         double sx = 0, sy = 0, sz = 0;

@@ -14,14 +14,17 @@
 // in the size of the model.
 #include "model/Model.h"
 #include "undo/AffectedSet.h"
+#include "undo/MeshRecords.h"
+
+#include <memory>
 
 namespace karst {
 
-// Where an operation puts the frame arrays it replaces. The operations that change the number of
-// vertices build every frame array anew; given a sink, they move each old array into it, in frame
-// order, instead of freeing it, so an undo snapshot taken without its frames gets them without a
-// copy (CompleteUndoNode::HandedFrames). An operation either replaces every frame array or none.
-using FrameSink = std::vector<std::vector<TModelVertex>>;
+// What an operation tells the record of its edit (MeshEditRecorder). The operations that change the
+// number of vertices build every frame array anew; given a sink, they move each old array into it,
+// in frame order, instead of freeing it, and say which old vertices and triangles live on under which
+// numbers (MeshEditSink). An operation either replaces every frame array or none.
+using FrameSink = MeshEditSink;
 
 // ---- Create Vertex and Build Face --------------------------------------------------------------
 
@@ -79,15 +82,19 @@ enum class MirrorResult {
 // Reflects the affected vertices through the selection centre (SelectionCentroid of the working
 // vertices): vertex mode, every Selected vertex; face mode, every corner of every Selected triangle
 // (visibility is not considered); bones mode, none. Windings are not changed. The normals are left
-// to the caller.
-MirrorResult MirrorSelection(TCompleteModel& m, ElementMode mode, const MirrorRequest& request);
+// to the caller. Given `record`, a mirror sets it to the record that reverts it (MirrorUndoNode,
+// "Mirror"); it targets the frames, so the working positions must have been committed to the current
+// frame first.
+MirrorResult MirrorSelection(TCompleteModel& m, ElementMode mode, const MirrorRequest& request,
+                             std::unique_ptr<BaseUndoNode>* record = nullptr);
 
 // ---- Flip Normals ------------------------------------------------------------------------------
 
 // Every Selected triangle exchanges its first and third corner (vertices and skin vertices); then the
 // centres and normals of the selected triangles follow from the working vertices. Answers whether
-// any triangle was selected.
-bool FlipSelectedFaces(TCompleteModel& m, int currentFrame);
+// any triangle was selected; then `record`, when given, is set to the record that turns them back
+// (FlipUndoNode, "Flip Normals").
+bool FlipSelectedFaces(TCompleteModel& m, int currentFrame, std::unique_ptr<BaseUndoNode>* record = nullptr);
 
 // ---- Extrude -----------------------------------------------------------------------------------
 

@@ -269,6 +269,8 @@ std::string AscResultMessage(int code, const std::string& fileName) {
         return "Incorrect Number of vertices or Triangles";
     case -8:
         return "The ASCII mesh has more vertices than a model can hold (32767). " + fileName;
+    case -9:
+        return "Not an ASCII mesh file: it holds no objects. " + fileName;
     default:
         return "Could not import " + fileName;
     }
@@ -282,6 +284,9 @@ int ImportAscCode(TCompleteModel& m, std::string_view text, const FrameName& fra
     AscMesh mesh;
     const int code = ParseASC(text, mesh);
     if (code != 0) return Fail(code, message, AscResultMessage(code, NameToString(frameName)));
+    // A file without one object with vertices and faces is no mesh, never an empty model.
+    if (mesh.Verts.empty() && mesh.Faces.empty())
+        return Fail(-9, message, AscResultMessage(-9, NameToString(frameName)));
     MeshGeometry g;
     g.Verts.resize(mesh.Verts.size());
     for (std::size_t i = 0; i < mesh.Verts.size(); ++i)

@@ -22,9 +22,10 @@
 // length cannot be determined (or it is too large to read); -3 a "named object:" without a
 // "tri-mesh"; -4 a count, vertex, face, marker or number missing or unreadable (or a count the file
 // is too short for); -5 a face refers to a vertex outside the file; -7 the counts do not fit the
-// model; -8 the model's limits would be exceeded (vertices, frames). The readers fail with the text
-// AscResultMessage gives for the code (the file's name in it), or for -7 and -8 with the model's
-// own reason; on any failure the model is unchanged.
+// model; -8 the model's limits would be exceeded (vertices, frames); -9 the file holds no objects
+// (no object with vertices and faces: an empty file is refused, not read as an empty model). The readers fail
+// with the text AscResultMessage gives for the code (the file's name in it), or for -7 and -8 with the
+// model's own reason; on any failure the model is unchanged.
 #include "formats/ImportAppend.h"
 
 #include <array>

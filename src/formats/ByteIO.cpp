@@ -1,5 +1,7 @@
 #include "formats/ByteIO.h"
 
+#include "platform/FileAccess.h"
+
 #include <bit>
 #include <cstring>
 
@@ -71,6 +73,78 @@ bool ByteReader::Expect(const std::string& text) {
     if (text.size() > Remaining()) return false;
     if (std::memcmp(data_ + pos_, text.data(), text.size()) != 0) return false;
     pos_ += text.size();
+    return true;
+}
+
+namespace {
+// Where a fetch of no bytes points: never read, never null.
+const std::uint8_t kNothing = 0;
+} // namespace
+
+const std::uint8_t* MemoryByteSource::Fetch(std::uint64_t offset, std::size_t count) {
+    if (offset > size_ || count > size_ - offset) return nullptr;
+    return count == 0 ? &kNothing : data_ + offset;
+}
+
+struct FileByteSource::File {
+    explicit File(const std::string& path) : in(path) {}
+    InputFile in;
+};
+
+FileByteSource::FileByteSource(const std::string& path) : file_(std::make_unique<File>(path)) {
+    length_ = file_->in.IsOpen() ? file_->in.Size() : 0;
+}
+
+FileByteSource::FileByteSource(const std::string& path, std::uint64_t start, std::uint64_t length)
+    : file_(std::make_unique<File>(path)), start_(start), length_(length) {
+    const std::uint64_t size = file_->in.IsOpen() ? file_->in.Size() : 0;
+    if (start > size || length > size - start) {
+        file_.reset();
+        length_ = 0;
+    }
+}
+
+FileByteSource::~FileByteSource() = default;
+
+bool FileByteSource::IsOpen() const {
+    return file_ && file_->in.IsOpen();
+}
+
+const std::uint8_t* FileByteSource::Fetch(std::uint64_t offset, std::size_t count) {
+    if (!IsOpen() || offset > length_ || count > length_ - offset) return nullptr;
+    if (count == 0) return &kNothing;
+    if (buffer_.size() < count) {
+        std::vector<std::uint8_t>().swap(buffer_); // nothing of the old piece is copied
+        buffer_.resize(count);
+    }
+    if (!file_->in.Read(start_ + offset, buffer_.data(), count)) return nullptr;
+    return buffer_.data();
+}
+
+const std::uint8_t* SourceCursor::Take(std::size_t count) {
+    if (count > Remaining()) return nullptr;
+    const std::uint8_t* p = source_.Fetch(pos_, count);
+    if (p) pos_ += count;
+    return p;
+}
+
+bool SourceCursor::Skip(std::uint64_t count) {
+    if (count > Remaining()) return false;
+    pos_ += count;
+    return true;
+}
+
+bool SourceCursor::TakeI32(std::int32_t& value) {
+    const std::uint8_t* p = Take(4);
+    if (!p) return false;
+    value = LoadI32(p);
+    return true;
+}
+
+bool SourceCursor::TakeF32(float& value) {
+    const std::uint8_t* p = Take(4);
+    if (!p) return false;
+    value = LoadF32(p);
     return true;
 }
 

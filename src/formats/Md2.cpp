@@ -4,6 +4,7 @@
 #include "formats/GameFiles.h"
 #include "formats/Md2Commands.h"
 #include "formats/Md2Normals.h"
+#include "formats/ModelLoad.h"
 #include "formats/OwnNameSkin.h"
 #include "image/DIBitmap8.h"
 #include "image/Palette.h"
@@ -17,6 +18,7 @@
 #endif
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -32,8 +34,6 @@ constexpr std::size_t kFrameHeaderBytes = 40;
 // from allocating gigabytes (32 skins of 1024 x 2048 still fit).
 constexpr std::int32_t kMaxSkinSide = kMd2MaxSkinSide;
 constexpr std::uint64_t kMaxSkinBytes = kMd2MaxSkinBytes;
-// No model file the format can describe comes near this size.
-constexpr std::uint64_t kMaxFileBytes = std::uint64_t{1} << 30;
 
 // Skin names are paths under the base directory. One that leaves it (absolute, or with a ".."
 // component) is not opened: a downloaded model must not make the editor read arbitrary files.
@@ -152,31 +152,45 @@ IoResult LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std
 
 IoResult LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size,
                            const std::string& basePath, const std::string& modelPath) {
+    MemoryByteSource source(data, size);
+    return LoadMD2FromSource(target, source, basePath, modelPath);
+}
+
+namespace {
+
+const char* const kUnreadable = "The MD2 File could not be read to its end.";
+// Faces are read this many bytes at a time.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+
+// One frame's vertices from its packed bytes (x, y, z, normal index each), the stored normal index
+// dropped: the writers recompute it.
+void DecodeFrameVerts(const std::uint8_t* p, const float scale[3], const float translate[3],
+                      std::vector<TModelVertex>& verts) {
+    const float s0 = scale[0], s1 = scale[1], s2 = scale[2];
+    const float t0 = translate[0], t1 = translate[1], t2 = translate[2];
+    TModelVertex* v = verts.data();
+    const std::size_t n = verts.size();
+    for (std::size_t i = 0; i < n; ++i, p += 4) {
+        v[i].X = static_cast<float>(p[0]) * s0 + t0;
+        v[i].Y = static_cast<float>(p[1]) * s1 + t1;
+        v[i].Z = static_cast<float>(p[2]) * s2 + t2;
+    }
+}
+
+} // namespace
+
+IoResult LoadMD2FromSource(TCompleteModel& target, ByteSource& source, const std::string& basePath,
+                           const std::string& modelPath) {
+    const std::uint64_t size = source.Size();
     auto tmp = std::make_unique<TCompleteModel>();
     TModelHeader& h = tmp->Header;
-    ByteReader r(data, size);
-    // Once the length has been checked against the counts no read can fail; `whole` stays true
-    // unless one did all the same.
-    bool whole = true;
-    auto i16 = [&] {
-        std::int16_t v = 0;
-        whole = r.ReadI16(v) && whole;
-        return v;
-    };
-    auto u8 = [&] {
-        std::uint8_t v = 0;
-        whole = r.ReadU8(v) && whole;
-        return v;
-    };
-    auto f32 = [&] {
-        float v = 0.0f;
-        whole = r.ReadF32(v) && whole;
-        return v;
-    };
-    auto bytes = [&](void* dest, std::size_t count) { whole = r.ReadBytes(dest, count) && whole; };
-    if (size >= kHeaderBytes)
+    // The header alone first: nothing else is read before it has been checked against the length.
+    if (size >= kHeaderBytes) {
+        const std::uint8_t* p = source.Fetch(0, kHeaderBytes);
+        if (!p) return IoResult::Failure(kUnreadable);
         for (int i = 0; i < TModelHeader::kFieldCount; ++i)
-            r.ReadI32(h.Field(i));
+            h.Field(i) = LoadI32(p + 4 * i);
+    }
     if (h.Ident != kIdentMD2 || h.Version != kMd2Version) {
         return IoResult::Failure("Error, not an MD2 File");
     }
@@ -194,6 +208,11 @@ IoResult LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std
             kMaxSkinBytes) {
         return IoResult::Failure("The MD2 File is damaged: a count in its header is out of range.");
     }
+    const auto u = [](std::int32_t n) { return static_cast<std::uint64_t>(n); };
+    if (std::optional<std::string> tooLarge =
+            ModelBudgetRefusal("MD2", {u(h.NumFrames), u(h.NumVerts), u(h.NumTris), u(h.NumSkinVerts),
+                                       u(h.NumSkins), u(h.SkinWidth), u(h.SkinHeight)}))
+        return IoResult::Failure(*tooLarge);
     // Each section lies where the header says; in a packed file (the writer's layout) that is one
     // after the other from offset 68. A frame takes the header's frame size, as in the game.
     const std::uint64_t frameBytes = kFrameHeaderBytes + 4ull * static_cast<std::uint64_t>(h.NumVerts);
@@ -234,62 +253,73 @@ IoResult LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std
                                          b.name + " overlap.");
             }
         }
-    auto at = [&](const Section& sec) {
-        return ByteReader(data + (sec.size == 0 ? 0 : sec.offset), static_cast<std::size_t>(sec.size));
+    // The sections lie inside the file: from here on each is read in one piece (the faces in a few),
+    // and a read can only fail when the file changes or cannot be read.
+    auto fetch = [&](const Section& sec, std::uint64_t at, std::size_t count) {
+        return source.Fetch(static_cast<std::uint64_t>(sec.offset) + at, count);
     };
-
-    tmp->Allocate(false);
-    r = at(sections[0]);
-    for (int i = 0; i < h.NumSkins; ++i)
-        bytes(tmp->SkinNames[static_cast<std::size_t>(i)].data(), kSkinNameSize);
-
-    r = at(sections[1]);
-    const auto width = static_cast<float>(h.SkinWidth), height = static_cast<float>(h.SkinHeight);
-    for (auto& sv : tmp->SkinVerts) {
-        sv.S = i16();
-        sv.T = i16();
-        // Coordinates outside the skin are reset to 0, not clamped to the edge.
-        if (sv.S < 0 || sv.S > width) sv.S = 0;
-        if (sv.T < 0 || sv.T > height) sv.T = 0;
-        sv.Selected = 0;
+    tmp->Empty = false;
+    tmp->Skins.assign(u(h.NumSkins), std::vector<std::uint8_t>(u(h.SkinWidth) * u(h.SkinHeight), 0));
+    if (sections[0].size > 0) {
+        const std::uint8_t* p = fetch(sections[0], 0, static_cast<std::size_t>(sections[0].size));
+        if (!p) return IoResult::Failure(kUnreadable);
+        for (int i = 0; i < h.NumSkins; ++i)
+            std::memcpy(tmp->SkinNames[static_cast<std::size_t>(i)].data(), p + kSkinNameSize * u(i),
+                        kSkinNameSize);
     }
-    r = at(sections[2]);
-    for (auto& t : tmp->Tris) {
-        for (auto& v : t.Verts)
-            v = i16();
-        for (auto& s : t.SkinVerts)
-            s = i16();
-        t.Selected = 0;
-        t.SkinSelected = 0;
-        t.Visible = 1;
-        for (int k = 0; k < 3; ++k) {
-            const auto v = t.Verts[static_cast<std::size_t>(k)], s = t.SkinVerts[static_cast<std::size_t>(k)];
-            if (v < 0 || v >= h.NumVerts || s < 0 || s >= h.NumSkinVerts) {
-                return IoResult::Failure(
-                    "The MD2 File is damaged: a face refers to a vertex or skin vertex that does not exist.");
+
+    tmp->SkinVerts.resize(u(h.NumSkinVerts));
+    if (sections[1].size > 0) {
+        const std::uint8_t* p = fetch(sections[1], 0, static_cast<std::size_t>(sections[1].size));
+        if (!p) return IoResult::Failure(kUnreadable);
+        const auto width = static_cast<float>(h.SkinWidth), height = static_cast<float>(h.SkinHeight);
+        for (auto& sv : tmp->SkinVerts) {
+            sv.S = LoadI16(p);
+            sv.T = LoadI16(p + 2);
+            p += 4;
+            // Coordinates outside the skin are reset to 0, not clamped to the edge.
+            if (sv.S < 0 || sv.S > width) sv.S = 0;
+            if (sv.T < 0 || sv.T > height) sv.T = 0;
+        }
+    }
+
+    // Faces are checked as they are read, so a file of faces that name nothing is refused before
+    // its faces take memory.
+    tmp->Tris.reserve(u(h.NumTris));
+    for (std::uint64_t done = 0; done < u(h.NumTris);) {
+        const std::size_t count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(u(h.NumTris) - done, kPieceBytes / 12));
+        const std::uint8_t* p = fetch(sections[2], 12 * done, 12 * count);
+        if (!p) return IoResult::Failure(kUnreadable);
+        for (std::size_t i = 0; i < count; ++i, p += 12) {
+            TModelTriangle t;
+            for (std::size_t k = 0; k < 3; ++k) {
+                const std::int16_t v = LoadI16(p + 2 * k), sv = LoadI16(p + 6 + 2 * k);
+                if (v < 0 || v >= h.NumVerts || sv < 0 || sv >= h.NumSkinVerts) {
+                    return IoResult::Failure("The MD2 File is damaged: a face refers to a vertex or skin "
+                                             "vertex that does not exist.");
+                }
+                t.Verts[k] = v;
+                t.SkinVerts[k] = sv;
             }
+            tmp->Tris.push_back(t);
         }
+        done += count;
     }
+
+    tmp->WorkVerts.assign(u(h.NumVerts), TModelVertex{});
+    tmp->FrameNames.assign(u(h.NumFrames), FrameName{});
+    tmp->Frames.resize(u(h.NumFrames));
     for (int f = 0; f < h.NumFrames; ++f) {
-        r = ByteReader(data + sections[3].offset + static_cast<std::ptrdiff_t>(f) * h.FrameSize,
-                       static_cast<std::size_t>(frameBytes));
-        float scale[3], translate[3];
-        for (float& s : scale)
-            s = f32();
-        for (float& t : translate)
-            t = f32();
-        bytes(tmp->FrameNames[static_cast<std::size_t>(f)].data(), kFrameNameSize);
-        for (auto& v : tmp->Frames[static_cast<std::size_t>(f)]) {
-            v.X = UnpackCoordinate(u8(), scale[0], translate[0]);
-            v.Y = UnpackCoordinate(u8(), scale[1], translate[1]);
-            v.Z = UnpackCoordinate(u8(), scale[2], translate[2]);
-            u8(); // the stored normal index is recomputed by the writers
-            v.Selected = 0;
-            v.Visible = 1;
-        }
-    }
-    if (!whole) { // cannot happen after the size checks; kept as the last line of defence
-        return IoResult::Failure("The MD2 File is damaged: it ends before its last section.");
+        const std::uint8_t* p =
+            fetch(sections[3], u(f) * u(h.FrameSize), static_cast<std::size_t>(frameBytes));
+        if (!p) return IoResult::Failure(kUnreadable);
+        const float scale[3] = {LoadF32(p), LoadF32(p + 4), LoadF32(p + 8)};
+        const float translate[3] = {LoadF32(p + 12), LoadF32(p + 16), LoadF32(p + 20)};
+        std::memcpy(tmp->FrameNames[static_cast<std::size_t>(f)].data(), p + 24, kFrameNameSize);
+        auto& frame = tmp->Frames[static_cast<std::size_t>(f)];
+        frame.resize(u(h.NumVerts));
+        DecodeFrameVerts(p + kFrameHeaderBytes, scale, translate, frame);
     }
     // The images are loaded once the file has proved sound, so a damaged file says one thing.
     IoResult result;
@@ -297,18 +327,15 @@ IoResult LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std
     for (int i = 0; i < h.NumSkins; ++i)
         LoadSkin(*tmp, i, files, result);
     TakeSkinOfOwnName(*tmp, files, modelPath, result);
-    target.Clear();
-    target.Assign(*tmp);
+    MoveModelInto(target, *tmp);
     return result;
 }
 
 IoResult LoadMD2(TCompleteModel& target, const std::string& fileName, const std::string& basePath) {
     if (std::optional<UserMessage> unreadable = UnreadableFile(fileName))
         return IoResult::Failure(*unreadable);
-    std::vector<std::uint8_t> bytes;
-    InputFile file(fileName);
-    if (!file.ReadAll(bytes, kMaxFileBytes)) bytes.clear(); // one too large reads as a zero header
-    return LoadMD2FromMemory(target, bytes.data(), bytes.size(), basePath, fileName);
+    FileByteSource source(fileName);
+    return LoadMD2FromSource(target, source, basePath, fileName);
 }
 
 namespace {
@@ -539,8 +566,13 @@ IoResult SaveMD2(TCompleteModel& model, const std::string& fileName, const Md2Sa
         file.emplace(fileName);
         return file->IsOpen();
     });
-    if (!result.Ok()) return result;
-    return file->Write(bytes) && file->Commit() ? IoResult::Success() : IoResult::Failure();
+    if (!result.Ok()) {
+        if (result.Messages().empty() && file)
+            return IoResult::Failure(WriteFailureText(fileName, file->Reason()));
+        return result;
+    }
+    if (file->Write(bytes) && file->Commit()) return IoResult::Success();
+    return IoResult::Failure(WriteFailureText(fileName, file->Reason()));
 }
 
 float UnpackCoordinate(std::uint8_t byte, float scale, float translate) {

@@ -34,11 +34,13 @@
 
 namespace karst {
 
+class ByteSource;
+
 // The largest skins the reader takes (and so the writer writes): each side, and all skins together.
 constexpr int kMd2MaxSkinSide = 4096;
 constexpr std::uint64_t kMd2MaxSkinBytes = std::uint64_t{64} << 20;
 
-// Reads the file into a temporary model and, on success only, replaces `target` with it. On failure
+// Reads the file into a temporary model and, on success only, moves it into `target`. On failure
 // `target` is untouched and the result holds the one refusal. Each section is read at the offset
 // the header gives (frames frame size apart); the header is kept as read. Files whose sections start
 // or end outside the file or overlap each other or the header, a frame size smaller than a frame,
@@ -50,6 +52,11 @@ IoResult LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std
                            const std::string& basePath);
 IoResult LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size,
                            const std::string& basePath, const std::string& modelPath);
+// The same from any source of bytes (a file, an archive entry): the 68-byte header is read and
+// checked first, then only the sections it describes, each once; a model larger than the memory
+// budget (ModelLoad.h) is refused from its header.
+IoResult LoadMD2FromSource(TCompleteModel& target, ByteSource& source, const std::string& basePath,
+                           const std::string& modelPath);
 
 // Told before each frame is written (frame index, frame count, frame name).
 using SaveProgress = std::function<void(int done, int total, const std::string& frameName)>;

@@ -2,11 +2,13 @@
 
 #include "formats/ByteIO.h"
 #include "formats/Md2Normals.h"
+#include "formats/ModelLoad.h"
 #include "platform/FileAccess.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace karst {
@@ -17,55 +19,44 @@ constexpr std::int32_t kMdlVersion = 6;
 constexpr std::size_t kHeaderBytes = 84;
 constexpr std::size_t kFrameHeadBytes = 24; // bounding-box minimum, maximum, name
 constexpr std::int32_t kMaxSkinSide = 4096;
-// No model file the format can describe comes near this size.
-constexpr std::uint64_t kMaxFileBytes = std::uint64_t{1} << 30;
+// Faces are read this many bytes at a time.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
 const char* const kTruncated = "The MDL File is damaged: it ends before its last section.";
+const char* const kUnreadable = "The MDL File could not be read to its end.";
 
 } // namespace
 
 IoResult LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size) {
-    ByteReader r(data, size);
-    // A read past the end reads nothing and leaves `whole` false; the sections check the length
-    // they need before reading, so that stays the last line of defence.
-    bool whole = true;
-    auto i32 = [&] {
-        std::int32_t v = 0;
-        whole = r.ReadI32(v) && whole;
-        return v;
-    };
-    auto u8 = [&] {
-        std::uint8_t v = 0;
-        whole = r.ReadU8(v) && whole;
-        return v;
-    };
-    auto f32 = [&] {
-        float v = 0.0f;
-        whole = r.ReadF32(v) && whole;
-        return v;
-    };
-    auto skip = [&](std::uint64_t count) {
-        whole = whole && count <= r.Remaining() && r.Skip(static_cast<std::size_t>(count));
-    };
-    auto has = [&](std::uint64_t count) { return whole && count <= r.Remaining(); };
+    MemoryByteSource source(data, size);
+    return LoadMDLFromSource(target, source);
+}
+
+IoResult LoadMDLFromSource(TCompleteModel& target, ByteSource& source) {
+    const std::uint64_t size = source.Size();
+    // The header alone first; every later piece is read once its length has been checked against
+    // what is left of the file, so a read fails only when the file changes under the reader.
+    SourceCursor r(source);
     std::int32_t ident = 0, version = 0;
     float scale[3] = {}, origin[3] = {};
     std::int32_t numSkins = 0, width = 0, height = 0, numVerts = 0, numTris = 0, numFrames = 0;
     if (size >= kHeaderBytes) {
-        ident = i32();
-        version = i32();
-        for (float& s : scale)
-            s = f32();
-        for (float& o : origin)
-            o = f32();
-        skip(4 + 12); // bounding radius, eye position
-        numSkins = i32();
-        width = i32();
-        height = i32();
-        numVerts = i32();
-        numTris = i32();
-        numFrames = i32();
-        skip(12); // sync type, flags, size
+        const std::uint8_t* p = r.Take(kHeaderBytes);
+        if (!p) return IoResult::Failure(kUnreadable);
+        ident = LoadI32(p);
+        version = LoadI32(p + 4);
+        for (int a = 0; a < 3; ++a) {
+            scale[a] = LoadF32(p + 8 + 4 * a);
+            origin[a] = LoadF32(p + 20 + 4 * a);
+        }
+        // bounding radius and eye position (16 bytes) before the counts
+        numSkins = LoadI32(p + 48);
+        width = LoadI32(p + 52);
+        height = LoadI32(p + 56);
+        numVerts = LoadI32(p + 60);
+        numTris = LoadI32(p + 64);
+        numFrames = LoadI32(p + 68);
+        // sync type, flags, size
     }
     if (ident != kIdentMDL || version != kMdlVersion) {
         return IoResult::Failure("Error, not an MDL File");
@@ -82,6 +73,15 @@ IoResult LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std
     }
     const std::uint64_t skinBytes = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
     const std::uint64_t frameBytes = kFrameHeadBytes + 4ull * static_cast<std::uint64_t>(numVerts);
+    const auto u = [](std::int64_t n) { return static_cast<std::uint64_t>(n); };
+    // Groups can hold more skins and frames than the header's entries: the budget is checked again
+    // for each group.
+    auto tooLarge = [&](std::int64_t skins, std::int64_t frames) {
+        return ModelBudgetRefusal(
+            "MDL", {u(frames), u(numVerts), u(numTris), 2 * u(numVerts), u(skins), u(width), u(height)});
+    };
+    if (std::optional<std::string> refusal = tooLarge(numSkins, numFrames))
+        return IoResult::Failure(*refusal);
     // Every entry is at least as long as a single skin or a single frame.
     const std::uint64_t least = kHeaderBytes + static_cast<std::uint64_t>(numSkins) * (4 + skinBytes) +
                                 12ull * static_cast<std::uint64_t>(numVerts) +
@@ -103,29 +103,35 @@ IoResult LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std
     tmp->Allocate(false);
 
     auto readImage = [&]() {
-        std::vector<std::uint8_t> image(static_cast<std::size_t>(skinBytes));
-        whole = r.ReadBytes(image.data(), image.size()) && whole;
-        tmp->Skins.push_back(std::move(image));
+        const std::uint8_t* p = r.Take(static_cast<std::size_t>(skinBytes));
+        if (!p) return false;
+        tmp->Skins.emplace_back(p, p + skinBytes);
+        return true;
     };
+    std::int32_t value = 0;
     for (int e = 0; e < numSkins; ++e) {
-        const std::int32_t type = i32();
+        if (!r.TakeI32(value)) return IoResult::Failure(kTruncated);
+        const std::int32_t type = value;
         if (type == 0) {
             // Groups earlier in the file may already have filled the slots.
             if (tmp->Skins.size() + 1 > static_cast<std::size_t>(kMaxSkins)) {
                 return IoResult::Failure("Too Many Skins to load. File Open aborted.");
             }
-            if (!has(skinBytes)) return IoResult::Failure(kTruncated);
-            readImage();
+            if (r.Remaining() < skinBytes || !readImage()) return IoResult::Failure(kTruncated);
         } else if (type == 1) {
-            const std::int32_t n = i32();
+            if (!r.TakeI32(value)) return IoResult::Failure(kTruncated);
+            const std::int32_t n = value;
             if (static_cast<std::int64_t>(tmp->Skins.size()) + n > kMaxSkins) {
                 return IoResult::Failure("Too Many Skins to load. File Open aborted.");
             }
             if (n <= 0) return IoResult::Failure("The MDL File is damaged: a skin group holds no skins.");
-            skip(4 * static_cast<std::uint64_t>(n));
-            if (!has(skinBytes * static_cast<std::uint64_t>(n))) return IoResult::Failure(kTruncated);
+            if (std::optional<std::string> refusal = tooLarge(
+                    static_cast<std::int64_t>(tmp->Skins.size()) + n + (numSkins - e - 1), numFrames))
+                return IoResult::Failure(*refusal);
+            if (!r.Skip(4 * static_cast<std::uint64_t>(n)) || r.Remaining() < skinBytes * u(n))
+                return IoResult::Failure(kTruncated);
             for (int i = 0; i < n; ++i)
-                readImage();
+                if (!readImage()) return IoResult::Failure(kTruncated);
         } else {
             return IoResult::Failure("The MDL File is damaged: a skin entry has an unknown type.");
         }
@@ -135,69 +141,79 @@ IoResult LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std
     std::vector<std::uint8_t> onSeam(static_cast<std::size_t>(numVerts));
     std::vector<TSkinVertex> records(static_cast<std::size_t>(numVerts));
     const auto fw = static_cast<float>(width), fh = static_cast<float>(height);
-    for (int i = 0; i < numVerts; ++i) {
-        onSeam[static_cast<std::size_t>(i)] = i32() != 0;
-        TSkinVertex& sv = records[static_cast<std::size_t>(i)];
-        sv.S = static_cast<float>(i32());
-        sv.T = static_cast<float>(i32());
-        if (sv.S < 0 || sv.S > fw) sv.S = 0;
-        if (sv.T < 0 || sv.T > fh) sv.T = 0;
+    if (numVerts > 0) {
+        const std::uint8_t* p = r.Take(12 * static_cast<std::size_t>(numVerts));
+        if (!p) return IoResult::Failure(kTruncated);
+        for (int i = 0; i < numVerts; ++i, p += 12) {
+            onSeam[static_cast<std::size_t>(i)] = LoadI32(p) != 0;
+            TSkinVertex& sv = records[static_cast<std::size_t>(i)];
+            sv.S = static_cast<float>(LoadI32(p + 4));
+            sv.T = static_cast<float>(LoadI32(p + 8));
+            if (sv.S < 0 || sv.S > fw) sv.S = 0;
+            if (sv.T < 0 || sv.T > fh) sv.T = 0;
+        }
     }
     std::vector<std::uint8_t> facesFront(static_cast<std::size_t>(numTris));
-    for (int i = 0; i < numTris; ++i) {
-        facesFront[static_cast<std::size_t>(i)] = i32() != 0;
-        auto& t = tmp->Tris[static_cast<std::size_t>(i)];
-        for (auto& v : t.Verts) {
-            const std::int32_t index = i32();
-            if (index < 0 || index >= numVerts) {
-                return IoResult::Failure(
-                    "The MDL File is damaged: a face refers to a vertex that does not exist.");
+    for (std::size_t done = 0; done < static_cast<std::size_t>(numTris);) {
+        const std::size_t count =
+            std::min<std::size_t>(static_cast<std::size_t>(numTris) - done, kPieceBytes / 16);
+        const std::uint8_t* p = r.Take(16 * count);
+        if (!p) return IoResult::Failure(kTruncated);
+        for (std::size_t i = done; i < done + count; ++i, p += 16) {
+            facesFront[i] = LoadI32(p) != 0;
+            auto& t = tmp->Tris[i];
+            for (std::size_t k = 0; k < 3; ++k) {
+                const std::int32_t index = LoadI32(p + 4 + 4 * k);
+                if (index < 0 || index >= numVerts) {
+                    return IoResult::Failure(
+                        "The MDL File is damaged: a face refers to a vertex that does not exist.");
+                }
+                t.Verts[k] = static_cast<std::int16_t>(index);
             }
-            v = static_cast<std::int16_t>(index);
         }
-        t.Selected = 0;
-        t.SkinSelected = 0;
-        t.Visible = 1;
+        done += count;
     }
 
+    // Positions are byte * scale + origin, the origin added as the last step.
     auto readFrame = [&]() {
-        std::vector<TModelVertex> verts(static_cast<std::size_t>(numVerts));
+        const std::uint8_t* p = r.Take(static_cast<std::size_t>(frameBytes));
+        if (!p) return false;
         FrameName name{};
-        skip(8); // bounding box
-        whole = r.ReadBytes(name.data(), kFrameNameSize) && whole;
+        std::memcpy(name.data(), p + 8, kFrameNameSize); // after the bounding box
+        p += kFrameHeadBytes;
+        std::vector<TModelVertex> verts(static_cast<std::size_t>(numVerts));
         for (auto& v : verts) {
-            v.X = static_cast<float>(u8()) * scale[0];
-            v.Y = static_cast<float>(u8()) * scale[1];
-            v.Z = static_cast<float>(u8()) * scale[2];
-            u8(); // normal index
-            v.Selected = 0;
+            v.X = static_cast<float>(p[0]) * scale[0] + origin[0];
+            v.Y = static_cast<float>(p[1]) * scale[1] + origin[1];
+            v.Z = static_cast<float>(p[2]) * scale[2] + origin[2];
+            p += 4; // the normal index is recomputed by the writers
         }
         tmp->Frames.push_back(std::move(verts));
         tmp->FrameNames.push_back(name);
+        return true;
     };
     for (int e = 0; e < numFrames; ++e) {
-        const std::int32_t type = i32();
+        if (!r.TakeI32(value)) return IoResult::Failure(kTruncated);
+        const std::int32_t type = value;
         std::int32_t n = 1;
         if (type != 0) {
-            n = i32();
+            if (!r.TakeI32(value)) return IoResult::Failure(kTruncated);
+            n = value;
             if (n <= 0) return IoResult::Failure("The MDL File is damaged: a frame group holds no frames.");
-            skip(8 + 4 * static_cast<std::uint64_t>(n)); // group bounding box, intervals
+            // group bounding box, intervals
+            if (!r.Skip(8 + 4 * static_cast<std::uint64_t>(n))) return IoResult::Failure(kTruncated);
         }
         if (static_cast<std::int64_t>(tmp->Frames.size()) + n > kMaxFrames) {
             return IoResult::Failure("Too Many Frames to load. File Open aborted.");
         }
-        if (!has(frameBytes * static_cast<std::uint64_t>(n))) return IoResult::Failure(kTruncated);
+        if (std::optional<std::string> refusal =
+                tooLarge(h.NumSkins, static_cast<std::int64_t>(tmp->Frames.size()) + n + (numFrames - e - 1)))
+            return IoResult::Failure(*refusal);
+        if (r.Remaining() < frameBytes * static_cast<std::uint64_t>(n)) return IoResult::Failure(kTruncated);
         for (int i = 0; i < n; ++i)
-            readFrame();
+            if (!readFrame()) return IoResult::Failure(kTruncated);
     }
-    if (!whole) return IoResult::Failure(kTruncated);
     h.NumFrames = static_cast<std::int32_t>(tmp->Frames.size());
-    for (auto& frame : tmp->Frames)
-        for (auto& v : frame) {
-            v.X += origin[0];
-            v.Y += origin[1];
-            v.Z += origin[2];
-        }
 
     // One skin vertex per vertex, and a shifted twin for each vertex on the seam, which back-facing
     // triangles use.
@@ -226,18 +242,15 @@ IoResult LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std
                 static_cast<std::int16_t>(shifted ? twin[v] : t.Verts[static_cast<std::size_t>(k)]);
         }
     }
-    target.Clear();
-    target.Assign(*tmp);
+    MoveModelInto(target, *tmp);
     return IoResult::Success();
 }
 
 IoResult LoadMDL(TCompleteModel& target, const std::string& fileName) {
     if (std::optional<UserMessage> unreadable = UnreadableFile(fileName))
         return IoResult::Failure(*unreadable);
-    std::vector<std::uint8_t> bytes;
-    InputFile file(fileName);
-    if (!file.ReadAll(bytes, kMaxFileBytes)) bytes.clear(); // one too large reads as a zero header
-    return LoadMDLFromMemory(target, bytes.data(), bytes.size());
+    FileByteSource source(fileName);
+    return LoadMDLFromSource(target, source);
 }
 
 namespace {
@@ -375,7 +388,9 @@ IoResult SaveMDL(const TCompleteModel& model, const std::string& fileName, const
     std::vector<std::uint8_t> bytes;
     if (IoResult refused = EncodeMDL(model, bytes, progress); !refused.Ok()) return refused;
     // Written beside the target and renamed over it when complete: a failed write keeps the old file.
-    return WriteFileAtomically(fileName, bytes) ? IoResult::Success() : IoResult::Failure();
+    std::string reason;
+    if (WriteFileAtomically(fileName, bytes, &reason)) return IoResult::Success();
+    return IoResult::Failure(WriteFailureText(fileName, reason));
 }
 
 } // namespace karst

@@ -24,12 +24,18 @@
 
 namespace karst {
 
+class ByteSource;
+
 // On success the target is replaced by the file's model (Ident and Version 0); on failure the
 // result holds the one refusal and the target is untouched. Skin groups become consecutive skins,
 // frame groups consecutive frames. Files that end early, unknown skin types, empty groups, counts
 // outside the limits and indices outside the counts are refused.
 IoResult LoadMDL(TCompleteModel& target, const std::string& fileName);
 IoResult LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size);
+// The same from any source of bytes (a file, an archive entry): the header is read and checked
+// first, then each section once its length has been checked against what is left of the file; a
+// model larger than the memory budget (ModelLoad.h) is refused before it is allocated.
+IoResult LoadMDLFromSource(TCompleteModel& target, ByteSource& source);
 
 // The questions the export asks, in order and while the answers are Yes (buttons Yes and No, a No
 // ends the export without writing), about a model without frames, skins, vertices or faces. The

@@ -2,15 +2,19 @@
 #include "formats/Obj.h"
 #include "formats/ModelFile.h"
 
+#include "formats/ByteIO.h"
 #include "formats/FrameNamesExport.h"
 #include "formats/ImportAppendCommands.h"
 #include "formats/Md2.h"
 #include "formats/Mdl.h"
+#include "formats/ModelLoad.h"
 #include "formats/Native.h"
 #include "formats/Pak.h"
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
+#include <new>
 
 namespace karst {
 
@@ -38,34 +42,43 @@ ModelFileKind ModelFileKindOf(const std::string& path) {
     if (ext == ".3ds") return ModelFileKind::ThreeDs;
     if (ext == ".lwo") return ModelFileKind::Lwo;
     if (ext == ".sqf") return ModelFileKind::Sqf;
+    if (IsAssimpModelName(path)) return ModelFileKind::Assimp;
     return ModelFileKind::Unknown;
 }
 
 namespace {
 
-// No model file the formats can describe comes near this size.
-constexpr std::uint64_t kMaxArchiveModelBytes = std::uint64_t{1} << 30;
+// A file inside a pak archive that assimp reads is handed over whole; larger entries are refused.
+constexpr std::uint64_t kMaxArchiveModelBytes = std::uint64_t{512} << 20;
 
-// A model inside a pak archive: the archive entry's bytes through the readers' memory forms.
+// A model inside a pak archive: the readers read the entry's header first and then only the
+// sections it describes, never the whole entry.
 IoResult LoadArchiveEntry(const std::string& path, TCompleteModel& temp, const ModelIoOptions& options) {
     const ModelFileKind kind = ModelFileKindOf(path);
     if (kind == ModelFileKind::Unknown)
         return IoResult::Failure("Only models and mesh files can be opened inside a pak archive: " + path);
+    if (kind == ModelFileKind::Assimp) {
+        std::vector<std::uint8_t> bytes;
+        if (IoResult read = ReadFileOrArchiveEntry(path, bytes, kMaxArchiveModelBytes); !read.Ok())
+            return read;
+        return ImportAssimpMemory(bytes.data(), bytes.size(), LowerExtension(path), temp, options.import);
+    }
     if (kind != ModelFileKind::Kst && kind != ModelFileKind::Md2 && kind != ModelFileKind::Mdl) {
         // The mesh readers open archive entries themselves.
         MakeStartupModel(temp);
         return ImportMeshFile(temp, path, ImportMode::AppendGeometry, 0);
     }
-    std::vector<std::uint8_t> bytes;
-    if (IoResult read = ReadFileOrArchiveEntry(path, bytes, kMaxArchiveModelBytes); !read.Ok()) return read;
-    if (kind == ModelFileKind::Kst) return LoadNativeFromMemory(temp, bytes.data(), bytes.size());
-    if (kind == ModelFileKind::Mdl) return LoadMDLFromMemory(temp, bytes.data(), bytes.size());
-    return LoadMD2FromMemory(temp, bytes.data(), bytes.size(), options.basePath, path);
+    std::unique_ptr<ByteSource> source;
+    if (IoResult opened = OpenFileOrArchiveEntry(path, source); !opened.Ok()) return opened;
+    if (kind == ModelFileKind::Kst) return LoadNativeFromSource(temp, *source);
+    if (kind == ModelFileKind::Mdl) return LoadMDLFromSource(temp, *source);
+    return LoadMD2FromSource(temp, *source, options.basePath, path);
 }
 
 } // namespace
 
-IoResult LoadModelFile(const std::string& path, TCompleteModel& target, const ModelIoOptions& options) {
+static IoResult LoadModelFileOrThrow(const std::string& path, TCompleteModel& target,
+                                     const ModelIoOptions& options) {
     const std::optional<ArchivePath> archive = SplitArchivePath(path);
     const ModelFileKind kind = archive ? ModelFileKind::Unknown : ModelFileKindOf(path);
     // A file that is not there or cannot be read says so, and only that; for a model inside an
@@ -93,17 +106,33 @@ IoResult LoadModelFile(const std::string& path, TCompleteModel& target, const Mo
         MakeStartupModel(temp);
         result = ImportMeshFile(temp, path, ImportMode::AppendGeometry, 0);
         break;
+    case ModelFileKind::Assimp:
+        result = ImportAssimpFile(path, temp, options.import);
+        break;
     case ModelFileKind::Unknown:
         if (archive) result = LoadArchiveEntry(path, temp, options);
         break;
     }
     if (!result.Ok()) return result.Fail("Error Loading file: " + path);
-    target.Assign(temp);
+    // The loaded model becomes the target's without a copy: the old model is freed only now.
+    MoveModelInto(target, temp);
     target.SetWorkFrame(0, -1);
     for (auto& v : target.WorkVerts)
         v.Selected = 0;
     UpdateFaceNormals(target, nullptr, 0);
     return result;
+}
+
+IoResult LoadModelFile(const std::string& path, TCompleteModel& target, const ModelIoOptions& options) {
+    // Running out of memory refuses the load like any other reason: the model is built beside the
+    // target, which is untouched until the finished model is moved into it.
+    try {
+        return LoadModelFileOrThrow(path, target, options);
+    } catch (const std::bad_alloc&) {
+        IoResult refused = IoResult::Failure(NotEnoughMemory("loading " + path));
+        refused.Fail("Error Loading file: " + path);
+        return refused;
+    }
 }
 
 IoResult SaveModelFile(const std::string& path, const TCompleteModel& model, const ModelIoOptions& options) {
@@ -172,6 +201,9 @@ IoResult SaveModelFile(const std::string& path, const TCompleteModel& model, con
         break;
     case ModelFileKind::Sqf:
         result = IoResult::Failure("SQF files can only be read");
+        break;
+    case ModelFileKind::Assimp:
+        result = IoResult::Failure(LowerExtension(path) + " files can only be read");
         break;
     case ModelFileKind::Unknown:
         break;

@@ -1,8 +1,11 @@
 #include "formats/Native.h"
 
 #include "formats/ByteIO.h"
+#include "formats/ModelLoad.h"
 #include "platform/FileAccess.h"
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -17,12 +20,6 @@ constexpr std::size_t kFlushSize = 1 << 20;
 
 std::uint64_t U(std::int32_t n) {
     return static_cast<std::uint64_t>(n);
-}
-
-bool ReadHeader(ByteReader& r, TModelHeader& h) {
-    for (int i = 0; i < TModelHeader::kFieldCount; ++i)
-        if (!r.ReadI32(h.Field(i))) return false;
-    return true;
 }
 
 bool TriangleInside(const TModelTriangle& t, std::int32_t numVerts, std::int32_t numSkinVerts) {
@@ -104,24 +101,6 @@ bool Encode(const TCompleteModel& m, const std::function<bool(std::vector<std::u
     return w.Size() == 0 || sink(w.Take());
 }
 
-// Replaces target's arrays and header with those of source (which is left cleared), as Assign would
-// copy them, without holding two copies of a large model.
-void TakeOver(TCompleteModel& target, TCompleteModel& source) {
-    target.Clear();
-    target.Header = source.Header;
-    target.Skins = std::move(source.Skins);
-    target.SkinNames = {};
-    for (std::size_t i = 0; i < target.Skins.size() && i < target.SkinNames.size(); ++i)
-        target.SkinNames[i] = source.SkinNames[i];
-    target.SkinVerts = std::move(source.SkinVerts);
-    target.Tris = std::move(source.Tris);
-    target.WorkVerts = std::move(source.WorkVerts);
-    target.Frames = std::move(source.Frames);
-    target.FrameNames = std::move(source.FrameNames);
-    target.Empty = source.Empty;
-    source.Clear();
-}
-
 } // namespace
 
 std::optional<std::uint64_t> NativeFileSize(const TModelHeader& h) {
@@ -154,73 +133,183 @@ std::optional<std::vector<std::uint8_t>> NativeBytes(const TCompleteModel& model
 IoResult SaveNative(const TCompleteModel& model, const std::string& fileName) {
     if (!Storable(model)) return IoResult::Failure();
     AtomicFileWriter file(fileName);
-    if (!file.IsOpen()) return IoResult::Failure();
-    if (!Encode(model, [&](std::vector<std::uint8_t>&& piece) { return file.Write(piece); }))
-        return IoResult::Failure();
-    return file.Commit() ? IoResult::Success() : IoResult::Failure();
+    const auto failed = [&] { return IoResult::Failure(WriteFailureText(fileName, file.Reason())); };
+    if (!file.IsOpen()) return failed();
+    if (!Encode(model, [&](std::vector<std::uint8_t>&& piece) { return file.Write(piece); })) return failed();
+    return file.Commit() ? IoResult::Success() : failed();
+}
+
+namespace {
+
+const char* const kDamaged = "The KST File is damaged: ";
+// Records are read this many bytes at a time, so a file is never held in memory beside its model.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+
+// Which header count NativeFileSize refuses, as the refusal names it; empty when none is.
+std::string CountOutOfRange(const TModelHeader& h) {
+    struct Limit {
+        const char* what;
+        std::int32_t value, most;
+    };
+    const Limit limits[] = {
+        {"skin count", h.NumSkins, kMaxSkins},
+        {"frame count", h.NumFrames, kMaxFrames},
+        {"vertex count", h.NumVerts, kMaxVerts},
+        {"skin vertex count", h.NumSkinVerts, kMaxSkinVerts},
+        {"face count", h.NumTris, 0x7FFFFFFF},
+        {"skin width", h.SkinWidth, kMaxSkinDimension},
+        {"skin height", h.SkinHeight, kMaxSkinDimension},
+    };
+    for (const Limit& l : limits)
+        if (l.value < 0 || l.value > l.most)
+            return std::string(kDamaged) + "its header's " + l.what + " (" + std::to_string(l.value) +
+                   ") is out of range (0 to " + std::to_string(l.most) + ").";
+    return std::string(kDamaged) + "its header describes skins larger than any file.";
+}
+
+// Reads count records of recordSize bytes in pieces, handing each piece (pointer, first record,
+// records) to decode; false when a piece cannot be read or decode refuses it.
+template <class Decode>
+bool ForEachPiece(SourceCursor& r, std::size_t recordSize, std::size_t count, Decode&& decode) {
+    const std::size_t perPiece = std::max<std::size_t>(1, kPieceBytes / recordSize);
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t n = std::min(perPiece, count - done);
+        const std::uint8_t* p = r.Take(n * recordSize);
+        if (!p || !decode(p, done, n)) return false;
+        done += n;
+    }
+    return true;
+}
+
+} // namespace
+
+IoResult LoadNativeFromSource(TCompleteModel& target, ByteSource& source) {
+    const std::uint64_t size = source.Size();
+    SourceCursor r(source);
+    const std::uint8_t* tag = size >= kNativeTagSize ? source.Fetch(0, kNativeTagSize) : nullptr;
+    if (!tag || std::memcmp(tag, kTag, kNativeTagSize) != 0)
+        return IoResult::Failure("Error, not a KST File");
+    const std::uint8_t* head = size >= kNativePreambleSize ? r.Take(kNativePreambleSize) : nullptr;
+    if (!head) return IoResult::Failure(std::string(kDamaged) + "it ends inside its header.");
+    TCompleteModel temp;
+    for (int i = 0; i < TModelHeader::kFieldCount; ++i)
+        temp.Header.Field(i) = LoadI32(head + kNativeTagSize + 4 * static_cast<std::size_t>(i));
+    const TModelHeader& h = temp.Header;
+    const std::optional<std::uint64_t> expected = NativeFileSize(h);
+    if (!expected) return IoResult::Failure(CountOutOfRange(h));
+    if (std::optional<std::string> tooLarge =
+            ModelBudgetRefusal("KST", {U(h.NumFrames), U(h.NumVerts), U(h.NumTris), U(h.NumSkinVerts),
+                                       U(h.NumSkins), U(h.SkinWidth), U(h.SkinHeight)}))
+        return IoResult::Failure(*tooLarge);
+    if (*expected != size)
+        return IoResult::Failure(std::string(kDamaged) + "it is " + std::to_string(size) +
+                                 " bytes long, but its header describes " + std::to_string(*expected) +
+                                 " bytes.");
+    const IoResult unreadable = IoResult::Failure("The KST File could not be read to its end.");
+
+    // The length matches the counts, so the reads below can only fail when the file changes. Faces
+    // are checked as they are read, before the frames take their memory.
+    temp.Empty = false;
+    temp.Skins.resize(U(h.NumSkins));
+    for (auto& skin : temp.Skins) {
+        skin.resize(static_cast<std::size_t>(U(h.SkinWidth) * U(h.SkinHeight)));
+        if (!ForEachPiece(r, 1, skin.size(), [&](const std::uint8_t* p, std::size_t first, std::size_t n) {
+                std::memcpy(skin.data() + first, p, n);
+                return true;
+            }))
+            return unreadable;
+    }
+    if (h.NumSkins > 0) {
+        const std::uint8_t* p = r.Take(kSkinNameSize * U(h.NumSkins));
+        if (!p) return unreadable;
+        for (std::size_t i = 0; i < temp.Skins.size(); ++i)
+            std::memcpy(temp.SkinNames[i].data(), p + kSkinNameSize * i, kSkinNameSize);
+    }
+    temp.SkinVerts.resize(U(h.NumSkinVerts));
+    if (!ForEachPiece(r, kNativeSkinVertSize, temp.SkinVerts.size(),
+                      [&](const std::uint8_t* p, std::size_t first, std::size_t n) {
+                          for (std::size_t i = first; i < first + n; ++i, p += kNativeSkinVertSize) {
+                              TSkinVertex& sv = temp.SkinVerts[i];
+                              sv.S = LoadF32(p);
+                              sv.T = LoadF32(p + 4);
+                              sv.Selected = p[8];
+                          }
+                          return true;
+                      }))
+        return unreadable;
+    std::size_t badFace = 0;
+    bool facesInside = true;
+    temp.Tris.reserve(U(h.NumTris));
+    if (!ForEachPiece(r, kNativeTriangleSize, U(h.NumTris),
+                      [&](const std::uint8_t* p, std::size_t first, std::size_t n) {
+                          for (std::size_t i = first; i < first + n; ++i, p += kNativeTriangleSize) {
+                              TModelTriangle t;
+                              for (std::size_t k = 0; k < 3; ++k) {
+                                  t.Verts[k] = LoadI16(p + 2 * k);
+                                  t.SkinVerts[k] = LoadI16(p + 6 + 2 * k);
+                              }
+                              t.Centre = Vec3(LoadF32(p + 12), LoadF32(p + 16), LoadF32(p + 20));
+                              t.Normal = Vec3(LoadF32(p + 24), LoadF32(p + 28), LoadF32(p + 32));
+                              t.Selected = p[36];
+                              t.Visible = p[37];
+                              t.SkinSelected = p[38];
+                              if (!TriangleInside(t, h.NumVerts, h.NumSkinVerts)) {
+                                  badFace = i;
+                                  facesInside = false;
+                                  return false;
+                              }
+                              temp.Tris.push_back(t);
+                          }
+                          return true;
+                      })) {
+        if (!facesInside)
+            return IoResult::Failure(std::string(kDamaged) + "face " + std::to_string(badFace) +
+                                     " refers to a vertex or skin vertex that does not exist.");
+        return unreadable;
+    }
+    temp.FrameNames.resize(U(h.NumFrames));
+    if (h.NumFrames > 0) {
+        const std::uint8_t* p = r.Take(kFrameNameSize * U(h.NumFrames));
+        if (!p) return unreadable;
+        for (std::size_t i = 0; i < temp.FrameNames.size(); ++i)
+            std::memcpy(temp.FrameNames[i].data(), p + kFrameNameSize * i, kFrameNameSize);
+    }
+    temp.WorkVerts.assign(U(h.NumVerts), TModelVertex{});
+    temp.Frames.resize(U(h.NumFrames));
+    for (auto& frame : temp.Frames) {
+        frame.resize(U(h.NumVerts));
+        if (!ForEachPiece(r, kNativeVertexSize, frame.size(),
+                          [&](const std::uint8_t* p, std::size_t first, std::size_t n) {
+                              for (std::size_t i = first; i < first + n; ++i, p += kNativeVertexSize) {
+                                  TModelVertex& v = frame[i];
+                                  v.X = LoadF32(p);
+                                  v.Y = LoadF32(p + 4);
+                                  v.Z = LoadF32(p + 8);
+                                  v.Selected = p[12];
+                                  v.Visible = p[13];
+                                  v.Reserved1 = LoadF32(p + 16);
+                                  for (std::size_t w = 0; w < 4; ++w)
+                                      v.Reserved2[w] = LoadU32(p + 20 + 4 * w);
+                              }
+                              return true;
+                          }))
+            return unreadable;
+    }
+    MoveModelInto(target, temp);
+    return IoResult::Success();
 }
 
 IoResult LoadNativeFromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size) {
-    ByteReader r(data, size);
-    if (!r.Expect(kTag)) return IoResult::Failure();
-    TCompleteModel temp;
-    if (!ReadHeader(r, temp.Header)) return IoResult::Failure();
-    const TModelHeader& h = temp.Header;
-    const std::optional<std::uint64_t> expected = NativeFileSize(h);
-    if (!expected || *expected != size) return IoResult::Failure();
-
-    // The length matches the counts, so the reads below cannot run short.
-    temp.Allocate(false);
-    for (auto& skin : temp.Skins)
-        if (!r.ReadBytes(skin.data(), skin.size())) return IoResult::Failure();
-    for (std::size_t i = 0; i < temp.Skins.size(); ++i)
-        if (!r.ReadBytes(temp.SkinNames[i].data(), kSkinNameSize)) return IoResult::Failure();
-    for (auto& sv : temp.SkinVerts)
-        if (!r.ReadF32(sv.S) || !r.ReadF32(sv.T) || !r.ReadU8(sv.Selected) || !r.Skip(3))
-            return IoResult::Failure();
-    for (auto& t : temp.Tris) {
-        for (auto& v : t.Verts)
-            if (!r.ReadI16(v)) return IoResult::Failure();
-        for (auto& s : t.SkinVerts)
-            if (!r.ReadI16(s)) return IoResult::Failure();
-        for (float* f : {&t.Centre.x, &t.Centre.y, &t.Centre.z, &t.Normal.x, &t.Normal.y, &t.Normal.z})
-            if (!r.ReadF32(*f)) return IoResult::Failure();
-        if (!r.ReadU8(t.Selected) || !r.ReadU8(t.Visible) || !r.ReadU8(t.SkinSelected) || !r.Skip(1))
-            return IoResult::Failure();
-        if (!TriangleInside(t, h.NumVerts, h.NumSkinVerts)) return IoResult::Failure();
-    }
-    for (auto& name : temp.FrameNames)
-        if (!r.ReadBytes(name.data(), kFrameNameSize)) return IoResult::Failure();
-    for (auto& frame : temp.Frames)
-        for (auto& v : frame) {
-            if (!r.ReadF32(v.X) || !r.ReadF32(v.Y) || !r.ReadF32(v.Z) || !r.ReadU8(v.Selected) ||
-                !r.ReadU8(v.Visible) || !r.Skip(2) || !r.ReadF32(v.Reserved1))
-                return IoResult::Failure();
-            for (auto& word : v.Reserved2)
-                if (!r.ReadU32(word)) return IoResult::Failure();
-        }
-    if (!r.AtEnd()) return IoResult::Failure();
-
-    TakeOver(target, temp);
-    return IoResult::Success();
+    MemoryByteSource source(data, size);
+    return LoadNativeFromSource(target, source);
 }
 
 IoResult LoadNative(TCompleteModel& target, const std::string& fileName) {
     if (std::optional<UserMessage> unreadable = UnreadableFile(fileName))
         return IoResult::Failure(*unreadable);
-    InputFile file(fileName);
-    if (!file.IsOpen() || file.Size() < kNativePreambleSize) return IoResult::Failure();
-    // Check the announced size against the real length before reading the rest or allocating.
-    std::uint8_t preamble[kNativePreambleSize];
-    if (!file.Read(0, preamble, sizeof preamble)) return IoResult::Failure();
-    ByteReader r(preamble, sizeof preamble);
-    TModelHeader header;
-    if (!r.Expect(kTag) || !ReadHeader(r, header)) return IoResult::Failure();
-    const std::optional<std::uint64_t> expected = NativeFileSize(header);
-    if (!expected || *expected != file.Size()) return IoResult::Failure();
-    std::vector<std::uint8_t> bytes;
-    if (!file.ReadAll(bytes, *expected)) return IoResult::Failure();
-    return LoadNativeFromMemory(target, bytes.data(), bytes.size());
+    FileByteSource source(fileName);
+    if (!source.IsOpen()) return IoResult::Failure("Could not read file " + fileName);
+    return LoadNativeFromSource(target, source);
 }
 
 } // namespace karst

@@ -30,6 +30,8 @@
 
 namespace karst {
 
+class ByteSource;
+
 constexpr std::size_t kNativeTagSize = 3;
 constexpr std::size_t kNativeHeaderSize = 68;
 constexpr std::size_t kNativePreambleSize = kNativeTagSize + kNativeHeaderSize;
@@ -53,16 +55,20 @@ IoResult SaveNative(const TCompleteModel& model, const std::string& fileName);
 // The bytes SaveNative writes, or nothing for a model it refuses.
 std::optional<std::vector<std::uint8_t>> NativeBytes(const TCompleteModel& model);
 
-// Reads a native file into target; a failure has no message of its own. The file
-// is refused, and target left exactly as it was, when it cannot be read, its tag is not "KST", its
-// header fails NativeFileSize, its length is not exactly the size the header announces (checked
-// before anything is allocated; trailing bytes count as damage), or a triangle indexes a vertex or
-// skin vertex outside the counts. Flags, centres and normals are taken as stored. On success the
-// target's arrays and header are replaced (its bones stay), Empty is false and the working vertices
-// are fresh (at the origin, unselected, visible): the caller copies frame 0 into them.
+// Reads a native file into target. The file is refused, with a message naming what is wrong, and
+// target left exactly as it was, when it cannot be read, its tag is not "KST" ("Error, not a KST
+// File"), a header count fails NativeFileSize (the count, its value and its range are named), the
+// model would take more than the memory budget (ModelLoad.h), its length is not exactly the size
+// the header announces (both lengths named; checked before anything is allocated; trailing bytes
+// count as damage), or a face indexes a vertex or skin vertex outside the counts (the face named).
+// The header is read first and then the sections in pieces, so the file is never held in memory
+// beside its model. Flags, centres and normals are taken as stored. On success the target's arrays
+// and header are replaced (its bones stay), Empty is false and the working vertices are fresh (at
+// the origin, unselected, visible): the caller copies frame 0 into them.
 IoResult LoadNative(TCompleteModel& target, const std::string& fileName);
 
-// The same reader over bytes in memory.
+// The same reader over bytes in memory, and over any source of bytes (an archive entry).
 IoResult LoadNativeFromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size);
+IoResult LoadNativeFromSource(TCompleteModel& target, ByteSource& source);
 
 } // namespace karst

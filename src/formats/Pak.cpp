@@ -1,5 +1,6 @@
 #include "formats/Pak.h"
 
+#include "formats/ByteIO.h"
 #include "platform/FileAccess.h"
 
 #include <algorithm>
@@ -28,6 +29,23 @@ std::string Fold(const std::string& name) {
         c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
+
+constexpr std::size_t kCopyPieceBytes = std::size_t{1} << 20;
+
+// An entry of an archive opened on memory: the archive's bytes stay alive as long as the source.
+class MemoryEntrySource final : public ByteSource {
+  public:
+    MemoryEntrySource(std::shared_ptr<const std::vector<std::uint8_t>> bytes, const PakEntry& entry)
+        : bytes_(std::move(bytes)), inner_(bytes_->data() + entry.offset, entry.size) {}
+    std::uint64_t Size() const override { return inner_.Size(); }
+    const std::uint8_t* Fetch(std::uint64_t offset, std::size_t count) override {
+        return inner_.Fetch(offset, count);
+    }
+
+  private:
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes_;
+    MemoryByteSource inner_;
+};
 
 // A name inside the archive must stay inside it when it is joined to a directory.
 bool StaysInside(const std::string& name) {
@@ -135,6 +153,29 @@ bool PakArchive::Read(const PakEntry& entry, std::vector<std::uint8_t>& out, std
     return true;
 }
 
+std::unique_ptr<ByteSource> PakArchive::OpenEntry(const PakEntry& entry) const {
+    if (std::uint64_t{entry.offset} + entry.size > size_) return nullptr;
+    if (memory_) return std::make_unique<MemoryEntrySource>(memory_, entry);
+    if (InputFile in(path_); !in.IsOpen() || in.Size() != size_) return nullptr;
+    auto source = std::make_unique<FileByteSource>(path_, entry.offset, entry.size);
+    if (!source->IsOpen()) return nullptr;
+    return source;
+}
+
+bool PakArchive::CopyEntry(
+    const PakEntry& entry,
+    const std::function<bool(const std::uint8_t* data, std::size_t size)>& sink) const {
+    const std::unique_ptr<ByteSource> source = OpenEntry(entry);
+    if (!source) return false;
+    for (std::uint64_t done = 0; done < entry.size;) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kCopyPieceBytes, entry.size - done));
+        const std::uint8_t* p = source->Fetch(done, n);
+        if (!p || !sink(p, n)) return false;
+        done += n;
+    }
+    return true;
+}
+
 std::optional<UserMessage> UnreadableInput(const std::string& name) {
     const std::optional<ArchivePath> archive = SplitArchivePath(name);
     return UnreadableFile(archive ? archive->archive : name);
@@ -161,6 +202,25 @@ IoResult ReadFileOrArchiveEntry(const std::string& name, std::vector<std::uint8_
     InputFile in(name);
     if (!std::filesystem::is_regular_file(name, ec) || !in.IsOpen() || !in.ReadAll(out, maxSize))
         return IoResult::Failure("Could not read " + name);
+    return IoResult::Success();
+}
+
+IoResult OpenFileOrArchiveEntry(const std::string& name, std::unique_ptr<ByteSource>& out) {
+    if (const auto split = SplitArchivePath(name)) {
+        PakArchive pak;
+        if (IoResult opened = pak.Open(split->archive); !opened.Ok()) return opened;
+        const PakEntry* entry = pak.Find(split->entry);
+        if (!entry) return IoResult::Failure(split->archive + " holds no " + split->entry);
+        std::unique_ptr<ByteSource> source = pak.OpenEntry(*entry);
+        if (!source) return IoResult::Failure("Could not read " + name);
+        out = std::move(source);
+        return IoResult::Success();
+    }
+    std::error_code ec;
+    auto source = std::make_unique<FileByteSource>(name);
+    if (!std::filesystem::is_regular_file(name, ec) || !source->IsOpen())
+        return IoResult::Failure("Could not read " + name);
+    out = std::move(source);
     return IoResult::Success();
 }
 

@@ -17,12 +17,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace karst {
+
+class ByteSource;
 
 struct PakEntry {
     std::string name; // as stored
@@ -45,6 +48,13 @@ class PakArchive {
     // The entry's bytes. False when it is larger than maxSize or the file can no longer be read as
     // it was opened (changed or removed since).
     bool Read(const PakEntry& entry, std::vector<std::uint8_t>& out, std::uint64_t maxSize) const;
+    // The entry's bytes where a reader asks for them, without reading the entry whole; null when
+    // the archive can no longer be read as it was opened.
+    std::unique_ptr<ByteSource> OpenEntry(const PakEntry& entry) const;
+    // Hands the entry's bytes to sink in pieces of at most a megabyte, in order; false when a piece
+    // cannot be read or sink answers false.
+    bool CopyEntry(const PakEntry& entry,
+                   const std::function<bool(const std::uint8_t* data, std::size_t size)>& sink) const;
 
   private:
     bool ReadAt(std::uint64_t offset, void* dest, std::size_t count) const;
@@ -71,5 +81,7 @@ std::optional<UserMessage> UnreadableInput(const std::string& name);
 // then unchanged.
 IoResult ReadFileOrArchiveEntry(const std::string& name, std::vector<std::uint8_t>& out,
                                 std::uint64_t maxSize);
+// The same as a source of bytes that reads only where it is asked to (see ByteIO.h).
+IoResult OpenFileOrArchiveEntry(const std::string& name, std::unique_ptr<ByteSource>& out);
 
 } // namespace karst

@@ -55,22 +55,37 @@ class AtomicFileWriter {
     // Flushes to the disk and renames the temporary file over the target. False on any failure, in
     // which case the target is untouched and the temporary file removed.
     bool Commit();
+    // Why the writer failed, as a sentence ("There is no space left on the device."); empty while
+    // nothing has failed or when the system gave no reason.
+    const std::string& Reason() const { return reason_; }
 
   private:
     void Discard();
+    void Failed(int error);
 
     std::string target_;
     std::string temp_;
     std::FILE* file_ = nullptr;
     bool failed_ = false;
+    std::string reason_;
 };
+
+// The sentence Reason gives for a system error number: no space, no permission, a read-only
+// device, a missing directory, or the system's own text.
+std::string WriteErrorText(int error);
+// A writer's own message about a file it could not write: "Could not write file: " + path and the
+// reason on a line of its own; empty without a reason (the caller then names the file alone).
+std::string WriteFailureText(const std::string& path, const std::string& reason);
 
 // Every file the program writes in one piece goes through here: the bytes become the whole new
 // content of target through an AtomicFileWriter. False when anything failed; the previous file is
 // then exactly as it was and no temporary file is left.
-bool WriteFileAtomically(const std::string& target, const void* data, std::size_t size);
-inline bool WriteFileAtomically(const std::string& target, const std::vector<std::uint8_t>& bytes) {
-    return WriteFileAtomically(target, bytes.data(), bytes.size());
+// With `reason`, a failure leaves the writer's Reason there.
+bool WriteFileAtomically(const std::string& target, const void* data, std::size_t size,
+                         std::string* reason = nullptr);
+inline bool WriteFileAtomically(const std::string& target, const std::vector<std::uint8_t>& bytes,
+                                std::string* reason = nullptr) {
+    return WriteFileAtomically(target, bytes.data(), bytes.size(), reason);
 }
 
 } // namespace karst

@@ -10,6 +10,7 @@
 #include "image/Png.h"
 #include "image/SkinImageFile.h"
 #include "platform/FileAccess.h"
+#include "platform/NumberText.h"
 #include "skins/PositionFromModel.h"
 #include "skins/SkinImages.h"
 #include "undo/SkinPaintUndoNode.h"
@@ -33,18 +34,9 @@ constexpr const char* kRemapQuestion =
 
 // A whole number typed in a dialog, blanks around it allowed.
 std::optional<int> ParseSide(const std::string& text) {
-    std::size_t a = 0, b = text.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(text[a])))
-        ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1])))
-        --b;
-    int value = 0;
-    const char* first = text.data() + a;
-    const char* last = text.data() + b;
-    if (first < last && *first == '+') ++first;
-    const auto r = std::from_chars(first, last, value);
-    if (first == last || r.ec != std::errc() || r.ptr != last) return std::nullopt;
-    return value;
+    const auto v = ParseWholeNumberText(text, TypedIntForm());
+    if (!v) return std::nullopt;
+    return static_cast<int>(*v);
 }
 
 // A reader's own messages, or the caller's text when it gave none.

@@ -1,5 +1,6 @@
 #include "ui/DragPanel.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -10,6 +11,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace karst {
 
 namespace {
@@ -18,6 +21,24 @@ constexpr const char* kPanelMime = "application/x-karst-dragpanel";
 TDragPanel* g_dragged = nullptr;
 
 } // namespace
+
+int SidePanelWidthFor(const QWidget* controls, int width) {
+    if (!controls) return width;
+    int margins = 0;
+    if (const QLayout* l = controls->layout())
+        margins = l->contentsMargins().left() + l->contentsMargins().right();
+    for (const QAbstractButton* b : controls->findChildren<QAbstractButton*>())
+        if (!b->text().isEmpty()) width = std::max(width, b->sizeHint().width() + margins);
+    return width;
+}
+
+// Sets the panel's small font on a control it takes: under a style sheet (the tool pages have one) a
+// control does not take its panel's font by itself.
+static void TakePanelFont(QWidget* w, const QFont& font) {
+    w->setFont(font);
+    for (QWidget* c : w->findChildren<QWidget*>())
+        c->setFont(font);
+}
 
 PanelDragState& CurrentPanelDrag() {
     static PanelDragState state;
@@ -57,6 +78,7 @@ QToolButton* TDragPanel::AddButton(const QString& name, const QString& caption, 
     b->setCheckable(toggle);
     b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     b->setFixedHeight(20);
+    TakePanelFont(b, font());
     if (wide) {
         if (nextCol_ != 0) ++nextRow_;
         grid_->addWidget(b, nextRow_++, 0, 1, kColumns);
@@ -75,6 +97,7 @@ QToolButton* TDragPanel::AddButton(const QString& name, const QString& caption, 
 void TDragPanel::AddWidget(QWidget* w) {
     w->setParent(this);
     w->setMinimumWidth(1);
+    TakePanelFont(w, font());
     if (nextCol_ != 0) ++nextRow_;
     grid_->addWidget(w, nextRow_++, 0, 1, kColumns);
     nextCol_ = 0;

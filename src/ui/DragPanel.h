@@ -15,6 +15,10 @@ namespace karst {
 
 class TPanelStack;
 
+// The width of a side panel: `width` (the user's), more when the buttons of `controls` (the frame
+// controls below the panels, in the window's font) need more at a large font.
+int SidePanelWidthFor(const QWidget* controls, int width);
+
 class TDragPanel : public QFrame {
     Q_OBJECT
   public:

@@ -12,11 +12,29 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace karst {
 
 namespace {
+
+// A small button ("+", "...") as wide as `narrowest` at the usual font, wider where a larger font
+// needs the room for its text and the style's margins.
+void FitSmallButton(QPushButton* b, int narrowest) {
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    opt.rect = QRect(0, 0, narrowest, b->sizeHint().height());
+    QStyle* style = b->style();
+    const int frame = narrowest - style->subElementRect(QStyle::SE_PushButtonContents, &opt, b).width();
+    const int need = b->fontMetrics().horizontalAdvance(b->text()) +
+                     style->pixelMetric(QStyle::PM_ButtonMargin, &opt, b) + frame;
+    b->setFixedWidth(std::max(narrowest, need));
+}
 
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
@@ -230,7 +248,7 @@ TAddFrameForm::TAddFrameForm(QWidget* parent) : TCoreFormDialog("AddFrameForm", 
     Choose->setObjectName(QStringLiteral("ChooseBut"));
     for (QPushButton* b : {Up, Down, Choose}) {
         b->setAutoDefault(false);
-        if (b != Choose) b->setFixedWidth(24);
+        if (b != Choose) FitSmallButton(b, 24);
     }
     h->addWidget(AfterFrameNo);
     h->addWidget(FrameName, 1);
@@ -490,7 +508,7 @@ TSaveCameraForm::TSaveCameraForm(QWidget* parent)
     PickFileBut = new QPushButton(QStringLiteral("..."), content);
     PickFileBut->setObjectName(QStringLiteral("PickFileBut"));
     PickFileBut->setAutoDefault(false);
-    PickFileBut->setFixedWidth(28);
+    FitSmallButton(PickFileBut, 28);
     fileRow->addWidget(FileNameEdit, 1);
     fileRow->addWidget(PickFileBut);
     col->addLayout(fileRow);

@@ -259,7 +259,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
     editor_.PointerWarpSupported = PlatformWarpsPointer();
     layoutRatio_ = DevicePixelRatio();
     editor_.DevicePixelRatio = layoutRatio_;
-    editor_.Layout.PanelWidth = DeviceLength(panelWidth_, layoutRatio_);
+    editor_.Layout.PanelWidth = DeviceLength(SidePanelWidthFor(Control("Panel1"), panelWidth_), layoutRatio_);
     editor_.Layout.SplitX = 0.5f;
     editor_.Layout.SplitY = 0.5f;
     editor_.Resize(Client());
@@ -879,7 +879,8 @@ void TMainForm::ClientResized() {
     const int hgt = client_->height();
     WrapBottomStrip(bottomPanel_, w);
     const int strip = BottomStripHeight(bottomPanel_);
-    sidePanel_->setGeometry(0, 0, panelWidth_, hgt - strip);
+    // The user's width, wider when a large font needs it for the frame controls.
+    sidePanel_->setGeometry(0, 0, SidePanelWidthFor(Control("Panel1"), panelWidth_), hgt - strip);
     bottomPanel_->setGeometry(0, hgt - strip, w, strip);
     LayoutPanes();
 }
@@ -887,7 +888,7 @@ void TMainForm::ClientResized() {
 void TMainForm::LayoutPanes() {
     layoutRatio_ = DevicePixelRatio();
     editor_.DevicePixelRatio = layoutRatio_;
-    editor_.Layout.PanelWidth = DeviceLength(panelWidth_, layoutRatio_);
+    editor_.Layout.PanelWidth = DeviceLength(SidePanelWidthFor(Control("Panel1"), panelWidth_), layoutRatio_);
     editor_.Resize(Client());
     RecomputeLayout();
 }

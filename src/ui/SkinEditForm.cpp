@@ -558,7 +558,7 @@ SkinViewMetrics TSkinEditForm::Metrics() const {
     SkinViewMetrics m;
     m.ClientWidth = DeviceLength(client_->width(), r);
     m.ClientHeight = DeviceLength(client_->height(), r);
-    m.PanelWidth = DeviceLength(panelWidth_, r);
+    m.PanelWidth = DeviceLength(SidePanelWidthFor(Control("Panel1"), panelWidth_), r);
     m.BottomPanelHeight = DeviceLength(BottomStripHeight(bottomPanel_), r);
     m.VertScrollWidth = DeviceLength(kScrollBarSize, r);
     m.HorizScrollHeight = DeviceLength(kScrollBarSize, r);
@@ -573,10 +573,12 @@ void TSkinEditForm::ClientResized() {
     const int w = client_->width(), hgt = client_->height();
     constexpr int s = kScrollBarSize;
     const int strip = BottomStripHeight(bottomPanel_);
-    sidePanel_->setGeometry(0, 0, panelWidth_, std::max(0, hgt - strip));
+    // The user's width, wider when a large font needs it for the zoom and skin controls.
+    const int side = SidePanelWidthFor(Control("Panel1"), panelWidth_);
+    sidePanel_->setGeometry(0, 0, side, std::max(0, hgt - strip));
     bottomPanel_->setGeometry(0, hgt - strip, w, strip);
     vert_->setGeometry(w - s, 0, s, std::max(0, hgt - strip - s));
-    horiz_->setGeometry(panelWidth_, hgt - strip - s, std::max(0, w - panelWidth_ - s), s);
+    horiz_->setGeometry(side, hgt - strip - s, std::max(0, w - side - s), s);
     corner_->setGeometry(w - s, hgt - strip - s, s, s);
     const SkinViewMetrics m = Metrics();
     Dispatch([&] { Skins().FormResize(m); });

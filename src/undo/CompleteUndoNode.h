@@ -23,6 +23,9 @@ class CompleteUndoNode : public BaseUndoNode {
 
     const TCompleteModel& Snapshot() const { return snapshot_; }
     std::vector<std::vector<TModelVertex>>& HandedFrames() { return snapshot_.Frames; }
+    // The snapshot to complete, for a record assembled from the parts of the model an edit kept
+    // (MeshEditRecorder); it must hold the whole model as it was before the record is pushed.
+    TCompleteModel& SnapshotToFill() { return snapshot_; }
 
   protected:
     CompleteUndoNode(const CompleteUndoNode& other);

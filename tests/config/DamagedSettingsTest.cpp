@@ -5,6 +5,7 @@
 #include "config/Configuration.h"
 #include "config/StarterKeys.h"
 #include "platform/ScriptedHost.h"
+#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -307,14 +308,16 @@ TEST_F(DamagedSettingsTest, LoadingADamagedKeyFileLeavesTheListAsItWas) {
 }
 
 TEST_F(DamagedSettingsTest, AnUnreadableKeyFileIsLeftAlone) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     const Bytes held = OneBinding(table_);
     WriteBytes(UserKeyFile(), held);
-    fs::permissions(UserKeyFile(), fs::perms::none);
-    const ConfigurationLoadReport r = Load();
-    EXPECT_EQ(r.Keys.Status, ConfigReadStatus::CannotOpen);
-    EXPECT_TRUE(keys_.Empty());
-    EXPECT_FALSE(SaveKeyBindings(dirs_, names_, keys_).Written);
+    // Root reads every file: the load and the save run as a user that is not root.
+    testsupport::AsUnprivilegedUser(root_, [&] {
+        fs::permissions(UserKeyFile(), fs::perms::none);
+        const ConfigurationLoadReport r = Load();
+        EXPECT_EQ(r.Keys.Status, ConfigReadStatus::CannotOpen);
+        EXPECT_TRUE(keys_.Empty());
+        EXPECT_FALSE(SaveKeyBindings(dirs_, names_, keys_).Written);
+    });
     fs::permissions(UserKeyFile(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(ReadBytes(UserKeyFile()), held);
 }

@@ -1,10 +1,12 @@
 // The key file: its records, the reader's rules on hand-edited and damaged files, and round trips.
 #include "config/KeyFile.h"
+#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <unistd.h>
 
@@ -216,9 +218,21 @@ TEST_F(KeyFileOnDiskTest, UnreadableFilesLeaveTheListUnchanged) {
 TEST_F(KeyFileOnDiskTest, FailedSaveIsReportedAndKeepsTheOldFile) {
     list.AddBinding("Pan", "Main", {'P', false, false, false});
     ASSERT_TRUE(SaveKeyFile(Path("KARST.KEY"), list));
+    const CommandList old = list;
     EXPECT_FALSE(SaveKeyFile(Path("missing-dir/KARST.KEY"), list));
     EXPECT_FALSE(SaveKeyFile(dir_.string(), list));
+    // A save of the file itself that fails part way, as on a full disk: the new list is longer than
+    // the disk lets any file grow.
+    const auto oldSize = fs::file_size(Path("KARST.KEY"));
+    list.Clear();
+    for (const char* name : {"Zoom In", "Zoom Out", "Undo", "Redo", "Select"})
+        list.AddBinding(name, "Main", {static_cast<std::uint16_t>(name[0]), true, true, false});
+    ASSERT_GT(KeyFileBytes(list).size(), oldSize);
+    testsupport::WithFileSizeLimit(oldSize, [&] { EXPECT_FALSE(SaveKeyFile(Path("KARST.KEY"), list)); });
     CommandList back(&table);
-    LoadKeyFile(Path("KARST.KEY"), back);
-    EXPECT_EQ(back, list);
+    EXPECT_EQ(LoadKeyFile(Path("KARST.KEY"), back).Status, ConfigReadStatus::Ok);
+    EXPECT_EQ(back, old);
+    EXPECT_EQ(fs::file_size(Path("KARST.KEY")), oldSize);
+    // Nothing is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }

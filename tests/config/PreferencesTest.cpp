@@ -2,12 +2,15 @@
 // it stands up to damaged files.
 #include "config/Preferences.h"
 
+#include "support/ChildProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 
 using namespace karst;
@@ -542,7 +545,8 @@ class PreferencesFileTest : public ::testing::Test {
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
                ("karst-prefs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -586,4 +590,14 @@ TEST_F(PreferencesFileTest, FailedWriteIsReportedAndKeepsTheOldFile) {
     EXPECT_FALSE(WritePreferences(Path("no-such-dir/KARST.CFG"), Sample()));
     EXPECT_FALSE(WritePreferences(dir_.string(), Sample())); // a directory
     EXPECT_EQ(fs::file_size(Path("KARST.CFG")), before);
+    // A write of the file itself that fails part way, as on a full disk.
+    testsupport::WithFileSizeLimit(before / 2,
+                                   [&] { EXPECT_FALSE(WritePreferences(Path("KARST.CFG"), Sample())); });
+    Preferences back;
+    back.Grid = true;
+    EXPECT_EQ(ReadPreferences(Path("KARST.CFG"), back).Status, ConfigReadStatus::Ok);
+    EXPECT_FALSE(back.Grid); // still the defaults written first
+    EXPECT_EQ(back.BasePath, Preferences{}.BasePath);
+    EXPECT_EQ(fs::file_size(Path("KARST.CFG")), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }

@@ -3,6 +3,7 @@
 #include "config/Configuration.h"
 #include "config/StarterKeys.h"
 #include "platform/ScriptedHost.h"
+#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -39,17 +40,15 @@ class SupportPathsTest : public ::testing::Test {
         fs::permissions(root_ / "prefix" / "bin", fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(root_);
     }
-    // Makes the program directory unwritable. Root writes anywhere, so there the directory is taken
-    // away instead: the program then finds nothing beside itself and cannot write there either.
+    // Makes the program directory unwritable. Root writes anywhere, so the tests that call this run
+    // their checks as a user that is not root (testsupport::AsUnprivilegedUser).
     void MakeProgramDirectoryReadOnly() {
-        if (::geteuid() == 0) {
-            dirs_.Program = (root_ / "prefix" / "no-bin").string() + "/";
-            return;
-        }
         fs::permissions(root_ / "prefix" / "bin",
                         fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                         fs::perm_options::remove);
     }
+    // The start, save and next start of an installed tree whose program directory is read-only.
+    void StartSaveAndRestartReadOnly(const CommandTable& table);
     fs::path root_;
     SupportDirectories dirs_;
 };
@@ -110,13 +109,13 @@ TEST_F(SupportPathsTest, WritesAlwaysGoToTheUserConfigDirectory) {
 
 TEST_F(SupportPathsTest, UnwritablePlacesSendTheFileToTheUserConfigDirectory) {
     Touch(dirs_.Data[0] + "KARST.KEY");
-    MakeProgramDirectoryReadOnly();
-    EXPECT_FALSE(CanWriteFile(dirs_.Program + "KARST.CFG"));
-    EXPECT_EQ(SupportFileWritePath(dirs_, "KARST.CFG"), dirs_.UserConfig + "KARST.CFG");
-    EXPECT_TRUE(fs::is_directory(dirs_.UserConfig)); // created for the write
-    if (::geteuid() != 0) {                          // a root process could write into the data directory
+    testsupport::AsUnprivilegedUser(root_, [&] {
+        MakeProgramDirectoryReadOnly();
+        EXPECT_FALSE(CanWriteFile(dirs_.Program + "KARST.CFG"));
+        EXPECT_EQ(SupportFileWritePath(dirs_, "KARST.CFG"), dirs_.UserConfig + "KARST.CFG");
+        EXPECT_TRUE(fs::is_directory(dirs_.UserConfig)); // created for the write
         EXPECT_EQ(SupportFileWritePath(dirs_, "KARST.KEY"), dirs_.UserConfig + "KARST.KEY");
-    }
+    });
 }
 
 TEST_F(SupportPathsTest, TablesAreReadWhereTheyAreAndWrittenWhereTheyMayBe) {
@@ -126,13 +125,15 @@ TEST_F(SupportPathsTest, TablesAreReadWhereTheyAreAndWrittenWhereTheyMayBe) {
     EXPECT_EQ(p.Directory, dirs_.UserConfig);
     EXPECT_EQ(p.Name, name);
     Touch(dirs_.Data[0] + name);
-    MakeProgramDirectoryReadOnly();
-    p = SupportTablePlace(dirs_, name);
-    EXPECT_EQ(p.Directory + p.Name, dirs_.Data[0] + name); // an installed table is read in place
-    fs::remove(dirs_.Data[0] + name);
-    p = SupportTablePlace(dirs_, name);
-    EXPECT_EQ(p.Directory, dirs_.UserConfig);
-    EXPECT_EQ(p.Name, name);
+    testsupport::AsUnprivilegedUser(root_, [&] {
+        MakeProgramDirectoryReadOnly();
+        SupportFilePlace q = SupportTablePlace(dirs_, name);
+        EXPECT_EQ(q.Directory + q.Name, dirs_.Data[0] + name); // an installed table is read in place
+        fs::remove(dirs_.Data[0] + name);
+        q = SupportTablePlace(dirs_, name);
+        EXPECT_EQ(q.Directory, dirs_.UserConfig);
+        EXPECT_EQ(q.Name, name);
+    });
     const std::string absolute = (root_ / "tables" / "my.lig").string();
     p = SupportTablePlace(dirs_, absolute);
     EXPECT_EQ(p.Directory, (root_ / "tables").string() + "/");
@@ -189,6 +190,10 @@ TEST_F(SupportPathsTest, InstalledTreeKeepsTheUsersFilesInTheConfigDirectory) {
     const CommandTable table;
     fs::create_directories(dirs_.Data[0]);
     ASSERT_TRUE(SaveKeyFile(dirs_.Data[0] + "KARST.KEY", StarterKeyList(table)));
+    testsupport::AsUnprivilegedUser(root_, [&] { StartSaveAndRestartReadOnly(table); });
+}
+
+void SupportPathsTest::StartSaveAndRestartReadOnly(const CommandTable& table) {
     MakeProgramDirectoryReadOnly();
     ScriptedHost host;
     SupportFileNames names;
@@ -205,9 +210,9 @@ TEST_F(SupportPathsTest, InstalledTreeKeepsTheUsersFilesInTheConfigDirectory) {
     EXPECT_TRUE(k.Ok);
     EXPECT_TRUE(c.Ok);
     EXPECT_EQ(c.Path, dirs_.UserConfig + "KARST.CFG");
-    if (::geteuid() != 0) {
-        EXPECT_EQ(k.Path, dirs_.UserConfig + "KARST.KEY");
-    }
+    EXPECT_EQ(k.Path, dirs_.UserConfig + "KARST.KEY");
+    EXPECT_FALSE(fs::exists(dirs_.Program + "KARST.KEY"));
+    EXPECT_FALSE(fs::exists(dirs_.Program + "KARST.CFG"));
 
     Preferences again;
     CommandList keysAgain(&table);

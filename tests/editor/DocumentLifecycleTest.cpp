@@ -14,6 +14,8 @@
 #include <functional>
 #include <iterator>
 
+#include <unistd.h>
+
 using namespace karst;
 namespace fs = std::filesystem;
 
@@ -53,7 +55,8 @@ class DocumentLifecycleTest : public ::testing::Test {
   protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("karst_life_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("karst_life_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         doc.FormCreate();
@@ -299,7 +302,8 @@ TEST_F(DocumentLifecycleTest, DamagedFilesShowOneMessageWithTheReadersText) {
     const std::pair<std::string, std::string> cases[] = {
         {P("bad.md2"), "Error Loading file: " + P("bad.md2") + "\nError, not an MD2 File"},
         {P("bad.mdl"), "Error Loading file: " + P("bad.mdl") + "\nError, not an MDL File"},
-        {P("bad.kst"), "Error Loading file: " + P("bad.kst")},
+        {P("bad.kst"),
+         "Error Loading file: " + P("bad.kst") + "\nThe KST File is damaged: it ends inside its header."},
     };
     for (const auto& [name, told] : cases) {
         SCOPED_TRACE(name);

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 using namespace karst;
 namespace fs = std::filesystem;
 
@@ -40,7 +42,8 @@ class DocumentTest : public ::testing::Test {
     void SetUp() override {
         dir = fs::temp_directory_path() /
               ("karst_doc_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+               std::to_string(::getpid()));
         fs::create_directories(dir);
         doc.FormCreate();
     }
@@ -147,7 +150,8 @@ TEST_F(DocumentTest, DamagedFileShowsOneLoadError) {
     std::ofstream(bad, std::ios::binary) << "KSTgarbage";
     EXPECT_FALSE(doc.LoadModelFile(bad, false, doc.Main, true));
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, "Error Loading file: " + bad);
+    EXPECT_EQ(host.messages[0].text,
+              "Error Loading file: " + bad + "\nThe KST File is damaged: it ends inside its header.");
     EXPECT_EQ(doc.Main.Header.SkinWidth, 256);
 }
 
@@ -213,7 +217,8 @@ TEST_F(DocumentTest, SaveThatCannotWriteReportsAndKeepsTheState) {
         host.messages.clear();
         EXPECT_FALSE(saveAs ? doc.SaveAsClick() : (doc.Name = "Untitled", doc.SaveClick()));
         ASSERT_EQ(host.messages.size(), 1u);
-        EXPECT_EQ(host.messages[0].text, "Could not write file: " + target);
+        EXPECT_EQ(host.messages[0].text,
+                  "Could not write file: " + target + "\nIts directory does not exist.");
         EXPECT_EQ(host.messages[0].title, "Error");
         EXPECT_EQ(doc.Modified, 1);
         EXPECT_NE(doc.Name, target);
@@ -228,7 +233,8 @@ TEST_F(DocumentTest, OpenMakesThePreviousModelTheReference) {
     doc.OpenClick();
     doc.OpenClick();
     EXPECT_EQ(host.dialogRequests[0].title, "Open File for Editing...");
-    EXPECT_EQ(host.dialogRequests[0].filter, "Quake Models (*.MD2, *.KST, *.MDL)|*.MD2;*.KST;*.MDL");
+    EXPECT_EQ(host.dialogRequests[0].filter.rfind("Quake Models (*.MD2, *.KST, *.MDL)|*.MD2;*.KST;*.MDL|Other Models", 0), 0u)
+        << host.dialogRequests[0].filter;
     EXPECT_EQ(doc.Main.Header.NumVerts, 4);
     EXPECT_EQ(doc.Reference.Header.NumVerts, 2);
     EXPECT_EQ(doc.ShownReference, nullptr);
@@ -334,7 +340,7 @@ TEST_F(DocumentTest, Md2ExportAsksEachSkinAndReportsAFileItCannotCreate) {
     host.openAnswers = {{skin}};
     EXPECT_FALSE(doc.ExporttoMD2Click());
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, "Could not write file: " + bad);
+    EXPECT_EQ(host.messages[0].text, "Could not write file: " + bad + "\nIts directory does not exist.");
     EXPECT_EQ(doc.RecentFiles[0], out);
 }
 
@@ -402,7 +408,7 @@ TEST_F(DocumentTest, MdlExportWritesOrReportsOnce) {
     host.saveAnswers = {bad};
     EXPECT_FALSE(doc.ExporttoMDLClick());
     ASSERT_EQ(host.messages.size(), 2 * asked + 1);
-    EXPECT_EQ(host.messages.back().text, "Could not write file: " + bad);
+    EXPECT_EQ(host.messages.back().text, "Could not write file: " + bad + "\nIts directory does not exist.");
 
     // Answering No to a question is the user's choice: no further message.
     host.messages.clear();

@@ -187,7 +187,7 @@ const WriterCase kCases[] = {
              return SaveNative(m, In(d, "old.kst"));
          });
      },
-     Nothing},
+     [](const fs::path& d) { return "Could not write file: " + In(d, "old.kst") + "\nFile too large.\n"; }},
     {"Md2", "old.md2",
      [](const fs::path& d) {
          return Library([&] {
@@ -196,7 +196,7 @@ const WriterCase kCases[] = {
              return SaveMD2(m, In(d, "old.md2"));
          });
      },
-     Nothing},
+     [](const fs::path& d) { return "Could not write file: " + In(d, "old.md2") + "\nFile too large.\n"; }},
     {"Mdl", "old.mdl",
      [](const fs::path& d) {
          return Library([&] {
@@ -205,7 +205,7 @@ const WriterCase kCases[] = {
              return SaveMDL(m, In(d, "old.mdl"));
          });
      },
-     Nothing},
+     [](const fs::path& d) { return "Could not write file: " + In(d, "old.mdl") + "\nFile too large.\n"; }},
     {"AscFrame", "old.asc",
      [](const fs::path& d) {
          return Library([&] {
@@ -286,7 +286,10 @@ const WriterCase kCases[] = {
              return SaveModelFile(In(d, "old.md2"), m, ModelIoOptions{});
          });
      },
-     [](const fs::path& d) { return "Error Saving file: " + In(d, "old.md2") + "\n"; }},
+     [](const fs::path& d) {
+         return "Error Saving file: " + In(d, "old.md2") + "\nCould not write file: " + In(d, "old.md2") +
+                "\nFile too large.\n";
+     }},
     {"SaveModelFileAsc", "old.asc",
      [](const fs::path& d) {
          return Library([&] {
@@ -334,7 +337,7 @@ const WriterCase kCases[] = {
              s.doc.SaveAsClick();
          });
      },
-     [](const fs::path& d) { return "Could not write file: " + In(d, "old.kst") + "\n"; }},
+     [](const fs::path& d) { return "Could not write file: " + In(d, "old.kst") + "\nFile too large.\n"; }},
     {"DocumentExportMd2", "old.md2",
      [](const fs::path& d) {
          return Command([&](ScriptedHost& host) {
@@ -344,7 +347,7 @@ const WriterCase kCases[] = {
              s.doc.ExporttoMD2Click();
          });
      },
-     [](const fs::path& d) { return "Could not write file: " + In(d, "old.md2") + "\n"; }},
+     [](const fs::path& d) { return "Could not write file: " + In(d, "old.md2") + "\nFile too large.\n"; }},
     {"DocumentExportMdl", "old.mdl",
      [](const fs::path& d) {
          return Command([&](ScriptedHost& host) {
@@ -353,7 +356,7 @@ const WriterCase kCases[] = {
              s.doc.ExporttoMDLClick();
          });
      },
-     [](const fs::path& d) { return "Could not write file: " + In(d, "old.mdl") + "\n"; }},
+     [](const fs::path& d) { return "Could not write file: " + In(d, "old.mdl") + "\nFile too large.\n"; }},
     {"ExportFrameToAsc", "old.asc",
      [](const fs::path& d) {
          return Command([&](ScriptedHost& host) {
@@ -407,17 +410,23 @@ const WriterCase kCases[] = {
      [](const fs::path& d) {
          return Tool(d, {"convert", "in.kst", "old.kst"});
      },
-     [](const fs::path&) { return std::string("Error Saving file: old.kst\n"); }},
+     [](const fs::path&) {
+         return std::string("Error Saving file: old.kst\nCould not write file: old.kst\nFile too large.\n");
+     }},
     {"ToolConvertMd2", "old.md2",
      [](const fs::path& d) {
          return Tool(d, {"convert", "in.kst", "old.md2"});
      },
-     [](const fs::path&) { return std::string("Error Saving file: old.md2\n"); }},
+     [](const fs::path&) {
+         return std::string("Error Saving file: old.md2\nCould not write file: old.md2\nFile too large.\n");
+     }},
     {"ToolConvertMdl", "old.mdl",
      [](const fs::path& d) {
          return Tool(d, {"convert", "in.kst", "old.mdl"});
      },
-     [](const fs::path&) { return std::string("Error Saving file: old.mdl\n"); }},
+     [](const fs::path&) {
+         return std::string("Error Saving file: old.mdl\nCould not write file: old.mdl\nFile too large.\n");
+     }},
     {"ToolConvert3ds", "old.3ds",
      [](const fs::path& d) {
          return Tool(d, {"convert", "in.kst", "old.3ds"});

@@ -98,7 +98,9 @@ TEST_F(ModelFileTest, FailedLoadShowsTheMessageAndKeepsTheModel) {
     }
     const std::pair<std::string, std::string> cases[] = {
         {Path("missing.kst"), "Cannot read file: " + Path("missing.kst") + " (no such file)"},
-        {damaged, "Error Loading file: " + damaged},
+        {damaged,
+         "Error Loading file: " + damaged +
+             "\nThe KST File is damaged: it is 65970 bytes long, but its header describes 65971 bytes."},
         {Path("model.txt"), "Error Loading file: " + Path("model.txt")},
         {Path("model.md2"), "Cannot read file: " + Path("model.md2") + " (no such file)"},
     };

@@ -17,6 +17,8 @@
 #include <fstream>
 #include <functional>
 
+#include <unistd.h>
+
 using namespace karst;
 namespace fs = std::filesystem;
 
@@ -26,7 +28,8 @@ class ModelMessagesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("karst_msgs_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("karst_msgs_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

@@ -414,7 +414,9 @@ TEST(Md2Writer, ReportsProgressPerFrameAndFailsQuietlyOnAnUncreatableFile) {
     EXPECT_EQ(seen, (std::vector<std::string>{"0/3 frame0", "1/3 frame1", "2/3 frame2"}));
     const IoResult uncreatable = SaveMD2(m, "/nonexistent/dir/x.md2");
     EXPECT_FALSE(uncreatable.Ok());
-    EXPECT_TRUE(uncreatable.Messages().empty()) << "the caller says which file could not be written";
+    ASSERT_EQ(uncreatable.Messages().size(), 1u) << "the file and why it could not be written";
+    EXPECT_EQ(uncreatable.Messages()[0].text,
+              "Could not write file: /nonexistent/dir/x.md2\nIts directory does not exist.");
 }
 
 TEST(Md2Writer, RefusesMoreFacesThanTheCommandListHolds) {

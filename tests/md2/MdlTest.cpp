@@ -16,6 +16,8 @@
 #include <assimp/Importer.hpp>
 #include <assimp/config.h>
 #include <assimp/scene.h>
+
+#include <unistd.h>
 #endif
 
 namespace karst {
@@ -408,7 +410,9 @@ TEST(MdlWriter, AsksAboutMissingPartsAndANoWritesNothing) {
     };
     {
         answers = {false};
-        const std::string path = (std::filesystem::temp_directory_path() / "karst_mdl_no.mdl").string();
+        const std::string path =
+            (std::filesystem::temp_directory_path() / ("karst_mdl_no_" + std::to_string(::getpid()) + ".mdl"))
+                .string();
         std::filesystem::remove(path);
         const IoResult r = SaveModelFile(path, empty, io);
         EXPECT_TRUE(r.WasCancelled());
@@ -431,7 +435,9 @@ TEST(MdlWriter, AsksAboutMissingPartsAndANoWritesNothing) {
     MakeTorus(m, 3, 3, 1);
     const IoResult uncreatable = SaveMDL(m, "/nonexistent/x.mdl");
     EXPECT_FALSE(uncreatable.Ok()); // not creatable: reported as not written
-    EXPECT_TRUE(uncreatable.Messages().empty()) << "the caller says which file could not be written";
+    ASSERT_EQ(uncreatable.Messages().size(), 1u) << "the file and why it could not be written";
+    EXPECT_EQ(uncreatable.Messages()[0].text,
+              "Could not write file: /nonexistent/x.mdl\nIts directory does not exist.");
 }
 
 TEST(MdlWriter, EqualsTheIndependentEncoder) {

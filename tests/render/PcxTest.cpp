@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 using namespace karst;
 
 namespace {
@@ -183,7 +185,8 @@ TEST(PcxReadTest, DataEndingEarlyLeavesTheRemainingPixelsZero) {
 }
 
 TEST(PcxFileTest, MissingFileFailsSilentlyAndWrittenFilesReadBack) {
-    const auto dir = std::filesystem::temp_directory_path() / "karst_pcx_test";
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("karst_pcx_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     TDIBitmap8 s;
     for (const std::string& path : {(dir / "missing.pcx").string(), dir.string(), std::string("/dev/zero")}) {

@@ -1,5 +1,6 @@
 // karst-tool animate against the series "Save Camera Animation..." writes, its turntable and its
 // refusals; and the refusals of the frame steps of karst-tool edit.
+#include "CubeModel.h"
 #include "ToolRunner.h"
 #include "editor/EditSession.h"
 #include "formats/Native.h"
@@ -25,26 +26,7 @@ using test::ToolResult;
 
 // A box of eight vertices in three frames; frame f is moved by 12 f along Y and grows by f along Z.
 void MakeBox(TCompleteModel& m) {
-    MakeStartupModel(m);
-    m.Header.NumVerts = 8;
-    m.Header.NumTris = 12;
-    m.Header.NumFrames = 3;
-    m.Allocate(true);
-    static const int kFaces[12][3] = {{0, 1, 2}, {0, 2, 3}, {4, 6, 5}, {4, 7, 6}, {0, 4, 5}, {0, 5, 1},
-                                      {1, 5, 6}, {1, 6, 2}, {2, 6, 7}, {2, 7, 3}, {3, 7, 4}, {3, 4, 0}};
-    for (std::size_t f = 0; f < 3; ++f) {
-        m.FrameNames[f] = MakeName<kFrameNameSize>("f" + std::to_string(f));
-        for (int i = 0; i < 8; ++i) {
-            auto& v = m.Frames[f][static_cast<std::size_t>(i)];
-            v.X = (i % 4 == 1 || i % 4 == 2) ? 8.0f : -8.0f;
-            v.Y = ((i % 4 >= 2) ? 8.0f : -8.0f) + 12.0f * static_cast<float>(f);
-            v.Z = (i >= 4 ? 8.0f : -8.0f) * (1.0f + static_cast<float>(f));
-        }
-    }
-    for (std::size_t t = 0; t < 12; ++t)
-        for (std::size_t k = 0; k < 3; ++k)
-            m.Tris[t].Verts[k] = static_cast<std::int16_t>(kFaces[t][k]);
-    m.SetWorkFrame(0, -1);
+    test::MakeCube(m, 0.0f, 12.0f, 1.0f);
 }
 
 std::vector<std::uint8_t> Bytes(const fs::path& p) {

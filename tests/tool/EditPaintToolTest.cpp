@@ -1,5 +1,6 @@
 // karst-tool edit: the skin painter's steps run through the program on two skin triangles seen by the
 // session's camera, with what they print and what they paint into the written skin.
+#include "StepsRun.h"
 #include "ToolRunner.h"
 #include "skins/SkinTestModel.h"
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,7 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using test::ReadText;
 using test::ToolResult;
 
 class EditPaintToolTest : public test::ToolDirTest {
@@ -86,18 +87,12 @@ TEST_F(EditPaintToolTest, APaintedTexelIsWrittenAndUsageErrorsAreRefused) {
 }
 
 TEST(EditPaintStepsTest, EveryPaintStepIsRunByACaseOfThisFile) {
-    const std::string source =
-        ReadText(fs::path(KARST_SOURCE_DIR) / "tests" / "tool" / "EditPaintToolTest.cpp");
-    ASSERT_FALSE(source.empty());
-    int paintSteps = 0;
+    const std::set<std::string> ran = test::StepsRunByTests("EditPaintToolTest.*");
+    int steps = 0;
     for (const auto& step : EditSteps()) {
         if (!IsPaintStep(step.Name)) continue;
-        ++paintSteps;
-        bool found = false;
-        for (const char* before : {"\"", " "})
-            for (const char* after : {" ", "\""})
-                found = found || source.find(std::string(before) + step.Name + after) != std::string::npos;
-        EXPECT_TRUE(found) << "no case runs '" << step.Name << "'";
+        ++steps;
+        EXPECT_TRUE(ran.count(step.Name)) << "no case runs '" << step.Name << "'";
     }
-    EXPECT_GT(paintSteps, 0);
+    EXPECT_GT(steps, 0);
 }

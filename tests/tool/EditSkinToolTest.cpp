@@ -1,5 +1,6 @@
 // karst-tool edit: the skin editor's steps run through the program on two skin triangles, with what
 // they print, write and refuse; and karst-tool skin, which runs the same steps alone.
+#include "StepsRun.h"
 #include "ToolRunner.h"
 #include "skins/SkinTestModel.h"
 
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -305,21 +307,14 @@ TEST_F(EditSkinToolTest, RefusedSkinStepsSayWhyAndWriteNothing) {
 }
 
 TEST(EditSkinStepsTest, EverySkinStepIsRunByACaseOfThisFile) {
-    const std::string source =
-        ReadText(fs::path(KARST_SOURCE_DIR) / "tests" / "tool" / "EditSkinToolTest.cpp");
-    ASSERT_FALSE(source.empty());
-    int skinSteps = 0;
+    const std::set<std::string> ran = test::StepsRunByTests("EditSkinToolTest.*");
+    int steps = 0;
     for (const auto& step : EditSteps()) {
         if (!IsSkinStep(step.Name)) continue;
-        ++skinSteps;
-        // The name inside a quoted run of steps: after a quote or a blank, before a blank or a quote.
-        bool found = false;
-        for (const char* before : {"\"", " "})
-            for (const char* after : {" ", "\""})
-                found = found || source.find(std::string(before) + step.Name + after) != std::string::npos;
-        EXPECT_TRUE(found) << "no case runs '" << step.Name << "'";
+        ++steps;
+        EXPECT_TRUE(ran.count(step.Name)) << "no case runs '" << step.Name << "'";
     }
-    EXPECT_GT(skinSteps, 0);
+    EXPECT_GT(steps, 0);
 }
 
 TEST_F(EditSkinToolTest, SkinCommandRunsTheSkinStepsAlone) {

@@ -1,6 +1,7 @@
 // karst-tool edit: every step of the table run through the program on a cube, the help, the exit
 // statuses of refused steps and usage errors, scripts and OUT "-"; and the argument forms of the
 // step table itself.
+#include "CubeModel.h"
 #include "ToolRunner.h"
 #include "editor/EditPaintSteps.h"
 #include "editor/EditSkinSteps.h"
@@ -29,26 +30,7 @@ using test::ToolResult;
 // 400 x 300 the zoom is 15 and the flat views are centred on the origin, so in the XY pane model
 // (X, Y) lies at pixel (200 + 15 Y, 150 + 15 X): vertex 0 at (80, 30), vertices 2 and 6 at (320, 270).
 void MakeCube(TCompleteModel& m) {
-    MakeStartupModel(m);
-    m.Header.NumVerts = 8;
-    m.Header.NumTris = 12;
-    m.Header.NumFrames = 3;
-    m.Allocate(true);
-    static const int kFaces[12][3] = {{0, 1, 2}, {0, 2, 3}, {4, 6, 5}, {4, 7, 6}, {0, 4, 5}, {0, 5, 1},
-                                      {1, 5, 6}, {1, 6, 2}, {2, 6, 7}, {2, 7, 3}, {3, 7, 4}, {3, 4, 0}};
-    for (std::size_t f = 0; f < 3; ++f) {
-        m.FrameNames[f] = MakeName<kFrameNameSize>("f" + std::to_string(f));
-        for (int i = 0; i < 8; ++i) {
-            auto& v = m.Frames[f][static_cast<std::size_t>(i)];
-            v.X = ((i % 4 == 1 || i % 4 == 2) ? 8.0f : -8.0f) + 100.0f * static_cast<float>(f);
-            v.Y = (i % 4 >= 2) ? 8.0f : -8.0f;
-            v.Z = i >= 4 ? 8.0f : -8.0f;
-        }
-    }
-    for (std::size_t t = 0; t < 12; ++t)
-        for (std::size_t k = 0; k < 3; ++k)
-            m.Tris[t].Verts[k] = static_cast<std::int16_t>(kFaces[t][k]);
-    m.SetWorkFrame(0, -1);
+    test::MakeCube(m, 100.0f, 0.0f, 0.0f);
 }
 
 class EditToolTest : public test::ToolDirTest {

@@ -41,7 +41,8 @@ TEST_F(ToolMessagesTest, MissingAndDamagedModelsSayWhyOnce) {
         {"convert gone.md2 out.kst", "Error: Cannot read file: gone.md2 (no such file)\n"},
         {"info bad.md2", "Error Loading file: bad.md2\nError, not an MD2 File\n"},
         {"info bad.mdl", "Error Loading file: bad.mdl\nError, not an MDL File\n"},
-        {"convert good.kst no/dir/out.kst", "Error Saving file: no/dir/out.kst\n"},
+        {"convert good.kst no/dir/out.kst", "Error Saving file: no/dir/out.kst\nCould not write file: "
+                                            "no/dir/out.kst\nIts directory does not exist.\n"},
     };
     for (const Case& c : cases) {
         const test::ToolResult r = Tool(c.args);

@@ -14,6 +14,9 @@
 
 namespace karst::test {
 
+// The variable that names the file ToolDirTest::Tool records its runs in.
+inline constexpr const char* kToolLogVariable = "KARST_TEST_TOOL_LOG";
+
 struct ToolResult {
     int status = -1;
     std::string out, err;
@@ -52,6 +55,9 @@ class ToolDirTest : public ::testing::Test {
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         r.out = ReadText(dir_ / "tool.out");
         r.err = ReadText(dir_ / "tool.err");
+        // Asked to, every run is recorded: its exit status and its arguments, one run a line.
+        if (const char* log = std::getenv(kToolLogVariable))
+            std::ofstream(log, std::ios::app) << r.status << '\t' << args << '\n';
         return r;
     }
 

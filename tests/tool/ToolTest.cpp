@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace karst;
 namespace fs = std::filesystem;
@@ -90,6 +93,31 @@ TEST_F(ToolTest, HelpListsTheCommands) {
     const ToolResult r = Tool("--help");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_NE(r.out.find("  info      "), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("  convert   "), std::string::npos) << r.out;
+    // The command list: one line a command, its name padded to a column and its summary, up to the
+    // blank line that ends the section.
+    const std::size_t start = r.out.find("\nCommands:\n");
+    ASSERT_NE(start, std::string::npos) << r.out;
+    std::vector<std::string> names;
+    std::istringstream lines(r.out.substr(start + 11));
+    for (std::string line; std::getline(lines, line) && !line.empty();) {
+        ASSERT_GT(line.size(), 12u) << line;
+        EXPECT_EQ(line.substr(0, 2), "  ") << line;
+        const std::string name = line.substr(2, line.find(' ', 2) - 2);
+        EXPECT_NE(line[12], ' ') << "no summary: " << line;
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"info", "convert", "palette", "tables", "image", "render",
+                                               "import", "header", "bbox", "check", "pak", "edit", "skin",
+                                               "animate", "thumbnail"}));
+    // Every command listed is one the tool runs: its own help names it.
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const ToolResult help = Tool(name + " --help");
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.err, "");
+        EXPECT_EQ(help.out.rfind("Usage: karst-tool " + name + " ", 0), 0u) << help.out;
+    }
+    const ToolResult unknown = Tool("nosuch --help");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("unknown command 'nosuch'"), std::string::npos) << unknown.err;
 }

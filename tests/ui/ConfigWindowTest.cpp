@@ -12,6 +12,7 @@
 #include "formats/Native.h"
 #include "platform/ScriptedHost.h"
 #include "render/ColourScheme.h"
+#include "support/ChildProcess.h"
 #include "ui/CommandBinding.h"
 #include "ui/InfoForms.h"
 #include "ui/MainForm.h"
@@ -58,15 +59,7 @@ namespace {
 using karst::uitest::Pump;
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "test_ui";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        auto* a = new QApplication(argc, argv);
-        QApplication::setApplicationName(QStringLiteral("Karst"));
-        return a;
-    }();
-    return *app;
+    return karst::uitest::KarstApp();
 }
 
 std::string Text(const QAction* a) {
@@ -85,7 +78,8 @@ class ConfigWindowTest : public ::testing::Test {
         App();
         dir =
             fs::temp_directory_path() /
-            ("karst_cfgwin_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("karst_cfgwin_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         program = dir / "bin";
         config = dir / "config";
@@ -755,19 +749,16 @@ TEST_F(RestartTest, RestoresFromABuildTree) {
 }
 
 TEST_F(RestartTest, RestoresFromAnInstalledTreeWithAnUnwritableProgramDirectory) {
+    // Root may write anywhere: the test runs again as a user that is not root.
+    if (testsupport::RanAgainAsUnprivilegedUser()) return;
     // The installed data directory beside bin/ holds the palette, the tables and a starter key file.
     const fs::path data = dir / "share" / "karst";
     fs::create_directories(data);
     for (const char* f : {"QUAKE2.PAL", "QUAKE2.LIG", "QUAKE2.PAI"})
         fs::rename(program / f, data / f);
     WriteKeys({{"Zoom Out", "Main", Plain('O')}}, data / "KARST.KEY");
-    // Root may write anywhere: the program directory is then one that does not exist.
-    if (::geteuid() == 0) {
-        fs::remove_all(program);
-    } else {
-        fs::permissions(program, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                        fs::perm_options::remove);
-    }
+    fs::permissions(program, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
     {
         auto form = Start();
         EXPECT_TRUE(host.messages.empty());
@@ -776,13 +767,11 @@ TEST_F(RestartTest, RestoresFromAnInstalledTreeWithAnUnwritableProgramDirectory)
     }
     const Arranged a = ArrangeAndClose();
     EXPECT_TRUE(fs::exists(config / "Karst" / "KARST.CFG"));
-    if (::geteuid() != 0) {
-        EXPECT_TRUE(fs::exists(config / "Karst" / "KARST.KEY"));
-    }
+    EXPECT_TRUE(fs::exists(config / "Karst" / "KARST.KEY"));
     EXPECT_FALSE(fs::exists(program / "KARST.CFG"));
+    EXPECT_FALSE(fs::exists(program / "KARST.KEY"));
     ExpectRestored(a);
-    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
-    if (fs::exists(program)) fs::permissions(program, fs::perms::owner_all, fs::perm_options::add);
+    fs::permissions(program, fs::perms::owner_all, fs::perm_options::add);
 }
 
 TEST_F(RestartTest, MaximizedWindowKeepsItsNormalBounds) {

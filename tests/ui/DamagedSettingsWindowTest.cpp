@@ -250,7 +250,8 @@ TEST_F(DamagedSettingsWindowTest, AFailedLoadIsNotMadeAnEmptyKeyFileAtTheClose) 
 
 TEST(QtHostConfigTest, TheUserConfigDirectoryIsTheGenericConfigLocationsKarstFolder) {
     uitest::TheApp();
-    const fs::path cfg = fs::temp_directory_path() / "karst_qthost_userconfig";
+    const fs::path cfg =
+        fs::temp_directory_path() / ("karst_qthost_userconfig_" + std::to_string(::getpid()));
     setenv("XDG_CONFIG_HOME", cfg.c_str(), 1);
     QtHost host;
     EXPECT_EQ(host.UserConfigDirectory(), cfg.string() + "/Karst/");

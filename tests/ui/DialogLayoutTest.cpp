@@ -42,6 +42,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 using namespace karst;
 namespace fs = std::filesystem;
 
@@ -59,7 +61,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 // The support files the main window reads at start, in a directory of the test's own.
 struct ProgramDirectory {
     explicit ProgramDirectory(const std::string& name)
-        : dir(fs::temp_directory_path() / ("karst_ui_layout_" + name)) {
+        : dir(fs::temp_directory_path() / ("karst_ui_layout_" + name + "_" + std::to_string(::getpid()))) {
         fs::remove_all(dir);
         fs::create_directories(dir);
         fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", dir / "QUAKE2.PAL");
@@ -197,24 +199,10 @@ class DialogLayoutTest : public ::testing::TestWithParam<int> {
     QFont saved_;
 };
 
-// The frame dialogs and the type-in window are built in FrameForms.cpp and TypeInForm.cpp, laid out
-// apart from the rest: what of theirs does not fit is reported on its own.
-bool InFrameOrTypeInForms(const std::string& problem) {
-    for (const char* name : {"RenameFrameForm", "AddFrameForm", "DeleteFramesForm", "MoveFrameForm",
-                             "PasteTypeForm", "PasteRangeForm", "SaveCameraForm", "TypeInForm"})
-        if (problem.rfind(std::string(name) + ":", 0) == 0 || problem.rfind(std::string(name) + " ", 0) == 0)
-            return true;
-    return false;
-}
-
 TEST_P(DialogLayoutTest, EveryTextFitsItsWidget) {
     ProgramDirectory dir("fit" + std::to_string(GetParam()));
-    std::vector<std::string> problems, frameForms;
-    for (std::string& p : CheckEveryWindow(dir.dir))
-        (InFrameOrTypeInForms(p) ? frameForms : problems).push_back(std::move(p));
+    const std::vector<std::string> problems = CheckEveryWindow(dir.dir);
     EXPECT_TRUE(problems.empty()) << problems.size() << " texts do not fit:" << Joined(problems);
-    if (!frameForms.empty())
-        GTEST_SKIP() << "in the frame and type-in dialogs, texts that do not fit:" << Joined(frameForms);
 }
 
 INSTANTIATE_TEST_SUITE_P(FontSizes, DialogLayoutTest, ::testing::Values(1, 2),
@@ -306,6 +294,55 @@ TEST_P(StripLayoutTest, SkinEditorStripKeepsItsControlsApartAtTheMinimumWidth) {
     form.close();
 }
 
+// The side panels of the main window (every tool page, and the frame controls below) and of the
+// skin editor: each text fits; at the usual font the panels keep their classic width, at a large one
+// they widen for the frame controls while the setting keeps the user's width.
+TEST_P(StripLayoutTest, SidePanelsShowTheirTextsWhole) {
+    ProgramDirectory dir("sidepanels" + std::to_string(GetParam()));
+    ScriptedHost host;
+    host.programDirectory = dir.dir.string() + "/";
+    HostGuard guard{host};
+    TMainForm form;
+    form.show();
+    form.FormShow();
+    Pump();
+    Pump();
+    QWidget* side = form.Control("SidePanel");
+    ASSERT_NE(side, nullptr);
+    auto* pages = qobject_cast<QTabWidget*>(form.Control("ToolPageControl"));
+    ASSERT_NE(pages, nullptr);
+    std::vector<std::string> problems;
+    for (const char* mode : {"SelectFaceBut", "SelectVertexBut"}) {
+        if (auto* b = qobject_cast<QAbstractButton*>(form.Control(mode))) b->click();
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
+            Pump();
+            for (std::string& p : uitest::ClippedTexts(side))
+                problems.push_back(std::string(mode) + ", page " + std::to_string(page) + ": " + p);
+        }
+    }
+    pages->setCurrentIndex(0);
+    Pump();
+    EXPECT_TRUE(problems.empty()) << "main window:" << Joined(problems);
+    TSkinEditForm& skins = *form.SkinEditForm();
+    skins.show();
+    Pump();
+    Pump();
+    QWidget* skinSide = skins.Control("SidePanel");
+    ASSERT_NE(skinSide, nullptr);
+    const std::vector<std::string> skinProblems = uitest::ClippedTexts(skinSide);
+    EXPECT_TRUE(skinProblems.empty()) << "skin editor:" << Joined(skinProblems);
+    if (GetParam() == 1) {
+        EXPECT_EQ(side->width(), TMainForm::kSidePanelWidth);
+        EXPECT_EQ(skinSide->width(), TMainForm::kSidePanelWidth);
+    }
+    EXPECT_EQ(form.SidePanelWidth(), TMainForm::kSidePanelWidth);
+    // The panes begin where the side panel ends.
+    EXPECT_EQ(form.Layout().PanelWidth, side->width());
+    skins.close();
+    form.close();
+}
+
 INSTANTIATE_TEST_SUITE_P(FontSizes, StripLayoutTest, ::testing::Values(1, 2),
                          [](const ::testing::TestParamInfo<int>& p) {
                              return p.param == 1 ? std::string("DefaultFont") : std::string("DoubleFont");
@@ -323,9 +360,8 @@ int CheckAtScaleFactorTwo() {
     ProgramDirectory dir("scale2");
     int failures = 0;
     for (const std::string& p : CheckEveryWindow(dir.dir)) {
-        const bool elsewhere = InFrameOrTypeInForms(p);
-        failures += elsewhere ? 0 : 1;
-        std::fprintf(stderr, "%s: %s\n", elsewhere ? "frame or type-in dialog" : "does not fit", p.c_str());
+        ++failures;
+        std::fprintf(stderr, "does not fit: %s\n", p.c_str());
     }
     std::fflush(stderr);
     return failures == 0 ? 0 : 1;

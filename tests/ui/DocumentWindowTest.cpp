@@ -18,6 +18,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <unistd.h>
+
 using namespace karst;
 namespace fs = std::filesystem;
 
@@ -36,7 +38,8 @@ class DocumentWindowTest : public ::testing::Test {
     void SetUp() override {
         TheApp();
         dir = fs::temp_directory_path() /
-              ("karst_uidoc_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("karst_uidoc_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         host.programDirectory = dir.string() + "/";

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <memory>
 
+#include <unistd.h>
+
 using namespace karst;
 namespace fs = std::filesystem;
 
@@ -28,7 +30,8 @@ class ExportChecksWindowTest : public ::testing::Test {
         uitest::TheApp();
         dir = fs::temp_directory_path() /
               ("karst_ui_exportchecks_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         host.programDirectory = dir.string() + "/";

@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 using namespace karst;
 namespace fs = std::filesystem;
 
@@ -203,7 +205,7 @@ TEST_F(FrameDialogsWindowTest, TheTypeInEditsStepWithTheArrowKeys) {
 }
 
 TEST_F(FrameDialogsWindowTest, TheCameraPanelNumbersStepAndSaveCameraAnimationSaysWhatItWrote) {
-    const fs::path dir = fs::temp_directory_path() / "karst_uiframedialogs";
+    const fs::path dir = fs::temp_directory_path() / ("karst_uiframedialogs_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     host.programDirectory = dir.string() + "/";

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 using namespace karst;
 namespace fs = std::filesystem;
 
@@ -80,7 +82,7 @@ std::vector<std::string> CheckWindowAtRatioTwo() {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Karst"));
 
-    const fs::path dir = fs::temp_directory_path() / "karst_ui_hidpi";
+    const fs::path dir = fs::temp_directory_path() / ("karst_ui_hidpi_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", dir / "QUAKE2.PAL");

@@ -36,6 +36,8 @@
 #include <fstream>
 #include <set>
 
+#include <unistd.h>
+
 using namespace karst;
 namespace fs = std::filesystem;
 
@@ -66,7 +68,8 @@ class InteractionTest : public ::testing::Test {
     void SetUp() override {
         TheApp();
         dir = fs::temp_directory_path() /
-              ("karst_uiint_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("karst_uiint_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         host.programDirectory = dir.string() + "/";

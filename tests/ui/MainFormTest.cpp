@@ -9,6 +9,7 @@
 #include "md2/Md2TestModels.h"
 #include "platform/ScriptedHost.h"
 #include "platform/qt/QtHost.h"
+#include "support/ChildProcess.h"
 #include "ui/DragPanel.h"
 #include "ui/ElidedLabel.h"
 #include "ui/HelpForm.h"
@@ -42,8 +43,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include <unistd.h>
 
 using namespace karst;
 namespace fs = std::filesystem;
@@ -53,15 +57,7 @@ namespace {
 using karst::uitest::Pump;
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "test_ui";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        auto* a = new QApplication(argc, argv);
-        QApplication::setApplicationName(QStringLiteral("Karst"));
-        return a;
-    }();
-    return *app;
+    return karst::uitest::KarstApp();
 }
 
 class MainFormTest : public ::testing::Test {
@@ -69,7 +65,8 @@ class MainFormTest : public ::testing::Test {
     void SetUp() override {
         App();
         dir = fs::temp_directory_path() /
-              ("karst_ui_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("karst_ui_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         host.programDirectory = dir.string() + "/";
@@ -740,7 +737,16 @@ TEST_F(MainFormTest, LoadingEmptiesTheUndoListsAndTheirMenuItems) {
 }
 
 TEST(QtHostTest, SettingsRoundTripAndProgramDirectory) {
-    const fs::path cfg = fs::temp_directory_path() / "karst_qthost_cfg";
+    // Qt finds the settings' place once, when they are first used: the checks run in a new process
+    // that starts with the configuration directory of the test.
+    const char* given = std::getenv("KARST_TEST_QTHOST_CONFIG");
+    const fs::path cfg = given
+                             ? fs::path(given)
+                             : fs::temp_directory_path() / ("karst_qthost_cfg_" + std::to_string(::getpid()));
+    if (testsupport::RanAgainInANewProcess({{"KARST_TEST_QTHOST_CONFIG", cfg.string()}})) {
+        fs::remove_all(cfg);
+        return;
+    }
     fs::remove_all(cfg);
     setenv("XDG_CONFIG_HOME", cfg.c_str(), 1);
     App();

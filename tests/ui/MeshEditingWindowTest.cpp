@@ -23,6 +23,8 @@
 #include <fstream>
 #include <functional>
 
+#include <unistd.h>
+
 using namespace karst;
 namespace fs = std::filesystem;
 
@@ -40,7 +42,8 @@ class MeshEditingWindowTest : public ::testing::Test {
         TheApp();
         dir =
             fs::temp_directory_path() /
-            ("karst_uimesh_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("karst_uimesh_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         host.programDirectory = dir.string() + "/";

@@ -15,6 +15,13 @@ inline QApplication& TheApp() {
     return *app;
 }
 
+// The same, named as the program is ("Karst"), as the windows that read the program's name need.
+inline QApplication& KarstApp() {
+    QApplication& app = TheApp();
+    QApplication::setApplicationName(QStringLiteral("Karst"));
+    return app;
+}
+
 inline void Pump() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();

@@ -45,6 +45,8 @@
 #include <functional>
 #include <set>
 
+#include <unistd.h>
+
 using namespace karst;
 using karst::test::MakeSkinModel;
 using karst::test::SkinTri;
@@ -80,7 +82,8 @@ class SkinEditFormTest : public ::testing::Test {
         TheApp();
         dir =
             fs::temp_directory_path() /
-            ("karst_uiskin_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("karst_uiskin_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         host.programDirectory = dir.string() + "/";

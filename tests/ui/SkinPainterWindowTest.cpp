@@ -32,6 +32,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <unistd.h>
+
 using namespace karst;
 using karst::test::MakeSkinModel;
 namespace fs = std::filesystem;
@@ -66,7 +68,8 @@ class SkinPainterWindowTest : public ::testing::Test {
         TheApp();
         dir =
             fs::temp_directory_path() /
-            ("karst_uipaint_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("karst_uipaint_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         host.programDirectory = dir.string() + "/";

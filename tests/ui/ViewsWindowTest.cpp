@@ -38,6 +38,8 @@
 #include <set>
 #include <sstream>
 
+#include <unistd.h>
+
 using namespace karst;
 namespace fs = std::filesystem;
 
@@ -54,7 +56,8 @@ class ViewsWindowTest : public ::testing::Test {
         TheApp();
         dir =
             fs::temp_directory_path() /
-            ("karst_uiviews_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("karst_uiviews_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         host.programDirectory = dir.string() + "/";
@@ -186,7 +189,7 @@ int SelectedVertexSideAtRatioTwo() {
     static char name[] = "test_ui";
     static char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
-    const fs::path dir = fs::temp_directory_path() / "karst_uiviews_ratio2";
+    const fs::path dir = fs::temp_directory_path() / ("karst_uiviews_ratio2_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", dir / "QUAKE2.PAL");

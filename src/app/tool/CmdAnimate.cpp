@@ -4,6 +4,7 @@
 #include "app/tool/ToolCommands.h"
 #include "app/tool/ToolOptions.h"
 #include "editor/CameraAnimation.h"
+#include "platform/NumberText.h"
 #include "render/ColourScheme.h"
 
 #include <cctype>
@@ -24,12 +25,14 @@ int Usage(const std::string& message) {
 }
 
 std::optional<long> ParseCount(const std::string& text, long lo, long hi) {
-    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return std::nullopt;
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (end != text.c_str() + text.size() || errno == ERANGE || v < lo || v > hi) return std::nullopt;
-    return v;
+    WholeNumberForm form;
+    form.Plus = false;
+    form.Minus = false;
+    form.Min = lo;
+    form.Max = hi;
+    const auto v = ParseWholeNumberText(text, form);
+    if (!v) return std::nullopt;
+    return static_cast<long>(*v);
 }
 
 int RunAnimate(const std::vector<std::string>& args, Host& host) {

@@ -25,13 +25,30 @@ static int RunPak(const std::vector<std::string>& args, Host&) {
         const std::string& name = parsed->positional[1];
         const std::string& out = parsed->positional[2];
         const PakEntry* entry = pak.Find(name);
-        std::vector<std::uint8_t> bytes;
-        if (!entry || !pak.Read(*entry, bytes, std::uint64_t{1} << 31)) {
+        if (!entry) {
             std::cerr << "karst-tool pak: " << pak.Path() << " holds no " << name << "\n";
             return kExitFailure;
         }
-        if (!WriteFileAtomically(out, bytes)) {
-            std::cerr << "karst-tool pak: cannot write '" << out << "'\n";
+        // Copied in pieces: an entry of any size takes a megabyte of memory.
+        AtomicFileWriter file(out);
+        if (!file.IsOpen()) {
+            std::cerr << "karst-tool pak: cannot write '" << out << "'"
+                      << (file.Reason().empty() ? std::string() : ": " + file.Reason()) << "\n";
+            return kExitFailure;
+        }
+        bool written = true;
+        if (!pak.CopyEntry(*entry, [&](const std::uint8_t* data, std::size_t size) {
+                written = file.Write(data, size);
+                return written;
+            })) {
+            if (written) {
+                std::cerr << "karst-tool pak: could not read " << name << " from " << pak.Path() << "\n";
+                return kExitFailure;
+            }
+        }
+        if (!written || !file.Commit()) {
+            std::cerr << "karst-tool pak: cannot write '" << out << "'"
+                      << (file.Reason().empty() ? std::string() : ": " + file.Reason()) << "\n";
             return kExitFailure;
         }
         return kExitOk;

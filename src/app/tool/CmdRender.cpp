@@ -2,6 +2,7 @@
 #include "app/tool/ToolCommands.h"
 #include "app/tool/ToolHost.h"
 #include "app/tool/ToolOptions.h"
+#include "platform/NumberText.h"
 #include "render/ColourScheme.h"
 
 #include <cctype>
@@ -15,13 +16,13 @@ namespace karst::tool {
 namespace {
 
 std::optional<long> ParseInt(const std::string& text, long lo, long hi) {
-    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-'))
-        return std::nullopt;
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (end != text.c_str() + text.size() || errno == ERANGE || v < lo || v > hi) return std::nullopt;
-    return v;
+    WholeNumberForm form;
+    form.Plus = false;
+    form.Min = lo;
+    form.Max = hi;
+    const auto v = ParseWholeNumberText(text, form);
+    if (!v) return std::nullopt;
+    return static_cast<long>(*v);
 }
 
 int Usage(const std::string& message) {

@@ -6,6 +6,7 @@
 #include "app/tool/ToolHost.h"
 #include "app/tool/ToolOptions.h"
 #include "image/Png.h"
+#include "platform/NumberText.h"
 #include "render/CameraFit.h"
 #include "render/ColourScheme.h"
 
@@ -32,18 +33,19 @@ int RunThumbnail(const std::vector<std::string>& args, Host& host) {
     const std::string& modelFile = parsed->positional[0];
     const std::string& outFile = parsed->positional[1];
     const std::string& sizeText = parsed->positional[2];
-    errno = 0;
-    char* end = nullptr;
-    const long size = std::strtol(sizeText.c_str(), &end, 10);
-    if (sizeText.empty() || end != sizeText.c_str() + sizeText.size() || errno == ERANGE || size < 1 ||
-        size > kMaxThumbnailSide)
-        return Usage("SIZE wants a number of pixels from 1 to " + std::to_string(kMaxThumbnailSide));
+    // Blanks before the size and a plus sign are taken, as they always were.
+    WholeNumberForm sizeForm;
+    sizeForm.Blanks = true;
+    sizeForm.Min = 1;
+    sizeForm.Max = kMaxThumbnailSide;
+    const auto size = ParseWholeNumberText(sizeText, sizeForm);
+    if (!size) return Usage("SIZE wants a number of pixels from 1 to " + std::to_string(kMaxThumbnailSide));
 
     auto settings = ReadPictureSettings(*parsed, "thumbnail", host);
     if (!settings) return kExitUsage;
     settings->mode = Rendering3D::TextureGourad;
     SetDisplayMode(settings->camera, settings->mode);
-    settings->width = settings->height = static_cast<int>(size);
+    settings->width = settings->height = static_cast<int>(*size);
 
     PaletteBytes palette{};
     auto model = std::make_unique<TCompleteModel>();

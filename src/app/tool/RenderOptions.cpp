@@ -8,6 +8,7 @@
 #include "image/Png.h"
 #include "platform/FileAccess.h"
 #include "platform/Host.h"
+#include "platform/NumberText.h"
 
 #include <cctype>
 #include <cerrno>
@@ -29,13 +30,13 @@ std::optional<float> ParseFloat(const std::string& text) {
 }
 
 std::optional<long> ParseLong(const std::string& text, long lo, long hi) {
-    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-'))
-        return std::nullopt;
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (end != text.c_str() + text.size() || errno == ERANGE || v < lo || v > hi) return std::nullopt;
-    return v;
+    WholeNumberForm form;
+    form.Plus = false;
+    form.Min = lo;
+    form.Max = hi;
+    const auto v = ParseWholeNumberText(text, form);
+    if (!v) return std::nullopt;
+    return static_cast<long>(*v);
 }
 
 std::nullopt_t Usage(const std::string& command, const std::string& message) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <new>
 
 using namespace karst::tool;
 
@@ -73,7 +74,14 @@ int main(int argc, char** argv) {
                 std::cout << c.usage << ExitStatusHelp();
                 return kExitOk;
             }
-        return c.run(rest, host);
+        // Running out of memory refuses the command (nothing is written unfinished: writers replace
+        // files only when complete).
+        try {
+            return c.run(rest, host);
+        } catch (const std::bad_alloc&) {
+            std::cerr << "karst-tool " << c.name << ": not enough memory for " << c.name << "\n";
+            return kExitFailure;
+        }
     }
     std::cerr << "karst-tool: unknown command '" << args[0] << "' (see karst-tool --help)\n";
     return kExitUsage;
