@@ -2,6 +2,7 @@
 // are sparse: karst-tool's image, palette and skin-import refuse or read them with memory near the
 // image's own size, under an address-space limit of 2 GB, and never end with an uncaught exception.
 // The big files are made sparse (ftruncate), so they take no room on the disk.
+#include "limits/ChildProcess.h"
 #include "skins/SkinTestModel.h"
 
 #include "formats/Native.h"
@@ -9,15 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -41,12 +39,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr long kMemoryGoalKb = 300 * 1024;
 constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
-
-struct ToolRun {
-    int status = -1; // the exit status, or -1 when the process ended by a signal
-    long peakKb = 0; // its largest resident size
-    std::string err;
-};
 
 void Put16(Bytes& b, std::size_t at, int v) {
     b[at] = static_cast<std::uint8_t>(v & 0xFF);
@@ -113,29 +105,20 @@ class HostileImagesTest : public ::testing::Test {
         ::close(fd);
     }
 
-    // karst-tool in the test's directory under `ulimit -v limitKb` (not in a sanitizer's build, whose
-    // shadow memory needs far more address space), with its peak resident size.
-    ToolRun Tool(const std::string& args, long limitKb = 2000000) const {
-        const std::string limit = KARST_MEMORY_MEASURED ? "ulimit -v " + std::to_string(limitKb) + " && " : "";
-        const std::string cmd = "cd '" + dir_.string() + "' && " + limit + "exec '" + KARST_BIN_DIR +
-                                "/karst-tool' " + args + " >tool.out 2>tool.err";
-        ToolRun r;
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
+    // karst-tool in the test's directory under an address-space limit of limitKb (not in a
+    // sanitizer's build, whose shadow memory needs far more address space). The arguments are
+    // separated by spaces.
+    test::ChildRun Tool(const std::string& args, long limitKb = 2000000) const {
+        std::vector<std::string> words;
+        for (std::size_t at = 0; at < args.size();) {
+            const std::size_t space = std::min(args.find(' ', at), args.size());
+            words.push_back(args.substr(at, space - at));
+            at = space + 1;
         }
-        int raw = 0;
-        struct rusage usage {};
-        if (pid < 0 || ::wait4(pid, &raw, 0, &usage) != pid) return r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.peakKb = usage.ru_maxrss;
-        std::ifstream in(dir_ / "tool.err");
-        r.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return r;
+        return test::RunToolChild(dir_, words, KARST_MEMORY_MEASURED ? limitKb : 0);
     }
 
-    void ExpectSmall(const ToolRun& r, const std::string& what) const {
+    void ExpectSmall(const test::ChildRun& r, const std::string& what) const {
 #if KARST_MEMORY_MEASURED
         EXPECT_LT(r.peakKb, kMemoryGoalKb) << what << ": peak " << r.peakKb << " KB";
 #else
@@ -166,7 +149,7 @@ TEST_F(HostileImagesTest, LargestImagesAreReadWithTheirOwnMemoryOnly) {
     };
     for (const Case& c : cases) {
         fs::remove(Path(c.out));
-        const ToolRun r = Tool(c.args);
+        const test::ChildRun r = Tool(c.args);
         EXPECT_EQ(r.status, 0) << c.args << "\n" << r.err;
         ExpectSmall(r, c.args);
         ASSERT_TRUE(fs::exists(Path(c.out))) << c.args;
@@ -215,7 +198,7 @@ TEST_F(HostileImagesTest, ImagesBeyondTheirLimitsAreRefusedBeforeTheyAreAllocate
         {"skin quad.kst out.kst skin-import skin.pcx", 0, ""},
     };
     for (const Case& c : cases) {
-        const ToolRun r = Tool(c.args);
+        const test::ChildRun r = Tool(c.args);
         EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
         ExpectSmall(r, c.args);
@@ -250,9 +233,9 @@ TEST_F(HostileImagesTest, PaletteReadsTheHeaderAndTheTailOnly) {
     WriteSparse("game.pak", dirAt + 64, {{0, pak}, {12, header}, {12 + kGiB - tail.size(), tail}, {dirAt, entry}});
 
     const Bytes expected(tail.begin() + 1, tail.end());
-    for (const std::string in : {"big.pcx", "'game.pak:pics/colormap.pcx'"}) {
+    for (const std::string in : {"big.pcx", "game.pak:pics/colormap.pcx"}) {
         fs::remove(Path("out.pal"));
-        const ToolRun r = Tool("palette " + in + " out.pal");
+        const test::ChildRun r = Tool("palette " + in + " out.pal");
         EXPECT_EQ(r.status, 0) << in << "\n" << r.err;
 #if KARST_MEMORY_MEASURED
         EXPECT_LT(r.peakKb, 64 * 1024) << in << ": peak " << r.peakKb << " KB";
@@ -263,7 +246,7 @@ TEST_F(HostileImagesTest, PaletteReadsTheHeaderAndTheTailOnly) {
     }
     // Without a palette at its end it is refused, as before, by what it lacks.
     WriteSparse("bare.pcx", kGiB, {{0, header}});
-    const ToolRun bare = Tool("palette bare.pcx out.pal");
+    const test::ChildRun bare = Tool("palette bare.pcx out.pal");
     EXPECT_EQ(bare.status, 1);
     EXPECT_NE(bare.err.find("The PCX file has no 256-colour palette"), std::string::npos) << bare.err;
 }
@@ -273,7 +256,7 @@ TEST_F(HostileImagesTest, ALackOfMemoryIsARefusedCommand) {
     // not ended by an exception.
     if (!KARST_MEMORY_MEASURED) GTEST_SKIP() << "no address-space limit in a sanitizer's build";
     Write("flat.pcx", FlatPcx(16384, 16384));
-    const ToolRun r = Tool("image flat.pcx out.bmp", 150000);
+    const test::ChildRun r = Tool("image flat.pcx out.bmp", 150000);
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("Not enough memory for the PCX image (16384 x 16384 pixels)."), std::string::npos)
         << r.err;
