@@ -122,7 +122,7 @@ TEST_F(Md2SkinImageTest, APcxLargerThanASkinCanBeIsRefusedBeforeItIsDecoded) {
     const IoResult r = Load(m, "big.pcx");
     ASSERT_TRUE(r.Ok());
     EXPECT_EQ(Texts(r),
-              (std::vector<std::string>{"The image is 8192 x 4096 pixels, larger than a skin can be.",
+              (std::vector<std::string>{"The image is 8192 x 4096 pixels, larger than a skin can be (at most 4096 x 4096).",
                                         "Could not load the PCX file: " + dir_.string() +
                                             "/big.pcx.  Using blank skin."}));
     ASSERT_EQ(m.Skins.size(), 1u);
