@@ -13,7 +13,10 @@
 #define TINYGLTF_USE_CPP14
 #include <tiny_gltf.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <filesystem>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -138,7 +141,18 @@ tinygltf::Value StringArray(const std::vector<std::string>& items) {
 
 } // namespace
 
-IoResult EncodeGltf(const TCompleteModel& m, const GltfExportOptions& options, std::vector<std::uint8_t>& out) {
+namespace {
+
+// The file's bytes and, for a .gltf written with separate files, the buffer's and the skin's
+// (`names` gives the names the .gltf refers to them by).
+struct GltfParts {
+    std::vector<std::uint8_t> main, bin, png;
+};
+
+IoResult EncodeGltfParts(const TCompleteModel& m, const GltfExportOptions& options, const std::string& binName,
+                         const std::string& pngName, GltfParts& parts) {
+    std::vector<std::uint8_t>& out = parts.main;
+    const bool separate = options.separate && !options.binary;
     if (!(options.fps > 0.0) || !std::isfinite(options.fps)) return IoResult::Failure("The frame rate must be above 0.");
     if (!(options.scale > 0.0) || !std::isfinite(options.scale)) return IoResult::Failure("The scale must be above 0.");
     if (const InterchangeCheck c = CheckExportable(m); !c.ok) return IoResult::Failure(c.reason);
@@ -229,12 +243,17 @@ IoResult EncodeGltf(const TCompleteModel& m, const GltfExportOptions& options, s
     const std::vector<std::uint8_t> png = hasUv ? SkinPng(m, std::max(options.skin, 0), options.palette768)
                                                 : std::vector<std::uint8_t>{};
     if (!png.empty()) {
-        unsigned char* at = nullptr;
         tinygltf::Image image;
         image.name = "skin";
         image.mimeType = "image/png";
-        image.bufferView = buffer.View(png.size(), 0, at);
-        std::memcpy(at, png.data(), png.size());
+        if (separate) {
+            image.uri = pngName;
+            parts.png = png;
+        } else {
+            unsigned char* at = nullptr;
+            image.bufferView = buffer.View(png.size(), 0, at);
+            std::memcpy(at, png.data(), png.size());
+        }
         g.images.push_back(std::move(image));
         tinygltf::Sampler sampler;
         sampler.magFilter = TINYGLTF_TEXTURE_FILTER_NEAREST;
@@ -294,21 +313,57 @@ IoResult EncodeGltf(const TCompleteModel& m, const GltfExportOptions& options, s
         g.animations.push_back(std::move(animation));
     }
 
+    // A separate buffer: tinygltf writes the JSON of an empty buffer, which then names the file.
+    if (separate) parts.bin = std::move(g.buffers[0].data);
     std::ostringstream stream;
     tinygltf::TinyGLTF writer;
     if (!writer.WriteGltfSceneToStream(&g, stream, !options.binary, options.binary))
         return IoResult::Failure("The glTF file could not be assembled.");
+    if (separate) {
+        nlohmann::json json = nlohmann::json::parse(stream.view());
+        json["buffers"][0] = {{"byteLength", parts.bin.size()}, {"uri", binName}};
+        const std::string text = json.dump(2);
+        out.assign(text.begin(), text.end());
+        return IoResult::Success();
+    }
     const std::string_view bytes = stream.view();
     out.assign(bytes.begin(), bytes.end());
     return IoResult::Success();
 }
 
+bool WriteWhole(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    AtomicFileWriter file(path);
+    return file.IsOpen() && file.Write(bytes) && file.Commit();
+}
+
+} // namespace
+
+IoResult EncodeGltf(const TCompleteModel& m, const GltfExportOptions& options, std::vector<std::uint8_t>& out) {
+    GltfExportOptions embedded = options;
+    embedded.separate = false;
+    GltfParts parts;
+    IoResult r = EncodeGltfParts(m, embedded, {}, {}, parts);
+    if (r.Ok()) out = std::move(parts.main);
+    return r;
+}
+
 IoResult SaveGltf(const std::string& path, const TCompleteModel& model, GltfExportOptions options) {
     options.binary = LowerExtension(path) != ".gltf";
-    std::vector<std::uint8_t> bytes;
-    if (IoResult r = EncodeGltf(model, options, bytes); !r.Ok()) return r;
-    AtomicFileWriter file(path);
-    if (!file.IsOpen() || !file.Write(bytes) || !file.Commit()) return IoResult::Failure();
+    const std::filesystem::path p(path);
+    const std::string binPath = std::filesystem::path(p).replace_extension(".bin").string();
+    const std::string pngPath = std::filesystem::path(p).replace_extension(".png").string();
+    GltfParts parts;
+    if (IoResult r = EncodeGltfParts(model, options, std::filesystem::path(binPath).filename().string(),
+                                     std::filesystem::path(pngPath).filename().string(), parts);
+        !r.Ok())
+        return r;
+    // The files the .gltf names come first, so it never names one that is not there.
+    if (options.separate && !options.binary) {
+        if (!WriteWhole(binPath, parts.bin)) return IoResult::Failure("Could not write file: " + binPath);
+        if (!parts.png.empty() && !WriteWhole(pngPath, parts.png))
+            return IoResult::Failure("Could not write file: " + pngPath);
+    }
+    if (!WriteWhole(path, parts.main)) return IoResult::Failure();
     return IoResult::Success();
 }
 

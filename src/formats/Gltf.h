@@ -35,6 +35,9 @@ struct GltfExportOptions {
     bool binary = true;  // ".glb"; false: ".gltf" with data URIs
     // 768-byte palette of the skin's colours; null: the skin is left out (grey material).
     const std::uint8_t* palette768 = nullptr;
+    // ".gltf" only: the buffer and the skin as files beside the .gltf (its name with ".bin" and
+    // ".png"), which refers to them by name, rather than embedded.
+    bool separate = false;
 };
 
 // A run of frames that plays as one animation.
@@ -51,7 +54,8 @@ std::vector<FrameGroup> GroupFramesByName(const std::vector<std::string>& names)
 // The file's bytes (GLB or glTF JSON); a failure with the reason for a model that cannot be
 // written (no frames, no triangles, indices out of range, non-finite positions).
 IoResult EncodeGltf(const TCompleteModel& model, const GltfExportOptions& options, std::vector<std::uint8_t>& out);
-// Writes the file atomically; options.binary is taken from the extension (".glb" or ".gltf").
+// Writes the file atomically (with options.separate for a ".gltf", the .bin and .png beside it
+// first); options.binary is taken from the extension (".glb" or ".gltf").
 IoResult SaveGltf(const std::string& path, const TCompleteModel& model, GltfExportOptions options);
 
 } // namespace karst

@@ -159,6 +159,7 @@ IoResult SaveModelFile(const std::string& path, const TCompleteModel& model, con
             gltf.scale = options.interchange.scale;
             gltf.skin = options.interchange.skin;
             gltf.palette768 = options.interchange.palette768;
+            gltf.separate = options.interchange.separate;
             written = SaveGltf(path, model, gltf);
         }
         if (!written.Ok()) written.Fail("Error Saving file: " + path);

@@ -51,6 +51,7 @@ struct InterchangeExportOptions {
     int firstFrame = 0;
     int lastFrame = -1;
     const std::uint8_t* palette768 = nullptr; // the skin's colours; null: no skin image
+    bool separate = false; // ".gltf": the buffer and the skin as files beside it
 };
 
 // True for the names of files written by those exports (".glb", ".gltf", ".obj", any case).

@@ -179,6 +179,24 @@ TEST_F(GltfExportTest, FramesBecomeMorphTargetsAndGroupsBecomeAnimations) {
     EXPECT_TRUE(std::string(j["buffers"][0]["uri"]).rfind("data:application/octet-stream;base64,", 0) == 0);
 }
 
+TEST_F(GltfExportTest, ASeparateGltfNamesItsBufferAndSkinBesideIt) {
+    TCompleteModel m;
+    MakeSquare(m, true);
+    GltfExportOptions options;
+    options.palette768 = palette_.data();
+    options.separate = true;
+    ASSERT_TRUE(SaveGltf(Path("sq.gltf"), m, options).Ok());
+    std::ifstream in(Path("sq.gltf"));
+    const auto j = nlohmann::json::parse(in);
+    EXPECT_EQ(j["buffers"][0]["uri"], "sq.bin");
+    EXPECT_EQ(j["buffers"][0]["byteLength"], fs::file_size(Path("sq.bin")));
+    EXPECT_EQ(j["images"][0]["uri"], "sq.png");
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(Path("sq.gltf"), 0);
+    ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+    EXPECT_EQ(scene->mMeshes[0]->mNumAnimMeshes, 3u);
+}
+
 TEST_F(GltfExportTest, AModelWithoutASkinGetsAGreyMaterialAndNoTexture) {
     TCompleteModel m;
     MakeSquare(m, false);
@@ -245,7 +263,12 @@ TEST_F(GltfExportTest, TheKhronosValidatorFindsNoError) {
     ASSERT_TRUE(SaveGltf(Path("square.glb"), square, options).Ok());
     ASSERT_TRUE(SaveGltf(Path("square.gltf"), square, options).Ok());
     ASSERT_TRUE(SaveGltf(Path("bare.glb"), bare, options).Ok());
-    std::vector<std::string> names = {"square.glb", "square.gltf", "bare.glb"};
+    GltfExportOptions separate = options;
+    separate.separate = true;
+    ASSERT_TRUE(SaveGltf(Path("apart.gltf"), square, separate).Ok());
+    EXPECT_TRUE(fs::exists(Path("apart.bin")));
+    EXPECT_TRUE(fs::exists(Path("apart.png")));
+    std::vector<std::string> names = {"square.glb", "square.gltf", "bare.glb", "apart.gltf"};
     if (fs::exists(kSydney)) {
         TCompleteModel sydney;
         MakeStartupModel(sydney);

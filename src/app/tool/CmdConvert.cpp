@@ -70,6 +70,11 @@ static bool InterchangeOptions(const ParsedArgs& parsed, const std::string& ext,
         std::cerr << "karst-tool convert: a glTF file holds every frame; --frame and --range go with .obj\n";
         return false;
     }
+    if (parsed.Has("--separate") && ext != ".gltf") {
+        std::cerr << "karst-tool convert: --separate goes with a .gltf OUT\n";
+        return false;
+    }
+    x.separate = parsed.Has("--separate");
     if (obj && parsed.Has("--fps")) {
         std::cerr << "karst-tool convert: --fps goes with a .glb or .gltf OUT\n";
         return false;
@@ -166,7 +171,8 @@ static int RunConvert(const std::vector<std::string>& args, Host& host) {
                          {"--animation", true},
                          {"--up", true},
                          {"--skin-size", true},
-                         {"--progress", false}},
+                         {"--progress", false},
+                         {"--separate", false}},
                         2,
                         2};
     const auto parsed = ParseArgs(args, rule, std::cerr);
@@ -191,7 +197,7 @@ static int RunConvert(const std::vector<std::string>& args, Host& host) {
         if (!InterchangeOptions(*parsed, LowerExtension(out), io.interchange)) return kExitUsage;
     } else {
         if (!MeshExportOptions(*parsed, io)) return kExitUsage;
-        for (const char* option : {"--range", "--skin"})
+        for (const char* option : {"--range", "--skin", "--separate"})
             if (parsed->Has(option)) {
                 std::cerr << "karst-tool convert: " << option << " goes with a .glb, .gltf or .obj OUT\n";
                 return kExitUsage;
@@ -249,7 +255,7 @@ ToolCommand ConvertCommand() {
     return {"convert", "convert a model file to another format",
             "Usage: karst-tool convert IN OUT [--base-path DIR] [--strict] [--no-skins]\n"
             "                          [--frame N | --all-frames [--names KIND]]\n"
-            "       karst-tool convert IN OUT.glb|OUT.gltf [--fps F] [--scale S] [--skin N]\n"
+            "       karst-tool convert IN OUT.glb|OUT.gltf [--fps F] [--scale S] [--skin N] [--separate]\n"
             "       karst-tool convert IN OUT.obj [--frame N | --range A-B] [--scale S] [--skin N]\n\n"
             "                          [--animation NAME|all] [--fps F] [--scale S] [--up y|z]\n"
             "                          [--skin-size WxH]\n\n"
@@ -268,8 +274,9 @@ ToolCommand ConvertCommand() {
             "mesh whose morph targets are the frames (named by the frame names), one animation per\n"
             "group of frames named alike (run1 .. run6 is \"run\") at --fps keys a second, blended, and\n"
             "skin N (default 0) as an embedded PNG, unlit, with nearest-pixel sampling. A .gltf holds\n"
-            "its data inline. An .obj OUT holds one frame (--frame, default 0) or, with --range, one\n"
-            "file per frame (OUT_0001.obj ...), each with its .mtl, and the skin as OUT.png beside them.\n"
+            "its data inline, or beside it with --separate. An .obj OUT holds one frame (--frame,\n"
+            "default 0) or, with --range, one file per frame (OUT_0001.obj ...), each with its .mtl,\n"
+            "and the skin as OUT.png beside them.\n"
             "The games are Z-up in model units, glTF and OBJ Y-up: +Z becomes +Y and +Y becomes -Z;\n"
             "positions keep the model's units unless --scale S multiplies them.\n\n"
             "Options:\n"
@@ -284,6 +291,7 @@ ToolCommand ConvertCommand() {
             "  --scale S        glTF and OBJ units per model unit (default 1)\n"
             "  --skin N         the skin written to a glTF or OBJ file (default 0)\n"
             "  --range A-B      the frames written to .obj files, one file each\n"
+            "  --separate       a .gltf OUT refers to its buffer and skin as OUT.bin and OUT.png beside it\n"
             "\nA file no reader of the program's own takes (.glb, .gltf, .fbx, .dae, .obj, .iqm ...) is\n"
             "read through assimp: its meshes joined into one, its animations baked into frames (run01,\n"
             "run02 ...), its diffuse texture quantised to the palette as the skin. Y-up files (glTF, and\n"
