@@ -15,7 +15,7 @@
 //    the memory a rename takes (the goal is under 1 KB).
 #include "editor/Frames.h"
 #include "BenchMain.h"
-#include "editor/EditSession.h"
+#include "script/EditSession.h"
 #include "formats/ModelFile.h"
 #include "platform/ScriptedHost.h"
 #include "undo/FrameRecords.h"

@@ -3,7 +3,7 @@
 #include "ui/MainForm.h"
 
 #include "config/Configuration.h"
-#include "config/EditorSettings.h"
+#include "editor/EditorSettings.h"
 #include "config/NoCase.h"
 #include "platform/Host.h"
 #include "image/Palette.h"

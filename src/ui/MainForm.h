@@ -10,7 +10,7 @@
 #include "editor/CoordinateMemo.h"
 #include "editor/DisplayMenu.h"
 #include "editor/Editor.h"
-#include "editor/SupportFiles.h"
+#include "document/SupportFiles.h"
 #include "image/DIBitmap8.h"
 
 #include <QMainWindow>

@@ -2,7 +2,7 @@
 // refusals; and the refusals of the frame steps of karst-tool edit.
 #include "CubeModel.h"
 #include "ToolRunner.h"
-#include "editor/EditSession.h"
+#include "script/EditSession.h"
 #include "formats/Native.h"
 #include "platform/FileAccess.h"
 

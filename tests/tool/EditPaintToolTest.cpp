@@ -4,7 +4,7 @@
 #include "ToolRunner.h"
 #include "skins/SkinTestModel.h"
 
-#include "editor/EditPaintSteps.h"
+#include "script/EditPaintSteps.h"
 #include "formats/Native.h"
 
 #include <gtest/gtest.h>

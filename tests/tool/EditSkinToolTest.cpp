@@ -4,7 +4,7 @@
 #include "ToolRunner.h"
 #include "skins/SkinTestModel.h"
 
-#include "editor/EditSkinSteps.h"
+#include "script/EditSkinSteps.h"
 #include "formats/Native.h"
 #include "image/DIBitmap8.h"
 #include "image/Palette.h"

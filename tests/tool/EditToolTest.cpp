@@ -3,9 +3,9 @@
 // step table itself.
 #include "CubeModel.h"
 #include "ToolRunner.h"
-#include "editor/EditPaintSteps.h"
-#include "editor/EditSkinSteps.h"
-#include "editor/EditSteps.h"
+#include "script/EditPaintSteps.h"
+#include "script/EditSkinSteps.h"
+#include "script/EditSteps.h"
 #include "formats/Native.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 // rebuilds the frame arrays commits the current frame first: an export writes what the user sees,
 // and appending geometry (which rebuilds the working vertices from the current frame) keeps the
 // edits made since the last frame change.
-#include "editor/Document.h"
+#include "document/Document.h"
 #include "formats/FrameNamesExport.h"
 #include "platform/Host.h"
 #include "platform/IoResult.h"
