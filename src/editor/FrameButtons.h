@@ -12,8 +12,8 @@
 //  - Every call returns a RedrawRequest; FrameLabelsNow asks for the two labels to repaint before the
 //    views.
 #include "document/InputEvent.h"
-#include "editor/Navigation.h"
 #include "document/NavigationRedraw.h"
+#include "editor/Navigation.h"
 #include "model/Model.h"
 
 #include <cstdint>

@@ -11,8 +11,8 @@
 //    a release, a tool switch) the window calls SetReadoutColour. The window copies the three labels'
 //    captions and colours into its widgets.
 #include "document/InputEvent.h"
-#include "editor/Layout.h"
 #include "document/NavigationRedraw.h"
+#include "editor/Layout.h"
 #include "platform/Host.h"
 #include "render/ViewParams.h"
 

@@ -1,6 +1,6 @@
 #include "document/Document.h"
-#include "editor/PanelPlacement.h"
 #include "document/SupportFiles.h"
+#include "editor/PanelPlacement.h"
 #include "formats/Native.h"
 #include "platform/ScriptedHost.h"
 

@@ -2,9 +2,9 @@
 // the record just added; the running total stays what a walk over the records gives. The limits the
 // lists get where the preferences say nothing, and a stored -1 meaning no limit.
 #include "UndoFixture.h"
-#include "editor/EditorSettings.h"
 #include "config/Preferences.h"
 #include "config/SettingsPages.h"
+#include "editor/EditorSettings.h"
 #include "script/EditSession.h"
 #include "undo/UndoPair.h"
 

@@ -6,14 +6,14 @@
 #include "app/tool/ToolHost.h"
 #include "app/tool/ToolOptions.h"
 #include "config/Preferences.h"
-#include "script/EditSkinSteps.h"
-#include "script/EditSteps.h"
 #include "editor/SessionCommands.h"
 #include "formats/ModelFile.h"
 #include "formats/Pak.h"
 #include "image/Palette.h"
 #include "platform/FileAccess.h"
 #include "platform/Host.h"
+#include "script/EditSkinSteps.h"
+#include "script/EditSteps.h"
 
 #include <cstdint>
 #include <iostream>
