@@ -1,6 +1,6 @@
 #include "document/Document.h"
 
-#include "document/MeshCommandFlow.h"
+#include "document/ExportedSkins.h"
 #include "document/ModelCheck.h"
 #include "formats/Md2.h"
 #include "formats/Mdl.h"
