@@ -2,7 +2,8 @@
 // whose headers its sources may include (its own always); the rules are listed from the bottom up
 // and each names only folders listed before it, so no two folders can come to include each other.
 // A source that includes a header of a folder its rule does not name fails here, and so does a
-// folder that has no rule at all.
+// folder that has no rule at all. Within the folders, no two files include each other (a header and
+// its .cpp count as one file), but for the pairs listed in KnownFileCycles.
 //
 //   platform     the seam to the system: file access, the host, outcomes, number texts
 //   model        the model and its mathematics
@@ -24,6 +25,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -143,6 +146,76 @@ std::vector<std::string> CheckTree(const fs::path& src) {
     return wrong;
 }
 
+// The files that still include each other, each group as the sorted names of its files without
+// their extension. The palette and the 8-bit surface use each other (the lighting table); the
+// model-file dispatch reaches the glTF writer, which takes a helper of the dispatch; the main window
+// installs its mesh commands, which use the window's menus.
+const std::set<std::set<std::string>>& KnownFileCycles() {
+    static const std::set<std::set<std::string>> known = {
+        {"image/DIBitmap8", "image/Palette"},
+        {"formats/Gltf", "formats/ModelFile"},
+        {"ui/MainForm", "ui/MeshCommands"},
+    };
+    return known;
+}
+
+// The groups of files of a tree that reach each other through their includes (a file is a header
+// and its .cpp together, named without the extension), as strongly connected parts of the graph.
+std::vector<std::set<std::string>> FileCycles(const fs::path& src) {
+    std::map<std::string, std::set<std::string>> uses;
+    for (const std::string& file : Sources(src)) {
+        const std::string unit = file.substr(0, file.rfind('.'));
+        uses[unit];
+        for (const std::string& name : QuotedIncludes(src / file)) {
+            const std::string to = name.substr(0, name.rfind('.'));
+            if (to != unit) uses[unit].insert(to);
+        }
+    }
+    std::map<std::string, int> index, low;
+    std::vector<std::string> stack;
+    std::set<std::string> onStack;
+    std::vector<std::set<std::string>> groups;
+    int next = 0;
+    std::function<void(const std::string&)> visit = [&](const std::string& v) {
+        index[v] = low[v] = next++;
+        stack.push_back(v);
+        onStack.insert(v);
+        for (const std::string& w : uses[v]) {
+            if (!uses.count(w)) continue; // not a file of the tree
+            if (!index.count(w)) {
+                visit(w);
+                low[v] = std::min(low[v], low[w]);
+            } else if (onStack.count(w)) {
+                low[v] = std::min(low[v], index[w]);
+            }
+        }
+        if (low[v] != index[v]) return;
+        std::set<std::string> group;
+        std::string w;
+        do {
+            w = stack.back();
+            stack.pop_back();
+            onStack.erase(w);
+            group.insert(w);
+        } while (w != v);
+        if (group.size() > 1) groups.push_back(group);
+    };
+    for (const auto& [unit, to] : uses)
+        if (!index.count(unit)) visit(unit);
+    return groups;
+}
+
+std::vector<std::string> UnknownFileCycles(const fs::path& src) {
+    std::vector<std::string> wrong;
+    for (const std::set<std::string>& group : FileCycles(src)) {
+        if (KnownFileCycles().count(group)) continue;
+        std::string text = "these files include each other:";
+        for (const std::string& f : group) text += " " + f;
+        wrong.push_back(text);
+    }
+    return wrong;
+}
+
 std::string Lines(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& l : lines) text += "  " + l + "\n";
@@ -178,6 +251,11 @@ TEST(Layers, EveryIncludeOfSrcFollowsTheRules) {
     EXPECT_GT(Sources(src).size(), 100u);
 }
 
+TEST(Layers, NoFilesOfSrcIncludeEachOtherButTheKnownOnes) {
+    const std::vector<std::string> wrong = UnknownFileCycles(fs::path(KARST_SOURCE_DIR) / "src");
+    EXPECT_TRUE(wrong.empty()) << Lines(wrong);
+}
+
 // The check itself: includes that point up, sideways past the rule, or name no folder are caught;
 // includes that point down, into the own folder or into a subfolder's rule are not.
 TEST(Layers, AWrongWayIncludeIsCaught) {
@@ -210,8 +288,8 @@ TEST(Layers, AWrongWayIncludeIsCaught) {
     EXPECT_FALSE(WrongIncludes("gadgets/Gadget.cpp", {"model/Model.h"}).empty()) << "a folder without a rule";
 }
 
-// The scan of a tree: a small tree with one wrong-way include, a folder without a rule and sources
-// that keep to the rules reports exactly the first two.
+// The scan of a tree: a small tree with one wrong-way include, a folder without a rule, files that
+// include each other and sources that keep to the rules reports exactly the faults.
 TEST(Layers, AScannedTreeReportsItsWrongIncludes) {
     const fs::path root = fs::path(testing::TempDir()) / "karst-layers-tree";
     fs::remove_all(root);
@@ -223,8 +301,21 @@ TEST(Layers, AScannedTreeReportsItsWrongIncludes) {
     write("formats/Md2.cpp", "#include \"formats/Md2.h\"\n\n#include \"model/Model.h\"\n"
                              "  #  include \"editor/Editor.h\"\n// #include is no include in a comment\n");
     write("formats/Md2.h", "#pragma once\n#include \"image/Palette.h\"\n");
-    write("editor/Editor.h", "#pragma once\n#include \"formats/Md2.h\"\n#include \"skins/SkinEditor.h\"\n");
+    write("editor/Editor.h", "#pragma once\n#include \"model/Model.h\"\n#include \"skins/SkinEditor.h\"\n");
     write("gadgets/Gadget.cpp", "#include \"model/Model.h\"\n");
+    // Two files of one folder that include each other, through a third: one group; a known pair is
+    // no fault.
+    write("undo/A.h", "#pragma once\n#include \"undo/B.h\"\n");
+    write("undo/B.cpp", "#include \"undo/B.h\"\n#include \"undo/C.h\"\n");
+    write("undo/B.h", "#pragma once\n");
+    write("undo/C.cpp", "#include \"undo/C.h\"\n#include \"undo/A.h\"\n");
+    write("undo/C.h", "#pragma once\n");
+    write("image/Palette.cpp", "#include \"image/DIBitmap8.h\"\n");
+    write("image/DIBitmap8.cpp", "#include \"image/Palette.h\"\n");
+    const std::vector<std::string> cycles = UnknownFileCycles(root);
+    ASSERT_EQ(cycles.size(), 1u) << Lines(cycles);
+    EXPECT_EQ(cycles[0], "these files include each other: undo/A undo/B undo/C");
+
     const std::vector<std::string> wrong = CheckTree(root);
     ASSERT_EQ(wrong.size(), 3u) << Lines(wrong);
     EXPECT_NE(wrong[0].find("formats/Md2.cpp includes editor/Editor.h"), std::string::npos) << wrong[0];
