@@ -103,7 +103,8 @@ void SkinPainter::SetPalette(const std::uint8_t* palette768) {
 
 void SkinPainter::LoadPaintingTable(const std::string& directory, const std::string& fileName) {
     SetPalette(ProgramPalette().data());
-    karst::LoadPaintingTable(context_.PaintedDocument().Dialogs(), mixer_.Table(), ProgramPalette(), directory, fileName);
+    karst::LoadPaintingTable(context_.PaintedDocument().Dialogs(), mixer_.Table(), ProgramPalette(),
+                             directory, fileName);
     ResetControls();
 }
 
@@ -506,7 +507,8 @@ void SkinPainter::SetBackColour(int index) {
 void SkinPainter::RunUndo(bool redo) {
     if (state_ != PainterState::Idle) return;
     UndoPair& lists = context_.PaintUndo();
-    const UndoContext ctx{context_.PaintedDocument().Main, context_.PaintedDocument().ShownReference, context_.PaintedDocument().CurrentFrame};
+    const UndoContext ctx{context_.PaintedDocument().Main, context_.PaintedDocument().ShownReference,
+                          context_.PaintedDocument().CurrentFrame};
     if ((redo ? lists.Redos : lists.Undos).Undo(ctx)) context_.PaintedDocument().Modified = 1;
     skins_.Notify(kNotifyRepaint);
     RequestMainRedraw(RedrawRequest::AllPanes());
@@ -547,7 +549,8 @@ bool SkinPainter::ReplaceColourRange(int replacement, DrawEffect effect, int opa
     auto record = std::make_unique<SkinPaintUndoNode>("Colour Replace", m, skins_.CurrentSkin());
     const double o = std::clamp(opacityPercent, 0, 100) * 0.01;
     const Rgb colour = mixer_.Colour(static_cast<std::uint8_t>(std::clamp(replacement, 0, 255)));
-    if (karst::ReplaceColourRange(*pixels, fore_, back_, colour, effect, o, mixer_)) context_.PaintedDocument().Modified = 1;
+    if (karst::ReplaceColourRange(*pixels, fore_, back_, colour, effect, o, mixer_))
+        context_.PaintedDocument().Modified = 1;
     context_.PaintUndo().Undos.Push(std::move(record), m);
     skins_.Notify(kNotifySkinRebuild);
     skins_.Notify(kNotifyRepaint);

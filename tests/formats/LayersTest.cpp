@@ -52,16 +52,18 @@ const std::vector<LayerRule>& Rules() {
         {"document", {"formats", "image", "model", "platform"}},
         {"config", {"document", "formats", "image", "model", "platform", "render"}},
         {"skins", {"document", "formats", "image", "model", "platform", "render", "undo"}},
-        {"editor", {"config", "document", "formats", "image", "model", "platform", "render", "skins", "undo"}},
+        {"editor",
+         {"config", "document", "formats", "image", "model", "platform", "render", "skins", "undo"}},
         {"script",
-         {"config", "document", "editor", "formats", "image", "model", "platform", "render", "skins", "undo"}},
+         {"config", "document", "editor", "formats", "image", "model", "platform", "render", "skins",
+          "undo"}},
         {"platform/qt", {"platform"}},
         {"ui",
-         {"config", "document", "editor", "formats", "image", "model", "platform", "platform/qt", "render", "skins",
-          "undo"}},
+         {"config", "document", "editor", "formats", "image", "model", "platform", "platform/qt", "render",
+          "skins", "undo"}},
         {"app/tool",
-         {"config", "document", "editor", "formats", "image", "model", "platform", "render", "script", "skins",
-          "undo"}},
+         {"config", "document", "editor", "formats", "image", "model", "platform", "render", "script",
+          "skins", "undo"}},
         {"app",
          {"app/tool", "config", "document", "editor", "formats", "image", "model", "platform", "platform/qt",
           "render", "script", "skins", "ui", "undo"}},
@@ -141,7 +143,8 @@ std::vector<std::string> CheckTree(const fs::path& src) {
         const std::string dir = slash == std::string::npos ? std::string() : file.substr(0, slash);
         if (!RuleOf(dir) && unruled.insert(dir).second)
             wrong.push_back("src/" + dir + " holds sources but has no layer rule");
-        for (const std::string& w : WrongIncludes(file, QuotedIncludes(src / file))) wrong.push_back(w);
+        for (const std::string& w : WrongIncludes(file, QuotedIncludes(src / file)))
+            wrong.push_back(w);
     }
     return wrong;
 }
@@ -210,7 +213,8 @@ std::vector<std::string> UnknownFileCycles(const fs::path& src) {
     for (const std::set<std::string>& group : FileCycles(src)) {
         if (KnownFileCycles().count(group)) continue;
         std::string text = "these files include each other:";
-        for (const std::string& f : group) text += " " + f;
+        for (const std::string& f : group)
+            text += " " + f;
         wrong.push_back(text);
     }
     return wrong;
@@ -218,7 +222,8 @@ std::vector<std::string> UnknownFileCycles(const fs::path& src) {
 
 std::string Lines(const std::vector<std::string>& lines) {
     std::string text;
-    for (const std::string& l : lines) text += "  " + l + "\n";
+    for (const std::string& l : lines)
+        text += "  " + l + "\n";
     return text;
 }
 
@@ -229,8 +234,8 @@ TEST(Layers, TheRulesOnlyPointDown) {
     for (const LayerRule& rule : Rules()) {
         EXPECT_FALSE(below.count(rule.folder)) << rule.folder << " has two rules";
         for (const std::string& used : rule.uses)
-            EXPECT_TRUE(below.count(used)) << rule.folder << "/ may include " << used
-                                           << "/, which is not a layer below it";
+            EXPECT_TRUE(below.count(used))
+                << rule.folder << "/ may include " << used << "/, which is not a layer below it";
         below.insert(rule.folder);
     }
 }
@@ -240,8 +245,10 @@ TEST(Layers, EveryFolderOfSrcHasARuleAndEveryRuleAFolder) {
     std::set<std::string> dirs;
     for (const std::string& file : Sources(src))
         if (file.find('/') != std::string::npos) dirs.insert(file.substr(0, file.rfind('/')));
-    for (const std::string& dir : dirs) EXPECT_TRUE(RuleOf(dir)) << "src/" << dir << " has no layer rule";
-    for (const LayerRule& rule : Rules()) EXPECT_TRUE(dirs.count(rule.folder)) << "no sources in src/" << rule.folder;
+    for (const std::string& dir : dirs)
+        EXPECT_TRUE(RuleOf(dir)) << "src/" << dir << " has no layer rule";
+    for (const LayerRule& rule : Rules())
+        EXPECT_TRUE(dirs.count(rule.folder)) << "no sources in src/" << rule.folder;
 }
 
 TEST(Layers, EveryIncludeOfSrcFollowsTheRules) {
@@ -265,15 +272,15 @@ TEST(Layers, AWrongWayIncludeIsCaught) {
         bool wrong;
     };
     const Case cases[] = {
-        {"formats/Md2.cpp", "editor/Editor.h", true},         // up
-        {"model/Model.h", "image/Palette.h", true},           // up, one layer
-        {"render/Rasteriser.cpp", "formats/Md2.h", true},     // sideways: not named by the rule
-        {"editor/Editor.h", "script/EditSession.h", true},    // up, from a middle layer
-        {"skins/SkinPainter.cpp", "editor/Editor.h", true},   // the painter reaches the session by its context
-        {"config/Keys.h", "editor/TransformTools.h", true},   // settings sit below the editor
-        {"ui/MainForm.cpp", "script/EditSteps.h", true},      // the windows do not run scripts
-        {"platform/Host.h", "platform/qt/QtHost.h", true},    // the seam knows no toolkit
-        {"app/tool/CmdEdit.cpp", "ui/MainForm.h", true},      // the tool has no windows
+        {"formats/Md2.cpp", "editor/Editor.h", true},       // up
+        {"model/Model.h", "image/Palette.h", true},         // up, one layer
+        {"render/Rasteriser.cpp", "formats/Md2.h", true},   // sideways: not named by the rule
+        {"editor/Editor.h", "script/EditSession.h", true},  // up, from a middle layer
+        {"skins/SkinPainter.cpp", "editor/Editor.h", true}, // the painter reaches the session by its context
+        {"config/Keys.h", "editor/TransformTools.h", true}, // settings sit below the editor
+        {"ui/MainForm.cpp", "script/EditSteps.h", true},    // the windows do not run scripts
+        {"platform/Host.h", "platform/qt/QtHost.h", true},  // the seam knows no toolkit
+        {"app/tool/CmdEdit.cpp", "ui/MainForm.h", true},    // the tool has no windows
         {"app/tool/CmdEdit.cpp", "platform/qt/QtHost.h", true},
         {"editor/Editor.cpp", "Editor.h", true},              // names no folder
         {"formats/Md2.cpp", "image/Palette.h", false},        // down
@@ -319,7 +326,8 @@ TEST(Layers, AScannedTreeReportsItsWrongIncludes) {
     const std::vector<std::string> wrong = CheckTree(root);
     ASSERT_EQ(wrong.size(), 3u) << Lines(wrong);
     EXPECT_NE(wrong[0].find("formats/Md2.cpp includes editor/Editor.h"), std::string::npos) << wrong[0];
-    EXPECT_NE(wrong[1].find("src/gadgets holds sources but has no layer rule"), std::string::npos) << wrong[1];
+    EXPECT_NE(wrong[1].find("src/gadgets holds sources but has no layer rule"), std::string::npos)
+        << wrong[1];
     EXPECT_NE(wrong[2].find("gadgets/Gadget.cpp: the folder gadgets/ has no layer rule"), std::string::npos)
         << wrong[2];
     fs::remove_all(root);
