@@ -3,6 +3,7 @@
 #include "image/Pcx.h"
 #include "image/Bmp.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -17,6 +18,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (surface.HasPixels()) std::abort(); // a refused file must leave the surface as it was
         return 0;
     }
+    // The image is all that is allocated: no depth buffer, rows at the surface's pitch.
+    if (!surface.depthBuffer.empty() ||
+        surface.pixels.size() != static_cast<std::size_t>(surface.stride) * static_cast<std::size_t>(surface.rows))
+        std::abort();
+    // The skin layout decodes the same pixels, and the trailing palette as the palette reader does.
+    PcxPixels packed;
+    if (!ReadPcxPixelsFromMemory(data, size, packed).Ok() || packed.width != surface.width ||
+        packed.height != surface.height)
+        std::abort();
+    for (int r = 0; r < surface.rows; ++r)
+        if (!std::equal(packed.pixels.begin() + static_cast<std::ptrdiff_t>(r) * packed.width,
+                        packed.pixels.begin() + static_cast<std::ptrdiff_t>(r + 1) * packed.width,
+                        surface.pixels.begin() + static_cast<std::ptrdiff_t>(r) * surface.stride))
+            std::abort();
+    std::array<std::uint8_t, 768> tail{};
+    if (packed.hasPalette != ReadPcxPaletteFromMemory(data, size, tail).Ok() ||
+        (packed.hasPalette && tail != packed.palette))
+        std::abort();
     const std::vector<std::uint8_t> bmp = EncodeBmp(surface);
     const std::vector<std::uint8_t> pcx = EncodePcx(surface);
     TDIBitmap8 back;

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SkinImageData pcx;
     if (DecodeSkinImageFile("skin.pcx", data, size, palette.data(), pcx).Ok()) {
         const IndexedImage& i = pcx.image;
-        if (i.width <= 0 || i.height <= 0 || std::int64_t{i.width} * i.height > kMaxSkinImagePixels ||
+        if (i.width <= 0 || i.height <= 0 || i.width > kMaxSkinImageSide || i.height > kMaxSkinImageSide ||
             i.pixels.size() != static_cast<std::size_t>(i.width) * static_cast<std::size_t>(i.height))
             std::abort();
         if (pcx.hasPcxPalette) RemapToPalette(pcx.image, pcx.pcxPalette.data(), palette.data());
@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         return 0;
     }
-    if (image.width <= 0 || image.height <= 0 || image.width > kMaxSkinDimension ||
-        image.height > kMaxSkinDimension || std::int64_t{image.width} * image.height > kMaxSkinImagePixels ||
+    if (image.width <= 0 || image.height <= 0 || image.width > kMaxSkinImageSide ||
+        image.height > kMaxSkinImageSide || std::int64_t{image.width} * image.height > kMaxSkinImagePixels ||
         image.rgb.size() !=
             static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3)
         std::abort();

@@ -2,6 +2,7 @@
 
 #include "document/ExportedSkins.h"
 #include "document/ModelCheck.h"
+#include "formats/EngineLimits.h"
 #include "formats/Md2.h"
 #include "formats/Mdl.h"
 #include "formats/ModelFile.h"
@@ -69,7 +70,11 @@ FileDialogRequest Document::OpenModelRequest(const std::string& basePath) {
     FileDialogRequest r;
     r.title = "Open File for Editing...";
     r.defaultExtension = "MD2";
-    r.filter = "Quake Models (*.MD2, *.KST, *.MDL)|*.MD2;*.KST;*.MDL";
+    // The game models first; then what assimp reads (glTF, FBX, Collada ...), and every file.
+    r.filter = "Quake Models (*.MD2, *.KST, *.MDL)|*.MD2;*.KST;*.MDL|"
+               "Other Models (glTF, FBX, Collada, OBJ, Blender, MD5, IQM ...)|"
+               "*.glb;*.gltf;*.fbx;*.dae;*.zae;*.obj;*.blend;*.md5mesh;*.iqm;*.md3;*.ms3d;*.b3d;*.x;*.smd;*.ply;*.stl|"
+               "All Files|*";
     r.initialDirectory = basePath;
     r.mustExist = true;
     return r;
@@ -164,7 +169,9 @@ bool Document::LoadModelFile(const std::string& name, bool merge, TCompleteModel
     const auto& fn = merge ? io_.merge : io_.read;
     IoResult result = IoResult::Failure("Error Loading file: " + name);
     try {
-        if (!ext.empty() && fn) result = fn(name, target, BasePath);
+        // The game models, and (to open, not to merge) every file assimp reads.
+        const bool readable = !ext.empty() || (!merge && ModelFileKindOf(name) == ModelFileKind::Assimp);
+        if (readable && fn) result = fn(name, target, BasePath);
     } catch (const std::bad_alloc&) {
         // The readers build the model beside the target and move it in only when complete.
         result = IoResult::Failure("not enough memory for loading " + name);
@@ -188,6 +195,16 @@ bool Document::LoadModelFile(const std::string& name, bool merge, TCompleteModel
         view_.Send(Receiver::Main, kNotifyCaption);
         AddRecentFile(name);
         Modified = merge ? 1 : 0;
+        // A model made from another tool's file says at once what Quake 2 would refuse of it (the
+        // MD2 export asks again before it writes).
+        if (!merge && ModelFileKindOf(name) == ModelFileKind::Assimp) {
+            std::string refused;
+            for (const LimitProblem& p : CheckEngineLimits(Main, EngineGame::Quake2))
+                if (p.error) refused += "\n" + p.text;
+            if (!refused.empty())
+                host_.MessageBox("Quake 2 would not load this model as it stands:" + refused, "Check Model",
+                                 MsgButtons::Ok, MsgIcon::Warning);
+        }
         // Undo records of the previous model would index into the new one.
         view_.ClearUndoLists();
         view_.Send(Receiver::SkinEditor, kNotifySkinRebuild);

@@ -101,8 +101,8 @@ bool DecodeSkinFile(const GameFiles::Found& file, IndexedImage& out, IoResult& r
     return true;
 }
 
-// The stored name first (loose, then in the game's archives), then the same name as PNG and TGA,
-// then the file name alone (as stored, PNG, TGA) in the model's own directory. Only the stored name
+// The stored name first (loose, then in the game's archives), then the same name as PNG, TGA, BMP
+// and JPEG, then the file name alone (as stored, PNG, TGA, BMP, JPEG) in the model's own directory. Only the stored name
 // itself is taken without a word; any other file is named in a notice.
 void LoadSkin(TCompleteModel& m, int skin, GameFiles& files, IoResult& result) {
     std::string name = NameToString(m.SkinNames[static_cast<std::size_t>(skin)]);
@@ -112,13 +112,14 @@ void LoadSkin(TCompleteModel& m, int skin, GameFiles& files, IoResult& result) {
     std::optional<GameFiles::Found> found =
         name.empty() ? std::nullopt : files.Find(name, kMaxSkinFileBytes, result);
     const bool stored = found.has_value();
-    for (const char* ext : {".png", ".tga"})
-        if (!found && !name.empty() && !IsPngOrTgaName(name))
+    for (const char* ext : {".png", ".tga", ".bmp", ".jpg"})
+        if (!found && !name.empty() && !IsQuantisedImageName(name))
             found = files.Find(WithExtension(name, ext), kMaxSkinFileBytes, result);
     if (!found && !name.empty()) {
         const std::size_t slash = name.find_last_of('/');
         const std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
-        for (const std::string& candidate : {file, WithExtension(file, ".png"), WithExtension(file, ".tga")})
+        for (const std::string& candidate : {file, WithExtension(file, ".png"), WithExtension(file, ".tga"),
+                                             WithExtension(file, ".bmp"), WithExtension(file, ".jpg")})
             if (!found && !candidate.empty())
                 found = files.FindBesideModel(candidate, kMaxSkinFileBytes, result);
     }

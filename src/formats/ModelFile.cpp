@@ -42,10 +42,14 @@ ModelFileKind ModelFileKindOf(const std::string& path) {
     if (ext == ".3ds") return ModelFileKind::ThreeDs;
     if (ext == ".lwo") return ModelFileKind::Lwo;
     if (ext == ".sqf") return ModelFileKind::Sqf;
+    if (IsAssimpModelName(path)) return ModelFileKind::Assimp;
     return ModelFileKind::Unknown;
 }
 
 namespace {
+
+// A file inside a pak archive that assimp reads is handed over whole; larger entries are refused.
+constexpr std::uint64_t kMaxArchiveModelBytes = std::uint64_t{512} << 20;
 
 // A model inside a pak archive: the readers read the entry's header first and then only the
 // sections it describes, never the whole entry.
@@ -53,6 +57,12 @@ IoResult LoadArchiveEntry(const std::string& path, TCompleteModel& temp, const M
     const ModelFileKind kind = ModelFileKindOf(path);
     if (kind == ModelFileKind::Unknown)
         return IoResult::Failure("Only models and mesh files can be opened inside a pak archive: " + path);
+    if (kind == ModelFileKind::Assimp) {
+        std::vector<std::uint8_t> bytes;
+        if (IoResult read = ReadFileOrArchiveEntry(path, bytes, kMaxArchiveModelBytes); !read.Ok())
+            return read;
+        return ImportAssimpMemory(bytes.data(), bytes.size(), LowerExtension(path), temp, options.import);
+    }
     if (kind != ModelFileKind::Kst && kind != ModelFileKind::Md2 && kind != ModelFileKind::Mdl) {
         // The mesh readers open archive entries themselves.
         MakeStartupModel(temp);
@@ -95,6 +105,9 @@ static IoResult LoadModelFileOrThrow(const std::string& path, TCompleteModel& ta
     case ModelFileKind::Sqf:
         MakeStartupModel(temp);
         result = ImportMeshFile(temp, path, ImportMode::AppendGeometry, 0);
+        break;
+    case ModelFileKind::Assimp:
+        result = ImportAssimpFile(path, temp, options.import);
         break;
     case ModelFileKind::Unknown:
         if (archive) result = LoadArchiveEntry(path, temp, options);
@@ -188,6 +201,9 @@ IoResult SaveModelFile(const std::string& path, const TCompleteModel& model, con
         break;
     case ModelFileKind::Sqf:
         result = IoResult::Failure("SQF files can only be read");
+        break;
+    case ModelFileKind::Assimp:
+        result = IoResult::Failure(LowerExtension(path) + " files can only be read");
         break;
     case ModelFileKind::Unknown:
         break;

@@ -19,6 +19,7 @@
 //
 // How to add a format: give it a ModelFileKind and its extension in ModelFileKindOf, then fill its
 // case in the switch of LoadModelFile and/or SaveModelFile with the format's reader or writer.
+#include "formats/AssimpImport.h"
 #include "model/Model.h"
 #include "platform/IoResult.h"
 
@@ -29,7 +30,9 @@
 
 namespace karst {
 
-enum class ModelFileKind { Unknown, Kst, Md2, Mdl, Asc, ThreeDs, Lwo, Sqf };
+// Assimp: any other extension assimp reads (formats/AssimpImport.h); the program's own readers come
+// first, so .md2, .mdl, .3ds, .lwo ... are never read through it.
+enum class ModelFileKind { Unknown, Kst, Md2, Mdl, Asc, ThreeDs, Lwo, Sqf, Assimp };
 
 // The extension of a file name with its dot, lower-cased (".md2"); empty when the last path
 // component has none.
@@ -67,6 +70,8 @@ struct ModelIoOptions {
     // or faces), asked in order while the answers are yes; a no cancels the save. Empty: yes.
     std::function<bool(const UserMessage& question)> confirm;
     InterchangeExportOptions interchange;
+    // How a file read through assimp becomes a model (animations, rate, axes, scale, skin size).
+    AssimpImportOptions import;
 };
 
 IoResult LoadModelFile(const std::string& path, TCompleteModel& target, const ModelIoOptions& options);

@@ -17,22 +17,36 @@ void Put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
 
 } // namespace
 
-std::vector<std::uint8_t> EncodeBmp(const TDIBitmap8& surface) {
-    if (!surface.HasPixels()) return {};
+namespace {
+
+// The file's headers: the 14-byte file header and the surface's bitmap header with its colours.
+std::vector<std::uint8_t> BmpHeaders(const TDIBitmap8& surface) {
     const std::size_t pixelBytes = surface.pixels.size();
-    std::vector<std::uint8_t> out(kBmpPixelOffset + pixelBytes, 0);
+    std::vector<std::uint8_t> out(kBmpPixelOffset, 0);
     out[0] = 'B';
     out[1] = 'M';
     Put32(out, 2, static_cast<std::uint32_t>(pixelBytes + kBmpPixelOffset));
     Put32(out, 10, static_cast<std::uint32_t>(kBmpPixelOffset));
     std::copy(surface.header.begin(), surface.header.end(), out.begin() + 14);
-    std::copy(surface.pixels.begin(), surface.pixels.end(), out.begin() + kBmpPixelOffset);
+    return out;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> EncodeBmp(const TDIBitmap8& surface) {
+    if (!surface.HasPixels()) return {};
+    std::vector<std::uint8_t> out = BmpHeaders(surface);
+    out.insert(out.end(), surface.pixels.begin(), surface.pixels.end());
     return out;
 }
 
 IoResult WriteBmp(const TDIBitmap8& surface, const std::string& fileName) {
-    const std::vector<std::uint8_t> bytes = EncodeBmp(surface);
-    return !bytes.empty() && WriteFileAtomically(fileName, bytes) ? IoResult::Success() : IoResult::Failure();
+    // The pixels go to the file as they lie in the surface: no copy of the picture is made.
+    if (!surface.HasPixels()) return IoResult::Failure();
+    AtomicFileWriter out(fileName);
+    return out.IsOpen() && out.Write(BmpHeaders(surface)) && out.Write(surface.pixels) && out.Commit()
+               ? IoResult::Success()
+               : IoResult::Failure();
 }
 
 } // namespace karst

@@ -70,6 +70,30 @@ void TDIBitmap8::SetSize(int w, int h) {
     depthBuffer = std::move(newDepth);
 }
 
+void TDIBitmap8::AdoptPixels(int w, int h, std::vector<std::uint8_t>&& picture) {
+    w = std::max(w, 0);
+    h = std::max(h, 0);
+    width = w;
+    height = h;
+    stride = StrideFor(w);
+    rows = h;
+    Put32(header.data() + 4, static_cast<std::uint32_t>(stride));
+    Put32(header.data() + 8, static_cast<std::uint32_t>(rows));
+    Put32(header.data() + 20, static_cast<std::uint32_t>(picture.size()));
+    pixels = std::move(picture);
+    depthBuffer.clear();
+    depthBuffer.shrink_to_fit();
+}
+
+void TDIBitmap8::FlipRows() {
+    const std::size_t pitch = static_cast<std::size_t>(std::max(stride, 0));
+    if (pitch == 0 || pixels.size() < pitch * static_cast<std::size_t>(std::max(rows, 0))) return;
+    for (int a = 0, b = rows - 1; a < b; ++a, --b)
+        std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(a * pitch),
+                         pixels.begin() + static_cast<std::ptrdiff_t>((a + 1) * pitch),
+                         pixels.begin() + static_cast<std::ptrdiff_t>(b * pitch));
+}
+
 void TDIBitmap8::Clear(std::uint8_t colour) {
     std::fill(pixels.begin(), pixels.end(), colour);
 }

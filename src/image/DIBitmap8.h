@@ -35,6 +35,14 @@ class TDIBitmap8 {
     bool HasPixels() const { return !pixels.empty(); }
 
     void SetSize(int w, int h);
+    // The row pitch of a surface w pixels wide (w rounded up to a multiple of 4).
+    static std::int32_t StrideFor(int w) { return w % 4 == 0 ? w : w + 4 - w % 4; }
+    // Takes `picture` (StrideFor(w) x h bytes) as the surface's pixels, as SetSize would size them,
+    // but without a depth buffer: a surface that holds an image read from a file, drawn from but not
+    // drawn into with depth. Nothing else is allocated.
+    void AdoptPixels(int w, int h, std::vector<std::uint8_t>&& picture);
+    // Reverses the order of the rows in place (image order to drawing order and back).
+    void FlipRows();
     void Clear(std::uint8_t colour);
     void PutPixel(int x, int y, std::uint8_t colour);
     // Clipped Bresenham line; the first end point is drawn, the second is not.

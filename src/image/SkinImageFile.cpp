@@ -5,6 +5,7 @@
 #include "image/Palette.h"
 #include "image/Pcx.h"
 #include "model/Model.h"
+#include "platform/FileAccess.h"
 
 #include <algorithm>
 #include <cctype>
@@ -108,6 +109,30 @@ bool DataCanHold(const std::uint8_t* data, std::size_t size, std::uint64_t w, st
     return true;
 }
 
+std::string TooLarge(std::int64_t w, std::int64_t h) {
+    return "The image is " + std::to_string(w) + " x " + std::to_string(h) +
+           " pixels, larger than a skin can be (at most " + std::to_string(kMaxSkinImageSide) + " x " +
+           std::to_string(kMaxSkinImageSide) + ").";
+}
+
+bool WithinSkinLimits(std::int64_t w, std::int64_t h) {
+    return w > 0 && h > 0 && w <= kMaxSkinImageSide && h <= kMaxSkinImageSide && w * h <= kMaxSkinImagePixels;
+}
+
+IoResult SkinSizeCheck(int width, int height) {
+    return WithinSkinLimits(width, height) ? IoResult::Success() : IoResult::Failure(TooLarge(width, height));
+}
+
+SkinImageData FromPcx(PcxPixels&& pcx) {
+    SkinImageData decoded;
+    decoded.image.width = pcx.width;
+    decoded.image.height = pcx.height;
+    decoded.image.pixels = std::move(pcx.pixels);
+    decoded.hasPcxPalette = pcx.hasPalette;
+    std::copy(pcx.palette.begin(), pcx.palette.end(), decoded.pcxPalette.begin());
+    return decoded;
+}
+
 } // namespace
 
 bool IsPngOrTgaName(const std::string& name) {
@@ -133,11 +158,7 @@ IoResult DecodeRgbImage(const std::uint8_t* data, std::size_t size, RgbImage& ou
             std::string("The image file is no PNG, TGA, BMP or JPEG image it can read (") +
             stbi_failure_reason() + ").");
     }
-    if (w <= 0 || h <= 0 || w > kMaxSkinDimension || h > kMaxSkinDimension ||
-        std::int64_t{w} * h > kMaxSkinImagePixels) {
-        return IoResult::Failure("The image is " + std::to_string(w) + " x " + std::to_string(h) +
-                                 " pixels, larger than a skin can be.");
-    }
+    if (!WithinSkinLimits(w, h)) return IoResult::Failure(TooLarge(w, h));
     if (!DataCanHold(data, size, static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h)))
         return IoResult::Failure("The image file is too short for its image size (" + std::to_string(w) +
                                  " x " + std::to_string(h) + " pixels).");
@@ -167,7 +188,13 @@ IoResult DecodeRgbImage(const std::uint8_t* data, std::size_t size, RgbImage& ou
     RgbImage image;
     image.width = w;
     image.height = h;
-    image.rgb.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+    try {
+        image.rgb.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+    } catch (const std::bad_alloc&) {
+        stbi_image_free(pixels);
+        return IoResult::Failure("Not enough memory for the image (" + std::to_string(w) + " x " +
+                                 std::to_string(h) + " pixels).");
+    }
     stbi_image_free(pixels);
     out = std::move(image);
     return IoResult::Success();
@@ -201,9 +228,14 @@ IoResult DecodeSkinImage(const std::uint8_t* data, std::size_t size, const std::
                          IndexedImage& out) {
     RgbImage rgb;
     if (IoResult decoded = DecodeRgbImage(data, size, rgb); !decoded.Ok()) return decoded;
-    std::vector<std::uint8_t> table(kPaintTableBytes);
-    ComputePaintTable(palette768, table.data());
-    out = QuantiseToPalette(rgb, palette768, table.data());
+    try {
+        std::vector<std::uint8_t> table(kPaintTableBytes);
+        ComputePaintTable(palette768, table.data());
+        out = QuantiseToPalette(rgb, palette768, table.data());
+    } catch (const std::bad_alloc&) {
+        return IoResult::Failure("Not enough memory for the image (" + std::to_string(rgb.width) + " x " +
+                                 std::to_string(rgb.height) + " pixels).");
+    }
     return IoResult::Success();
 }
 
@@ -216,38 +248,38 @@ IoResult DecodeSkinImageFile(const std::string& name, const std::uint8_t* data, 
         out = std::move(decoded);
         return IoResult::Success();
     }
-    // A PCX file: its size is held to the skin limits before the reader allocates anything.
-    if (data != nullptr && size >= 128 && data[0] == 10) {
-        auto side = [&](int at) { return static_cast<std::int16_t>(data[at] | (data[at + 1] << 8)); };
-        const std::int64_t w = std::int64_t{side(8)} - side(4) + 1, h = std::int64_t{side(10)} - side(6) + 1;
-        if (w > 0 && h > 0 && (w > kMaxSkinDimension || h > kMaxSkinDimension || w * h > kMaxSkinImagePixels))
-            return IoResult::Failure("The image is " + std::to_string(w) + " x " + std::to_string(h) +
-                                     " pixels, larger than a skin can be.");
-    }
-    auto surface = std::make_unique<TDIBitmap8>(); // holds a 64 KB lighting table: not for the stack
-    IoResult read = IoResult::Failure();
+    // A PCX file: its size is held to the skin limits before the reader allocates anything, and it
+    // is decoded straight into the skin's layout.
+    PcxPixels pcx;
     try {
-        read = ReadPcxFromMemory(*surface, data, size);
+        if (IoResult read = ReadPcxPixelsFromMemory(data, size, pcx, SkinSizeCheck); !read.Ok()) return read;
     } catch (const std::bad_alloc&) {
         return IoResult::Failure("Not enough memory for the image " + name);
     }
-    if (!read.Ok()) return read;
-    SkinImageData decoded;
-    decoded.image.width = surface->width;
-    decoded.image.height = surface->height;
-    decoded.image.pixels.resize(static_cast<std::size_t>(surface->width) *
-                                static_cast<std::size_t>(surface->height));
-    for (int r = 0; r < surface->height; ++r)
-        std::copy_n(surface->pixels.begin() + static_cast<std::ptrdiff_t>(r) * surface->stride,
-                    surface->width,
-                    decoded.image.pixels.begin() + static_cast<std::ptrdiff_t>(r) * surface->width);
-    // The trailing palette, read only when the file has one (no message otherwise).
-    if (size >= 128 + 769 && data[size - 769] == 0x0C) {
-        std::copy(data + size - 768, data + size, decoded.pcxPalette.begin());
-        decoded.hasPcxPalette = true;
+    out = FromPcx(std::move(pcx));
+    return IoResult::Success();
+}
+
+IoResult ReadSkinImage(const std::string& name, const FilePart& part, const std::uint8_t* palette768,
+                       std::uint64_t maxBytes, SkinImageData& out) {
+    try {
+        if (IsQuantisedImageName(name)) {
+            InputFile in(part.path);
+            if (!in.IsOpen() || part.offset > in.Size()) return IoResult::Failure();
+            const std::uint64_t size = part.size == FilePart::kWholeFile ? in.Size() - part.offset : part.size;
+            if (size > in.Size() - part.offset) return IoResult::Failure();
+            if (size > maxBytes) return IoResult::Failure("The image file is too large: " + name);
+            std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+            if (!in.Read(part.offset, bytes.data(), bytes.size())) return IoResult::Failure();
+            return DecodeSkinImageFile(name, bytes.data(), bytes.size(), palette768, out);
+        }
+        PcxPixels pcx;
+        if (IoResult read = ReadPcxPixels(part, pcx, SkinSizeCheck); !read.Ok()) return read;
+        out = FromPcx(std::move(pcx));
+        return IoResult::Success();
+    } catch (const std::bad_alloc&) {
+        return IoResult::Failure("Not enough memory for the image " + name);
     }
-    out = std::move(decoded);
-    return read;
 }
 
 bool SamePalette(const std::uint8_t* a768, const std::uint8_t* b768) {

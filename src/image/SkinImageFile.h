@@ -4,12 +4,13 @@
 // program palette. Current engines load such files in place of a model's PCX skins, and other
 // programs' sample models ship BMP skins.
 //
-// Decoding refuses, with a message and before the pixels are allocated, an image whose width or
-// height is not positive or exceeds kMaxSkinDimension, or that holds more than kMaxSkinImagePixels
-// pixels. Every image becomes 8-bit RGB: grey and palette images are expanded, 16-bit channels
+// Decoding refuses, with a message naming the size and the limit and before the pixels are
+// allocated, an image whose width or height is not positive or exceeds kMaxSkinImageSide (the largest
+// skin the MD2 and MDL files hold), or that holds more than kMaxSkinImagePixels pixels. Every image becomes 8-bit RGB: grey and palette images are expanded, 16-bit channels
 // reduced, alpha dropped (a skin has no transparency). Nor is anything allocated for an image whose
 // file is too short to hold the pixels its header announces (each format's densest coding decides).
 #include "image/Palette.h"
+#include "image/Pcx.h"
 #include "platform/IoResult.h"
 
 #include <array>
@@ -20,7 +21,8 @@
 
 namespace karst {
 
-constexpr std::int64_t kMaxSkinImagePixels = std::int64_t{16} << 20;
+constexpr int kMaxSkinImageSide = 4096;
+constexpr std::int64_t kMaxSkinImagePixels = std::int64_t{kMaxSkinImageSide} * kMaxSkinImageSide;
 
 struct RgbImage {
     int width = 0;
@@ -65,10 +67,18 @@ struct SkinImageData {
 
 // A whole skin image file by its name: PNG, TGA, BMP and JPEG decoded and quantised to palette768,
 // any other name read as PCX (pixel values as they stand, its trailing palette kept beside them).
-// A PCX image beyond kMaxSkinDimension a side or kMaxSkinImagePixels pixels is refused before the
-// reader allocates it. A failure carries the reader's message; `out` is then unchanged.
+// A PCX image beyond kMaxSkinImageSide a side is refused before the reader allocates it, and is
+// decoded straight into the skin's layout. A failure carries the reader's message; `out` is then
+// unchanged. A lack of memory is a failure "Not enough memory for the image NAME".
 IoResult DecodeSkinImageFile(const std::string& name, const std::uint8_t* data, std::size_t size,
                              const std::uint8_t* palette768, SkinImageData& out);
+// The same from a file, or the part of one (an archive entry), named `name`: a PCX file is read only
+// as far as its image goes (its header, at most 2 bytes a pixel of rows and its trailing palette),
+// so that the memory taken is the image's own; any other file is read whole when it is at most
+// maxBytes long ("The image file is too large: NAME" otherwise). A file that cannot be read fails
+// without a message.
+IoResult ReadSkinImage(const std::string& name, const FilePart& part, const std::uint8_t* palette768,
+                       std::uint64_t maxBytes, SkinImageData& out);
 
 bool SamePalette(const std::uint8_t* a768, const std::uint8_t* b768);
 // For every index of `from768`, the index of the nearest colour of `to768` (smallest squared RGB

@@ -54,20 +54,15 @@ constexpr std::uint64_t kMaxImageFileBytes = std::uint64_t{256} << 20;
 // pixel values (with its own palette when it carries one), or a PNG, TGA, BMP or JPEG file quantised
 // to the program palette as the painting table maps colours.
 IoResult ReadSkinImageFile(SkinImageData& image, const std::string& name) {
-    std::vector<std::uint8_t> bytes;
-    try {
-        if (SplitArchivePath(name)) {
-            if (IoResult read = ReadFileOrArchiveEntry(name, bytes, kMaxImageFileBytes); !read.Ok()) return read;
-        } else {
-            InputFile in(name);
-            if (!in.IsOpen()) return IoResult::Failure();
-            if (in.Size() > kMaxImageFileBytes) return IoResult::Failure("The image file is too large: " + name);
-            if (!in.ReadAll(bytes, kMaxImageFileBytes)) return IoResult::Failure();
-        }
-    } catch (const std::bad_alloc&) {
-        return IoResult::Failure("Not enough memory for the image " + name);
+    FilePart part{name};
+    if (const auto split = SplitArchivePath(name)) {
+        PakArchive pak;
+        if (IoResult opened = pak.Open(split->archive); !opened.Ok()) return opened;
+        const PakEntry* entry = pak.Find(split->entry);
+        if (!entry) return IoResult::Failure(split->archive + " holds no " + split->entry);
+        part = FilePart{pak.Path(), entry->offset, entry->size};
     }
-    return DecodeSkinImageFile(name, bytes.data(), bytes.size(), ProgramPalette().data(), image);
+    return ReadSkinImage(name, part, ProgramPalette().data(), kMaxImageFileBytes, image);
 }
 
 bool WriteImageFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {

@@ -46,4 +46,11 @@ printf '%s\n' "$out" | grep -q "Number of Vertices: 342" || fail "info printed: 
    "$WORK/root/usr/bin/karst-tool" thumbnail "$MODEL" "$WORK/thumb.png" 64) || fail "the unpacked thumbnailer"
 [ -s "$WORK/thumb.png" ] || fail "no thumbnail"
 "$WORK/root/usr/bin/karst-tool" --version | grep -q '^karst-tool ' || fail "karst-tool --version"
+# The installed copy finds the palette under share/karst, as the build tree's beside itself: a skin
+# quantised to it comes out the same.
+(cd "$WORK/elsewhere" && XDG_CONFIG_HOME="$WORK/config" "$WORK/root/usr/bin/karst-tool" convert "$MODEL" installed.kst \
+   >/dev/null 2>&1) || fail "the unpacked convert"
+(cd "$WORK/elsewhere" && XDG_CONFIG_HOME="$WORK/config" "$BUILD/bin/karst-tool" convert "$MODEL" built.kst \
+   >/dev/null 2>&1) || fail "the build tree's convert"
+cmp -s "$WORK/elsewhere/installed.kst" "$WORK/elsewhere/built.kst" || fail "the installed copy does not use the installed palette"
 echo "package: ok ($(basename "$deb"))"

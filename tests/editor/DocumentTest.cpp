@@ -233,7 +233,8 @@ TEST_F(DocumentTest, OpenMakesThePreviousModelTheReference) {
     doc.OpenClick();
     doc.OpenClick();
     EXPECT_EQ(host.dialogRequests[0].title, "Open File for Editing...");
-    EXPECT_EQ(host.dialogRequests[0].filter, "Quake Models (*.MD2, *.KST, *.MDL)|*.MD2;*.KST;*.MDL");
+    EXPECT_EQ(host.dialogRequests[0].filter.rfind("Quake Models (*.MD2, *.KST, *.MDL)|*.MD2;*.KST;*.MDL|Other Models", 0), 0u)
+        << host.dialogRequests[0].filter;
     EXPECT_EQ(doc.Main.Header.NumVerts, 4);
     EXPECT_EQ(doc.Reference.Header.NumVerts, 2);
     EXPECT_EQ(doc.ShownReference, nullptr);

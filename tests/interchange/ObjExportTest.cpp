@@ -86,6 +86,14 @@ TEST_F(ObjExportTest, ConvertWritesGltfAndNumberedObjFiles) {
     r = Tool("convert " + kSydney + " model.gltf");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(ReadText(Path("model.gltf")).find("\"targetNames\""), std::string::npos);
+    // Read back through assimp: silent, unless asked how far the baking has come.
+    r = Tool("convert model.glb back.kst");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("baked"), std::string::npos) << r.err;
+    r = Tool("convert model.glb back.kst --progress");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // model.glb holds its frames at 15 keys a second; read at 10 a second they are 144 samples.
+    EXPECT_NE(r.err.find("karst-tool convert: baked 144 of 144 frames\n"), std::string::npos) << r.err;
 }
 
 TEST_F(ObjExportTest, ConvertRefusesOptionsThatDoNotFitTheFormat) {
@@ -96,6 +104,7 @@ TEST_F(ObjExportTest, ConvertRefusesOptionsThatDoNotFitTheFormat) {
         "convert in.md2 out.obj --range 5-2", "convert in.md2 out.glb --fps 0",
         "convert in.md2 out.glb --scale -1",  "convert in.md2 out.obj --frame 1 --range 1-2",
         "convert in.md2 out.obj --all-frames", "convert in.md2 out.fbx",
+        "convert in.md2 out.kst --progress",  // nothing is baked from an MD2
     };
     for (const char* args : refused) {
         const auto r = Tool(args);

@@ -23,6 +23,21 @@ constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
 // `ulimit -v 2000000`
 constexpr long kAddressLimitKb = 2000000;
 
+// AddressSanitizer reserves terabytes of address space for its shadow memory and so cannot start
+// under an address-space limit, and its own memory makes peaks meaningless: the sanitizer build runs
+// these files without a limit and without the peak check; the plain build checks both.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 class HostileSizesTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -166,11 +181,14 @@ TEST_F(HostileSizesTest, EveryHostileFileIsRefusedOrReadInLittleMemory) {
         SCOPED_TRACE(c.name);
         c.make(dir_);
         for (const long limit : {0L, kAddressLimitKb}) {
+            if (kSanitized && limit != 0) continue;
             const test::ChildRun r = RunToolChild(dir_, c.args, limit);
             EXPECT_EQ(r.signal, 0) << r.err;
             EXPECT_EQ(r.status, c.status) << "address limit " << limit << ": " << r.err;
             EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
-            EXPECT_LT(r.peakKb, 300 * 1024) << "address limit " << limit;
+            if (!kSanitized) {
+                EXPECT_LT(r.peakKb, 300 * 1024) << "address limit " << limit;
+            }
             std::printf("[ hostile  ] %-40s limit %7ld KiB: exit %d, peak %6ld KiB, %.2f s\n", c.name, limit,
                         r.status, r.peakKb, r.seconds);
         }
@@ -183,6 +201,7 @@ TEST_F(HostileSizesTest, EveryHostileFileIsRefusedOrReadInLittleMemory) {
 // command) is refused for want of memory, with exit status 1 and the message, never an uncaught
 // std::bad_alloc.
 TEST_F(HostileSizesTest, RunningOutOfMemoryIsARefusal) {
+    if (kSanitized) GTEST_SKIP() << "address-space limits do not combine with AddressSanitizer";
     // 2048 frames of 8000 vertices: 590 MB in memory, 66 MB of zeros on the disk.
     WriteSparse(dir_ / "large.md2", Md2Header({2048, 8000, 0, 0}),
                 68 + std::uint64_t{2048} * (40 + 4 * 8000));
@@ -208,9 +227,11 @@ TEST_F(HostileSizesTest, PakEntriesAreCopiedOutInPieces) {
     const std::vector<std::uint8_t> head = {'h', 'e', 'a', 'd'};
     WriteSparsePak(dir_ / "big.pak", "maps/big.bsp", head, kSize);
     const test::ChildRun r =
-        RunToolChild(dir_, {"pak", "big.pak", "maps/big.bsp", "out.bsp"}, kAddressLimitKb);
+        RunToolChild(dir_, {"pak", "big.pak", "maps/big.bsp", "out.bsp"}, kSanitized ? 0 : kAddressLimitKb);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_LT(r.peakKb, 64 * 1024);
+    if (!kSanitized) {
+        EXPECT_LT(r.peakKb, 64 * 1024);
+    }
     std::printf("[ pak copy ] 256 MiB entry: peak %ld KiB, %.2f s\n", r.peakKb, r.seconds);
     ASSERT_EQ(fs::file_size(dir_ / "out.bsp"), kSize);
     std::ifstream in(dir_ / "out.bsp", std::ios::binary);

@@ -64,8 +64,8 @@ class Md2SkinImageTest : public ::testing::Test {
     PaletteBytes saved_{};
 };
 
-TEST_F(Md2SkinImageTest, AStoredBmpNameLoadsQuantised) {
-    // An 8 x 4 grey BMP (24 bits, bottom row first) whose pixel (x, y) is grey 10 x + y.
+// An 8 x 4 grey BMP (24 bits, bottom row first) whose pixel (x, y) is grey 10 x + y.
+std::vector<std::uint8_t> GreyBmp() {
     std::vector<std::uint8_t> bmp(54, 0);
     auto put32 = [&](std::size_t at, std::uint32_t v) {
         for (int i = 0; i < 4; ++i)
@@ -82,7 +82,11 @@ TEST_F(Md2SkinImageTest, AStoredBmpNameLoadsQuantised) {
     for (int y = 3; y >= 0; --y)
         for (int x = 0; x < 8; ++x)
             bmp.insert(bmp.end(), 3, static_cast<std::uint8_t>(10 * x + y));
-    WriteFile(dir_ / "skin.bmp", bmp);
+    return bmp;
+}
+
+TEST_F(Md2SkinImageTest, AStoredBmpNameLoadsQuantised) {
+    WriteFile(dir_ / "skin.bmp", GreyBmp());
     TCompleteModel m;
     const IoResult r = Load(m, "skin.bmp");
     ASSERT_TRUE(r.Ok());
@@ -95,6 +99,20 @@ TEST_F(Md2SkinImageTest, AStoredBmpNameLoadsQuantised) {
             EXPECT_EQ(m.Skins[0][static_cast<std::size_t>(y * 8 + x)], 10 * x + y) << x << "," << y;
 }
 
+// A missing PCX skin is replaced by a BMP of the same name, as by a PNG or TGA.
+TEST_F(Md2SkinImageTest, AMissingPcxSkinIsReplacedByABmpOfItsName) {
+    fs::create_directories(dir_ / "models" / "x");
+    WriteFile(dir_ / "models" / "x" / "skin.bmp", GreyBmp());
+    TCompleteModel m;
+    const IoResult r = Load(m, "models/x/skin.pcx");
+    ASSERT_TRUE(r.Ok());
+    ASSERT_EQ(m.Skins.size(), 1u);
+    EXPECT_EQ(m.Skins[0][static_cast<std::size_t>(1 * 8 + 2)], 21) << "pixel (2, 1) is grey 21";
+    ASSERT_FALSE(r.Messages().empty());
+    EXPECT_NE(r.Messages().front().text.find("skin.bmp was used instead"), std::string::npos)
+        << r.Messages().front().text;
+}
+
 TEST_F(Md2SkinImageTest, APcxLargerThanASkinCanBeIsRefusedBeforeItIsDecoded) {
     TDIBitmap8 big;
     big.SetSize(8192, 4096);
@@ -104,7 +122,7 @@ TEST_F(Md2SkinImageTest, APcxLargerThanASkinCanBeIsRefusedBeforeItIsDecoded) {
     const IoResult r = Load(m, "big.pcx");
     ASSERT_TRUE(r.Ok());
     EXPECT_EQ(Texts(r),
-              (std::vector<std::string>{"The image is 8192 x 4096 pixels, larger than a skin can be.",
+              (std::vector<std::string>{"The image is 8192 x 4096 pixels, larger than a skin can be (at most 4096 x 4096).",
                                         "Could not load the PCX file: " + dir_.string() +
                                             "/big.pcx.  Using blank skin."}));
     ASSERT_EQ(m.Skins.size(), 1u);

@@ -180,7 +180,7 @@ TEST(SkinImageFile, DamagedAndOversizedFilesAreRefused) {
     RgbImage out;
     const IoResult decoded = DecodeRgbImage(cases[4].file.data(), cases[4].file.size(), out);
     EXPECT_FALSE(decoded.Ok());
-    EXPECT_EQ(Said(decoded), "The image is 5000 x 5000 pixels, larger than a skin can be.");
+    EXPECT_EQ(Said(decoded), "The image is 5000 x 5000 pixels, larger than a skin can be (at most 4096 x 4096).");
 }
 
 TEST(SkinImageFile, ADeflateStreamThatNeverEndsIsRefused) {

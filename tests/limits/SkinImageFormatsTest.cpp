@@ -206,7 +206,7 @@ TEST(SkinImageFormats, PcxSkinsAreHeldToTheSkinLimits) {
     data.image.width = 3;
     const IoResult r = DecodeSkinImageFile("big.pcx", file.data(), file.size(), palette.data(), data);
     EXPECT_FALSE(r.Ok());
-    EXPECT_EQ(Said(r), "The image is 8192 x 4096 pixels, larger than a skin can be.");
+    EXPECT_EQ(Said(r), "The image is 8192 x 4096 pixels, larger than a skin can be (at most 4096 x 4096).");
     EXPECT_EQ(data.image.width, 3);
     // Within the limits it reads, with its trailing palette.
     TDIBitmap8 small;

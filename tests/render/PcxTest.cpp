@@ -123,9 +123,10 @@ TEST(PcxReadTest, HeaderChecksShowTheirMessages) {
         {with(Header(0, 0, 3, 3, 5, 0)), "Must be PCX run length encoding."},
         {with(Header(0, 0, 3, 3, 5, 1, 4)), "Must be an 8-bit PCX file"},
         {with(Header(5, 0, 3, 3)), "The PCX image size is not valid"},
-        {with(Header(0, 0, 20000, 3)), "The PCX image is too large"},
-        {with(Header(-32768, -32768, 32767, 32767)), "The PCX image is too large"},
-        {with(Header(0, 0, 99, 99)), "The PCX file is too short for its image size"},
+        {with(Header(0, 0, 20000, 3)), "The PCX image is too large (20001 x 4 pixels; at most 16384 x 16384)"},
+        {with(Header(-32768, -32768, 32767, 32767)),
+         "The PCX image is too large (65536 x 65536 pixels; at most 16384 x 16384)"},
+        {with(Header(0, 0, 99, 99)), "The PCX file is too short for its image size (100 x 100 pixels)"},
     };
     for (const auto& c : cases) {
         TDIBitmap8 s;

@@ -99,6 +99,58 @@ static bool InterchangeOptions(const ParsedArgs& parsed, const std::string& ext,
     return true;
 }
 
+// --animation, --fps, --scale, --up and --skin-size: how a file read through assimp becomes a model.
+static bool AssimpImportArgs(const ParsedArgs& parsed, ModelIoOptions& io, bool rateAndScale) {
+    AssimpImportOptions& im = io.import;
+    im.animation = parsed.ValueOr("--animation", "all");
+    auto number = [&](const char* name, double& out) {
+        if (!parsed.Has(name)) return true;
+        const std::string text = parsed.values.at(name);
+        char* end = nullptr;
+        out = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || !(out > 0) || !std::isfinite(out)) {
+            std::cerr << "karst-tool convert: " << name << " wants a number above 0\n";
+            return false;
+        }
+        return true;
+    };
+    if (rateAndScale && (!number("--fps", im.fps) || !number("--scale", im.scale))) return false;
+    if (parsed.Has("--progress"))
+        im.progress = [](std::size_t done, std::size_t total) {
+            // A line each tenth of the way, and the last.
+            if (total > 0 && (done * 10 / total != (done + 1) * 10 / total || done + 1 == total))
+                std::cerr << "karst-tool convert: baked " << done + 1 << " of " << total << " frames\n";
+            return true;
+        };
+    const std::string up = parsed.ValueOr("--up", "");
+    if (up == "y" || up == "Y")
+        im.up = ImportUpAxis::Y;
+    else if (up == "z" || up == "Z")
+        im.up = ImportUpAxis::Z;
+    else if (!up.empty()) {
+        std::cerr << "karst-tool convert: --up is 'y' or 'z'\n";
+        return false;
+    }
+    if (parsed.Has("--skin-size")) {
+        const std::string text = parsed.values.at("--skin-size");
+        const std::size_t x = text.find_first_of("xX");
+        int w = 0, h = 0;
+        const bool ok = x != std::string::npos &&
+                        std::from_chars(text.data(), text.data() + x, w).ptr == text.data() + x &&
+                        std::from_chars(text.data() + x + 1, text.data() + text.size(), h).ptr ==
+                            text.data() + text.size() &&
+                        w >= 1 && h >= 1 && w <= kMaxSkinDimension && h <= kMaxSkinDimension;
+        if (!ok) {
+            std::cerr << "karst-tool convert: --skin-size wants WIDTHxHEIGHT, each from 1 to "
+                      << kMaxSkinDimension << "\n";
+            return false;
+        }
+        im.skinWidth = w;
+        im.skinHeight = h;
+    }
+    return true;
+}
+
 static int RunConvert(const std::vector<std::string>& args, Host& host) {
     const ArgsRule rule{"convert",
                         {{"--base-path", true},
@@ -110,7 +162,11 @@ static int RunConvert(const std::vector<std::string>& args, Host& host) {
                          {"--fps", true},
                          {"--scale", true},
                          {"--range", true},
-                         {"--skin", true}},
+                         {"--skin", true},
+                         {"--animation", true},
+                         {"--up", true},
+                         {"--skin-size", true},
+                         {"--progress", false}},
                         2,
                         2};
     const auto parsed = ParseArgs(args, rule, std::cerr);
@@ -119,13 +175,14 @@ static int RunConvert(const std::vector<std::string>& args, Host& host) {
     const std::string& out = parsed->positional[1];
     if (ModelFileKindOf(in) == ModelFileKind::Unknown) {
         std::cerr << "karst-tool convert: '" << in
-                  << "' has no model file extension (.kst, .md2, .mdl, .asc, .3ds, .lwo, .sqf)\n";
+                  << "' has no model file extension (.kst, .md2, .mdl, .asc, .3ds, .lwo, .sqf, or one"
+                     " assimp reads: .glb, .gltf, .fbx, .dae, .obj ...)\n";
         return kExitUsage;
     }
     const bool interchange = IsInterchangeExportName(out);
-    if (!interchange && ModelFileKindOf(out) == ModelFileKind::Unknown) {
+    if (!interchange && (ModelFileKindOf(out) == ModelFileKind::Unknown || ModelFileKindOf(out) == ModelFileKind::Assimp)) {
         std::cerr << "karst-tool convert: '" << out
-                  << "' has no model file extension (.kst, .md2, .mdl, .asc, .3ds, .glb, .gltf, .obj)\n";
+                  << "' has no model file extension written here (.kst, .md2, .mdl, .asc, .3ds, .glb, .gltf, .obj)\n";
         return kExitUsage;
     }
     ModelIoOptions io;
@@ -133,17 +190,36 @@ static int RunConvert(const std::vector<std::string>& args, Host& host) {
     if (interchange) {
         if (!InterchangeOptions(*parsed, LowerExtension(out), io.interchange)) return kExitUsage;
     } else {
-        for (const char* option : {"--fps", "--scale", "--range", "--skin"})
+        if (!MeshExportOptions(*parsed, io)) return kExitUsage;
+        for (const char* option : {"--range", "--skin"})
             if (parsed->Has(option)) {
                 std::cerr << "karst-tool convert: " << option << " goes with a .glb, .gltf or .obj OUT\n";
                 return kExitUsage;
             }
-        if (!MeshExportOptions(*parsed, io)) return kExitUsage;
     }
+    // --fps and --scale serve the written side when it is glTF or OBJ, else the side read through
+    // assimp: a glTF converted to glTF is scaled once. Options that neither side takes are refused.
+    if (ModelFileKindOf(in) != ModelFileKind::Assimp) {
+        std::vector<const char*> unused = {"--animation", "--up", "--skin-size", "--progress"};
+        if (!interchange) unused.insert(unused.end(), {"--fps", "--scale"});
+        for (const char* option : unused)
+            if (parsed->Has(option)) {
+                std::cerr << "karst-tool convert: " << option
+                          << (interchange ? " goes with an IN read through assimp (.glb, .fbx, .dae ...)\n"
+                                          : " goes with a .glb, .gltf or .obj OUT or an IN read through assimp\n");
+                return kExitUsage;
+            }
+    }
+    if (!AssimpImportArgs(*parsed, io, /*rateAndScale=*/!interchange)) return kExitUsage;
     AskThrough(host, io);
     TCompleteModel model;
     if (!Reported(host, LoadModelFile(in, model, io))) return kExitFailure;
     const ModelFileKind kind = ModelFileKindOf(out);
+    if (ModelFileKindOf(in) == ModelFileKind::Assimp && kind != ModelFileKind::Md2 &&
+        kind != ModelFileKind::Mdl)
+        // A model made from another tool's file: what Quake 2 would refuse is said now, not at its export.
+        for (const LimitProblem& p : CheckEngineLimits(model, EngineGame::Quake2))
+            if (p.error) std::cerr << "karst-tool convert: note: " << p.text << "\n";
     if (kind == ModelFileKind::Md2 || kind == ModelFileKind::Mdl) {
         // What the game refuses is said before anything is written; --strict writes nothing then.
         // What the writer itself refuses is an error either way (the writer then says so too).
@@ -175,6 +251,8 @@ ToolCommand ConvertCommand() {
             "                          [--frame N | --all-frames [--names KIND]]\n"
             "       karst-tool convert IN OUT.glb|OUT.gltf [--fps F] [--scale S] [--skin N]\n"
             "       karst-tool convert IN OUT.obj [--frame N | --range A-B] [--scale S] [--skin N]\n\n"
+            "                          [--animation NAME|all] [--fps F] [--scale S] [--up y|z]\n"
+            "                          [--skin-size WxH]\n\n"
             "Loads IN and saves it as OUT; the formats are chosen by the file extensions. OUT is\n"
             "replaced only once it has been written completely. Mesh files (.asc, .3ds, .lwo, .sqf) are\n"
             "read as their geometry added to an empty model; .asc and .3ds files hold one frame.\n\n"
@@ -206,6 +284,16 @@ ToolCommand ConvertCommand() {
             "  --scale S        glTF and OBJ units per model unit (default 1)\n"
             "  --skin N         the skin written to a glTF or OBJ file (default 0)\n"
             "  --range A-B      the frames written to .obj files, one file each\n"
+            "\nA file no reader of the program's own takes (.glb, .gltf, .fbx, .dae, .obj, .iqm ...) is\n"
+            "read through assimp: its meshes joined into one, its animations baked into frames (run01,\n"
+            "run02 ...), its diffuse texture quantised to the palette as the skin. Y-up files (glTF, and\n"
+            "every file that states no other up axis) turn Z-up: (x, y, z) becomes (x, -z, y).\n"
+            "  --animation NAME the one animation baked (default all, in the file's order)\n"
+            "  --fps F          samples a second (default 10), the first and last key included\n"
+            "  --scale S        multiply every position by S (default 1: the file's units)\n"
+            "  --up y|z         the file's up axis, whatever it states\n"
+            "  --skin-size WxH  the skin's size (default the texture's own, 256x256 without one)\n"
+            "  --progress       tell on stderr how far the baking of the frames has come\n"
             "  --help           show this text\n",
             RunConvert};
 }

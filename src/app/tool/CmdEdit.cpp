@@ -5,6 +5,7 @@
 #include "app/tool/ToolCommands.h"
 #include "app/tool/ToolHost.h"
 #include "app/tool/ToolOptions.h"
+#include "config/SupportPaths.h"
 #include "config/Preferences.h"
 #include "editor/SessionCommands.h"
 #include "formats/ModelFile.h"
@@ -155,7 +156,8 @@ int RunSteps(const StepsCommand& c, const std::vector<std::string>& args, Host& 
     // The palette colours the panes only; nothing the steps print depends on it, so a missing default
     // palette is no reason to stop, while a palette named on the command line must be there.
     PaletteBytes palette{};
-    const std::string paletteFile = a.palette.value_or(host.ProgramDirectory() + "QUAKE2.PAL");
+    const std::string paletteFile = a.palette.value_or(
+        SupportFileReadPath(StandardSupportDirectories(host.ProgramDirectory()), "QUAKE2.PAL"));
     if (ReadPaletteInput(paletteFile, palette) == TableFileStatus::Missing && a.palette) {
         std::cerr << "karst-tool " << c.name << ": cannot open the palette '" << paletteFile << "'\n";
         return kExitFailure;
@@ -235,7 +237,7 @@ std::string EditUsage() {
            "painter's), the oldest discarded first and the newest always kept (--undo-limit).\n\n"
            "Options:\n"
            "  --base-path DIR  the game's base directory, where MD2 skin names are looked up and written\n"
-           "  --palette FILE   768-byte palette of the panes (default QUAKE2.PAL beside karst-tool)\n"
+           "  --palette FILE   768-byte palette of the panes (default QUAKE2.PAL as the editor finds it)\n"
            "  --script FILE    run the steps of FILE before those of the command line\n"
            "  --undo-limit MB  the largest total size of each undo list, in MB (1 MB = 1048576 bytes;\n"
            "                   0 keeps the newest record only, -1 sets no limit)\n"
@@ -268,8 +270,8 @@ std::string SkinUsage() {
            "are limited as in karst-tool edit.\n\n"
            "Options:\n"
            "  --base-path DIR  the game's base directory, where MD2 skin names are looked up and written\n"
-           "  --palette FILE   768-byte palette of the exported pictures (default QUAKE2.PAL beside\n"
-           "                   karst-tool)\n"
+           "  --palette FILE   768-byte palette of the exported pictures (default QUAKE2.PAL as the\n"
+           "                   editor finds it)\n"
            "  --script FILE    run the steps of FILE before those of the command line\n"
            "  --undo-limit MB  the largest total size of each undo list, in MB (1 MB = 1048576 bytes;\n"
            "                   0 keeps the newest record only, -1 sets no limit)\n"

@@ -10,10 +10,11 @@
 #include <algorithm>
 #include <cctype>
 #include <iostream>
+#include <new>
 
 namespace karst::tool {
 
-static int RunImage(const std::vector<std::string>& args, Host& host) {
+static int ConvertImage(const std::vector<std::string>& args, Host& host) {
     const ArgsRule rule{"image", {{"--palette", true}}, 2, 2};
     const auto parsed = ParseArgs(args, rule, std::cerr);
     if (!parsed) return kExitUsage;
@@ -38,21 +39,26 @@ static int RunImage(const std::vector<std::string>& args, Host& host) {
         std::cerr << "karst-tool image: cannot read '" << inFile << "'\n";
         return kExitFailure;
     }
-    // The reader keeps image rows in file order; the writers take a picture in drawing order.
-    TDIBitmap8 picture;
-    picture.SetSize(image.width, image.height);
-    picture.Clear(0);
-    for (int y = 0; y < image.rows; ++y)
-        std::copy_n(image.pixels.data() + static_cast<std::size_t>(y) * image.stride, image.width,
-                    &picture.At(0, y));
-    picture.SetPalette(palette.data(), false);
+    // The reader keeps image rows in file order; the writers take a picture in drawing order. The
+    // rows are turned in place, so the picture is held once and written as it lies.
+    image.FlipRows();
+    image.SetPalette(palette.data(), false);
 
-    const IoResult written = ext == ".pcx" ? WritePcx(picture, outFile) : WriteBmp(picture, outFile);
+    const IoResult written = ext == ".pcx" ? WritePcx(image, outFile) : WriteBmp(image, outFile);
     if (!Reported(host, written)) {
         std::cerr << "karst-tool image: cannot write '" << outFile << "'\n";
         return kExitFailure;
     }
     return kExitOk;
+}
+
+static int RunImage(const std::vector<std::string>& args, Host& host) {
+    try {
+        return ConvertImage(args, host);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "karst-tool image: not enough memory for the image\n";
+        return kExitFailure;
+    }
 }
 
 ToolCommand ImageCommand() {
@@ -62,6 +68,9 @@ ToolCommand ImageCommand() {
             "the file is not used) and writes OUT the way the editor exports images: as PCX or BMP by\n"
             "OUT's extension, with the program palette (QUAKE2.PAL, see below) or FILE as the\n"
             "colour table. A BMP is written with rows padded to a multiple of 4 pixels.\n\n"
+            "IN.PCX may be at most 16384 x 16384 pixels, and a file too short to code the pixels its\n"
+            "header announces is refused before they are allocated. The picture is held once in\n"
+            "memory, one byte a pixel (256 MB at the largest).\n\n"
             "Options:\n"
             "  --palette FILE  768-byte palette to write into OUT instead of QUAKE2.PAL\n"
             "  --help          show this text\n\n"

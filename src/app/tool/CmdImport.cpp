@@ -4,6 +4,7 @@
 #include "formats/ImportAppendCommands.h"
 #include "formats/ModelFile.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace karst::tool {
@@ -40,8 +41,10 @@ static int RunImport(const std::vector<std::string>& args, Host& host) {
             return kExitUsage;
         }
     for (const auto& m : meshes)
-        if (!IsMeshFileName(m)) {
-            std::cerr << "karst-tool import: '" << m << "' is not a mesh file (.asc, .3ds, .lwo, .sqf)\n";
+        if (!IsMeshFileName(m) && ModelFileKindOf(m) != ModelFileKind::Assimp) {
+            std::cerr
+                << "karst-tool import: '" << m
+                << "' is not a mesh file (.asc, .3ds, .lwo, .sqf) nor one assimp reads (.glb, .fbx ...)\n";
             return kExitUsage;
         }
 
@@ -51,7 +54,20 @@ static int RunImport(const std::vector<std::string>& args, Host& host) {
     TCompleteModel model;
     if (!Reported(host, LoadModelFile(modelFile, model, io))) return kExitFailure;
     int status = kExitOk;
-    if (geometry) {
+    // Files read through assimp: each one's frames (or geometry) in turn, with the mesh files between.
+    if (std::any_of(meshes.begin(), meshes.end(),
+                    [](const std::string& m) { return ModelFileKindOf(m) == ModelFileKind::Assimp; })) {
+        for (const std::string& m : meshes) {
+            const IoResult r = ModelFileKindOf(m) == ModelFileKind::Assimp
+                                   ? ImportAssimpAppend(model, m, !geometry, io.import)
+                               : geometry ? ImportAppendVerts(model, {m}, 0)
+                                          : ImportAppendFrames(model, {m});
+            if (!Reported(host, r)) {
+                if (geometry) return kExitFailure;
+                status = kExitFailure;
+            }
+        }
+    } else if (geometry) {
         if (!Reported(host, ImportAppendVerts(model, meshes, 0))) return kExitFailure;
     } else if (!Reported(host, ImportAppendFrames(model, meshes))) {
         status = kExitFailure; // the files that fit are kept; the rest were listed on stderr
@@ -70,7 +86,10 @@ ToolCommand ImportCommand() {
             "With --frames every FILE becomes one more frame named after the file (without directory and\n"
             "extension, cut to 15 characters); its vertex and triangle counts must equal the model's.\n"
             "Files that do not fit are reported and left out, the others are kept, and the exit status\n"
-            "is then 1. With --geometry the file's vertices and triangles are added to every frame.\n\n"
+            "is then 1. With --geometry the file's vertices and triangles are added to every frame.\n"
+            "A FILE of another tool (.glb, .gltf, .fbx, .dae ...) is read as karst-tool convert reads it;\n"
+            "with --frames it adds every frame it gives (its animations baked), with --geometry its\n"
+            "first frame and its skin coordinates.\n\n"
             "Options:\n"
             "  --frames         append each FILE as a frame\n"
             "  --geometry FILE  append FILE's geometry\n"

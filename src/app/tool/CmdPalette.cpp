@@ -16,16 +16,21 @@ static int RunPalette(const std::vector<std::string>& args, Host& host) {
     const std::string& image = parsed->positional[0];
     const std::string& out = parsed->positional[1];
 
-    // An image file larger than this holds far more than any 8-bit picture the editor reads.
-    constexpr std::uint64_t kMaxImageBytes = std::uint64_t{1} << 30;
-    std::vector<std::uint8_t> bytes;
-    if (const IoResult read = ReadInputFile(image, bytes, kMaxImageBytes); !read.Ok()) {
-        std::cerr << "karst-tool palette: cannot open '" << image << "': " << read.Messages().front().text
+    // Only the header and the last 769 bytes are read, however long the file is.
+    FilePart part;
+    if (const IoResult located = LocateInput(image, part); !located.Ok()) {
+        std::cerr << "karst-tool palette: cannot open '" << image << "': "
+                  << (located.Messages().empty() ? "Could not read " + image : located.Messages().front().text)
                   << "\n";
         return kExitFailure;
     }
     PaletteBytes palette{};
-    if (!Reported(host, ReadPcxPaletteFromMemory(bytes.data(), bytes.size(), palette))) {
+    const IoResult read = ReadPcxPalette(part, palette);
+    if (!read.Ok() && read.Messages().empty()) {
+        std::cerr << "karst-tool palette: cannot open '" << image << "': Could not read " << image << "\n";
+        return kExitFailure;
+    }
+    if (!Reported(host, read)) {
         std::cerr << "karst-tool palette: no palette taken from '" << image << "'\n";
         return kExitFailure;
     }

@@ -93,12 +93,24 @@ TableFileStatus ReadPaletteInput(const std::string& name, PaletteBytes& palette,
     return bytes.size() >= palette.size() ? TableFileStatus::Ok : TableFileStatus::Short;
 }
 
+IoResult LocateInput(const std::string& name, FilePart& part) {
+    const auto split = SplitArchivePath(name);
+    if (!split) {
+        part = FilePart{name};
+        return IoResult::Success();
+    }
+    PakArchive pak;
+    if (IoResult opened = pak.Open(split->archive); !opened.Ok()) return opened;
+    const PakEntry* entry = pak.Find(split->entry);
+    if (!entry) return IoResult::Failure(split->archive + " holds no " + split->entry);
+    part = FilePart{pak.Path(), entry->offset, entry->size};
+    return IoResult::Success();
+}
+
 IoResult ReadPcxInput(TDIBitmap8& image, const std::string& name) {
-    if (!SplitArchivePath(name)) return ReadPcx(image, name);
-    constexpr std::uint64_t kMaxImageBytes = std::uint64_t{1} << 30;
-    std::vector<std::uint8_t> bytes;
-    if (IoResult read = ReadInputFile(name, bytes, kMaxImageBytes); !read.Ok()) return read;
-    return ReadPcxFromMemory(image, bytes.data(), bytes.size());
+    FilePart part;
+    if (IoResult located = LocateInput(name, part); !located.Ok()) return located;
+    return ReadPcx(image, part);
 }
 
 } // namespace karst::tool

@@ -4,6 +4,7 @@
 // and negative numbers ("-5", "-0.5") are positional. Anything else that starts with "-" and is not
 // declared is an unknown option.
 #include "image/Palette.h"
+#include "image/Pcx.h"
 #include "platform/IoResult.h"
 
 #include <cstddef>
@@ -52,6 +53,10 @@ IoResult ReadInputFile(const std::string& name, std::vector<std::uint8_t>& out, 
 // A palette as ReadPaletteFile reads it (a short one as far as it goes, the rest zero); Missing when
 // it cannot be read, with the reason in `why` when there is one.
 TableFileStatus ReadPaletteInput(const std::string& name, PaletteBytes& palette, std::string* why = nullptr);
+// Where a file or entry lies, for the readers that read only the parts of a file they need: for
+// ARCHIVE.pak:ENTRY the entry's bytes in the archive. A failure with its message when the archive
+// is refused or holds no such entry.
+IoResult LocateInput(const std::string& name, FilePart& part);
 // A PCX image as ReadPcx reads it.
 IoResult ReadPcxInput(TDIBitmap8& image, const std::string& name);
 

@@ -1,5 +1,6 @@
 #include "app/tool/ToolCommands.h"
 #include "app/tool/ToolHost.h"
+#include "config/SupportPaths.h"
 #include "image/Palette.h"
 #include "platform/Memory.h"
 
@@ -65,7 +66,11 @@ int main(int argc, char** argv) {
     }
     ToolHost host;
     // The program palette, as the editor reads it at start-up: PNG and TGA skins are quantised to it.
-    karst::ReadPaletteFile(host.ProgramDirectory() + "QUAKE2.PAL", karst::ProgramPalette());
+    // Found as the editor finds it: the user's configuration directory, beside the program, or the
+    // installed share/karst/.
+    karst::ReadPaletteFile(karst::SupportFileReadPath(karst::StandardSupportDirectories(host.ProgramDirectory()),
+                                                      "QUAKE2.PAL"),
+                           karst::ProgramPalette());
     for (const auto& c : Commands()) {
         if (c.name != args[0]) continue;
         std::vector<std::string> rest(args.begin() + 1, args.end());

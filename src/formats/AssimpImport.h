@@ -1,0 +1,90 @@
+#pragma once
+// Models from every format the Open Asset Import Library (assimp, Debian's libassimp-dev) reads and
+// none of the program's own readers takes: glTF/GLB, FBX, Collada, OBJ, Blender, MD5, IQM, X, SMD,
+// PLY, STL ... (ModelFileKindOf names the rule).
+//
+// A file becomes a new model with one mesh: every mesh of every node, triangulated, with the node
+// transforms applied, joined; corners at the same position in every frame share one model vertex,
+// corners with the same texture coordinates one skin vertex, and triangles that then use a vertex
+// twice are dropped. The first texture-coordinate set gives the skin vertices, scaled to the skin
+// (the half-texel rule of the MD2 command list: S = u * width - 0.5); a mesh without texture
+// coordinates puts its corners on skin vertex (0, 0) and the result notes it. The diffuse (or base
+// colour) texture of the first material that has one, embedded or a file beside the model, becomes
+// the one skin, quantised to the palette, at its own size or the size asked for; without a texture
+// the skin is blank.
+//
+// Axes: the games are Z-up. assimp hands files over Y-up, as glTF is, unless the file states its up
+// axis (FBX's global settings); a Y-up position (x, y, z) becomes (x, -z, y), the inverse of the glTF
+// export's rule, so a round trip returns the same positions. Units are the file's, times `scale`.
+//
+// Animation: each animation chosen is sampled at 1/fps seconds from its first key to its last, both
+// included (the last step is shorter when the length is no multiple of it); each sample is one frame
+// named after the animation and the sample's number from 01 ("run01", cut to 15 characters, the
+// number kept). Skeletons are baked on the CPU: the node hierarchy is evaluated at the sample time
+// (positions and scales interpolated linearly between keys, rotations spherically), and each vertex
+// is moved by its weighted bone matrices (the bone's offset matrix, then its node's global
+// transform). Morph targets are blended by their weight keys. A file without animation gives one
+// frame ("frame01"), the meshes at rest.
+//
+// Refused with a message, the target unchanged: a file assimp cannot read, a texture named but not
+// found or not decodable, no triangles, positions that are not finite, more vertices, skin vertices,
+// frames (2048) or source data than a model can hold, an unknown animation name.
+#include "model/Model.h"
+#include "platform/IoResult.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct aiScene;
+
+namespace karst {
+
+enum class ImportUpAxis { File, Y, Z };
+
+struct AssimpImportOptions {
+    // "all" (every animation, in file order) or the name of one animation.
+    std::string animation = "all";
+    // Samples per second of animation.
+    double fps = 10.0;
+    // Every position is multiplied by this after the axis rule.
+    double scale = 1.0;
+    // File: the axis the file states, else Y. Y or Z: what the file's positions are, whatever it states.
+    ImportUpAxis up = ImportUpAxis::File;
+    // The skin size; 0 x 0: the texture's own size (256 x 256 without a texture).
+    int skinWidth = 0;
+    int skinHeight = 0;
+    // The 768-byte palette the skin is quantised to; null: the program palette.
+    const std::uint8_t* palette768 = nullptr;
+    // Told before each frame is baked (frames done, frames in all); false cancels the import, which
+    // then fails as cancelled with the target unchanged. Empty: nothing is told.
+    std::function<bool(std::size_t done, std::size_t total)> progress;
+};
+
+// True when assimp reads files with this name's extension (any case).
+bool IsAssimpModelName(const std::string& path);
+
+// The file at `path` into `target` (replaced only on success). Textures are looked up beside it.
+IoResult ImportAssimpFile(const std::string& path, TCompleteModel& target,
+                          const AssimpImportOptions& options);
+
+// The same from bytes; `extension` (".glb", "gltf" ...) tells assimp the format. Only embedded
+// textures can be found.
+IoResult ImportAssimpMemory(const std::uint8_t* data, std::size_t size, const std::string& extension,
+                            TCompleteModel& target, const AssimpImportOptions& options);
+
+// Import-Append: the file read as ImportAssimpFile reads it, then added to `target` as frames (every
+// frame it gives, after the last; its vertex and triangle counts must equal the model's, and its
+// vertices are taken in their order) or as geometry (frame 0's positions added to every frame, its
+// skin vertices rescaled to the model's skin). Refused with the reason and `target` unchanged.
+IoResult ImportAssimpAppend(TCompleteModel& target, const std::string& path, bool asFrames,
+                            const AssimpImportOptions& options);
+
+// The baking itself, from a scene already read: textures named by the scene are looked up in
+// `directory` (empty: only embedded ones).
+IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory,
+                              const std::string& sourceName, TCompleteModel& target,
+                              const AssimpImportOptions& options);
+
+} // namespace karst
