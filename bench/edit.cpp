@@ -6,7 +6,7 @@
 //  - One event of a move drag over the same range, with the four panes of a 1920 x 1080 window
 //    drawn after it as the window does.
 #include "BenchMain.h"
-#include "editor/EditSession.h"
+#include "script/EditSession.h"
 
 #include <benchmark/benchmark.h>
 

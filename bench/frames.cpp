@@ -15,9 +15,9 @@
 //    the memory a rename takes (the goal is under 1 KB).
 #include "editor/Frames.h"
 #include "BenchMain.h"
-#include "editor/EditSession.h"
 #include "formats/ModelFile.h"
 #include "platform/ScriptedHost.h"
+#include "script/EditSession.h"
 #include "undo/FrameRecords.h"
 #include "undo/CompleteUndoNode.h"
 #include "undo/UndoList.h"

@@ -13,7 +13,7 @@
 // vertices and 64 frames (65 MB), every record kept; it reports the undo list's total, the model's
 // size and how much the process's peak resident memory grew over the 50 mirrors.
 #include "BenchMain.h"
-#include "editor/EditSession.h"
+#include "script/EditSession.h"
 
 #include <benchmark/benchmark.h>
 

@@ -19,11 +19,11 @@
 // step one byte picks the step (below 96: a pointer step of the panes, below 128: one of the skin
 // view, so drags happen often) and one byte per argument draws its value.
 #include "MeshInvariants.h"
-#include "editor/EditSteps.h"
 #include "editor/SessionCommands.h"
 #include "formats/Asc.h"
 #include "image/DIBitmap8.h"
 #include "image/Pcx.h"
+#include "script/EditSteps.h"
 #include "undo/ModelShape.h"
 
 #include <cmath>

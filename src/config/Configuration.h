@@ -6,7 +6,7 @@
 // bindings (whose command table is already built), and the stored window placements are fitted to
 // the screens. A missing file leaves the defaults without a message. Problems are shown through the
 // host, one message box each (ShowConfigurationProblem):
-//   - a damaged name in the settings store: its default is used (editor/SupportFiles.h);
+//   - a damaged name in the settings store: its default is used (document/SupportFiles.h);
 //   - a damaged key file (config/KeyFile.h): it is renamed "<name>.damaged" beside itself, replacing
 //     an older copy set aside (that one gave no binding either), and the starter bindings are used,
 //     so the file written at the close holds them. A damaged file that cannot be renamed (a read-only
@@ -28,7 +28,7 @@
 #include "config/Preferences.h"
 #include "config/SupportPaths.h"
 #include "config/WindowFit.h"
-#include "editor/SupportFiles.h"
+#include "document/SupportFiles.h"
 
 #include <string>
 #include <vector>

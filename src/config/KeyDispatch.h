@@ -19,7 +19,7 @@
 // Skin editor: the first binding of category "Skin" for the chord runs; there are no fixed keys. The
 // skin painter does not consult the bindings.
 #include "config/CommandList.h"
-#include "editor/InputEvent.h"
+#include "document/InputEvent.h"
 
 namespace karst {
 

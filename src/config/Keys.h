@@ -6,7 +6,7 @@
 // Display texts come from a fixed table of our own that stands for the keyboard layout: letters and
 // digits show themselves, the punctuation keys the character of a US layout, and every other key its
 // KeyName.
-#include "editor/InputEvent.h"
+#include "document/InputEvent.h"
 
 #include <cstdint>
 #include <optional>

@@ -7,7 +7,7 @@
 //    Shortcuts reach the same call.
 //  - Before every camera-pane render the settings go to the camera view through
 //    FillCameraViewSettings (render/DisplayOptions.h).
-#include "editor/NavigationRedraw.h"
+#include "document/NavigationRedraw.h"
 #include "render/DisplayOptions.h"
 
 #include <cstdint>

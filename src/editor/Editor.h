@@ -6,7 +6,7 @@
 // the labels of the bottom strip and the four pane surfaces with the camera picking data.
 //
 // Who drives it:
-//  - TMainForm holds one Editor. It turns Qt input into MouseInput / KeyInput (editor/InputEvent.h)
+//  - TMainForm holds one Editor. It turns Qt input into MouseInput / KeyInput (document/InputEvent.h)
 //    and calls the handlers below, runs its timers into the timed handlers, and after each call copies
 //    the public state (tool buttons, mode buttons, labels, check marks, panels, type-in texts) back
 //    into its widgets. It paints by calling Paint() and drawing Surface(pane).
@@ -32,16 +32,16 @@
 //  - The user is reached through CurrentHost() (message boxes, the choose-frame dialog, pointer warps).
 //  - While the main window is closing (Doc.Closing) the tool buttons do nothing.
 #include "config/CommandList.h"
+#include "document/Document.h"
+#include "document/InputEvent.h"
+#include "document/NavigationRedraw.h"
 #include "editor/CameraAnimation.h"
 #include "editor/DisplayMenu.h"
-#include "editor/Document.h"
 #include "editor/FrameButtons.h"
 #include "editor/FrameDialogs.h"
-#include "editor/InputEvent.h"
 #include "editor/Interaction.h"
 #include "editor/Layout.h"
 #include "editor/Navigation.h"
-#include "editor/NavigationRedraw.h"
 #include "editor/Paste.h"
 #include "editor/Playback.h"
 #include "editor/Selection.h"
@@ -50,6 +50,7 @@
 #include "render/DisplayOptions.h"
 #include "render/ViewParams.h"
 #include "skins/SkinEditor.h"
+#include "skins/SkinPainterContext.h"
 #include "undo/AffectedSet.h"
 #include "undo/UndoPair.h"
 
@@ -109,7 +110,7 @@ struct SelectionLabels {
     LabelState TotalLabel{"0"};
 };
 
-class Editor {
+class Editor : public SkinPainterContext {
     // Answers the document's requests: the editor's part first, then the view. Declared before the
     // document, which holds it from its construction.
     class DocumentBridge : public DocumentView {
@@ -175,6 +176,16 @@ class Editor {
     ~Editor();
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;
+    // What the skin painter reaches of the session: this document, the camera view, the display
+    // options, the paint undo lists and the main window's redraw.
+    Document& PaintedDocument() override { return Doc; }
+    ViewParams& PainterCamera() override { return View; }
+    const DisplayOptions& PainterDisplay() override { return Display; }
+    UndoPair& PaintUndo() override { return Undo.Paint; }
+    RedrawRequest PanCamera(const MouseInput& buttons, int dx, int dy) override {
+        return PanDragStep(View, kPaneCamera, buttons, dx, dy);
+    }
+    void RedrawMain(const RedrawRequest& r) override { RequestRedraw(r); }
 
     // ---- State (read freely; change through the handlers) -------------------------------------------
     Document Doc;

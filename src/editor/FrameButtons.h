@@ -11,9 +11,9 @@
 //  - A press on FrameLabel or NameLabel asks FrameLabelMouseDown what to do; it never changes the frame.
 //  - Every call returns a RedrawRequest; FrameLabelsNow asks for the two labels to repaint before the
 //    views.
-#include "editor/InputEvent.h"
+#include "document/InputEvent.h"
+#include "document/NavigationRedraw.h"
 #include "editor/Navigation.h"
-#include "editor/NavigationRedraw.h"
 #include "model/Model.h"
 
 #include <cstdint>

@@ -22,12 +22,6 @@ std::string NameOf(const TCompleteModel& m, int frame) {
 
 } // namespace
 
-std::optional<int> ParseWholeNumber(std::string_view text) {
-    const auto v = ParseWholeNumberText(text, TypedIntForm());
-    if (!v) return std::nullopt;
-    return static_cast<int>(*v);
-}
-
 std::optional<int> ChooseFrame(Host& host, const TCompleteModel& m, int preselected) {
     ParameterDialogRequest r;
     r.name = "ChooseFrameForm";

@@ -10,15 +10,13 @@
 #include "editor/TransformTools.h"
 #include "model/Model.h"
 #include "platform/Host.h"
+#include "platform/NumberText.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace karst {
-
-// A whole number typed into an edit (optional blanks around an optional sign), or nothing.
-std::optional<int> ParseWholeNumber(std::string_view text);
 
 // "Choose a Frame" (TChooseFrameForm): the host's parameter dialog "ChooseFrameForm" with one field
 // "No." holding the frame to preselect. The chosen frame, or nothing on Cancel or when the answer is

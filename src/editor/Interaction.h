@@ -8,7 +8,7 @@
 //   0 idle; 1 click add; 2 box add; 3 box remove; 4 click remove; 5 pan; 7 rotate; 8 move; 9 scale;
 //   10 place vertex; 11 transient of 10; 12, 13, 14 face corners 1-3; 15 transient of 12;
 //   16 create bone; 17 assign bone; 18 assign vertices; 20 split drag. 6 and 19 are not used.
-#include "editor/InputEvent.h"
+#include "document/InputEvent.h"
 #include "model/Vec3.h"
 #include "render/InteractionFeedback.h"
 #include "undo/AffectedSet.h"

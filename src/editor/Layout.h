@@ -9,7 +9,7 @@
 //  - Mouse handlers ask PaneAt for the pane under the pointer and PointerToModel for model coordinates.
 //  - A press for which StartsSplitDrag is true enters the split state; that press and every move while
 //    the state lasts call SplitDragTo, then the window lays out its surfaces as after a resize.
-#include "editor/InputEvent.h"
+#include "document/InputEvent.h"
 #include "model/Vec3.h"
 #include "render/ViewParams.h"
 

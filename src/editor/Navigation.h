@@ -10,9 +10,9 @@
 //  - Every pointer move calls UpdateCoordinateReadout; whenever the interaction state changes (a press,
 //    a release, a tool switch) the window calls SetReadoutColour. The window copies the three labels'
 //    captions and colours into its widgets.
-#include "editor/InputEvent.h"
+#include "document/InputEvent.h"
+#include "document/NavigationRedraw.h"
 #include "editor/Layout.h"
-#include "editor/NavigationRedraw.h"
 #include "platform/Host.h"
 #include "render/ViewParams.h"
 

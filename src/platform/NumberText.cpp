@@ -38,4 +38,10 @@ WholeNumberForm TypedIntForm() {
     return form;
 }
 
+std::optional<int> ParseWholeNumber(std::string_view text) {
+    const auto v = ParseWholeNumberText(text, TypedIntForm());
+    if (!v) return std::nullopt;
+    return static_cast<int>(*v);
+}
+
 } // namespace karst

@@ -23,5 +23,7 @@ std::optional<long long> ParseWholeNumberText(std::string_view text, const Whole
 
 // The form of an edit's whole number: blanks around it and either sign, within the range of an int.
 WholeNumberForm TypedIntForm();
+// A whole number typed into an edit (optional blanks around an optional sign), or nothing.
+std::optional<int> ParseWholeNumber(std::string_view text);
 
 } // namespace karst

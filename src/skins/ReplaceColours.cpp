@@ -1,6 +1,6 @@
 #include "skins/ReplaceColours.h"
 
-#include "editor/FrameDialogs.h"
+#include "platform/NumberText.h"
 
 #include <algorithm>
 #include <charconv>

@@ -24,8 +24,8 @@
 //    through UndoLists::Skin (SetMenuObserver).
 //  - The user is asked through CurrentHost(): message boxes, file dialogs, the "Get Position From
 //    Model...", "Add New Skin" and "Resize Skin" dialogs, the screen size and pointer warping.
-#include "editor/Document.h"
-#include "editor/InputEvent.h"
+#include "document/Document.h"
+#include "document/InputEvent.h"
 #include "image/DIBitmap8.h"
 #include "skins/SkinMapping.h"
 #include "skins/SkinViewLayout.h"

@@ -2,10 +2,9 @@
 // Range.
 #include "skins/SkinPainter.h"
 
-#include "editor/Editor.h"
-#include "editor/Navigation.h"
-#include "editor/SupportFiles.h"
+#include "document/SupportFiles.h"
 #include "platform/Host.h"
+#include "platform/NumberText.h"
 #include "render/ColourScheme.h"
 #include "skins/SkinEditor.h"
 #include "undo/UndoContext.h"
@@ -46,8 +45,8 @@ void SkinPainterView::ShowReplaceColours(ReplaceColoursForm& form, SkinPainter& 
     painter.ReplaceColourRange(form.ReplacementIndex(), form.Effect, form.Opacity);
 }
 
-SkinPainter::SkinPainter(Editor& editor, SkinEditor& skins, SkinPainterView* view)
-    : editor_(editor), skins_(skins), view_(view ? view : &defaultView_) {
+SkinPainter::SkinPainter(SkinPainterContext& context, SkinEditor& skins, SkinPainterView* view)
+    : context_(context), skins_(skins), view_(view ? view : &defaultView_) {
     SetViewSize(kDefaultViewWidth, kDefaultViewHeight);
 }
 
@@ -79,7 +78,7 @@ void SkinPainter::SetCursor(PainterCursor c) {
 void SkinPainter::Notify(int message) {
     switch (message) {
     case kNotifyLoadPaintTable: {
-        Host& host = editor_.Doc.Dialogs();
+        Host& host = context_.PaintedDocument().Dialogs();
         LoadPaintingTable(host.ProgramDirectory(), ReadSupportFileNames(host).PaintFile);
         break;
     }
@@ -93,7 +92,7 @@ void SkinPainter::Notify(int message) {
 }
 
 Host& SkinPainter::Dialogs() const {
-    return editor_.Doc.Dialogs();
+    return context_.PaintedDocument().Dialogs();
 }
 
 void SkinPainter::SetPalette(const std::uint8_t* palette768) {
@@ -104,7 +103,8 @@ void SkinPainter::SetPalette(const std::uint8_t* palette768) {
 
 void SkinPainter::LoadPaintingTable(const std::string& directory, const std::string& fileName) {
     SetPalette(ProgramPalette().data());
-    karst::LoadPaintingTable(editor_.Doc.Dialogs(), mixer_.Table(), ProgramPalette(), directory, fileName);
+    karst::LoadPaintingTable(context_.PaintedDocument().Dialogs(), mixer_.Table(), ProgramPalette(),
+                             directory, fileName);
     ResetControls();
 }
 
@@ -132,7 +132,7 @@ void SkinPainter::FormHide() {
 }
 
 void SkinPainter::FormResize(const PainterLayout& layout) {
-    if (editor_.Doc.Closing) return;
+    if (context_.PaintedDocument().Closing) return;
     layout_ = layout;
     const int w = std::max(1, layout.ClientWidth - layout.SidePanelWidth);
     const int h = std::max(1, layout.ClientHeight - layout.BottomPanelHeight);
@@ -154,15 +154,15 @@ void SkinPainter::SetViewSize(int w, int h) {
 
 CameraOptions SkinPainter::Camera() const {
     CameraOptions o;
-    SetCameraView(o, editor_.View);
-    o.cullBackFaces = editor_.Display.Draw3DBackfaces ? 0 : 1;
-    o.origin = editor_.Display.ShowOrigin ? 1 : 0;
+    SetCameraView(o, context_.PainterCamera());
+    o.cullBackFaces = context_.PainterDisplay().Draw3DBackfaces ? 0 : 1;
+    o.origin = context_.PainterDisplay().ShowOrigin ? 1 : 0;
     o.skin = skins_.CurrentSkin();
     return o;
 }
 
 PainterSkin SkinPainter::CurrentSkin() const {
-    const TCompleteModel& m = editor_.Doc.Main;
+    const TCompleteModel& m = context_.PaintedDocument().Main;
     PainterSkin s;
     const int w = m.Header.SkinWidth, h = m.Header.SkinHeight;
     const std::size_t i = static_cast<std::size_t>(skins_.CurrentSkin());
@@ -175,15 +175,15 @@ PainterSkin SkinPainter::CurrentSkin() const {
 }
 
 std::vector<std::uint8_t>* SkinPainter::SkinPixels() {
-    TCompleteModel& m = editor_.Doc.Main;
+    TCompleteModel& m = context_.PaintedDocument().Main;
     if (!CurrentSkin().Valid()) return nullptr;
     return &m.Skins[static_cast<std::size_t>(skins_.CurrentSkin())];
 }
 
 SkinPainter::RenderKey SkinPainter::CurrentKey() const {
-    const TCompleteModel& m = editor_.Doc.Main;
+    const TCompleteModel& m = context_.PaintedDocument().Main;
     const PainterSkin skin = CurrentSkin();
-    const ViewParams& v = editor_.View;
+    const ViewParams& v = context_.PainterCamera();
     RenderKey k;
     k.Skin = skin.Valid() ? skins_.CurrentSkin() : -1;
     k.Width = skin.Width;
@@ -197,19 +197,19 @@ SkinPainter::RenderKey SkinPainter::CurrentKey() const {
     const float camera[7] = {v.PanX,        v.PanY,        v.PanZ,          v.CameraYaw,
                              v.CameraPitch, v.CameraScale, v.CameraDistance};
     std::copy(std::begin(camera), std::end(camera), k.Camera);
-    k.Backfaces = editor_.Display.Draw3DBackfaces;
-    k.Origin = editor_.Display.ShowOrigin;
+    k.Backfaces = context_.PainterDisplay().Draw3DBackfaces;
+    k.Origin = context_.PainterDisplay().ShowOrigin;
     return k;
 }
 
 void SkinPainter::Render() {
-    if (editor_.Doc.Closing) return;
-    surface_.Render(editor_.Doc.Main, CurrentSkin(), Camera(), CurrentColourScheme());
+    if (context_.PaintedDocument().Closing) return;
+    surface_.Render(context_.PaintedDocument().Main, CurrentSkin(), Camera(), CurrentColourScheme());
     rendered_ = CurrentKey();
 }
 
 void SkinPainter::EnsureFresh() {
-    if (editor_.Doc.Closing) return;
+    if (context_.PaintedDocument().Closing) return;
     if (!rendered_ || !(*rendered_ == CurrentKey())) {
         Render();
         view_->Show(surface_.Whole());
@@ -220,13 +220,13 @@ void SkinPainter::RequestMainRedraw(const RedrawRequest& r) {
     // The session repaints the painter with every camera redraw; this one the painter has just drawn.
     const bool was = requesting_;
     requesting_ = true;
-    editor_.RequestRedraw(r);
+    context_.RedrawMain(r);
     requesting_ = was;
 }
 
 void SkinPainter::Repaint() {
     if (requesting_) return;
-    if (!visible_ || editor_.Doc.Closing) {
+    if (!visible_ || context_.PaintedDocument().Closing) {
         rendered_.reset(); // rendered when next shown or used
         return;
     }
@@ -279,7 +279,7 @@ void SkinPainter::FormMouseDown(const MouseInput& in) {
     const PainterSkin skin = CurrentSkin();
     if (skin.Valid()) {
         strokeSkin_ = skins_.CurrentSkin();
-        record_ = std::make_unique<SkinPaintUndoNode>("Paint", editor_.Doc.Main, strokeSkin_);
+        record_ = std::make_unique<SkinPaintUndoNode>("Paint", context_.PaintedDocument().Main, strokeSkin_);
     }
 
     swapped_ = false;
@@ -335,7 +335,7 @@ void SkinPainter::FormMouseMove(const MouseInput& in) {
     bool cameraMoved = false, painted = false;
 
     if (state_ == PainterState::CameraDrag) {
-        const RedrawRequest r = PanDragStep(editor_.View, kPaneCamera, in, in.X - prevX_, in.Y - prevY_);
+        const RedrawRequest r = context_.PanCamera(in, in.X - prevX_, in.Y - prevY_);
         cameraMoved = r.Repaint;
     } else if (in.Alt && over && state_ == PainterState::Picking) {
         if (const std::optional<PainterTexel> t = TexelAt(viewX, viewY)) {
@@ -351,7 +351,7 @@ void SkinPainter::FormMouseMove(const MouseInput& in) {
         return;
     } else if (state_ == PainterState::Painting && over && OverView(prevX_, prevY_)) {
         painted = PaintEvent(viewX, viewY);
-        if (painted) editor_.Doc.Modified = 1;
+        if (painted) context_.PaintedDocument().Modified = 1;
     }
 
     const std::string u = ULabel, v = VLabel;
@@ -382,10 +382,10 @@ void SkinPainter::FormMouseUp(const MouseInput& in) {
         ControlsChanged();
     }
     if (state_ == PainterState::Painting && record_) {
-        TCompleteModel& m = editor_.Doc.Main;
+        TCompleteModel& m = context_.PaintedDocument().Main;
         // Pushed only while it still describes the skin it copied.
         if (strokeSkin_ == skins_.CurrentSkin() && CurrentSkin().Valid())
-            editor_.Undo.Paint.Undos.Push(std::move(record_), m);
+            context_.PaintUndo().Undos.Push(std::move(record_), m);
     }
     record_.reset();
     strokeSkin_ = -1;
@@ -506,9 +506,10 @@ void SkinPainter::SetBackColour(int index) {
 
 void SkinPainter::RunUndo(bool redo) {
     if (state_ != PainterState::Idle) return;
-    UndoPair& lists = editor_.Undo.Paint;
-    const UndoContext ctx{editor_.Doc.Main, editor_.Doc.ShownReference, editor_.Doc.CurrentFrame};
-    if ((redo ? lists.Redos : lists.Undos).Undo(ctx)) editor_.Doc.Modified = 1;
+    UndoPair& lists = context_.PaintUndo();
+    const UndoContext ctx{context_.PaintedDocument().Main, context_.PaintedDocument().ShownReference,
+                          context_.PaintedDocument().CurrentFrame};
+    if ((redo ? lists.Redos : lists.Undos).Undo(ctx)) context_.PaintedDocument().Modified = 1;
     skins_.Notify(kNotifyRepaint);
     RequestMainRedraw(RedrawRequest::AllPanes());
     Repaint();
@@ -544,12 +545,13 @@ bool SkinPainter::ReplaceColourRange(int replacement, DrawEffect effect, int opa
     if (state_ != PainterState::Idle) return false;
     std::vector<std::uint8_t>* pixels = SkinPixels();
     if (!pixels) return false;
-    TCompleteModel& m = editor_.Doc.Main;
+    TCompleteModel& m = context_.PaintedDocument().Main;
     auto record = std::make_unique<SkinPaintUndoNode>("Colour Replace", m, skins_.CurrentSkin());
     const double o = std::clamp(opacityPercent, 0, 100) * 0.01;
     const Rgb colour = mixer_.Colour(static_cast<std::uint8_t>(std::clamp(replacement, 0, 255)));
-    if (karst::ReplaceColourRange(*pixels, fore_, back_, colour, effect, o, mixer_)) editor_.Doc.Modified = 1;
-    editor_.Undo.Paint.Undos.Push(std::move(record), m);
+    if (karst::ReplaceColourRange(*pixels, fore_, back_, colour, effect, o, mixer_))
+        context_.PaintedDocument().Modified = 1;
+    context_.PaintUndo().Undos.Push(std::move(record), m);
     skins_.Notify(kNotifySkinRebuild);
     skins_.Notify(kNotifyRepaint);
     // The main camera view shows the recoloured skin as it shows a stroke.
@@ -568,7 +570,7 @@ void DeliverSkinNotification(Receiver to, int message, SkinEditor& skins, SkinPa
 }
 
 void SkinPainter::ClearUndoLists() {
-    editor_.Undo.Paint.Clear();
+    context_.PaintUndo().Clear();
     Repaint();
 }
 

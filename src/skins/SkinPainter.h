@@ -39,13 +39,14 @@
 //    and mirrors the public state into its widgets after each call (ControlsChanged). It shows
 //    Surface() 1:1 at (SidePanelWidth, 0). The paint undo list's menu items are wired by the window
 //    through UndoLists::Paint (SetMenuObserver).
-#include "editor/Document.h"
-#include "editor/InputEvent.h"
-#include "editor/NavigationRedraw.h"
+#include "document/Document.h"
+#include "document/InputEvent.h"
+#include "document/NavigationRedraw.h"
 #include "skins/PaintMixer.h"
 #include "skins/PaintStroke.h"
 #include "skins/PainterSurface.h"
 #include "skins/ReplaceColours.h"
+#include "skins/SkinPainterContext.h"
 #include "undo/SkinPaintUndoNode.h"
 
 #include <cstdint>
@@ -55,7 +56,6 @@
 
 namespace karst {
 
-class Editor;
 class SkinEditor;
 class SkinPainter;
 
@@ -121,8 +121,8 @@ class SkinPainter {
     static constexpr std::uint16_t kKeyPrevColour = 189; // "-"
     static constexpr std::uint16_t kKeyNextColour = 187; // "="
 
-    // editor and skins outlive the painter; view may be null (no window) and be set later.
-    SkinPainter(Editor& editor, SkinEditor& skins, SkinPainterView* view = nullptr);
+    // context and skins outlive the painter; view may be null (no window) and be set later.
+    SkinPainter(SkinPainterContext& context, SkinEditor& skins, SkinPainterView* view = nullptr);
     SkinPainter(const SkinPainter&) = delete;
     SkinPainter& operator=(const SkinPainter&) = delete;
     void SetView(SkinPainterView* view);
@@ -268,7 +268,7 @@ class SkinPainter {
     void ControlsChanged() { view_->ControlsChanged(); }
     void RequestMainRedraw(const RedrawRequest& r);
 
-    Editor& editor_;
+    SkinPainterContext& context_;
     SkinEditor& skins_;
     SkinPainterView defaultView_;
     SkinPainterView* view_;

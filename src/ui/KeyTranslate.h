@@ -3,7 +3,7 @@
 // code the key file stores), so a binding means the same key on every platform. Shifted symbols
 // of a US layout name the key they are typed on ('!' is the 1 key, '+' the = key); keypad keys
 // have their own codes.
-#include "editor/InputEvent.h"
+#include "document/InputEvent.h"
 
 #include <cstdint>
 

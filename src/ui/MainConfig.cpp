@@ -3,10 +3,10 @@
 #include "ui/MainForm.h"
 
 #include "config/Configuration.h"
-#include "config/EditorSettings.h"
 #include "config/NoCase.h"
-#include "platform/Host.h"
+#include "editor/EditorSettings.h"
 #include "image/Palette.h"
+#include "platform/Host.h"
 #include "ui/InfoForms.h"
 #include "ui/SettingsForm.h"
 #include "ui/TypeInForm.h"

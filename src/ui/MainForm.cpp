@@ -22,9 +22,9 @@
 #include "ui/UpDown.h"
 
 #include "config/Configuration.h"
-#include "config/EditorSettings.h"
+#include "document/ModelCheck.h"
+#include "editor/EditorSettings.h"
 #include "editor/Layout.h"
-#include "editor/ModelCheck.h"
 #include "editor/ModelProperties.h"
 #include "image/Palette.h"
 #include "platform/Host.h"

@@ -7,10 +7,10 @@
 #include "config/Preferences.h"
 #include "config/SupportPaths.h"
 #include "config/WindowFit.h"
+#include "document/SupportFiles.h"
 #include "editor/CoordinateMemo.h"
 #include "editor/DisplayMenu.h"
 #include "editor/Editor.h"
-#include "editor/SupportFiles.h"
 #include "image/DIBitmap8.h"
 
 #include <QMainWindow>

@@ -1,6 +1,6 @@
 #include "ui/MeshCommands.h"
 
-#include "editor/MeshCommandFlow.h"
+#include "document/MeshCommandFlow.h"
 #include "ui/ExportTypeForm.h"
 #include "ui/InfoForms.h"
 #include "ui/MainForm.h"

@@ -5,7 +5,7 @@
 // "Generate &Header File...", "&Output Bounding Box".
 //
 // InstallMeshCommands finds those menu items (by component name, else by caption), enables them
-// and connects them to the commands of editor/MeshCommandFlow. Handlers the main window itself
+// and connects them to the commands of document/MeshCommandFlow. Handlers the main window itself
 // connected to those items (connections whose receiver is the form) are removed first, so each item
 // runs exactly one command. It creates the "Export To" dialog as a child of the form and uses the
 // form's progress window (its child "SaveProgressForm"), creating one when the form has none.

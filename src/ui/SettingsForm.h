@@ -22,7 +22,7 @@
 #include "config/CommandList.h"
 #include "config/ConfigFile.h"
 #include "config/SettingsPages.h"
-#include "editor/SupportFiles.h"
+#include "document/SupportFiles.h"
 #include "undo/UndoPair.h"
 
 #include <QDialog>

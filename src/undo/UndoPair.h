@@ -19,7 +19,7 @@ struct UndoPair {
 };
 
 // The six lists of the program. They are made without limits; the limits of each Undos list come
-// from the preferences, or where none are read from their defaults (config/EditorSettings.h,
+// from the preferences, or where none are read from their defaults (editor/EditorSettings.h,
 // ApplyUndoLimits); the Redos lists have none.
 struct UndoLists {
     UndoPair Main;  // main window: pushed by selection, transform and mesh edits

@@ -1,6 +1,6 @@
 // The document's life through its files: which name Save writes to after each way of opening a
 // model, what New leaves behind, the recent-file entries, and the one message a failed open shows.
-#include "editor/Document.h"
+#include "document/Document.h"
 #include "formats/Native.h"
 #include "limits/PakTestUtil.h"
 #include "md2/LiteralMd2.h"

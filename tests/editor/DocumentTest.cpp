@@ -1,6 +1,6 @@
-#include "editor/Document.h"
+#include "document/Document.h"
+#include "document/SupportFiles.h"
 #include "editor/PanelPlacement.h"
-#include "editor/SupportFiles.h"
 #include "formats/Native.h"
 #include "platform/ScriptedHost.h"
 

@@ -1,4 +1,4 @@
-#include "editor/MeshCommandFlow.h"
+#include "document/MeshCommandFlow.h"
 
 #include "formats/Asc.h"
 #include "formats/FrameNames.h"

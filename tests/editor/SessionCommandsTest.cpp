@@ -2,8 +2,8 @@
 // between a Preferences record and the session.
 #include "editor/SessionCommands.h"
 #include "EditorFixture.h"
-#include "config/EditorSettings.h"
 #include "editor/CoordinateMemo.h"
+#include "editor/EditorSettings.h"
 
 #include <functional>
 

@@ -5,8 +5,8 @@
 // Afterwards the directory must hold exactly what it held before, byte for byte (the old file kept,
 // no temporary file left), and the failure must have been reported as the user sees it: the
 // writer's status and text, the window's message boxes, or karst-tool's exit status and stderr.
-#include "editor/Document.h"
-#include "editor/MeshCommandFlow.h"
+#include "document/Document.h"
+#include "document/MeshCommandFlow.h"
 #include "formats/Asc.h"
 #include "formats/HeaderFile.h"
 #include "formats/Md2.h"

@@ -122,7 +122,7 @@ TEST(GltfRoundTrip, GlbThroughMd2KeepsItsFramesWithinTheQuantisation) {
 } // namespace
 
 // The editor's document opens a file assimp reads as a new model, as it opens a game model.
-#include "editor/Document.h"
+#include "document/Document.h"
 #include "platform/ScriptedHost.h"
 #include <fstream>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // The base path is a directory, however the setting spells it, and without one the model's own game
 // directory stands in: MD2 skins are found, MD2 exports name their skins relative to it.
 #include "PakTestUtil.h"
-#include "editor/Document.h"
+#include "document/Document.h"
 #include "formats/GamePaths.h"
 #include "formats/Md2.h"
 #include "formats/ModelFile.h"

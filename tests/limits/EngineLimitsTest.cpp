@@ -1,5 +1,5 @@
 #include "formats/EngineLimits.h"
-#include "editor/ModelCheck.h"
+#include "document/ModelCheck.h"
 #include "formats/Md2.h"
 #include "formats/Native.h"
 #include "md2/Md2TestModels.h"

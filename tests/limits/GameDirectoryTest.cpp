@@ -2,7 +2,7 @@
 // offsets, game directories with pak archives, models inside archives, PNG and TGA skins.
 #include "ImageTestUtil.h"
 #include "PakTestUtil.h"
-#include "editor/Document.h"
+#include "document/Document.h"
 #include "formats/Md2.h"
 #include "formats/ModelFile.h"
 #include "formats/Native.h"

@@ -1,8 +1,8 @@
 // The MD2 and MDL exports of the window's document: the skin files an MD2 names are written with
 // it, the engine check stops a model the writer cannot write, and the MDL export asks once.
-#include "editor/Document.h"
-#include "editor/MeshCommandFlow.h"
-#include "editor/ModelCheck.h"
+#include "document/Document.h"
+#include "document/MeshCommandFlow.h"
+#include "document/ModelCheck.h"
 #include "formats/Md2.h"
 #include "formats/Mdl.h"
 #include "image/Pcx.h"

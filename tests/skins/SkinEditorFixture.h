@@ -1,7 +1,7 @@
 #pragma once
 // A skin editor on a document with the two-triangle skin model, a recording view and a scripted host.
 #include "SkinTestModel.h"
-#include "editor/Document.h"
+#include "document/Document.h"
 #include "platform/ScriptedHost.h"
 #include "skins/SkinEditor.h"
 

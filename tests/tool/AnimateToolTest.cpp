@@ -2,9 +2,9 @@
 // refusals; and the refusals of the frame steps of karst-tool edit.
 #include "CubeModel.h"
 #include "ToolRunner.h"
-#include "editor/EditSession.h"
 #include "formats/Native.h"
 #include "platform/FileAccess.h"
+#include "script/EditSession.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "ToolRunner.h"
 #include "skins/SkinTestModel.h"
 
-#include "editor/EditPaintSteps.h"
 #include "formats/Native.h"
+#include "script/EditPaintSteps.h"
 
 #include <gtest/gtest.h>
 

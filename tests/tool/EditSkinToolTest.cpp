@@ -4,12 +4,12 @@
 #include "ToolRunner.h"
 #include "skins/SkinTestModel.h"
 
-#include "editor/EditSkinSteps.h"
 #include "formats/Native.h"
 #include "image/DIBitmap8.h"
 #include "image/Palette.h"
 #include "image/Pcx.h"
 #include "image/Png.h"
+#include "script/EditSkinSteps.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // step table itself.
 #include "CubeModel.h"
 #include "ToolRunner.h"
-#include "editor/EditPaintSteps.h"
-#include "editor/EditSkinSteps.h"
-#include "editor/EditSteps.h"
 #include "formats/Native.h"
+#include "script/EditPaintSteps.h"
+#include "script/EditSkinSteps.h"
+#include "script/EditSteps.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // the tool's own parser. A step named only in a comment or in a case no test runs is not among them.
 #include "ToolRunner.h"
 
-#include "editor/EditSteps.h"
+#include "script/EditSteps.h"
 
 #include <gtest/gtest.h>
 

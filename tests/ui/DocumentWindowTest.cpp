@@ -2,7 +2,7 @@
 // the save dialog's proposal and the one message box of a failed open.
 #include "QtTestApp.h"
 #include "RowModel.h"
-#include "editor/Document.h"
+#include "document/Document.h"
 #include "formats/Native.h"
 #include "md2/LiteralMd2.h"
 #include "md2/Md2TestModels.h"

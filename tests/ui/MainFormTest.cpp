@@ -2,7 +2,7 @@
 #include "QtTestApp.h"
 #include "RowModel.h"
 #include "SidePanelCheck.h"
-#include "editor/Document.h"
+#include "document/Document.h"
 #include "formats/Native.h"
 #include "image/DIBitmap8.h"
 #include "md2/LiteralMd2.h"

@@ -1,7 +1,7 @@
 #include "ui/MeshCommands.h"
 #include "QtTestApp.h"
 
-#include "editor/Document.h"
+#include "document/Document.h"
 #include "platform/ScriptedHost.h"
 #include "ui/ExportTypeForm.h"
 #include "ui/InfoForms.h"

@@ -2,10 +2,10 @@
 // the record just added; the running total stays what a walk over the records gives. The limits the
 // lists get where the preferences say nothing, and a stored -1 meaning no limit.
 #include "UndoFixture.h"
-#include "config/EditorSettings.h"
 #include "config/Preferences.h"
 #include "config/SettingsPages.h"
-#include "editor/EditSession.h"
+#include "editor/EditorSettings.h"
+#include "script/EditSession.h"
 #include "undo/UndoPair.h"
 
 #include <gtest/gtest.h>

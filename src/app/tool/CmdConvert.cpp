@@ -1,7 +1,7 @@
 #include "app/tool/ToolCommands.h"
 #include "app/tool/ToolHost.h"
 #include "app/tool/ToolOptions.h"
-#include "editor/MeshCommandFlow.h"
+#include "document/MeshCommandFlow.h"
 #include "formats/EngineLimits.h"
 #include "formats/GamePaths.h"
 #include "formats/ModelFile.h"

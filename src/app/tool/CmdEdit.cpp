@@ -1,20 +1,20 @@
 // karst-tool edit: the editor's commands in a batch. The steps are parsed completely before the model
 // is loaded, so a usage error never leaves work half done; they then run in one headless editor
-// session (editor/EditSession.h, editor/EditSteps.h) and the result is written as convert writes.
+// session (script/EditSession.h, script/EditSteps.h) and the result is written as convert writes.
 // karst-tool skin runs the same way with the skin editor's steps only.
 #include "app/tool/ToolCommands.h"
 #include "app/tool/ToolHost.h"
 #include "app/tool/ToolOptions.h"
 #include "config/SupportPaths.h"
 #include "config/Preferences.h"
-#include "editor/EditSkinSteps.h"
-#include "editor/EditSteps.h"
 #include "editor/SessionCommands.h"
 #include "formats/ModelFile.h"
 #include "formats/Pak.h"
 #include "image/Palette.h"
 #include "platform/FileAccess.h"
 #include "platform/Host.h"
+#include "script/EditSkinSteps.h"
+#include "script/EditSteps.h"
 
 #include <cstdint>
 #include <iostream>

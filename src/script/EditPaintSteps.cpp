@@ -1,4 +1,4 @@
-#include "editor/EditPaintSteps.h"
+#include "script/EditPaintSteps.h"
 
 #include "skins/SkinPainter.h"
 

@@ -2,14 +2,13 @@
 // The skin painter's steps of an edit script (painter, fore, back, brush, opacity, fade, effect,
 // compound, paint-press ..., replace-colours, paint-undo, paint-redo, print texel), run on the
 // session's skin painter as its window would run them. The edit step table takes them in last.
-#include "editor/EditSteps.h"
+#include "script/EditSteps.h"
 
 #include <string_view>
 #include <vector>
 
 namespace karst {
 
-void AppendPaintSteps(std::vector<EditStepDef>& steps);
 // Whether a step of the table is one of the skin painter's.
 bool IsPaintStep(std::string_view name);
 

@@ -9,7 +9,8 @@
 // rebuilds the frame arrays commits the current frame first: an export writes what the user sees,
 // and appending geometry (which rebuilds the working vertices from the current frame) keeps the
 // edits made since the last frame change.
-#include "editor/Document.h"
+#include "document/Document.h"
+#include "document/ExportedSkins.h"
 #include "formats/FrameNamesExport.h"
 #include "platform/Host.h"
 #include "platform/IoResult.h"
@@ -69,15 +70,6 @@ void ExportFrameClick(Document& doc, Host& host, FrameFileFormat format);
 // Asks for the naming ("Export To"), then for the file, and writes one file per frame under the
 // "Export Progress" window. Stops at the first file that cannot be written and reports it.
 void ExportModelClick(Document& doc, MeshCommandView& view, Host& host, FrameFileFormat format);
-
-// After an MD2 export, the skin files its names promise the game (see Md2SkinFiles). A named skin
-// whose file does not exist is written from the model's pixels (PCX in the program palette); one
-// whose file holds other pixels is replaced only after a Yes to "The skin file PATH differs from
-// skin N of the model. Replace it with the model's skin?" (or, for a file found in an archive,
-// "The skin NAME in ARCHIVE differs from skin N of the model. Write the model's skin to PATH?";
-// title "Skin File", Yes and No); an identical one is left alone. The result holds
-// "Could not write file: " + path for each file that could not be written, and is a failure then.
-IoResult WriteExportedSkinFiles(const TCompleteModel& model, const std::string& basePath, Host& host);
 
 // Writes the frame header file; a file that cannot be created shows "Could not open file: " + name.
 void GenerateHeaderFileClick(Document& doc, Host& host);

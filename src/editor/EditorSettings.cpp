@@ -1,4 +1,4 @@
-#include "config/EditorSettings.h"
+#include "editor/EditorSettings.h"
 
 #include "editor/Editor.h"
 

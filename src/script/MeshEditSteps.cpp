@@ -1,6 +1,6 @@
 // The mesh-editing steps of edit scripts: each runs the editor's own command the way the window
 // would, with the session's host answering its questions.
-#include "editor/EditSteps.h"
+#include "script/EditSteps.h"
 
 #include "model/Model.h"
 

@@ -2,14 +2,13 @@
 // The skin editor's steps of an edit script (skin, skin-mode, skin-press ..., get-position, the skin
 // commands, the image and skin-mesh files, print skin-verts, print usage), run on the session's skin
 // editor as the skin editor window would run them. The edit step table takes them in after its own.
-#include "editor/EditSteps.h"
+#include "script/EditSteps.h"
 
 #include <string_view>
 #include <vector>
 
 namespace karst {
 
-void AppendSkinSteps(std::vector<EditStepDef>& steps);
 // Whether a step of the table is one of the skin editor's.
 bool IsSkinStep(std::string_view name);
 

@@ -13,7 +13,7 @@
 // is a usage error, found by parsing before anything runs; a step the editor refuses (it shows an
 // error message, or the step names an element or frame the model does not have) is refused when it
 // runs, with the text the editor would show.
-#include "editor/EditSession.h"
+#include "script/EditSession.h"
 
 #include <cstdint>
 #include <ostream>
@@ -82,8 +82,12 @@ struct EditStepDef {
     std::string Synopsis() const;
 };
 
-// The frame, copy and paste steps (editor/FrameEditSteps.cpp), added to the table by MakeSteps.
+// The frame, copy and paste steps (script/FrameEditSteps.cpp), added to the table by MakeSteps.
 void AppendFrameEditSteps(std::vector<EditStepDef>& steps);
+// The skin editor's and the skin painter's steps (script/EditSkinSteps.cpp, script/EditPaintSteps.cpp),
+// which the table takes last.
+void AppendSkinSteps(std::vector<EditStepDef>& steps);
+void AppendPaintSteps(std::vector<EditStepDef>& steps);
 
 // Every step, in the order the help lists them.
 const std::vector<EditStepDef>& EditSteps();

@@ -1,4 +1,4 @@
-#include "editor/ModelCheck.h"
+#include "document/ModelCheck.h"
 
 namespace karst {
 

@@ -6,7 +6,7 @@
 // Dialogs are answered by its own scripted host, installed only while the session works; message
 // boxes shown during a step are collected as that step's messages. No preferences are read: the undo
 // lists have the limits the window has without a preferences file (ApplyDefaultUndoLimits,
-// config/EditorSettings.h) until SetUndoSizeLimit or the editor's lists say otherwise.
+// editor/EditorSettings.h) until SetUndoSizeLimit or the editor's lists say otherwise.
 //
 // The pointer: a scripted press names a pane and a pixel of it; the pointer moves and the release
 // that follow happen in the pane of that press with its button and keys, as the window's mouse

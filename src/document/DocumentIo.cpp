@@ -1,4 +1,4 @@
-#include "editor/Document.h"
+#include "document/Document.h"
 
 #include "formats/Merge.h"
 #include "formats/ModelFile.h"

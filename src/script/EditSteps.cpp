@@ -1,7 +1,4 @@
-#include "editor/EditSteps.h"
-
-#include "editor/EditPaintSteps.h"
-#include "editor/EditSkinSteps.h"
+#include "script/EditSteps.h"
 
 #include "config/NoCase.h"
 #include "editor/SessionCommands.h"

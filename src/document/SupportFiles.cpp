@@ -1,4 +1,4 @@
-#include "editor/SupportFiles.h"
+#include "document/SupportFiles.h"
 
 #include "platform/Host.h"
 

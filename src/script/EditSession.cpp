@@ -1,6 +1,6 @@
-#include "editor/EditSession.h"
+#include "script/EditSession.h"
 
-#include "config/EditorSettings.h"
+#include "editor/EditorSettings.h"
 #include "image/DIBitmap8.h"
 #include "image/Palette.h"
 #include "skins/SkinPainter.h"

@@ -1,4 +1,4 @@
-#include "editor/EditSkinSteps.h"
+#include "script/EditSkinSteps.h"
 
 #include "skins/SkinImages.h"
 

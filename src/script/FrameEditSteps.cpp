@@ -3,7 +3,7 @@
 // runs. Frame numbers are checked against the model first, since the dialogs' up-downs would quietly
 // keep them inside it; what the editor refuses itself (a range that leaves no frame, a move that does
 // not fit, a paste that the model cannot hold) is refused with its message.
-#include "editor/EditSteps.h"
+#include "script/EditSteps.h"
 
 #include "editor/Frames.h"
 

@@ -1,4 +1,4 @@
-#include "editor/MeshCommandFlow.h"
+#include "document/MeshCommandFlow.h"
 
 #include "formats/Asc.h"
 #include "formats/BoundingBox.h"
@@ -93,32 +93,6 @@ void ExportModelClick(Document& doc, MeshCommandView& view, Host& host, FrameFil
         [&view](int, const std::string& name, int percent) { view.UpdateProgress(name, percent); });
     view.HideProgress();
     ShowMessages(host, result);
-}
-
-IoResult WriteExportedSkinFiles(const TCompleteModel& model, const std::string& basePath, Host& host) {
-    std::vector<UserMessage> failures;
-    for (const Md2SkinFile& file : Md2SkinFiles(model, basePath)) {
-        if (file.state == SkinFileState::Same) continue;
-        if (file.state == SkinFileState::Different) {
-            const std::string skin = std::to_string(file.skin + 1);
-            const std::string question =
-                file.where == file.path
-                    ? "The skin file " + file.path + " differs from skin " + skin +
-                          " of the model. Replace it with the model's skin?"
-                    : "The skin " + file.name + " in " + file.where + " differs from skin " + skin +
-                          " of the model. Write the model's skin to " + file.path + "?";
-            if (host.MessageBox(question, "Skin File", MsgButtons::YesNo, MsgIcon::Question) !=
-                MsgResult::Yes)
-                continue;
-        }
-        const IoResult written = WriteMd2SkinFile(model, file);
-        failures.insert(failures.end(), written.Messages().begin(), written.Messages().end());
-    }
-    if (failures.empty()) return IoResult::Success();
-    IoResult result = IoResult::Failure(failures.front());
-    for (std::size_t i = 1; i < failures.size(); ++i)
-        result.Note(failures[i]);
-    return result;
 }
 
 void GenerateHeaderFileClick(Document& doc, Host& host) {

@@ -1,7 +1,7 @@
-#include "editor/Document.h"
+#include "document/Document.h"
 
-#include "editor/MeshCommandFlow.h"
-#include "editor/ModelCheck.h"
+#include "document/ExportedSkins.h"
+#include "document/ModelCheck.h"
 #include "formats/EngineLimits.h"
 #include "formats/Md2.h"
 #include "formats/Mdl.h"
