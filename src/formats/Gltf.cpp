@@ -1,7 +1,6 @@
 #include "formats/Gltf.h"
 
 #include "formats/Interchange.h"
-#include "formats/ModelFile.h"
 #include "platform/FileAccess.h"
 
 // tinygltf only writes here: no image decoding or encoding of its own (the skin arrives as PNG
@@ -348,7 +347,9 @@ IoResult EncodeGltf(const TCompleteModel& m, const GltfExportOptions& options, s
 }
 
 IoResult SaveGltf(const std::string& path, const TCompleteModel& model, GltfExportOptions options) {
-    options.binary = LowerExtension(path) != ".gltf";
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    options.binary = ext != ".gltf";
     const std::filesystem::path p(path);
     const std::string binPath = std::filesystem::path(p).replace_extension(".bin").string();
     const std::string pngPath = std::filesystem::path(p).replace_extension(".png").string();

@@ -150,13 +150,11 @@ std::vector<std::string> CheckTree(const fs::path& src) {
 }
 
 // The files that still include each other, each group as the sorted names of its files without
-// their extension. The palette and the 8-bit surface use each other (the lighting table); the
-// model-file dispatch reaches the glTF writer, which takes a helper of the dispatch; the main window
-// installs its mesh commands, which use the window's menus.
+// their extension. The palette and the 8-bit surface use each other (the lighting table); the main
+// window installs its mesh commands, which use the window's menus.
 const std::set<std::set<std::string>>& KnownFileCycles() {
     static const std::set<std::set<std::string>> known = {
         {"image/DIBitmap8", "image/Palette"},
-        {"formats/Gltf", "formats/ModelFile"},
         {"ui/MainForm", "ui/MeshCommands"},
     };
     return known;
