@@ -37,7 +37,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr long kMemoryGoalKb = 300 * 1024;
+[[maybe_unused]] constexpr long kMemoryGoalKb = 300 * 1024;
 constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
 
 void Put16(Bytes& b, std::size_t at, int v) {
