@@ -171,12 +171,19 @@ bool Document::LoadModelFile(const std::string& name, bool merge, TCompleteModel
     try {
         // The game models, and (to open, not to merge) every file assimp reads.
         const bool readable = !ext.empty() || (!merge && ModelFileKindOf(name) == ModelFileKind::Assimp);
-        if (readable && fn) result = fn(name, target, BasePath);
+        if (readable && !merge && io_.readTold) {
+            result = io_.readTold(name, target, BasePath, [this](std::size_t done, std::size_t total) {
+                return view_.ImportProgress(done, total);
+            });
+        } else if (readable && fn) {
+            result = fn(name, target, BasePath);
+        }
     } catch (const std::bad_alloc&) {
         // The readers build the model beside the target and move it in only when complete.
         result = IoResult::Failure("not enough memory for loading " + name);
         result.Fail("Error Loading file: " + name);
     }
+    if (!merge) view_.ImportEnded();
     ShowMessages(host_, result);
     if (!result.Ok()) {
         view_.SetBusy(false);

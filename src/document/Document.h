@@ -14,6 +14,7 @@
 #include "platform/IoResult.h"
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -63,6 +64,12 @@ class DocumentView {
     // The "Save Progress" window of the exports: shown around a write, told before each frame.
     virtual void ShowSaveProgress(bool /*shown*/) {}
     virtual void SaveProgressStep(int /*done*/, int /*total*/, const std::string& /*frameName*/) {}
+    // An open through assimp tells this before each frame it bakes (frames done, frames in all);
+    // false cancels the open, which then leaves the document as it was and shows nothing. The
+    // window shows its progress window, with Cancel, once the import takes a while.
+    virtual bool ImportProgress(std::size_t /*done*/, std::size_t /*total*/) { return true; }
+    // The import has ended (read, refused or cancelled): the progress window goes.
+    virtual void ImportEnded() {}
     virtual void SaveConfiguration() {}
 };
 
@@ -80,6 +87,12 @@ struct ModelFileIo {
     std::function<IoResult(const std::string& name, TCompleteModel& target, const std::string& basePath)>
         merge;
     std::function<IoResult(const std::string& name, const TCompleteModel& model)> writeNative;
+    // As read, telling `progress` before each frame of a file read through assimp; progress
+    // returning false cancels (the result is cancelled, the target unchanged). The document opens
+    // through it when it is set, else through read.
+    std::function<IoResult(const std::string& name, TCompleteModel& target, const std::string& basePath,
+                           const std::function<bool(std::size_t done, std::size_t total)>& progress)>
+        readTold;
 };
 
 // The program's readers and writers.

@@ -13,6 +13,13 @@ ModelFileIo DefaultModelFileIo() {
         options.basePath = basePath;
         return LoadModelFile(name, target, options);
     };
+    io.readTold = [](const std::string& name, TCompleteModel& target, const std::string& basePath,
+                     const std::function<bool(std::size_t, std::size_t)>& progress) {
+        ModelIoOptions options;
+        options.basePath = basePath;
+        options.import.progress = progress;
+        return LoadModelFile(name, target, options);
+    };
     io.merge = [](const std::string& name, TCompleteModel& target, const std::string& basePath) {
         ModelIoOptions options;
         options.basePath = basePath;

@@ -80,6 +80,12 @@ void Editor::DocumentBridge::ShowSaveProgress(bool shown) {
 void Editor::DocumentBridge::SaveProgressStep(int done, int total, const std::string& frameName) {
     e_.view_.SaveProgressStep(done, total, frameName);
 }
+bool Editor::DocumentBridge::ImportProgress(std::size_t done, std::size_t total) {
+    return e_.view_.ImportProgress(done, total);
+}
+void Editor::DocumentBridge::ImportEnded() {
+    e_.view_.ImportEnded();
+}
 void Editor::DocumentBridge::SaveConfiguration() {
     e_.view_.SaveConfiguration();
 }

@@ -132,6 +132,8 @@ class Editor : public SkinPainterContext {
         void WriteKeyBindings() override;
         void ShowSaveProgress(bool shown) override;
         void SaveProgressStep(int done, int total, const std::string& frameName) override;
+        bool ImportProgress(std::size_t done, std::size_t total) override;
+        void ImportEnded() override;
         void SaveConfiguration() override;
 
       private:

@@ -113,6 +113,8 @@ static IoResult LoadModelFileOrThrow(const std::string& path, TCompleteModel& ta
         if (archive) result = LoadArchiveEntry(path, temp, options);
         break;
     }
+    // A cancelled import (the user's own choice) is no failure to report.
+    if (result.WasCancelled()) return result;
     if (!result.Ok()) return result.Fail("Error Loading file: " + path);
     // The loaded model becomes the target's without a copy: the old model is freed only now.
     MoveModelInto(target, temp);

@@ -13,6 +13,7 @@
 #include "ui/InfoForms.h"
 #include "ui/KeyTranslate.h"
 #include "ui/MeshCommands.h"
+#include "ui/ProgressForm.h"
 #include "ui/SaveProgressForm.h"
 #include "ui/SettingsForm.h"
 #include "ui/SkinEditForm.h"
@@ -188,6 +189,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
     modelProp_ = new TModelPropForm([this] { return ModelPropertyText(); }, this);
     memo_ = new TMemoForm(this);
     saveProgress_ = new TSaveProgressForm(this);
+    importProgress_ = new TImportProgressForm(this);
     about_ = new TAboutForm(this);
     help_ = new THelpForm(QString::fromStdString(SupportFileReadPath(dirs_, "help")), this);
     typeIn_ = new TTypeInForm(this);
@@ -1423,6 +1425,14 @@ void TMainForm::ShowSaveProgress(bool shown) {
 
 void TMainForm::SaveProgressStep(int done, int total, const std::string& frameName) {
     saveProgress_->Step(done, total, frameName);
+}
+
+bool TMainForm::ImportProgress(std::size_t done, std::size_t total) {
+    return importProgress_->Step(done, total);
+}
+
+void TMainForm::ImportEnded() {
+    importProgress_->End();
 }
 
 std::vector<std::string> TMainForm::ModelPropertyText() const {

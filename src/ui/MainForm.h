@@ -46,6 +46,7 @@ class TMemoForm;
 class TModelPropForm;
 class TPanelStack;
 class TSaveProgressForm;
+class TImportProgressForm;
 class TSettingsForm;
 struct SettingsLinks;
 class TSkinEditForm;
@@ -171,6 +172,8 @@ class TMainForm : public QMainWindow, public EditorView {
     void SaveConfiguration() override;
     void ShowSaveProgress(bool shown) override;
     void SaveProgressStep(int done, int total, const std::string& frameName) override;
+    bool ImportProgress(std::size_t done, std::size_t total) override;
+    void ImportEnded() override;
     // EditorView
     void Redraw(const RedrawRequest& request) override;
     void CursorChanged(EditorCursor cursor) override;
@@ -318,6 +321,7 @@ class TMainForm : public QMainWindow, public EditorView {
     TMemoForm* memo_ = nullptr;
     THelpForm* help_ = nullptr;
     TSaveProgressForm* saveProgress_ = nullptr;
+    TImportProgressForm* importProgress_ = nullptr; // an open through assimp, with Cancel
     TTypeInForm* typeIn_ = nullptr;
     TChooseFrameForm* chooseFrame_ = nullptr;
     TExtrudeDistForm* extrudeDist_ = nullptr;

@@ -1,9 +1,11 @@
 #include "ui/ProgressForm.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -48,6 +50,46 @@ TProgressForm::TProgressForm(QWidget* parent)
     // The classic size at the usual fonts; a larger font makes it as large as its texts need.
     const QSize least = col->minimumSize();
     setFixedSize(std::max(kClientWidth, least.width()), std::max(kClientHeight, least.height()));
+}
+
+TImportProgressForm::TImportProgressForm(QWidget* parent) : TProgressForm(parent) {
+    setObjectName(QStringLiteral("ImportProgressForm"));
+    setWindowModality(Qt::ApplicationModal);
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelBut"));
+    CancelButton->setAutoDefault(false);
+    connect(CancelButton, &QPushButton::clicked, this, [this] { cancelled_ = true; });
+    // Escape and the window manager's close cancel as well.
+    connect(this, &QDialog::rejected, this, [this] { cancelled_ = true; });
+    auto* col = static_cast<QVBoxLayout*>(layout());
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(CancelButton);
+    col->addLayout(row);
+    const QSize least = col->minimumSize();
+    setFixedSize(std::max(kClientWidth, least.width()), std::max(kClientHeight, least.height()));
+}
+
+bool TImportProgressForm::Step(std::size_t done, std::size_t total) {
+    if (!running_) {
+        running_ = true;
+        cancelled_ = false;
+        clock_.start();
+    }
+    if (cancelled_) return false;
+    if (!isVisible() && (total > kShowFromFrames || clock_.elapsed() >= kShowAfterMs))
+        StartProgress(*this, "Import Progress");
+    if (!isVisible()) return true;
+    const int percent = total == 0 ? 0 : static_cast<int>(std::min<std::size_t>(100, done * 100 / total));
+    StepProgress(*this, std::to_string(std::min(done + 1, total)) + " / " + std::to_string(total), percent);
+    QCoreApplication::processEvents();
+    return !cancelled_;
+}
+
+void TImportProgressForm::End() {
+    if (isVisible()) FinishProgress(*this);
+    running_ = false;
+    cancelled_ = false;
 }
 
 void StartProgress(QWidget& window, const std::string& caption) {
