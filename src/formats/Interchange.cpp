@@ -3,6 +3,7 @@
 #include "image/DIBitmap8.h"
 #include "image/Png.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -64,6 +65,84 @@ void SmoothVertexNormals(const TCompleteModel& m, const std::vector<TModelVertex
             n[2] = 1.0;
         }
     }
+}
+
+FrameNormals::FrameNormals(const TCompleteModel& m) {
+    corners_.reserve(m.Tris.size() * 3);
+    std::size_t nv = 0;
+    for (const auto& t : m.Tris)
+        for (int k = 0; k < 3; ++k) {
+            const auto v = static_cast<std::uint32_t>(t.Verts[static_cast<std::size_t>(k)]);
+            corners_.push_back(v);
+            nv = std::max(nv, static_cast<std::size_t>(v) + 1);
+        }
+    // Each vertex gathers the normals of its faces (rather than every face adding to its corners),
+    // so the sums have no chains of stores and loads to the same place.
+    firstFace_.assign(nv + 1, 0);
+    for (const auto v : corners_) ++firstFace_[v + 1];
+    for (std::size_t v = 0; v < nv; ++v) firstFace_[v + 1] += firstFace_[v];
+    faces_.resize(corners_.size());
+    std::vector<std::uint32_t> next(firstFace_.begin(), firstFace_.end() - 1);
+    for (std::size_t c = 0; c < corners_.size(); ++c) faces_[next[corners_[c]]++] = static_cast<std::uint32_t>(c / 3);
+}
+
+const float* FrameNormals::Compute(const std::vector<TModelVertex>& verts) {
+    const std::size_t nv = verts.size();
+    const std::size_t faces = corners_.size() / 3;
+    positions_.resize(nv * 3);
+    faceNormals_.resize(faces * 3);
+    normals_.resize(nv * 3);
+    float* p = positions_.data();
+    for (std::size_t i = 0; i < nv; ++i) {
+        p[i * 3] = verts[i].X;
+        p[i * 3 + 1] = verts[i].Y;
+        p[i * 3 + 2] = verts[i].Z;
+    }
+    const std::uint32_t* c = corners_.data();
+    float* fn = faceNormals_.data();
+    for (std::size_t t = 0; t < faces; ++t) {
+        const float* a = p + static_cast<std::size_t>(c[t * 3]) * 3;
+        const float* b = p + static_cast<std::size_t>(c[t * 3 + 1]) * 3;
+        const float* d = p + static_cast<std::size_t>(c[t * 3 + 2]) * 3;
+        const float ux = b[0] - a[0], uy = b[1] - a[1], uz = b[2] - a[2];
+        const float vx = d[0] - a[0], vy = d[1] - a[1], vz = d[2] - a[2];
+        // Clockwise front faces: the outward normal is minus the right-handed cross product.
+        fn[t * 3] = uz * vy - uy * vz;
+        fn[t * 3 + 1] = ux * vz - uz * vx;
+        fn[t * 3 + 2] = uy * vx - ux * vy;
+    }
+    // Vertices past the last one any face names have no faces.
+    const std::size_t withFaces = std::min(nv, firstFace_.size() - 1);
+    float* out = normals_.data();
+    for (std::size_t i = 0; i < nv; ++i) {
+        float x = 0.0f, y = 0.0f, z = 0.0f;
+        if (i < withFaces)
+            for (std::uint32_t k = firstFace_[i], end = firstFace_[i + 1]; k < end; ++k) {
+                const float* f = fn + static_cast<std::size_t>(faces_[k]) * 3;
+                x += f[0];
+                y += f[1];
+                z += f[2];
+            }
+        float* n = out + i * 3;
+        const float len2 = x * x + y * y + z * z;
+        if (len2 > 1e-24f && std::isfinite(len2)) {
+            const float inv = 1.0f / std::sqrt(len2);
+            n[0] = x * inv;
+            n[1] = y * inv;
+            n[2] = z * inv;
+        } else if (std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && len2 > 1e-24f) {
+            // Too long to square in single precision.
+            const double dx = x, dy = y, dz = z, len = std::sqrt(dx * dx + dy * dy + dz * dz);
+            n[0] = static_cast<float>(dx / len);
+            n[1] = static_cast<float>(dy / len);
+            n[2] = static_cast<float>(dz / len);
+        } else {
+            n[0] = 0.0f;
+            n[1] = 0.0f;
+            n[2] = 1.0f;
+        }
+    }
+    return out;
 }
 
 std::vector<std::uint8_t> SkinPng(const TCompleteModel& m, int skin, const std::uint8_t* palette768) {
