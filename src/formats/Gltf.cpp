@@ -248,30 +248,36 @@ IoResult EncodeGltfParts(const TCompleteModel& m, const GltfExportOptions& optio
         const int normalView = buffer.View(n * 12, TINYGLTF_TARGET_ARRAY_BUFFER, normalAt);
         unsigned char* dp = buffer.At(positionAt);
         unsigned char* dn = buffer.At(normalAt);
-        float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+        // Written out per component so that the bounds stay in registers.
+        const float* basePosition = position.data();
+        const float* baseNormal = normal.data();
+        const double scale = options.scale;
+        float lo0 = 0, lo1 = 0, lo2 = 0, hi0 = 0, hi1 = 0, hi2 = 0;
         for (std::size_t i = 0; i < n; ++i) {
             const std::size_t v = static_cast<std::size_t>(vertexOf[i]);
             const auto& p = verts[v];
             const float* nn = &normals[v * 3];
-            float q[3];
-            ZUpToYUp(p.X, p.Y, p.Z, options.scale, q);
-            const float r[3] = {nn[0], nn[2], -nn[1]};
-            float d[3], e[3];
-            for (std::size_t c = 0; c < 3; ++c) {
-                d[c] = q[c] - position[i * 3 + c];
-                e[c] = r[c] - normal[i * 3 + c];
-            }
+            const float* bp = basePosition + i * 3;
+            const float* bn = baseNormal + i * 3;
+            // As ZUpToYUp: (x, z, -y), scaled in double precision.
+            const float d[3] = {static_cast<float>(p.X * scale) - bp[0], static_cast<float>(p.Z * scale) - bp[1],
+                                static_cast<float>(-p.Y * scale) - bp[2]};
+            const float e[3] = {nn[0] - bn[0], nn[2] - bn[1], -nn[1] - bn[2]};
             if (i == 0) {
-                for (std::size_t c = 0; c < 3; ++c) lo[c] = hi[c] = d[c];
-            } else {
-                for (std::size_t c = 0; c < 3; ++c) {
-                    lo[c] = d[c] < lo[c] ? d[c] : lo[c];
-                    hi[c] = d[c] > hi[c] ? d[c] : hi[c];
-                }
+                lo0 = hi0 = d[0];
+                lo1 = hi1 = d[1];
+                lo2 = hi2 = d[2];
             }
+            lo0 = d[0] < lo0 ? d[0] : lo0;
+            lo1 = d[1] < lo1 ? d[1] : lo1;
+            lo2 = d[2] < lo2 ? d[2] : lo2;
+            hi0 = d[0] > hi0 ? d[0] : hi0;
+            hi1 = d[1] > hi1 ? d[1] : hi1;
+            hi2 = d[2] > hi2 ? d[2] : hi2;
             std::memcpy(dp + i * 12, d, 12);
             std::memcpy(dn + i * 12, e, 12);
         }
+        const float lo[3] = {lo0, lo1, lo2}, hi[3] = {hi0, hi1, hi2};
         std::map<std::string, int> target;
         target["POSITION"] = buffer.FloatAccessor(positionView, n, TINYGLTF_TYPE_VEC3, lo, hi, 3);
         target["NORMAL"] = buffer.FloatAccessor(normalView, n, TINYGLTF_TYPE_VEC3, nullptr, nullptr, 3);
