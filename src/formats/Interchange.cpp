@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 #include <unordered_map>
 
 namespace karst {
@@ -114,6 +117,9 @@ const float* FrameNormals::Compute(const std::vector<TModelVertex>& verts) {
     // Vertices past the last one any face names have no faces.
     const std::size_t withFaces = std::min(nv, firstFace_.size() - 1);
     float* out = normals_.data();
+    // The sums, and their squared lengths in scales_.
+    scales_.resize(nv + 4);
+    float* scale = scales_.data();
     for (std::size_t i = 0; i < nv; ++i) {
         float x = 0.0f, y = 0.0f, z = 0.0f;
         if (i < withFaces)
@@ -123,19 +129,36 @@ const float* FrameNormals::Compute(const std::vector<TModelVertex>& verts) {
                 y += f[1];
                 z += f[2];
             }
-        float* n = out + i * 3;
-        const float len2 = x * x + y * y + z * z;
-        if (len2 > 1e-24f && std::isfinite(len2)) {
-            const float inv = 1.0f / std::sqrt(len2);
-            n[0] = x * inv;
-            n[1] = y * inv;
-            n[2] = z * inv;
-        } else if (std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && len2 > 1e-24f) {
-            // Too long to square in single precision.
-            const double dx = x, dy = y, dz = z, len = std::sqrt(dx * dx + dy * dy + dz * dz);
-            n[0] = static_cast<float>(dx / len);
-            n[1] = static_cast<float>(dy / len);
-            n[2] = static_cast<float>(dz / len);
+        out[i * 3] = x;
+        out[i * 3 + 1] = y;
+        out[i * 3 + 2] = z;
+        scale[i] = x * x + y * y + z * z;
+    }
+    // One reciprocal square root per vertex, four at a time where the processor has them (the same
+    // correctly rounded square root and division either way).
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 one = _mm_set1_ps(1.0f);
+    for (; i + 4 <= nv; i += 4)
+        _mm_storeu_ps(scale + i, _mm_div_ps(one, _mm_sqrt_ps(_mm_loadu_ps(scale + i))));
+#endif
+    for (; i < nv; ++i) scale[i] = 1.0f / std::sqrt(scale[i]);
+    for (std::size_t v = 0; v < nv; ++v) {
+        float* n = out + v * 3;
+        const float inv = scale[v];
+        // A finite, non-zero reciprocal: the squared length was above zero and finite.
+        if (inv < 1e12f && inv > 0.0f) {
+            n[0] *= inv;
+            n[1] *= inv;
+            n[2] *= inv;
+        } else if (std::isfinite(n[0]) && std::isfinite(n[1]) && std::isfinite(n[2]) &&
+                   (n[0] != 0.0f || n[1] != 0.0f || n[2] != 0.0f) &&
+                   std::sqrt(double(n[0]) * n[0] + double(n[1]) * n[1] + double(n[2]) * n[2]) > 1e-12) {
+            // Too long (or too short) to square in single precision.
+            const double x = n[0], y = n[1], z = n[2], len = std::sqrt(x * x + y * y + z * z);
+            n[0] = static_cast<float>(x / len);
+            n[1] = static_cast<float>(y / len);
+            n[2] = static_cast<float>(z / len);
         } else {
             n[0] = 0.0f;
             n[1] = 0.0f;

@@ -45,7 +45,7 @@ class FrameNormals {
     std::vector<std::uint32_t> corners_;   // three model vertices per triangle
     std::vector<std::uint32_t> firstFace_; // per vertex, where its faces start in faces_ (one more at the end)
     std::vector<std::uint32_t> faces_;     // the faces around each vertex, in the model's order
-    std::vector<float> positions_, faceNormals_, normals_;
+    std::vector<float> positions_, faceNormals_, normals_, scales_;
 };
 
 // The PNG file of skin `skin` in the palette's colours, when the model has that skin, mapped skin
