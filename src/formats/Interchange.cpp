@@ -189,9 +189,10 @@ InterchangeCheck CheckExportable(const TCompleteModel& m) {
     const std::size_t nv = static_cast<std::size_t>(m.Header.NumVerts);
     for (const auto& f : m.Frames) {
         if (f.size() != nv) return {false, "The model's frames do not all hold every vertex."};
-        for (const auto& v : f)
-            if (!std::isfinite(v.X) || !std::isfinite(v.Y) || !std::isfinite(v.Z))
-                return {false, "The model has a vertex position that is not a number."};
+        // Zero times a finite number is zero; times an infinity or not a number, not a number.
+        float zero = 0.0f;
+        for (const auto& v : f) zero += v.X * 0.0f + v.Y * 0.0f + v.Z * 0.0f;
+        if (zero != 0.0f) return {false, "The model has a vertex position that is not a number."};
     }
     for (const auto& t : m.Tris)
         for (const auto v : t.Verts)
