@@ -4,6 +4,7 @@
 #include "image/Png.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -38,18 +39,24 @@ CornerVertices SplitCorners(const TCompleteModel& m, bool withSkinVertices) {
     return out;
 }
 
-void SmoothVertexNormals(const TCompleteModel& m, const std::vector<TModelVertex>& verts, std::vector<double>& out) {
+namespace {
+
+// SmoothVertexNormals of the triangles given as three vertex numbers each.
+template <typename Corners>
+void SmoothNormalsOf(const Corners& corners, std::size_t faces, const std::vector<TModelVertex>& verts,
+                     std::vector<double>& out) {
     out.assign(verts.size() * 3, 0.0);
-    for (const auto& t : m.Tris) {
-        const auto& a = verts[static_cast<std::size_t>(t.Verts[0])];
-        const auto& b = verts[static_cast<std::size_t>(t.Verts[1])];
-        const auto& c = verts[static_cast<std::size_t>(t.Verts[2])];
+    for (std::size_t f = 0; f < faces; ++f) {
+        const std::array<std::size_t, 3> t = corners(f);
+        const auto& a = verts[t[0]];
+        const auto& b = verts[t[1]];
+        const auto& c = verts[t[2]];
         const double ux = double(b.X) - a.X, uy = double(b.Y) - a.Y, uz = double(b.Z) - a.Z;
         const double vx = double(c.X) - a.X, vy = double(c.Y) - a.Y, vz = double(c.Z) - a.Z;
         // Clockwise front faces: the outward normal is minus the right-handed cross product.
         const double nx = -(uy * vz - uz * vy), ny = -(uz * vx - ux * vz), nz = -(ux * vy - uy * vx);
-        for (int k = 0; k < 3; ++k) {
-            const std::size_t v = static_cast<std::size_t>(t.Verts[static_cast<std::size_t>(k)]) * 3;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::size_t v = t[k] * 3;
             out[v] += nx;
             out[v + 1] += ny;
             out[v + 2] += nz;
@@ -68,6 +75,18 @@ void SmoothVertexNormals(const TCompleteModel& m, const std::vector<TModelVertex
             n[2] = 1.0;
         }
     }
+}
+
+} // namespace
+
+void SmoothVertexNormals(const TCompleteModel& m, const std::vector<TModelVertex>& verts, std::vector<double>& out) {
+    SmoothNormalsOf(
+        [&m](std::size_t f) {
+            const auto& t = m.Tris[f].Verts;
+            return std::array<std::size_t, 3>{static_cast<std::size_t>(t[0]), static_cast<std::size_t>(t[1]),
+                                              static_cast<std::size_t>(t[2])};
+        },
+        m.Tris.size(), verts, out);
 }
 
 FrameNormals::FrameNormals(const TCompleteModel& m) {
@@ -113,6 +132,21 @@ const float* FrameNormals::Compute(const std::vector<TModelVertex>& verts) {
         fn[t * 3] = uz * vy - uy * vz;
         fn[t * 3 + 1] = ux * vz - uz * vx;
         fn[t * 3 + 2] = uy * vx - ux * vy;
+    }
+    // Positions so far apart that a face's normal does not fit in single precision: the frame's
+    // normals in double precision instead.
+    float zero = 0.0f;
+    for (std::size_t k = 0; k < faces * 3; ++k) zero += fn[k] * 0.0f;
+    if (zero != 0.0f) {
+        std::vector<double> wide;
+        const std::uint32_t* corners = corners_.data();
+        SmoothNormalsOf(
+            [corners](std::size_t f) {
+                return std::array<std::size_t, 3>{corners[f * 3], corners[f * 3 + 1], corners[f * 3 + 2]};
+            },
+            faces, verts, wide);
+        for (std::size_t k = 0; k < nv * 3; ++k) normals_[k] = static_cast<float>(wide[k]);
+        return normals_.data();
     }
     // Vertices past the last one any face names have no faces.
     const std::size_t withFaces = std::min(nv, firstFace_.size() - 1);
