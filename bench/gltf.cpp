@@ -1,6 +1,7 @@
 // glTF export of the benchmark model (64 tori: 2048 vertices, 4096 triangles, 512 frames, one
 // 256 x 128 skin) beside its floor: writing the file's bytes to memory once (a fresh buffer of the
 // exported size filled from the model's frames). Goal: within 3x of the floor and under 150 ms.
+// Where the time goes: the "glTF export" section of docs/performance.md.
 #include "BenchMain.h"
 #include "../tests/md2/Md2TestModels.h"
 #include "formats/Gltf.h"

@@ -53,28 +53,62 @@ namespace {
 
 constexpr int kFloat = TINYGLTF_COMPONENT_TYPE_FLOAT;
 
-// The binary buffer and the views and accessors into it.
+// Bytes that a resize leaves as they were: every byte of the buffer is written once, by us.
+struct UninitialisedByte {
+    std::uint8_t value;
+    UninitialisedByte() {} // NOLINT: left unset on purpose
+    UninitialisedByte(std::uint8_t v) : value(v) {}
+};
+static_assert(sizeof(UninitialisedByte) == 1);
+
+// The binary buffer and the views and accessors into it. The bytes stay here (not in tinygltf's
+// buffer) so that a GLB copies them once, straight into the file.
 class BufferBuilder {
   public:
     BufferBuilder(tinygltf::Model& model, std::size_t expectedBytes) : model_(model) {
         model_.buffers.emplace_back();
-        data_ = &model_.buffers.back().data;
         // One allocation for the whole buffer: growing it would copy everything written so far.
-        data_->reserve(expectedBytes);
+        data_.reserve(expectedBytes);
     }
 
-    // A view of `bytes` bytes, 4-byte aligned; returns its index and where to write.
-    int View(std::size_t bytes, int target, unsigned char*& at) {
-        while (data_->size() % 4 != 0) data_->push_back(0);
+    std::size_t Size() const { return data_.size(); }
+    const std::uint8_t* Bytes() const { return reinterpret_cast<const std::uint8_t*>(data_.data()); }
+    // Where view bytes start; valid until the next view.
+    unsigned char* At(std::size_t offset) { return reinterpret_cast<unsigned char*>(data_.data()) + offset; }
+
+    // A view of `bytes` bytes, 4-byte aligned (the padding zero); returns its index and its offset.
+    int View(std::size_t bytes, int target, std::size_t& offset) {
+        while (data_.size() % 4 != 0) data_.push_back(0);
         tinygltf::BufferView view;
         view.buffer = 0;
-        view.byteOffset = data_->size();
+        view.byteOffset = data_.size();
         view.byteLength = bytes;
         if (target != 0) view.target = target;
-        data_->resize(data_->size() + bytes);
-        at = data_->data() + view.byteOffset;
+        data_.resize(data_.size() + bytes);
+        offset = view.byteOffset;
         model_.bufferViews.push_back(view);
         return static_cast<int>(model_.bufferViews.size() - 1);
+    }
+    int View(std::size_t bytes, int target, unsigned char*& at) {
+        std::size_t offset = 0;
+        const int view = View(bytes, target, offset);
+        at = At(offset);
+        return view;
+    }
+
+    // An accessor of `count` float vectors of `components` in view `view`, with bounds when given.
+    int FloatAccessor(int view, std::size_t count, int type, const float* lo, const float* hi, std::size_t components) {
+        tinygltf::Accessor a;
+        a.bufferView = view;
+        a.componentType = kFloat;
+        a.count = count;
+        a.type = type;
+        if (lo && count > 0) {
+            a.minValues.assign(lo, lo + components);
+            a.maxValues.assign(hi, hi + components);
+        }
+        model_.accessors.push_back(std::move(a));
+        return static_cast<int>(model_.accessors.size() - 1);
     }
 
     // An accessor of `count` float vectors of `components` from `values`; min and max when asked.
@@ -82,14 +116,10 @@ class BufferBuilder {
         unsigned char* at = nullptr;
         const int view = View(values.size() * sizeof(float), target, at);
         if (!values.empty()) std::memcpy(at, values.data(), values.size() * sizeof(float));
-        tinygltf::Accessor a;
-        a.bufferView = view;
-        a.componentType = kFloat;
-        a.count = values.size() / static_cast<std::size_t>(components);
-        a.type = type;
-        if (bounds && a.count > 0) {
-            const std::size_t k = static_cast<std::size_t>(components);
-            float lo[4], hi[4];
+        const std::size_t k = static_cast<std::size_t>(components);
+        const std::size_t count = values.size() / k;
+        float lo[4] = {}, hi[4] = {};
+        if (bounds && count > 0) {
             for (std::size_t c = 0; c < k; ++c) lo[c] = hi[c] = values[c];
             for (std::size_t i = k; i < values.size(); i += k)
                 for (std::size_t c = 0; c < k; ++c) {
@@ -97,11 +127,8 @@ class BufferBuilder {
                     lo[c] = v < lo[c] ? v : lo[c];
                     hi[c] = v > hi[c] ? v : hi[c];
                 }
-            a.minValues.assign(lo, lo + k);
-            a.maxValues.assign(hi, hi + k);
         }
-        model_.accessors.push_back(std::move(a));
-        return static_cast<int>(model_.accessors.size() - 1);
+        return FloatAccessor(view, count, type, bounds ? lo : nullptr, hi, k);
     }
 
     int Indices(const std::vector<std::uint32_t>& indices, std::size_t vertexCount) {
@@ -128,7 +155,7 @@ class BufferBuilder {
 
   private:
     tinygltf::Model& model_;
-    std::vector<unsigned char>* data_;
+    std::vector<UninitialisedByte> data_;
 };
 
 tinygltf::Value StringArray(const std::vector<std::string>& items) {
@@ -180,17 +207,17 @@ IoResult EncodeGltfParts(const TCompleteModel& m, const GltfExportOptions& optio
 
     // Frame 0 is the base; every frame a target of displacements from it.
     const std::size_t frames = m.Frames.size();
-    std::vector<double> base(n * 3), baseNormal(n * 3), normals;
+    FrameNormals frameNormals(m);
     std::vector<float> position(n * 3), normal(n * 3);
-    SmoothVertexNormals(m, m.Frames[0], normals);
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto& p = m.Frames[0][static_cast<std::size_t>(vertexOf[i])];
-        const double* nn = &normals[static_cast<std::size_t>(vertexOf[i]) * 3];
-        ZUpToYUp(p.X, p.Y, p.Z, options.scale, &position[i * 3]);
-        ZUpToYUp(nn[0], nn[1], nn[2], 1.0, &normal[i * 3]);
-        for (int c = 0; c < 3; ++c) {
-            base[i * 3 + static_cast<std::size_t>(c)] = position[i * 3 + static_cast<std::size_t>(c)];
-            baseNormal[i * 3 + static_cast<std::size_t>(c)] = normal[i * 3 + static_cast<std::size_t>(c)];
+    {
+        const float* normals = frameNormals.Compute(m.Frames[0]);
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto& p = m.Frames[0][static_cast<std::size_t>(vertexOf[i])];
+            const float* nn = &normals[static_cast<std::size_t>(vertexOf[i]) * 3];
+            ZUpToYUp(p.X, p.Y, p.Z, options.scale, &position[i * 3]);
+            normal[i * 3] = nn[0];
+            normal[i * 3 + 1] = nn[2];
+            normal[i * 3 + 2] = -nn[1];
         }
     }
 
@@ -212,24 +239,48 @@ IoResult EncodeGltfParts(const TCompleteModel& m, const GltfExportOptions& optio
 
     std::vector<std::string> names;
     names.reserve(frames);
-    std::vector<float> delta(n * 3), deltaNormal(n * 3);
+    // The displacements go straight into the buffer, their bounds found on the way.
     for (std::size_t f = 0; f < frames; ++f) {
         const auto& verts = m.Frames[f];
-        SmoothVertexNormals(m, verts, normals);
+        const float* normals = frameNormals.Compute(verts);
+        std::size_t positionAt = 0, normalAt = 0;
+        const int positionView = buffer.View(n * 12, TINYGLTF_TARGET_ARRAY_BUFFER, positionAt);
+        const int normalView = buffer.View(n * 12, TINYGLTF_TARGET_ARRAY_BUFFER, normalAt);
+        unsigned char* dp = buffer.At(positionAt);
+        unsigned char* dn = buffer.At(normalAt);
+        // Written out per component so that the bounds stay in registers.
+        const float* basePosition = position.data();
+        const float* baseNormal = normal.data();
+        const double scale = options.scale;
+        float lo0 = 0, lo1 = 0, lo2 = 0, hi0 = 0, hi1 = 0, hi2 = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            const auto& p = verts[static_cast<std::size_t>(vertexOf[i])];
-            const double* nn = &normals[static_cast<std::size_t>(vertexOf[i]) * 3];
-            float q[3], r[3];
-            ZUpToYUp(p.X, p.Y, p.Z, options.scale, q);
-            ZUpToYUp(nn[0], nn[1], nn[2], 1.0, r);
-            for (std::size_t c = 0; c < 3; ++c) {
-                delta[i * 3 + c] = static_cast<float>(static_cast<double>(q[c]) - base[i * 3 + c]);
-                deltaNormal[i * 3 + c] = static_cast<float>(static_cast<double>(r[c]) - baseNormal[i * 3 + c]);
+            const std::size_t v = static_cast<std::size_t>(vertexOf[i]);
+            const auto& p = verts[v];
+            const float* nn = &normals[v * 3];
+            const float* bp = basePosition + i * 3;
+            const float* bn = baseNormal + i * 3;
+            // As ZUpToYUp: (x, z, -y), scaled in double precision.
+            const float d[3] = {static_cast<float>(p.X * scale) - bp[0], static_cast<float>(p.Z * scale) - bp[1],
+                                static_cast<float>(-p.Y * scale) - bp[2]};
+            const float e[3] = {nn[0] - bn[0], nn[2] - bn[1], -nn[1] - bn[2]};
+            if (i == 0) {
+                lo0 = hi0 = d[0];
+                lo1 = hi1 = d[1];
+                lo2 = hi2 = d[2];
             }
+            lo0 = d[0] < lo0 ? d[0] : lo0;
+            lo1 = d[1] < lo1 ? d[1] : lo1;
+            lo2 = d[2] < lo2 ? d[2] : lo2;
+            hi0 = d[0] > hi0 ? d[0] : hi0;
+            hi1 = d[1] > hi1 ? d[1] : hi1;
+            hi2 = d[2] > hi2 ? d[2] : hi2;
+            std::memcpy(dp + i * 12, d, 12);
+            std::memcpy(dn + i * 12, e, 12);
         }
+        const float lo[3] = {lo0, lo1, lo2}, hi[3] = {hi0, hi1, hi2};
         std::map<std::string, int> target;
-        target["POSITION"] = buffer.Floats(delta, 3, TINYGLTF_TYPE_VEC3, true, TINYGLTF_TARGET_ARRAY_BUFFER);
-        target["NORMAL"] = buffer.Floats(deltaNormal, 3, TINYGLTF_TYPE_VEC3, false, TINYGLTF_TARGET_ARRAY_BUFFER);
+        target["POSITION"] = buffer.FloatAccessor(positionView, n, TINYGLTF_TYPE_VEC3, lo, hi, 3);
+        target["NORMAL"] = buffer.FloatAccessor(normalView, n, TINYGLTF_TYPE_VEC3, nullptr, nullptr, 3);
         prim.targets.push_back(std::move(target));
         names.push_back(f < m.FrameNames.size() ? NameToString(m.FrameNames[f]) : "frame" + std::to_string(f));
     }
@@ -312,13 +363,17 @@ IoResult EncodeGltfParts(const TCompleteModel& m, const GltfExportOptions& optio
         g.animations.push_back(std::move(animation));
     }
 
-    // A separate buffer: tinygltf writes the JSON of an empty buffer, which then names the file.
-    if (separate) parts.bin = std::move(g.buffers[0].data);
+    // A GLB or a separate buffer: tinygltf writes only the JSON, of an empty buffer, which then
+    // gets its length (and for a separate buffer, its file); the binary chunk is copied once, from
+    // our buffer straight into the file.
+    if (!options.binary && !separate)
+        g.buffers[0].data.assign(buffer.Bytes(), buffer.Bytes() + buffer.Size());
     std::ostringstream stream;
     tinygltf::TinyGLTF writer;
     if (!writer.WriteGltfSceneToStream(&g, stream, !options.binary, options.binary))
         return IoResult::Failure("The glTF file could not be assembled.");
     if (separate) {
+        parts.bin.assign(buffer.Bytes(), buffer.Bytes() + buffer.Size());
         nlohmann::json json = nlohmann::json::parse(stream.view());
         json["buffers"][0] = {{"byteLength", parts.bin.size()}, {"uri", binName}};
         const std::string text = json.dump(2);
@@ -326,7 +381,52 @@ IoResult EncodeGltfParts(const TCompleteModel& m, const GltfExportOptions& optio
         return IoResult::Success();
     }
     const std::string_view bytes = stream.view();
-    out.assign(bytes.begin(), bytes.end());
+    if (!options.binary) {
+        out.assign(bytes.begin(), bytes.end());
+        return IoResult::Success();
+    }
+    // tinygltf's GLB of the JSON alone: a 12-byte header, then the JSON chunk (length, "JSON").
+    if (bytes.size() < 20) return IoResult::Failure("The glTF file could not be assembled.");
+    std::uint32_t jsonLength = 0;
+    std::memcpy(&jsonLength, bytes.data() + 12, 4);
+    if (bytes.size() < 20 + static_cast<std::size_t>(jsonLength))
+        return IoResult::Failure("The glTF file could not be assembled.");
+    std::string_view json = bytes.substr(20, jsonLength);
+    while (!json.empty() && json.back() == ' ') json.remove_suffix(1);
+    // The buffer's length: compact JSON names it in exactly these characters, which cannot occur
+    // inside a string (a quote there is escaped).
+    constexpr std::string_view kEmpty = "\"buffers\":[{\"byteLength\":0}]";
+    const std::size_t at = json.find(kEmpty);
+    if (at == std::string_view::npos) return IoResult::Failure("The glTF file could not be assembled.");
+    const std::size_t binSize = buffer.Size();
+    const std::string length = "\"buffers\":[{\"byteLength\":" + std::to_string(binSize) + "}]";
+    const std::size_t jsonSize = json.size() - kEmpty.size() + length.size();
+    const std::size_t jsonPadded = (jsonSize + 3) / 4 * 4;
+    const std::size_t binPadded = (binSize + 3) / 4 * 4;
+    const std::size_t total = 12 + 8 + jsonPadded + (binSize > 0 ? 8 + binPadded : 0);
+    if (total > 0xFFFFFFFFu) return IoResult::Failure("The model is too large for a GLB file.");
+    out.clear();
+    out.reserve(total);
+    auto word = [&out](std::uint32_t w) {
+        const std::uint8_t b[4] = {static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(w >> 8),
+                                   static_cast<std::uint8_t>(w >> 16), static_cast<std::uint8_t>(w >> 24)};
+        out.insert(out.end(), b, b + 4);
+    };
+    word(0x46546C67u); // "glTF"
+    word(2);
+    word(static_cast<std::uint32_t>(total));
+    word(static_cast<std::uint32_t>(jsonPadded));
+    word(0x4E4F534Au); // "JSON"
+    out.insert(out.end(), json.begin(), json.begin() + static_cast<std::ptrdiff_t>(at));
+    out.insert(out.end(), length.begin(), length.end());
+    out.insert(out.end(), json.begin() + static_cast<std::ptrdiff_t>(at + kEmpty.size()), json.end());
+    out.insert(out.end(), jsonPadded - jsonSize, static_cast<std::uint8_t>(' '));
+    if (binSize > 0) {
+        word(static_cast<std::uint32_t>(binPadded));
+        word(0x004E4942u); // "BIN\0"
+        out.insert(out.end(), buffer.Bytes(), buffer.Bytes() + binSize);
+        out.insert(out.end(), binPadded - binSize, std::uint8_t{0});
+    }
     return IoResult::Success();
 }
 

@@ -33,6 +33,21 @@ CornerVertices SplitCorners(const TCompleteModel& model, bool withSkinVertices);
 void SmoothVertexNormals(const TCompleteModel& model, const std::vector<TModelVertex>& verts,
                          std::vector<double>& out);
 
+// The same normals for many frames of one model, in single precision: the triangles' corners are
+// gathered once, and every frame reuses the same storage. Three floats per model vertex.
+class FrameNormals {
+  public:
+    explicit FrameNormals(const TCompleteModel& model);
+    // The normals of `verts` (a frame of the model), valid until the next call.
+    const float* Compute(const std::vector<TModelVertex>& verts);
+
+  private:
+    std::vector<std::uint32_t> corners_;   // three model vertices per triangle
+    std::vector<std::uint32_t> firstFace_; // per vertex, where its faces start in faces_ (one more at the end)
+    std::vector<std::uint32_t> faces_;     // the faces around each vertex, in the model's order
+    std::vector<float> positions_, faceNormals_, normals_, scales_;
+};
+
 // The PNG file of skin `skin` in the palette's colours, when the model has that skin, mapped skin
 // vertices and a palette; empty otherwise (or when the encoder fails).
 std::vector<std::uint8_t> SkinPng(const TCompleteModel& model, int skin, const std::uint8_t* palette768);
