@@ -721,6 +721,7 @@ TEST_F(AssimpImportTest, AppendFramesOrGeometry) {
 
     const IoResult refused = ImportAssimpAppend(m, Path("quad.gltf"), true, io_.import);
     EXPECT_FALSE(refused.Ok());
+    EXPECT_NE(refused.Text().find("2049 key frames, more than the 2048"), std::string::npos) << refused.Text();
     EXPECT_EQ(m.Header.NumFrames, 65);
 
     io_.import.skinWidth = 64;
@@ -870,5 +871,6 @@ TEST_F(AssimpImportTest, KeyFrameMdcGivesEveryKeyFrame) {
     std::ofstream(Path("lying.mdc"), std::ios::binary) << lying;
     const IoResult refused = LoadModelFile(Path("lying.mdc"), unchanged, io_);
     EXPECT_FALSE(refused.Ok());
+    EXPECT_NE(refused.Text().find("2049 key frames, more than the 2048"), std::string::npos) << refused.Text();
     EXPECT_EQ(unchanged.Header.NumFrames, 7);
 }
