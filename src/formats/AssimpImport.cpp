@@ -496,9 +496,9 @@ bool IsAssimpModelName(const std::string& path) {
     return extensions.count(Lower(path.substr(dot))) != 0;
 }
 
-static IoResult BakeScene(const aiScene& scene, const std::string& directory,
-                          const std::string& sourceName, TCompleteModel& target,
-                          const AssimpImportOptions& options, const std::vector<KeyFrame>* keyFrames) {
+static IoResult BakeScene(const aiScene& scene, const std::string& directory, const std::string& sourceName,
+                          TCompleteModel& target, const AssimpImportOptions& options,
+                          const std::vector<KeyFrame>* keyFrames) {
     if (!(options.fps > 0) || !std::isfinite(options.fps) || options.fps > 1000)
         return IoResult::Failure("The sampling rate (--fps) must be above 0 and at most 1000.");
     if (!(options.scale > 0) || !std::isfinite(options.scale))
@@ -689,7 +689,7 @@ static IoResult BakeScene(const aiScene& scene, const std::string& directory,
         for (std::size_t sample = 0; sample < set.times.size(); ++sample, ++frame) {
             if (options.progress && !options.progress(frame, frameCount)) return IoResult::Cancelled();
             const double t = set.times[sample];
-            frameNames.push_back(keyFrames ? (*keyFrames)[frame].name
+            frameNames.push_back(keyFrames  ? (*keyFrames)[frame].name
                                  : set.anim ? NumberedFrameName(set.baseName, sample + 1)
                                             : MakeName<kFrameNameSize>("frame01"));
             for (std::size_t n = 0; n < nodes.size(); ++n) {
@@ -1254,8 +1254,9 @@ std::optional<std::string> ReadKeyFrames(const std::uint8_t* file, std::size_t s
     // The file's frame names, when every frame has its own printable one.
     constexpr std::size_t kRecord = 56, kNameAt = 40;
     std::vector<FrameName> names;
-    bool named = framesAt >= 0 &&
-                 static_cast<std::uint64_t>(framesAt) + std::uint64_t{kRecord} * static_cast<std::uint64_t>(count) <= size;
+    bool named = framesAt >= 0 && static_cast<std::uint64_t>(framesAt) +
+                                          std::uint64_t{kRecord} * static_cast<std::uint64_t>(count) <=
+                                      size;
     std::set<std::string> seen;
     for (std::int32_t f = 0; named && f < count; ++f) {
         const char* at = reinterpret_cast<const char*>(file) + framesAt + f * kRecord + kNameAt;
@@ -1282,7 +1283,8 @@ std::optional<std::string> ReadKeyFrames(const std::uint8_t* file, std::size_t s
                     why.pop_back();
                 return "Key frame " + std::to_string(f + 1) + " of the file cannot be read (" + why + ").";
             }
-            bool same = scene->mNumMeshes == first.mNumMeshes && (scene->mMeshes != nullptr) == (first.mMeshes != nullptr);
+            bool same = scene->mNumMeshes == first.mNumMeshes &&
+                        (scene->mMeshes != nullptr) == (first.mMeshes != nullptr);
             for (unsigned m = 0; same && m < first.mNumMeshes && first.mMeshes; ++m) {
                 const aiMesh* a = first.mMeshes[m];
                 const aiMesh* b = scene->mMeshes[m];
@@ -1294,11 +1296,12 @@ std::optional<std::string> ReadKeyFrames(const std::uint8_t* file, std::size_t s
                        (a->mVertices != nullptr) == (b->mVertices != nullptr) &&
                        (a->mFaces != nullptr) == (b->mFaces != nullptr);
                 for (unsigned i = 0; same && a->mFaces && i < a->mNumFaces; ++i)
-                    same = a->mFaces[i].mNumIndices == b->mFaces[i].mNumIndices &&
-                           (a->mFaces[i].mNumIndices == 0 ||
-                            (a->mFaces[i].mIndices && b->mFaces[i].mIndices &&
-                             std::equal(a->mFaces[i].mIndices, a->mFaces[i].mIndices + a->mFaces[i].mNumIndices,
-                                        b->mFaces[i].mIndices)));
+                    same =
+                        a->mFaces[i].mNumIndices == b->mFaces[i].mNumIndices &&
+                        (a->mFaces[i].mNumIndices == 0 ||
+                         (a->mFaces[i].mIndices && b->mFaces[i].mIndices &&
+                          std::equal(a->mFaces[i].mIndices, a->mFaces[i].mIndices + a->mFaces[i].mNumIndices,
+                                     b->mFaces[i].mIndices)));
             }
             if (!same) {
                 keys.clear();
@@ -1312,7 +1315,8 @@ std::optional<std::string> ReadKeyFrames(const std::uint8_t* file, std::size_t s
         for (unsigned m = 0; m < scene->mNumMeshes && scene->mMeshes; ++m)
             if (const aiMesh* mesh = scene->mMeshes[m]; mesh && mesh->mVertices)
                 key.meshes[m].assign(mesh->mVertices, mesh->mVertices + mesh->mNumVertices);
-        key.name = named ? names[static_cast<std::size_t>(f)] : NumberedFrameName("frame", static_cast<std::size_t>(f) + 1);
+        key.name = named ? names[static_cast<std::size_t>(f)]
+                         : NumberedFrameName("frame", static_cast<std::size_t>(f) + 1);
     }
     return std::nullopt;
 }
@@ -1341,7 +1345,8 @@ IoResult ImportAssimpFile(const std::string& path, TCompleteModel& target,
         if (!ReadWholeFile(path, file, std::uint64_t{1} << 30))
             return IoResult::Failure("Cannot read the file " + path);
         const auto read = [&](Assimp::Importer& frameImporter) {
-            frameImporter.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+            frameImporter.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE,
+                                             aiPrimitiveType_POINT | aiPrimitiveType_LINE);
             return frameImporter.ReadFile(path, kImportSteps);
         };
         if (std::optional<std::string> why = ReadKeyFrames(file.data(), file.size(), *scene, read, keys))
@@ -1379,7 +1384,8 @@ IoResult ImportAssimpMemory(const std::uint8_t* data, std::size_t size, const st
     std::vector<KeyFrame> keys;
     if (IsKeyFrameFormat(hint)) {
         const auto read = [&](Assimp::Importer& frameImporter) {
-            frameImporter.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+            frameImporter.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE,
+                                             aiPrimitiveType_POINT | aiPrimitiveType_LINE);
             return frameImporter.ReadFileFromMemory(data, size, kImportSteps, hint.c_str());
         };
         if (std::optional<std::string> why = ReadKeyFrames(data, size, *scene, read, keys))
