@@ -5,6 +5,7 @@
 #include "image/SkinImageFile.h"
 
 #include <assimp/Importer.hpp>
+#include <assimp/config.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <nlohmann/json.hpp>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -133,12 +135,20 @@ IoResult FlattenNodes(const aiScene& scene, std::vector<FlatNode>& out) {
 struct Instance {
     int node = 0;
     const aiMesh* mesh = nullptr;
+    unsigned meshIndex = 0;      // in the scene (and in each key frame)
     std::size_t firstSource = 0; // index of its vertex 0 among all source vertices
     std::vector<std::array<unsigned, 3>> tris;
     // Skinning: per vertex [begin, end) into influences; bone matrices by bone index.
     std::vector<std::uint32_t> influenceStart;
     std::vector<std::pair<std::uint32_t, double>> influences; // bone, weight (normalised)
     std::vector<int> boneNode;                                // -1: the bone names no node
+};
+
+// Files read one key frame at a time (MD3, MDC): every mesh's positions per key frame, in the
+// scene's mesh and vertex order, and the frame's name.
+struct KeyFrame {
+    std::vector<std::vector<aiVector3D>> meshes;
+    FrameName name{};
 };
 
 struct SampleSet {
@@ -486,9 +496,9 @@ bool IsAssimpModelName(const std::string& path) {
     return extensions.count(Lower(path.substr(dot))) != 0;
 }
 
-IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory,
-                              const std::string& sourceName, TCompleteModel& target,
-                              const AssimpImportOptions& options) {
+static IoResult BakeScene(const aiScene& scene, const std::string& directory, const std::string& sourceName,
+                          TCompleteModel& target, const AssimpImportOptions& options,
+                          const std::vector<KeyFrame>* keyFrames) {
     if (!(options.fps > 0) || !std::isfinite(options.fps) || options.fps > 1000)
         return IoResult::Failure("The sampling rate (--fps) must be above 0 and at most 1000.");
     if (!(options.scale > 0) || !std::isfinite(options.scale))
@@ -520,6 +530,7 @@ IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory
             Instance inst;
             inst.node = static_cast<int>(n);
             inst.mesh = &mesh;
+            inst.meshIndex = m;
             for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
                 const aiFace& face = mesh.mFaces[f];
                 if (face.mNumIndices != 3 || !face.mIndices) continue;
@@ -586,7 +597,10 @@ IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory
 
     // The samples: every animation chosen, or the rest pose.
     std::vector<SampleSet> sets;
-    if (options.animation != "all") {
+    if (keyFrames) {
+        // One frame per key frame; the scene itself holds no animation.
+        sets.push_back({nullptr, "frame", std::vector<double>(keyFrames->size(), 0.0)});
+    } else if (options.animation != "all") {
         for (unsigned a = 0; a < scene.mNumAnimations && scene.mAnimations; ++a)
             if (scene.mAnimations[a] && options.animation == scene.mAnimations[a]->mName.C_Str()) {
                 sets.push_back({scene.mAnimations[a], FrameBaseName(options.animation), {}});
@@ -611,7 +625,9 @@ IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory
     std::size_t frameCount = 0;
     for (SampleSet& set : sets) {
         double start = 0, end = 0;
-        if (!AnimationSpan(*set.anim, start, end)) {
+        if (!set.anim) {
+            // key frames: one time each already
+        } else if (!AnimationSpan(*set.anim, start, end)) {
             set.times.push_back(0);
         } else {
             const double ticksPerSecond =
@@ -673,8 +689,9 @@ IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory
         for (std::size_t sample = 0; sample < set.times.size(); ++sample, ++frame) {
             if (options.progress && !options.progress(frame, frameCount)) return IoResult::Cancelled();
             const double t = set.times[sample];
-            frameNames.push_back(set.anim ? NumberedFrameName(set.baseName, sample + 1)
-                                          : MakeName<kFrameNameSize>("frame01"));
+            frameNames.push_back(keyFrames  ? (*keyFrames)[frame].name
+                                 : set.anim ? NumberedFrameName(set.baseName, sample + 1)
+                                            : MakeName<kFrameNameSize>("frame01"));
             for (std::size_t n = 0; n < nodes.size(); ++n) {
                 const Mat l = LocalTransform(*nodes[n].node, channelOf[n], t);
                 global[n] = nodes[n].parent < 0 ? l : global[static_cast<std::size_t>(nodes[n].parent)] * l;
@@ -682,8 +699,10 @@ IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory
             for (const Instance& inst : instances) {
                 const aiMesh& mesh = *inst.mesh;
                 local.resize(mesh.mNumVertices);
+                const aiVector3D* from =
+                    keyFrames ? (*keyFrames)[frame].meshes[inst.meshIndex].data() : mesh.mVertices;
                 for (unsigned v = 0; v < mesh.mNumVertices; ++v)
-                    local[v] = ToD(mesh.mVertices[v]);
+                    local[v] = ToD(from[v]);
                 if (mesh.mNumAnimMeshes > 0 && mesh.mAnimMeshes) {
                     const aiMeshMorphAnim* ch = nullptr;
                     if (auto it =
@@ -916,6 +935,12 @@ IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory
                      "Warning", MsgIcon::Warning});
     target.Assign(temp);
     return result;
+}
+
+IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory,
+                              const std::string& sourceName, TCompleteModel& target,
+                              const AssimpImportOptions& options) {
+    return BakeScene(scene, directory, sourceName, target, options, nullptr);
 }
 
 namespace {
@@ -1194,6 +1219,108 @@ std::mutex& ImportMutex() {
     return m;
 }
 
+// MDC files hold key frames, and assimp reads one per import: the key frame asked for with its
+// key-frame settings, which must be set before the file is read. (assimp's MD3 reader checks the
+// key frame asked for against the file's count but gives key frame 0's positions whatever it is.)
+bool IsKeyFrameFormat(const std::string& extension) {
+    std::string e = Lower(extension);
+    if (!e.empty() && e[0] == '.') e.erase(0, 1);
+    return e == "mdc";
+}
+
+// Every key frame of an MDC (or MD3) file whose key frame 0 is `first`; `read` imports the key
+// frame set on the importer it is given. The headers of both formats hold the key-frame count at
+// byte 76 and the offset of the frame records (56 bytes each, the name in the last 16) at byte 92.
+// `keys` stays empty for a file of one key frame. Each key frame must have the first's meshes,
+// vertices and faces, in the same order.
+std::optional<std::string> ReadKeyFrames(const std::uint8_t* file, std::size_t size, const aiScene& first,
+                                         const std::function<const aiScene*(Assimp::Importer&)>& read,
+                                         std::vector<KeyFrame>& keys) {
+    keys.clear();
+    if (size < 96) return std::nullopt;
+    std::int32_t count = 0, framesAt = 0;
+    std::memcpy(&count, file + 76, 4);
+    std::memcpy(&framesAt, file + 92, 4);
+    if (count <= 1) return std::nullopt;
+    if (count > kMaxFrames)
+        return "The file holds " + std::to_string(count) + " key frames, more than the " +
+               std::to_string(kMaxFrames) + " a model can hold.";
+    std::size_t sources = 0;
+    for (unsigned m = 0; m < first.mNumMeshes && first.mMeshes; ++m)
+        if (first.mMeshes[m]) sources += first.mMeshes[m]->mNumVertices;
+    if (static_cast<std::size_t>(count) * sources > kMaxBakedPositions)
+        return std::string("The file's vertices over all frames are more than a model can hold.");
+
+    // The file's frame names, when every frame has its own printable one.
+    constexpr std::size_t kRecord = 56, kNameAt = 40;
+    std::vector<FrameName> names;
+    bool named = framesAt >= 0 && static_cast<std::uint64_t>(framesAt) +
+                                          std::uint64_t{kRecord} * static_cast<std::uint64_t>(count) <=
+                                      size;
+    std::set<std::string> seen;
+    for (std::int32_t f = 0; named && f < count; ++f) {
+        const char* at = reinterpret_cast<const char*>(file) + framesAt + f * kRecord + kNameAt;
+        std::string n(at, strnlen(at, kFrameNameSize));
+        for (char c : n)
+            if (static_cast<unsigned char>(c) < 32 || c == 127) named = false;
+        if (n.empty() || !seen.insert(n).second) named = false;
+        names.push_back(MakeName<kFrameNameSize>(n));
+    }
+
+    keys.resize(static_cast<std::size_t>(count));
+    for (std::int32_t f = 0; f < count; ++f) {
+        Assimp::Importer importer;
+        const aiScene* scene = &first;
+        if (f > 0) {
+            importer.SetPropertyInteger(AI_CONFIG_IMPORT_GLOBAL_KEYFRAME, f);
+            importer.SetPropertyInteger(AI_CONFIG_IMPORT_MD3_KEYFRAME, f);
+            importer.SetPropertyInteger(AI_CONFIG_IMPORT_MDC_KEYFRAME, f);
+            scene = read(importer);
+            if (!scene) {
+                keys.clear();
+                std::string why = importer.GetErrorString();
+                while (!why.empty() && (why.back() == '\n' || why.back() == ' '))
+                    why.pop_back();
+                return "Key frame " + std::to_string(f + 1) + " of the file cannot be read (" + why + ").";
+            }
+            bool same = scene->mNumMeshes == first.mNumMeshes &&
+                        (scene->mMeshes != nullptr) == (first.mMeshes != nullptr);
+            for (unsigned m = 0; same && m < first.mNumMeshes && first.mMeshes; ++m) {
+                const aiMesh* a = first.mMeshes[m];
+                const aiMesh* b = scene->mMeshes[m];
+                if (!a || !b) {
+                    same = !a && !b;
+                    continue;
+                }
+                same = a->mNumVertices == b->mNumVertices && a->mNumFaces == b->mNumFaces &&
+                       (a->mVertices != nullptr) == (b->mVertices != nullptr) &&
+                       (a->mFaces != nullptr) == (b->mFaces != nullptr);
+                for (unsigned i = 0; same && a->mFaces && i < a->mNumFaces; ++i)
+                    same =
+                        a->mFaces[i].mNumIndices == b->mFaces[i].mNumIndices &&
+                        (a->mFaces[i].mNumIndices == 0 ||
+                         (a->mFaces[i].mIndices && b->mFaces[i].mIndices &&
+                          std::equal(a->mFaces[i].mIndices, a->mFaces[i].mIndices + a->mFaces[i].mNumIndices,
+                                     b->mFaces[i].mIndices)));
+            }
+            if (!same) {
+                keys.clear();
+                return "Key frame " + std::to_string(f + 1) +
+                       " of the file has other meshes, vertices or faces than the first; the key frames "
+                       "cannot be joined.";
+            }
+        }
+        KeyFrame& key = keys[static_cast<std::size_t>(f)];
+        key.meshes.resize(first.mNumMeshes);
+        for (unsigned m = 0; m < scene->mNumMeshes && scene->mMeshes; ++m)
+            if (const aiMesh* mesh = scene->mMeshes[m]; mesh && mesh->mVertices)
+                key.meshes[m].assign(mesh->mVertices, mesh->mVertices + mesh->mNumVertices);
+        key.name = named ? names[static_cast<std::size_t>(f)]
+                         : NumberedFrameName("frame", static_cast<std::size_t>(f) + 1);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 IoResult ImportAssimpFile(const std::string& path, TCompleteModel& target,
@@ -1212,13 +1339,26 @@ IoResult ImportAssimpFile(const std::string& path, TCompleteModel& target,
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
     const aiScene* scene = importer.ReadFile(path, kImportSteps);
     if (!scene) return IoResult::Failure(AssimpFailure(importer.GetErrorString()));
-    IoResult result = ModelFromAssimpScene(*scene, directory, std::filesystem::path(path).filename().string(),
-                                           target, options);
-    // MD3 and MDC files hold key frames; assimp (5.2) gives the first, whatever key frame is asked.
+    std::vector<KeyFrame> keys;
+    if (IsKeyFrameFormat(std::filesystem::path(path).extension().string())) {
+        std::vector<std::uint8_t> file;
+        if (!ReadWholeFile(path, file, std::uint64_t{1} << 30))
+            return IoResult::Failure("Cannot read the file " + path);
+        const auto read = [&](Assimp::Importer& frameImporter) {
+            frameImporter.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE,
+                                             aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+            return frameImporter.ReadFile(path, kImportSteps);
+        };
+        if (std::optional<std::string> why = ReadKeyFrames(file.data(), file.size(), *scene, read, keys))
+            return IoResult::Failure(*why);
+    }
+    IoResult result = BakeScene(*scene, directory, std::filesystem::path(path).filename().string(), target,
+                                options, keys.empty() ? nullptr : &keys);
+    // MD3 files hold key frames; assimp (5.2) gives the first, whatever key frame is asked.
     const std::string ext = Lower(std::filesystem::path(path).extension().string());
     std::vector<std::uint8_t> header;
-    if (result.Ok() && (ext == ".md3" || ext == ".mdc") &&
-        ReadWholeFile(path, header, std::uint64_t{1} << 30) && header.size() >= 80) {
+    if (result.Ok() && ext == ".md3" && ReadWholeFile(path, header, std::uint64_t{1} << 30) &&
+        header.size() >= 80) {
         std::int32_t frames = 0;
         std::memcpy(&frames, header.data() + 76, 4);
         if (frames > 1)
@@ -1241,7 +1381,17 @@ IoResult ImportAssimpMemory(const std::uint8_t* data, std::size_t size, const st
     const std::string hint = !extension.empty() && extension[0] == '.' ? extension.substr(1) : extension;
     const aiScene* scene = importer.ReadFileFromMemory(data, size, kImportSteps, hint.c_str());
     if (!scene) return IoResult::Failure(AssimpFailure(importer.GetErrorString()));
-    return ModelFromAssimpScene(*scene, {}, {}, target, options);
+    std::vector<KeyFrame> keys;
+    if (IsKeyFrameFormat(hint)) {
+        const auto read = [&](Assimp::Importer& frameImporter) {
+            frameImporter.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE,
+                                             aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+            return frameImporter.ReadFileFromMemory(data, size, kImportSteps, hint.c_str());
+        };
+        if (std::optional<std::string> why = ReadKeyFrames(data, size, *scene, read, keys))
+            return IoResult::Failure(*why);
+    }
+    return BakeScene(*scene, {}, {}, target, options, keys.empty() ? nullptr : &keys);
 }
 
 IoResult ImportAssimpAppend(TCompleteModel& target, const std::string& path, bool asFrames,

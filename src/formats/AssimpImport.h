@@ -26,9 +26,15 @@
 // transform). Morph targets are blended by their weight keys. A file without animation gives one
 // frame ("frame01"), the meshes at rest.
 //
+// Key frames: an MDC file's key frames (assimp reads one per import) are read one import each and
+// become the frames, under the file's frame names when each is its own, else "frame01"...; every
+// key frame must have the first's meshes, vertices and faces in the same order. An MD3 gives its
+// first key frame only (assimp's MD3 reader gives no other), and the import says so.
+//
 // Refused with a message, the target unchanged: a file assimp cannot read, a texture named but not
 // found or not decodable, no triangles, positions that are not finite, more vertices, skin vertices,
-// frames (2048) or source data than a model can hold, an unknown animation name.
+// frames (2048) or source data than a model can hold, an unknown animation name, key frames that
+// cannot be read or do not match the first.
 #include "model/Model.h"
 #include "platform/IoResult.h"
 

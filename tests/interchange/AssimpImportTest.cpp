@@ -5,6 +5,9 @@
 #include "formats/EngineLimits.h"
 #include "formats/ModelFile.h"
 
+#include <assimp/Importer.hpp>
+#include <assimp/config.h>
+#include <assimp/scene.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -13,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <unistd.h>
 
@@ -753,15 +757,19 @@ TEST_F(AssimpImportTest, AppendFramesOrGeometry) {
     EXPECT_EQ(out.Header.NumFrames, 86);
 }
 
-// An MD3 of three key frames: assimp gives only the first, and the import says so.
-TEST_F(AssimpImportTest, KeyFrameFileSaysWhatIsNotRead) {
+namespace {
+
+// An MD3 of `nf` key frames of one four-vertex surface; key frame f is key frame 0 moved 10 units
+// along the file's x (from key frame 40 on, the motion starts over). Frame names: `names`
+// (empty: "walk1", "walk2" ...).
+std::string KeyFrameMd3(int nf, const std::vector<std::string>& names = {}) {
     auto i32 = [](std::string& out, std::int32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
     auto f32 = [](std::string& out, float v) { out.append(reinterpret_cast<const char*>(&v), 4); };
     auto name = [](std::string& out, const std::string& n, std::size_t size) {
         out += n;
         out.append(size - n.size(), '\0');
     };
-    const int nf = 3, nv = 4, nt = 3;
+    const int nv = 4, nt = 3;
     std::string body;
     for (int v : {0, 1, 2, 0, 2, 3, 0, 3, 1})
         i32(body, v);
@@ -770,7 +778,7 @@ TEST_F(AssimpImportTest, KeyFrameFileSaysWhatIsNotRead) {
     const std::int16_t xyz[4][3] = {{0, 0, 0}, {64 * 64, 0, 0}, {0, 64 * 64, 0}, {0, 0, 64 * 64}};
     for (int f = 0; f < nf; ++f)
         for (const auto& p : xyz) {
-            const std::int16_t rec[4] = {static_cast<std::int16_t>(p[0] + f * 640), p[1], p[2], 0};
+            const std::int16_t rec[4] = {static_cast<std::int16_t>(p[0] + (f % 40) * 640), p[1], p[2], 0};
             body.append(reinterpret_cast<const char*>(rec), 8);
         }
     std::string surface = "IDP3";
@@ -783,7 +791,7 @@ TEST_F(AssimpImportTest, KeyFrameFileSaysWhatIsNotRead) {
     for (int f = 0; f < nf; ++f) {
         for (float v : {0.f, 0.f, 0.f, 100.f, 100.f, 100.f, 0.f, 0.f, 0.f, 100.f})
             f32(frames, v);
-        name(frames, "walk" + std::to_string(f + 1), 16);
+        name(frames, names.empty() ? "walk" + std::to_string(f + 1) : names[static_cast<std::size_t>(f)], 16);
     }
     std::string file = "IDP3";
     i32(file, 15);
@@ -791,12 +799,80 @@ TEST_F(AssimpImportTest, KeyFrameFileSaysWhatIsNotRead) {
     const int framesOfs = 108, surfOfs = framesOfs + static_cast<int>(frames.size());
     for (int v : {0, nf, 0, 1, 0, framesOfs, surfOfs, surfOfs, surfOfs + static_cast<int>(surface.size())})
         i32(file, v);
-    file += frames + surface;
-    std::ofstream(Path("walk.md3"), std::ios::binary) << file;
+    return file + frames + surface;
+}
+
+// Every position of one assimp import, with the key-frame settings at `keyFrame`; empty when the
+// file is refused.
+std::vector<float> AssimpPositions(const std::string& path, int keyFrame, bool normals = false) {
+    Assimp::Importer importer;
+    importer.SetPropertyInteger(AI_CONFIG_IMPORT_GLOBAL_KEYFRAME, keyFrame);
+    importer.SetPropertyInteger(AI_CONFIG_IMPORT_MD3_KEYFRAME, keyFrame);
+    importer.SetPropertyInteger(AI_CONFIG_IMPORT_MDC_KEYFRAME, keyFrame);
+    std::vector<float> out;
+    const aiScene* scene = importer.ReadFile(path, 0);
+    if (!scene) return out;
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        const aiVector3D* p = normals ? scene->mMeshes[m]->mNormals : scene->mMeshes[m]->mVertices;
+        for (unsigned v = 0; p && v < scene->mMeshes[m]->mNumVertices; ++v)
+            out.insert(out.end(), {p[v].x, p[v].y, p[v].z});
+    }
+    return out;
+}
+
+} // namespace
+
+// An MD3 of three key frames that move: assimp's MD3 reader takes the key-frame setting (it refuses
+// a key frame past the file's count) yet gives key frame 0's positions for every other, so the
+// import reads only the first and says so.
+TEST_F(AssimpImportTest, KeyFrameFileSaysWhatIsNotRead) {
+    std::ofstream(Path("walk.md3"), std::ios::binary) << KeyFrameMd3(3);
+    const std::vector<float> first = AssimpPositions(Path("walk.md3"), 0);
+    ASSERT_EQ(first.size(), 9u * 3u);
+    EXPECT_EQ(AssimpPositions(Path("walk.md3"), 2), first) << "assimp now reads MD3 key frames";
+    EXPECT_TRUE(AssimpPositions(Path("walk.md3"), 3).empty());
     TCompleteModel m;
     const IoResult r = LoadModelFile(Path("walk.md3"), m, io_);
     ASSERT_TRUE(r.Ok()) << r.Text();
     EXPECT_EQ(m.Header.NumTris, 3);
     EXPECT_EQ(m.Header.NumFrames, 1);
     EXPECT_NE(r.Text().find("3 key frames; only the first is read"), std::string::npos) << r.Text();
+}
+
+// assimp's MDC reader honours the key-frame setting (a real MDC's 250 key frames, whose positions
+// stay put, give other normals from key frame 1 on): each key frame becomes a frame, numbered as the file's
+// frame names all repeat.
+TEST_F(AssimpImportTest, KeyFrameMdcGivesEveryKeyFrame) {
+    const std::string spider = "/usr/share/assimp/models/MDC/spider.mdc";
+    if (!std::filesystem::exists(spider)) GTEST_SKIP() << "no " << spider;
+    EXPECT_NE(AssimpPositions(spider, 1, true), AssimpPositions(spider, 0, true));
+    const std::string skin = "/usr/share/assimp/models/MD2/sydney.bmp";
+    if (!std::filesystem::exists(skin)) GTEST_SKIP() << "no " << skin;
+    // The file names its texture "Augentex", which the sample set lacks: any BMP stands in.
+    std::filesystem::copy_file(spider, Path("spider.mdc"));
+    std::filesystem::copy_file(skin, Path("Augentex"));
+    std::ifstream in(spider, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    TCompleteModel read;
+    const IoResult rb = LoadModelFile(Path("spider.mdc"), read, io_);
+    ASSERT_TRUE(rb.Ok()) << rb.Text();
+    ASSERT_EQ(read.Header.NumFrames, 250);
+    EXPECT_STREQ(read.FrameNames[0].data(), "frame01");
+    EXPECT_STREQ(read.FrameNames[249].data(), "frame250");
+    ASSERT_EQ(read.Frames[249].size(), read.Frames[0].size());
+    for (std::size_t v = 0; v < read.Frames[249].size(); ++v)
+        EXPECT_NEAR(read.Frames[249][v].X, read.Frames[0][v].X, 1e-3f);
+
+    // A key-frame count past what a model holds is refused, the model as it was.
+    std::string lying = bytes;
+    const std::int32_t many = kMaxFrames + 1;
+    std::memcpy(lying.data() + 76, &many, 4);
+    TCompleteModel unchanged;
+    unchanged.Header.NumFrames = 7;
+    std::ofstream(Path("lying.mdc"), std::ios::binary) << lying;
+    const IoResult refused = LoadModelFile(Path("lying.mdc"), unchanged, io_);
+    EXPECT_FALSE(refused.Ok());
+    EXPECT_NE(refused.Text().find("2049 key frames, more than the 2048"), std::string::npos)
+        << refused.Text();
+    EXPECT_EQ(unchanged.Header.NumFrames, 7);
 }
