@@ -1,5 +1,6 @@
 // The main window's document commands as the user sees them: the title, the bottom strip's counters,
 // the save dialog's proposal and the one message box of a failed open.
+#include "ProgramDirectory.h"
 #include "QtTestApp.h"
 #include "RowModel.h"
 #include "document/Document.h"
@@ -37,15 +38,8 @@ class DocumentWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         TheApp();
-        dir = fs::temp_directory_path() /
-              ("karst_uidoc_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-               "_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = uitest::ProgramDirectory("karst_uidoc_");
         host.programDirectory = dir.string() + "/";
-        fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", dir / "QUAKE2.PAL");
-        std::ofstream(dir / "QUAKE2.LIG", std::ios::binary) << std::string(65536, '\0');
-        std::ofstream(dir / "QUAKE2.PAI", std::ios::binary) << std::string(0x8100, '\0');
         form = std::make_unique<TMainForm>();
         form->resize(657, 608);
         form->show();

@@ -1,6 +1,7 @@
 // The window's MD2 and MDL exports and the engine check: a model the writer cannot write is stopped
 // with one message, and the MDL export asks about a model without skins once.
 #include "ui/MainForm.h"
+#include "ProgramDirectory.h"
 #include "QtTestApp.h"
 #include "formats/Native.h"
 #include "md2/Md2TestModels.h"
@@ -28,16 +29,8 @@ class ExportChecksWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         uitest::TheApp();
-        dir = fs::temp_directory_path() /
-              ("karst_ui_exportchecks_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-               std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = uitest::ProgramDirectory("karst_ui_exportchecks_");
         host.programDirectory = dir.string() + "/";
-        fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", dir / "QUAKE2.PAL");
-        std::ofstream(dir / "QUAKE2.LIG", std::ios::binary) << std::string(65536, '\0');
-        std::ofstream(dir / "QUAKE2.PAI", std::ios::binary) << std::string(0x8100, '\0');
     }
     void TearDown() override { fs::remove_all(dir); }
 

@@ -2,6 +2,7 @@
 // commands, the dialogs answer the host's forms and keep their values, "Play Cam." runs the 10 ms
 // timer on the host's clock, the scroll bar follows and jumps, the play range edits keep the range
 // inside the frames, and "Save Camera Animation..." writes its series.
+#include "ProgramDirectory.h"
 #include "QtTestApp.h"
 #include "formats/Native.h"
 #include "platform/ScriptedHost.h"
@@ -54,16 +55,8 @@ class FramesWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         TheApp();
-        dir = fs::temp_directory_path() /
-              ("karst_uiframes_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-               std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = uitest::ProgramDirectory("karst_uiframes_");
         host.programDirectory = dir.string() + "/";
-        fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", dir / "QUAKE2.PAL");
-        std::ofstream(dir / "QUAKE2.LIG", std::ios::binary) << std::string(65536, '\0');
-        std::ofstream(dir / "QUAKE2.PAI", std::ios::binary) << std::string(0x8100, '\0');
         // One triangle; frame f is moved by f along Z and named "f<f>".
         TCompleteModel m;
         MakeBlankModel(m, 8, 8);

@@ -1,6 +1,7 @@
 // File > Open of a long glTF import shows the "Import Progress" window; its Cancel button leaves the
 // document as it was (model, name, modified flag, undo lists) without a message box, and the next
 // open of the same file runs to the end.
+#include "ProgramDirectory.h"
 #include "QtTestApp.h"
 #include "RowModel.h"
 #include "document/Document.h"
@@ -57,15 +58,8 @@ class ImportProgressWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         TheApp();
-        dir = fs::temp_directory_path() /
-              ("karst_uiimport_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-               "_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = uitest::ProgramDirectory("karst_uiimport_");
         host.programDirectory = dir.string() + "/";
-        fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", dir / "QUAKE2.PAL");
-        std::ofstream(dir / "QUAKE2.LIG", std::ios::binary) << std::string(65536, '\0');
-        std::ofstream(dir / "QUAKE2.PAI", std::ios::binary) << std::string(0x8100, '\0');
         form = std::make_unique<TMainForm>();
         form->resize(657, 608);
         form->show();

@@ -3,6 +3,7 @@
 // their undo records, the tool buttons and cursors, the effect range panel and the numeric type-in.
 // The expected results are worked out here from the rules (pane projections, drag steps), not taken
 // from the editor.
+#include "ProgramDirectory.h"
 #include "QtTestApp.h"
 #include "editor/Layout.h"
 #include "formats/Native.h"
@@ -67,15 +68,8 @@ class InteractionTest : public ::testing::Test {
   protected:
     void SetUp() override {
         TheApp();
-        dir = fs::temp_directory_path() /
-              ("karst_uiint_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-               "_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = uitest::ProgramDirectory("karst_uiint_");
         host.programDirectory = dir.string() + "/";
-        fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", dir / "QUAKE2.PAL");
-        std::ofstream(dir / "QUAKE2.LIG", std::ios::binary) << std::string(65536, '\0');
-        std::ofstream(dir / "QUAKE2.PAI", std::ios::binary) << std::string(0x8100, '\0');
         modelPath = WriteModel();
         form = std::make_unique<TMainForm>();
         form->resize(657, 608);

@@ -1,6 +1,7 @@
 // File > Export > "glTF 2.0..." and "OBJ...": the whole model as glTF, the current frame as OBJ,
 // with the skin editor's current skin.
 #include "ui/MainForm.h"
+#include "ProgramDirectory.h"
 #include "QtTestApp.h"
 #include "formats/Native.h"
 #include "md2/Md2TestModels.h"
@@ -33,15 +34,8 @@ class InterchangeExportWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         uitest::TheApp();
-        dir = fs::temp_directory_path() /
-              ("karst_ui_interchange_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-               "_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = uitest::ProgramDirectory("karst_ui_interchange_");
         host.programDirectory = dir.string() + "/";
-        fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", dir / "QUAKE2.PAL");
-        std::ofstream(dir / "QUAKE2.LIG", std::ios::binary) << std::string(65536, '\0');
-        std::ofstream(dir / "QUAKE2.PAI", std::ios::binary) << std::string(0x8100, '\0');
     }
     void TearDown() override { fs::remove_all(dir); }
 
