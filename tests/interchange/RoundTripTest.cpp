@@ -1,16 +1,20 @@
 // Round trips through glTF: a game model written as GLB and read back through assimp is the same
 // model (vertices, faces and their winding, skin vertices, frame names), and a GLB taken through
 // MD2 and back keeps its frames within the MD2 quantisation.
+#include "document/Document.h"
 #include "formats/AssimpImport.h"
 #include "formats/Gltf.h"
 #include "formats/Md2.h"
 #include "formats/ModelFile.h"
 #include "image/Palette.h"
+#include "platform/ScriptedHost.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 using namespace karst;
 
@@ -30,6 +34,11 @@ std::vector<std::uint8_t> Glb(const TCompleteModel& m, const PaletteBytes& palet
     std::vector<std::uint8_t> bytes;
     EXPECT_TRUE(EncodeGltf(m, options, bytes).Ok());
     return bytes;
+}
+
+void LoadSydney(TCompleteModel& m) {
+    MakeStartupModel(m);
+    ASSERT_TRUE(LoadModelFile(kSydney, m, ModelIoOptions{}).Ok());
 }
 
 void ImportGlb(const std::vector<std::uint8_t>& bytes, const PaletteBytes& palette, TCompleteModel& out) {
@@ -58,8 +67,7 @@ TEST(GltfRoundTrip, Md2ThroughGlbIsTheSameModel) {
     if (!std::filesystem::exists(kSydney)) GTEST_SKIP() << "assimp-testmodels is not installed";
     const PaletteBytes palette = Greys();
     TCompleteModel original;
-    MakeStartupModel(original);
-    ASSERT_TRUE(LoadModelFile(kSydney, original, ModelIoOptions{}).Ok());
+    ASSERT_NO_FATAL_FAILURE(LoadSydney(original));
     TCompleteModel back;
     ImportGlb(Glb(original, palette), palette, back);
 
@@ -88,8 +96,7 @@ TEST(GltfRoundTrip, GlbThroughMd2KeepsItsFramesWithinTheQuantisation) {
     if (!std::filesystem::exists(kSydney)) GTEST_SKIP() << "assimp-testmodels is not installed";
     const PaletteBytes palette = Greys();
     TCompleteModel original;
-    MakeStartupModel(original);
-    ASSERT_TRUE(LoadModelFile(kSydney, original, ModelIoOptions{}).Ok());
+    ASSERT_NO_FATAL_FAILURE(LoadSydney(original));
     TCompleteModel fromGlb;
     ImportGlb(Glb(original, palette), palette, fromGlb);
 
@@ -119,22 +126,12 @@ TEST(GltfRoundTrip, GlbThroughMd2KeepsItsFramesWithinTheQuantisation) {
     EXPECT_LT(WorstCorner(fromGlb, again), extent / 255.0 / 2.0 + 1e-4);
 }
 
-} // namespace
-
 // The editor's document opens a file assimp reads as a new model, as it opens a game model.
-#include "document/Document.h"
-#include "platform/ScriptedHost.h"
-#include <fstream>
-#include <unistd.h>
-
-namespace {
-
 TEST(GltfRoundTrip, TheDocumentOpensAGlbAsANewModel) {
     if (!std::filesystem::exists(kSydney)) GTEST_SKIP() << "assimp-testmodels is not installed";
     const PaletteBytes palette = Greys();
     TCompleteModel original;
-    MakeStartupModel(original);
-    ASSERT_TRUE(LoadModelFile(kSydney, original, ModelIoOptions{}).Ok());
+    ASSERT_NO_FATAL_FAILURE(LoadSydney(original));
     const std::vector<std::uint8_t> bytes = Glb(original, palette);
     const std::string path =
         (std::filesystem::temp_directory_path() / ("karst-open-glb-" + std::to_string(::getpid()) + ".glb")).string();
@@ -153,9 +150,6 @@ TEST(GltfRoundTrip, TheDocumentOpensAGlbAsANewModel) {
     EXPECT_FALSE(doc.HasKstName()) << "Save asks for a .kst name instead of writing over the glb";
 }
 
-} // namespace
-
-namespace {
 
 TEST(GltfRoundTrip, AnImportTheGameWouldRefuseSaysSoOnOpening) {
     const std::string duck = "/usr/share/assimp/models/Collada/duck.dae";
@@ -171,17 +165,13 @@ TEST(GltfRoundTrip, AnImportTheGameWouldRefuseSaysSoOnOpening) {
     EXPECT_NE(host.messages[0].text.find("4212 faces"), std::string::npos) << host.messages[0].text;
 }
 
-} // namespace
-
-namespace {
 
 // A long import tells how far it has come and can be cancelled, leaving the target as it was.
 TEST(GltfRoundTrip, TheBakingTellsItsProgressAndCanBeCancelled) {
     if (!std::filesystem::exists(kSydney)) GTEST_SKIP() << "assimp-testmodels is not installed";
     const PaletteBytes palette = Greys();
     TCompleteModel original;
-    MakeStartupModel(original);
-    ASSERT_TRUE(LoadModelFile(kSydney, original, ModelIoOptions{}).Ok());
+    ASSERT_NO_FATAL_FAILURE(LoadSydney(original));
     const std::vector<std::uint8_t> bytes = Glb(original, palette);
 
     std::vector<std::size_t> told;

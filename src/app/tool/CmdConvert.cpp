@@ -38,25 +38,29 @@ static bool MeshExportOptions(const ParsedArgs& parsed, ModelIoOptions& io) {
     return true;
 }
 
+// The value of option `name` when given: a finite number above 0 and at most `max`; false after a
+// message otherwise. `value` keeps its default when the option is not given.
+static bool PositiveNumber(const ParsedArgs& parsed, const char* name, double max, double& value) {
+    if (!parsed.Has(name)) return true;
+    const std::string text = parsed.values.at(name);
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v) || v <= 0.0 || v > max) {
+        std::cerr << "karst-tool convert: " << name << " wants a number above 0\n";
+        return false;
+    }
+    value = v;
+    return true;
+}
+
 // --fps F, --scale S, --skin N and (OBJ) --frame N or --range A-B of the glTF and OBJ exports.
 static bool InterchangeOptions(const ParsedArgs& parsed, const std::string& ext, InterchangeExportOptions& x) {
-    auto number = [&](const char* name, double& value) {
-        if (!parsed.Has(name)) return true;
-        const std::string text = parsed.values.at(name);
-        char* end = nullptr;
-        const double v = std::strtod(text.c_str(), &end);
-        if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v) || v <= 0.0 || v > 1e6) {
-            std::cerr << "karst-tool convert: " << name << " wants a number above 0\n";
-            return false;
-        }
-        value = v;
-        return true;
-    };
     auto integer = [&](const std::string& text, int& value) {
         const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
         return r.ec == std::errc() && r.ptr == text.data() + text.size() && value >= 0;
     };
-    if (!number("--fps", x.fps) || !number("--scale", x.scale)) return false;
+    if (!PositiveNumber(parsed, "--fps", 1e6, x.fps) || !PositiveNumber(parsed, "--scale", 1e6, x.scale))
+        return false;
     if (parsed.Has("--skin") && !integer(parsed.values.at("--skin"), x.skin)) {
         std::cerr << "karst-tool convert: --skin wants a skin number from 0\n";
         return false;
@@ -108,18 +112,9 @@ static bool InterchangeOptions(const ParsedArgs& parsed, const std::string& ext,
 static bool AssimpImportArgs(const ParsedArgs& parsed, ModelIoOptions& io, bool rateAndScale) {
     AssimpImportOptions& im = io.import;
     im.animation = parsed.ValueOr("--animation", "all");
-    auto number = [&](const char* name, double& out) {
-        if (!parsed.Has(name)) return true;
-        const std::string text = parsed.values.at(name);
-        char* end = nullptr;
-        out = std::strtod(text.c_str(), &end);
-        if (text.empty() || *end != '\0' || !(out > 0) || !std::isfinite(out)) {
-            std::cerr << "karst-tool convert: " << name << " wants a number above 0\n";
-            return false;
-        }
-        return true;
-    };
-    if (rateAndScale && (!number("--fps", im.fps) || !number("--scale", im.scale))) return false;
+    if (rateAndScale && (!PositiveNumber(parsed, "--fps", HUGE_VAL, im.fps) ||
+                         !PositiveNumber(parsed, "--scale", HUGE_VAL, im.scale)))
+        return false;
     if (parsed.Has("--progress"))
         im.progress = [](std::size_t done, std::size_t total) {
             // A line each tenth of the way, and the last.
