@@ -83,7 +83,7 @@ BENCHMARK(BM_ClearFloor)->Unit(benchmark::kMillisecond);
 void BM_TexturedGouraudOverFloor(benchmark::State& state) {
     Scene& s = TheScene();
     CameraOptions options = state.range(0) == 0 ? s.options : s.editorOptions;
-    SetDisplayMode(options, Rendering3D::TextureGourad);
+    SetDisplayMode(options, Rendering3D::TextureGouraud);
     CameraScene scene;
     CameraViewState view;
     std::vector<double> floor, render;

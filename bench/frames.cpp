@@ -145,8 +145,8 @@ void BM_PlaybackTick(benchmark::State& state) {
 BENCHMARK(BM_PlaybackTick)
     ->Arg(static_cast<int>(DisplayItem::Wireframe3D))
     ->Arg(static_cast<int>(DisplayItem::FlatShaded3D))
-    ->Arg(static_cast<int>(DisplayItem::GouradShaded3D))
-    ->Arg(static_cast<int>(DisplayItem::TextureGourad3D))
+    ->Arg(static_cast<int>(DisplayItem::GouraudShaded3D))
+    ->Arg(static_cast<int>(DisplayItem::TextureGouraud3D))
     ->Unit(benchmark::kMillisecond);
 
 void BM_CopyFramesFloor(benchmark::State& state) {

@@ -36,7 +36,7 @@ void Thumbnail(benchmark::State& state, const std::string& file) {
             return;
         }
         CameraOptions options;
-        SetDisplayMode(options, model.Skins.empty() ? Rendering3D::GouradShaded : Rendering3D::TextureGourad);
+        SetDisplayMode(options, model.Skins.empty() ? Rendering3D::GouraudShaded : Rendering3D::TextureGouraud);
         FitCameraToVertices(options, model.WorkVerts, side, side);
         TDIBitmap8 surface;
         surface.SetSize(side, side);

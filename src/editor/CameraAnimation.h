@@ -94,9 +94,9 @@ struct SaveCameraForm : ModalForm {
     enum class Method : std::uint8_t {
         Wireframe,
         Flat,
-        Gourad,
+        Gouraud,
         Textured,
-        TextureGourad,
+        TextureGouraud,
         Phong,
         PhongTexture
     };

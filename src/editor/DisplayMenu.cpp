@@ -6,8 +6,8 @@ namespace {
 
 bool IsRendering(DisplayItem item) {
     return item == DisplayItem::Wireframe3D || item == DisplayItem::FlatShaded3D ||
-           item == DisplayItem::GouradShaded3D || item == DisplayItem::TextureMapped3D ||
-           item == DisplayItem::TextureGourad3D;
+           item == DisplayItem::GouraudShaded3D || item == DisplayItem::TextureMapped3D ||
+           item == DisplayItem::TextureGouraud3D;
 }
 
 bool NeedsActiveWindow(DisplayItem item) {
@@ -32,12 +32,12 @@ bool IsChecked(const DisplayOptions& o, DisplayItem item) {
         return o.Rendering == Rendering3D::Wireframe;
     case DisplayItem::FlatShaded3D:
         return o.Rendering == Rendering3D::FlatShaded;
-    case DisplayItem::GouradShaded3D:
-        return o.Rendering == Rendering3D::GouradShaded;
+    case DisplayItem::GouraudShaded3D:
+        return o.Rendering == Rendering3D::GouraudShaded;
     case DisplayItem::TextureMapped3D:
         return o.Rendering == Rendering3D::TextureMapped;
-    case DisplayItem::TextureGourad3D:
-        return o.Rendering == Rendering3D::TextureGourad;
+    case DisplayItem::TextureGouraud3D:
+        return o.Rendering == Rendering3D::TextureGouraud;
     case DisplayItem::NoneNorm:
         return o.Normals == NormalsDisplay::None;
     case DisplayItem::SelectedFacesNorm:
@@ -72,14 +72,14 @@ RedrawRequest ClickDisplayItem(DisplayOptions& o, DisplayItem item, bool mainWin
     case DisplayItem::FlatShaded3D:
         o.Rendering = Rendering3D::FlatShaded;
         break;
-    case DisplayItem::GouradShaded3D:
-        o.Rendering = Rendering3D::GouradShaded;
+    case DisplayItem::GouraudShaded3D:
+        o.Rendering = Rendering3D::GouraudShaded;
         break;
     case DisplayItem::TextureMapped3D:
         o.Rendering = Rendering3D::TextureMapped;
         break;
-    case DisplayItem::TextureGourad3D:
-        o.Rendering = Rendering3D::TextureGourad;
+    case DisplayItem::TextureGouraud3D:
+        o.Rendering = Rendering3D::TextureGouraud;
         break;
     case DisplayItem::NoneNorm:
         o.Normals = NormalsDisplay::None;

@@ -149,8 +149,8 @@ std::optional<int> RunSessionCommand(Editor& e, CommandId id) {
     static constexpr DisplayItem kNormals[] = {DisplayItem::NoneNorm, DisplayItem::SelectedFacesNorm,
                                                DisplayItem::AllNorm};
     static constexpr DisplayItem kRendering[] = {DisplayItem::Wireframe3D, DisplayItem::FlatShaded3D,
-                                                 DisplayItem::GouradShaded3D, DisplayItem::TextureMapped3D,
-                                                 DisplayItem::TextureGourad3D};
+                                                 DisplayItem::GouraudShaded3D, DisplayItem::TextureMapped3D,
+                                                 DisplayItem::TextureGouraud3D};
     auto display = [&e](DisplayItem item) {
         e.DisplayItemClick(item);
         return 1;
@@ -205,11 +205,11 @@ std::optional<int> RunSessionCommand(Editor& e, CommandId id) {
     case C::DrawFlat3D:
         return display(DisplayItem::FlatShaded3D);
     case C::DrawGouraud3D:
-        return display(DisplayItem::GouradShaded3D);
+        return display(DisplayItem::GouraudShaded3D);
     case C::DrawTextureMapped3D:
         return display(DisplayItem::TextureMapped3D);
     case C::DrawTextureGouraud3D:
-        return display(DisplayItem::TextureGourad3D);
+        return display(DisplayItem::TextureGouraud3D);
     case C::Draw3DModeCycle:
         return CycleDisplay(e, kRendering);
     case C::DrawBackfacesInCamera:

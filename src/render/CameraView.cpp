@@ -18,13 +18,13 @@ void SetDisplayMode(CameraOptions& o, Rendering3D mode) {
     case Rendering3D::FlatShaded:
         o.shading = 1, o.fill = 0;
         break;
-    case Rendering3D::GouradShaded:
+    case Rendering3D::GouraudShaded:
         o.shading = 2, o.fill = 0;
         break;
     case Rendering3D::TextureMapped:
         o.shading = 0, o.fill = 2;
         break;
-    case Rendering3D::TextureGourad:
+    case Rendering3D::TextureGouraud:
         o.shading = 2, o.fill = 2;
         break;
     }

@@ -13,7 +13,7 @@ CameraViewSettings FillCameraViewSettings(const DisplayOptions& o, const ViewPar
         s.Lighting = 1;
         s.Fill = 0;
         break;
-    case Rendering3D::GouradShaded:
+    case Rendering3D::GouraudShaded:
         s.Lighting = 2;
         s.Fill = 0;
         break;
@@ -21,7 +21,7 @@ CameraViewSettings FillCameraViewSettings(const DisplayOptions& o, const ViewPar
         s.Lighting = 0;
         s.Fill = 2;
         break;
-    case Rendering3D::TextureGourad:
+    case Rendering3D::TextureGouraud:
         s.Lighting = 2;
         s.Fill = 2;
         break;

@@ -9,7 +9,7 @@
 namespace karst {
 
 // The camera view's rendering radio group.
-enum class Rendering3D : std::uint8_t { Wireframe, FlatShaded, GouradShaded, TextureMapped, TextureGourad };
+enum class Rendering3D : std::uint8_t { Wireframe, FlatShaded, GouraudShaded, TextureMapped, TextureGouraud };
 // The face-normal radio group; at start none of its three items is checked.
 enum class NormalsDisplay : std::uint8_t { NoneChecked, None, SelectedFaces, All };
 

@@ -129,9 +129,9 @@ constexpr std::pair<DisplayItem, const char*> kDisplayItems[] = {
     {DisplayItem::Draw3DBackfaces, "Draw3DBackfaces"},
     {DisplayItem::Wireframe3D, "Wireframe3D"},
     {DisplayItem::FlatShaded3D, "FlatShaded3D"},
-    {DisplayItem::GouradShaded3D, "GouradShaded3D"},
+    {DisplayItem::GouraudShaded3D, "GouradShaded3D"},
     {DisplayItem::TextureMapped3D, "TextureMapped3D"},
-    {DisplayItem::TextureGourad3D, "TextureGourad3D"},
+    {DisplayItem::TextureGouraud3D, "TextureGourad3D"},
     {DisplayItem::NoneNorm, "NoneNorm"},
     {DisplayItem::SelectedFacesNorm, "SelectedFacesNorm"},
     {DisplayItem::AllNorm, "AllNorm"},
@@ -478,9 +478,9 @@ void TMainForm::BuildMenu() {
     auto* renderingGroup = new QActionGroup(v3);
     radio(renderingGroup, v3, "&Wireframe", "Wireframe3D", DisplayItem::Wireframe3D);
     radio(renderingGroup, v3, "&Flat Shaded", "FlatShaded3D", DisplayItem::FlatShaded3D);
-    radio(renderingGroup, v3, "Gourad Shaded", "GouradShaded3D", DisplayItem::GouradShaded3D);
+    radio(renderingGroup, v3, "Gourad Shaded", "GouradShaded3D", DisplayItem::GouraudShaded3D);
     radio(renderingGroup, v3, "&Texture Mapped", "TextureMapped3D", DisplayItem::TextureMapped3D);
-    radio(renderingGroup, v3, "Texture + Gourad", "TextureGourad3D", DisplayItem::TextureGourad3D);
+    radio(renderingGroup, v3, "Texture + Gourad", "TextureGourad3D", DisplayItem::TextureGouraud3D);
     v3->addSeparator();
     display(v3, "&Draw Backfaces", "Draw3DBackfaces", DisplayItem::Draw3DBackfaces);
     v3->addSeparator();

@@ -9,8 +9,8 @@ namespace {
 constexpr DisplayItem kAllItems[] = {
     DisplayItem::VertTicks,       DisplayItem::ShowOrigin,      DisplayItem::ShowGrid,
     DisplayItem::Draw2DBackfaces, DisplayItem::Draw3DBackfaces, DisplayItem::Wireframe3D,
-    DisplayItem::FlatShaded3D,    DisplayItem::GouradShaded3D,  DisplayItem::TextureMapped3D,
-    DisplayItem::TextureGourad3D, DisplayItem::NoneNorm,        DisplayItem::SelectedFacesNorm,
+    DisplayItem::FlatShaded3D,    DisplayItem::GouraudShaded3D,  DisplayItem::TextureMapped3D,
+    DisplayItem::TextureGouraud3D, DisplayItem::NoneNorm,        DisplayItem::SelectedFacesNorm,
     DisplayItem::AllNorm,
 };
 
@@ -41,8 +41,8 @@ TEST(NavigationDisplayTest, SomeItemsActOnlyWhileTheMainWindowIsActive) {
         {DisplayItem::VertTicks, true, false},        {DisplayItem::ShowOrigin, false, false},
         {DisplayItem::ShowGrid, false, false},        {DisplayItem::Draw2DBackfaces, false, false},
         {DisplayItem::Draw3DBackfaces, false, false}, {DisplayItem::Wireframe3D, true, true},
-        {DisplayItem::FlatShaded3D, true, true},      {DisplayItem::GouradShaded3D, true, true},
-        {DisplayItem::TextureMapped3D, true, true},   {DisplayItem::TextureGourad3D, true, true},
+        {DisplayItem::FlatShaded3D, true, true},      {DisplayItem::GouraudShaded3D, true, true},
+        {DisplayItem::TextureMapped3D, true, true},   {DisplayItem::TextureGouraud3D, true, true},
         {DisplayItem::NoneNorm, false, false},        {DisplayItem::SelectedFacesNorm, true, false},
         {DisplayItem::AllNorm, false, false},
     };
@@ -75,18 +75,18 @@ TEST(NavigationDisplayTest, SomeItemsActOnlyWhileTheMainWindowIsActive) {
 
 TEST(NavigationDisplayTest, RadioGroupsKeepOneMark) {
     DisplayOptions o;
-    ClickDisplayItem(o, DisplayItem::TextureGourad3D, true);
-    ClickDisplayItem(o, DisplayItem::TextureGourad3D, true); // a radio item stays checked
+    ClickDisplayItem(o, DisplayItem::TextureGouraud3D, true);
+    ClickDisplayItem(o, DisplayItem::TextureGouraud3D, true); // a radio item stays checked
     ClickDisplayItem(o, DisplayItem::AllNorm, true);
     ClickDisplayItem(o, DisplayItem::NoneNorm, true);
     int rendering = 0, normals = 0;
-    for (DisplayItem i : {DisplayItem::Wireframe3D, DisplayItem::FlatShaded3D, DisplayItem::GouradShaded3D,
-                          DisplayItem::TextureMapped3D, DisplayItem::TextureGourad3D})
+    for (DisplayItem i : {DisplayItem::Wireframe3D, DisplayItem::FlatShaded3D, DisplayItem::GouraudShaded3D,
+                          DisplayItem::TextureMapped3D, DisplayItem::TextureGouraud3D})
         rendering += IsChecked(o, i);
     for (DisplayItem i : {DisplayItem::NoneNorm, DisplayItem::SelectedFacesNorm, DisplayItem::AllNorm})
         normals += IsChecked(o, i);
     EXPECT_EQ(rendering, 1);
-    EXPECT_TRUE(IsChecked(o, DisplayItem::TextureGourad3D));
+    EXPECT_TRUE(IsChecked(o, DisplayItem::TextureGouraud3D));
     EXPECT_EQ(normals, 1);
     EXPECT_TRUE(IsChecked(o, DisplayItem::NoneNorm));
 }
@@ -98,8 +98,8 @@ TEST(NavigationDisplayTest, CameraSettingsFollowTheMarks) {
     };
     const Case cases[] = {
         {Rendering3D::Wireframe, 0, 1},     {Rendering3D::FlatShaded, 1, 0},
-        {Rendering3D::GouradShaded, 2, 0},  {Rendering3D::TextureMapped, 0, 2},
-        {Rendering3D::TextureGourad, 2, 2},
+        {Rendering3D::GouraudShaded, 2, 0},  {Rendering3D::TextureMapped, 0, 2},
+        {Rendering3D::TextureGouraud, 2, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.rendering));

@@ -87,8 +87,8 @@ TEST_F(SessionCommandsTest, CyclesRunTheItemAfterTheCheckedOneAndNothingWithoutO
         EXPECT_EQ(Run(CommandId::CycleNormalDisplay), 1);
         EXPECT_EQ(e.Display.Normals, n);
     }
-    const Rendering3D modes[] = {Rendering3D::FlatShaded, Rendering3D::GouradShaded,
-                                 Rendering3D::TextureMapped, Rendering3D::TextureGourad,
+    const Rendering3D modes[] = {Rendering3D::FlatShaded, Rendering3D::GouraudShaded,
+                                 Rendering3D::TextureMapped, Rendering3D::TextureGouraud,
                                  Rendering3D::Wireframe};
     for (Rendering3D m : modes) {
         EXPECT_EQ(Run(CommandId::Draw3DModeCycle), 1);

@@ -89,8 +89,8 @@ TEST_F(CameraRender, LightingLevelsOfTheShadedModes) {
         int level;
     } cases[] = {
         {Rendering3D::FlatShaded, 128},
-        {Rendering3D::GouradShaded, 127},
-        {Rendering3D::TextureGourad, 255},
+        {Rendering3D::GouraudShaded, 127},
+        {Rendering3D::TextureGouraud, 255},
     };
     for (const auto& c : cases) {
         SetDisplayMode(o, c.mode);
@@ -119,7 +119,7 @@ TEST_F(CameraRender, TexturedModesWithoutASkinShadeTheFaces) {
     BuildModel(m, {{-20, -20, 0}, {20, -20, 0}, {0, 20, 0}}, {{0, 1, 2}}, 0);
     // Textured as flat, textured-Gouraud as Gouraud: the same picture, pixel for pixel.
     for (auto [textured, shaded] : {std::pair{Rendering3D::TextureMapped, Rendering3D::FlatShaded},
-                                    {Rendering3D::TextureGourad, Rendering3D::GouradShaded}}) {
+                                    {Rendering3D::TextureGouraud, Rendering3D::GouraudShaded}}) {
         SetDisplayMode(o, shaded);
         Render();
         const std::vector<std::uint8_t> expected = s.pixels;
@@ -257,7 +257,7 @@ TEST_F(CameraRender, SelectedFacesInFaceMode) {
         {Rendering3D::Wireframe, 1, -1, 60},
         {Rendering3D::Wireframe, 0, -1, 61},
         {Rendering3D::FlatShaded, 1, 128, -1},
-        {Rendering3D::GouradShaded, 1, 127, -1},
+        {Rendering3D::GouraudShaded, 1, 127, -1},
         {Rendering3D::TextureMapped, 1, 100 + 96 / 16, -1},
         {Rendering3D::TextureMapped, 0, 33, -1},
     };

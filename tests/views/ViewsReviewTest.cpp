@@ -89,7 +89,7 @@ TEST_F(CameraFaces, GouraudLightAveragesEveryFaceOfTheVertexDrawnOrNot) {
     m.Tris[1].Normal = {-0.57735f, -0.57735f, -0.57735f};
     m.Tris[1].Visible = 0;
     o.lightCount = 1;
-    SetDisplayMode(o, Rendering3D::GouradShaded);
+    SetDisplayMode(o, Rendering3D::GouraudShaded);
     Render();
     EXPECT_EQ(s.At(40, 30), 0); // the averaged normal is zero: unlit
     // The flat colour comes from the face's own normal.

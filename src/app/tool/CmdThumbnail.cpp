@@ -43,7 +43,7 @@ int RunThumbnail(const std::vector<std::string>& args, Host& host) {
 
     auto settings = ReadPictureSettings(*parsed, "thumbnail", host);
     if (!settings) return kExitUsage;
-    settings->mode = Rendering3D::TextureGourad;
+    settings->mode = Rendering3D::TextureGouraud;
     SetDisplayMode(settings->camera, settings->mode);
     settings->width = settings->height = static_cast<int>(*size);
 
@@ -51,7 +51,7 @@ int RunThumbnail(const std::vector<std::string>& args, Host& host) {
     auto model = std::make_unique<TCompleteModel>();
     if (!LoadPictureInputs("thumbnail", *settings, modelFile, palette, *model, host)) return kExitFailure;
     if (model->Skins.empty()) {
-        settings->mode = Rendering3D::GouradShaded;
+        settings->mode = Rendering3D::GouraudShaded;
         SetDisplayMode(settings->camera, settings->mode);
     }
     // The camera keeps the editor's start angles (the model upright, seen from the front left).

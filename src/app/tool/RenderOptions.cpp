@@ -92,11 +92,11 @@ std::optional<PictureSettings> ReadPictureSettings(const ParsedArgs& parsed, con
         else if (m == "flat")
             s.mode = Rendering3D::FlatShaded;
         else if (m == "gouraud")
-            s.mode = Rendering3D::GouradShaded;
+            s.mode = Rendering3D::GouraudShaded;
         else if (m == "textured")
             s.mode = Rendering3D::TextureMapped;
         else if (m == "textured-gouraud")
-            s.mode = Rendering3D::TextureGourad;
+            s.mode = Rendering3D::TextureGouraud;
         else
             return Usage(command, "unknown mode '" + m + "'");
     }
