@@ -1,6 +1,7 @@
 // The base-path field of the settings dialog: a configured base path is shown as it is; without one
 // the field stays empty and shows the model's game directory in its place, and Ok keeps it unset.
 #include "QtTestApp.h"
+#include "ProgramDirectory.h"
 #include "formats/GamePaths.h"
 #include "platform/ScriptedHost.h"
 #include "ui/MainForm.h"
@@ -31,9 +32,7 @@ class BasePathWindowTest : public ::testing::Test {
         fs::create_directories(program);
         setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
         host.programDirectory = program.string() + "/";
-        fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", program / "QUAKE2.PAL");
-        std::ofstream(program / "QUAKE2.LIG", std::ios::binary) << std::string(65536, '\0');
-        std::ofstream(program / "QUAKE2.PAI", std::ios::binary) << std::string(0x8100, '\0');
+        karst::uitest::WriteSupportFiles(program);
     }
     void TearDown() override { fs::remove_all(dir); }
 

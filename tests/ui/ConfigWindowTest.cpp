@@ -4,6 +4,7 @@
 // writable. The user's configuration directory is a directory of the test (XDG_CONFIG_HOME), so no
 // test reads or writes the real one.
 #include "QtTestApp.h"
+#include "ProgramDirectory.h"
 #include "RowModel.h"
 #include "config/CommandList.h"
 #include "config/KeyFile.h"
@@ -87,9 +88,7 @@ class ConfigWindowTest : public ::testing::Test {
         fs::create_directories(program);
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         host.programDirectory = program.string() + "/";
-        fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", program / "QUAKE2.PAL");
-        std::ofstream(program / "QUAKE2.LIG", std::ios::binary) << std::string(65536, '\0');
-        std::ofstream(program / "QUAKE2.PAI", std::ios::binary) << std::string(0x8100, '\0');
+        karst::uitest::WriteSupportFiles(program);
         savedColours = CurrentColourScheme();
     }
     void TearDown() override {

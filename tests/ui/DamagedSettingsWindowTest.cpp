@@ -4,6 +4,7 @@
 // the preferences; bindings the user removed in the settings dialog stay removed. Everything is
 // written to the user's configuration directory, nothing beside the program.
 #include "QtTestApp.h"
+#include "ProgramDirectory.h"
 #include "RowModel.h"
 #include "config/KeyFile.h"
 #include "config/StarterKeys.h"
@@ -77,9 +78,7 @@ class DamagedSettingsWindowTest : public ::testing::Test {
         fs::create_directories(program);
         setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
         host.programDirectory = program.string() + "/";
-        fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", program / "QUAKE2.PAL");
-        std::ofstream(program / "QUAKE2.LIG", std::ios::binary) << std::string(65536, '\0');
-        std::ofstream(program / "QUAKE2.PAI", std::ios::binary) << std::string(0x8100, '\0');
+        karst::uitest::WriteSupportFiles(program);
         savedColours = CurrentColourScheme();
     }
     void TearDown() override {

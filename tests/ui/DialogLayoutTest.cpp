@@ -3,6 +3,7 @@
 // bottom strips of the main window and of the skin editor show every control whole at their default
 // and minimum widths.
 #include "QtTestApp.h"
+#include "ProgramDirectory.h"
 #include "TextFitCheck.h"
 #include "platform/ScriptedHost.h"
 #include "platform/qt/QtHost.h"
@@ -64,9 +65,7 @@ struct ProgramDirectory {
         : dir(fs::temp_directory_path() / ("karst_ui_layout_" + name + "_" + std::to_string(::getpid()))) {
         fs::remove_all(dir);
         fs::create_directories(dir);
-        fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", dir / "QUAKE2.PAL");
-        std::ofstream(dir / "QUAKE2.LIG", std::ios::binary) << std::string(65536, '\0');
-        std::ofstream(dir / "QUAKE2.PAI", std::ios::binary) << std::string(0x8100, '\0');
+        karst::uitest::WriteSupportFiles(dir);
     }
     ~ProgramDirectory() { fs::remove_all(dir); }
     fs::path dir;

@@ -2,6 +2,7 @@
 // type-in take typing and the Up and Down arrow keys; "Move Frames..." names the frame the moved
 // block will really follow or precede; "Save Camera Animation..." says what it wrote.
 #include "QtTestApp.h"
+#include "ProgramDirectory.h"
 #include "formats/Native.h"
 #include "platform/ScriptedHost.h"
 #include "platform/qt/QtHost.h"
@@ -209,9 +210,7 @@ TEST_F(FrameDialogsWindowTest, TheCameraPanelNumbersStepAndSaveCameraAnimationSa
     fs::remove_all(dir);
     fs::create_directories(dir);
     host.programDirectory = dir.string() + "/";
-    fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", dir / "QUAKE2.PAL");
-    std::ofstream(dir / "QUAKE2.LIG", std::ios::binary) << std::string(65536, '\0');
-    std::ofstream(dir / "QUAKE2.PAI", std::ios::binary) << std::string(0x8100, '\0');
+    karst::uitest::WriteSupportFiles(dir);
     TCompleteModel m;
     MakeStand(m, 4);
     const std::string path = (dir / "stand.kst").string();

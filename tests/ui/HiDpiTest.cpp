@@ -1,6 +1,7 @@
 // The panes on a screen with a device pixel ratio above one: surfaces, layout and pointer positions in
 // device pixels, widgets in logical units.
 #include "SidePanelCheck.h"
+#include "ProgramDirectory.h"
 #include "editor/Layout.h"
 #include "image/DIBitmap8.h"
 #include "platform/ScriptedHost.h"
@@ -85,9 +86,7 @@ std::vector<std::string> CheckWindowAtRatioTwo() {
     const fs::path dir = fs::temp_directory_path() / ("karst_ui_hidpi_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", dir / "QUAKE2.PAL");
-    std::ofstream(dir / "QUAKE2.LIG", std::ios::binary) << std::string(65536, '\0');
-    std::ofstream(dir / "QUAKE2.PAI", std::ios::binary) << std::string(0x8100, '\0');
+    karst::uitest::WriteSupportFiles(dir);
     ScriptedHost host;
     host.programDirectory = dir.string() + "/";
     HostGuard guard{host};

@@ -1,4 +1,5 @@
 #include "ui/MainForm.h"
+#include "ProgramDirectory.h"
 #include "QtTestApp.h"
 #include "RowModel.h"
 #include "SidePanelCheck.h"
@@ -70,10 +71,8 @@ class MainFormTest : public ::testing::Test {
         fs::remove_all(dir);
         fs::create_directories(dir);
         host.programDirectory = dir.string() + "/";
-        fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", dir / "QUAKE2.PAL");
         // The lighting table is normally present; tests of its absence remove it.
-        std::ofstream(dir / "QUAKE2.LIG", std::ios::binary) << std::string(65536, '\0');
-        std::ofstream(dir / "QUAKE2.PAI", std::ios::binary) << std::string(0x8100, '\0');
+        karst::uitest::WriteSupportFiles(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
 

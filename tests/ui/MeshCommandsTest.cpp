@@ -1,4 +1,5 @@
 #include "ui/MeshCommands.h"
+#include "ProgramDirectory.h"
 #include "QtTestApp.h"
 
 #include "document/Document.h"
@@ -49,16 +50,8 @@ class MeshCommandsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         TheApp();
-        dir =
-            fs::temp_directory_path() /
-            ("karst_meshui_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-             "_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = karst::uitest::ProgramDirectory("karst_meshui_");
         host.programDirectory = dir.string() + "/";
-        fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", dir / "QUAKE2.PAL");
-        std::ofstream(dir / "QUAKE2.LIG", std::ios::binary) << std::string(65536, '\0');
-        std::ofstream(dir / "QUAKE2.PAI", std::ios::binary) << std::string(0x8100, '\0');
         form = std::make_unique<TMainForm>();
         form->resize(657, 608);
         form->show();

@@ -1,6 +1,7 @@
 // The main window's mesh-editing buttons, keys and presses reach the session's commands, and the
 // Extrude dialog answers the host's request.
 #include "QtTestApp.h"
+#include "ProgramDirectory.h"
 #include "formats/Native.h"
 #include "platform/ScriptedHost.h"
 #include "ui/ExtrudeDistForm.h"
@@ -40,16 +41,8 @@ class MeshEditingWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         TheApp();
-        dir =
-            fs::temp_directory_path() /
-            ("karst_uimesh_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-             "_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = karst::uitest::ProgramDirectory("karst_uimesh_");
         host.programDirectory = dir.string() + "/";
-        fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", dir / "QUAKE2.PAL");
-        std::ofstream(dir / "QUAKE2.LIG", std::ios::binary) << std::string(65536, '\0');
-        std::ofstream(dir / "QUAKE2.PAI", std::ios::binary) << std::string(0x8100, '\0');
         TCompleteModel m;
         MakeBlankModel(m, 8, 8);
         m.Header.NumVerts = 4;

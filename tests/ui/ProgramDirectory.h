@@ -11,6 +11,14 @@
 
 namespace karst::uitest {
 
+// The palette, and lighting and painting tables of zeros, written into `dir`.
+inline void WriteSupportFiles(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", dir / "QUAKE2.PAL");
+    std::ofstream(dir / "QUAKE2.LIG", std::ios::binary) << std::string(65536, '\0');
+    std::ofstream(dir / "QUAKE2.PAI", std::ios::binary) << std::string(0x8100, '\0');
+}
+
 inline std::filesystem::path ProgramDirectory(const std::string& kind) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() /
@@ -18,9 +26,7 @@ inline std::filesystem::path ProgramDirectory(const std::string& kind) {
                           std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", dir / "QUAKE2.PAL");
-    std::ofstream(dir / "QUAKE2.LIG", std::ios::binary) << std::string(65536, '\0');
-    std::ofstream(dir / "QUAKE2.PAI", std::ios::binary) << std::string(0x8100, '\0');
+    WriteSupportFiles(dir);
     return dir;
 }
 

@@ -4,6 +4,7 @@
 // with the skin the skin editor shows, and the three dialogs of the Qt host. Expected results are
 // worked out here from the rules (skin coordinates, drag steps), not taken from the skin editor.
 #include "QtTestApp.h"
+#include "ProgramDirectory.h"
 #include "skins/SkinTestModel.h"
 
 #include "config/CommandList.h"
@@ -80,16 +81,8 @@ class SkinEditFormTest : public ::testing::Test {
   protected:
     void SetUp() override {
         TheApp();
-        dir =
-            fs::temp_directory_path() /
-            ("karst_uiskin_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-             "_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = karst::uitest::ProgramDirectory("karst_uiskin_");
         host.programDirectory = dir.string() + "/";
-        fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", dir / "QUAKE2.PAL");
-        std::ofstream(dir / "QUAKE2.LIG", std::ios::binary) << std::string(65536, '\0');
-        std::ofstream(dir / "QUAKE2.PAI", std::ios::binary) << std::string(0x8100, '\0');
         // The skin editor's keys of the starter key file.
         CommandList keys(&TheCommandTable());
         for (const auto& [name, chord] :

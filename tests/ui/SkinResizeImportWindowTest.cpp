@@ -2,6 +2,7 @@
 // pictures and is undone from the window's Undo item with the view following the size; a PCX file
 // in another palette asks whether to remap its colours.
 #include "QtTestApp.h"
+#include "ProgramDirectory.h"
 #include "skins/SkinTestModel.h"
 
 #include "formats/Native.h"
@@ -36,9 +37,7 @@ class SkinResizeImportWindowTest : public ::testing::Test {
         fs::remove_all(dir);
         fs::create_directories(dir);
         host.programDirectory = dir.string() + "/";
-        fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", dir / "QUAKE2.PAL");
-        std::ofstream(dir / "QUAKE2.LIG", std::ios::binary) << std::string(65536, '\0');
-        std::ofstream(dir / "QUAKE2.PAI", std::ios::binary) << std::string(0x8100, '\0');
+        karst::uitest::WriteSupportFiles(dir);
         form = std::make_unique<TMainForm>();
         form->resize(657, 608);
         form->show();

@@ -2,6 +2,7 @@
 // Redo take back the drag read-outs, selected vertices are squares, the Help menu opens no address
 // the program does not have, and the help pages describe every window with its real keys.
 #include "QtTestApp.h"
+#include "ProgramDirectory.h"
 #include "config/CommandTable.h"
 #include "config/KeyFile.h"
 #include "config/Keys.h"
@@ -54,16 +55,8 @@ class ViewsWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         TheApp();
-        dir =
-            fs::temp_directory_path() /
-            ("karst_uiviews_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-             "_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = karst::uitest::ProgramDirectory("karst_uiviews_");
         host.programDirectory = dir.string() + "/";
-        fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", dir / "QUAKE2.PAL");
-        std::ofstream(dir / "QUAKE2.LIG", std::ios::binary) << std::string(65536, '\0');
-        std::ofstream(dir / "QUAKE2.PAI", std::ios::binary) << std::string(0x8100, '\0');
         form = std::make_unique<TMainForm>();
         form->resize(657, 608);
         form->show();
@@ -192,9 +185,7 @@ int SelectedVertexSideAtRatioTwo() {
     const fs::path dir = fs::temp_directory_path() / ("karst_uiviews_ratio2_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", dir / "QUAKE2.PAL");
-    std::ofstream(dir / "QUAKE2.LIG", std::ios::binary) << std::string(65536, '\0');
-    std::ofstream(dir / "QUAKE2.PAI", std::ios::binary) << std::string(0x8100, '\0');
+    karst::uitest::WriteSupportFiles(dir);
     ScriptedHost host;
     host.programDirectory = dir.string() + "/";
     HostGuard guard{host};
