@@ -129,7 +129,7 @@ void Document::FormCreate() {
     MakeStartupModel(Main);
     CurrentFrame = 0;
     view_.SkinSizeChanged(Main.Header.SkinWidth, Main.Header.SkinHeight);
-    view_.Send(Receiver::Main, kNotifyCaption);
+    view_.Send(Receiver::Main, Notification::Caption);
 }
 
 void Document::AddRecentFile(const std::string& given) {
@@ -164,7 +164,7 @@ DiscardAnswer Document::ConfirmDiscard() {
 bool Document::LoadModelFile(const std::string& name, bool merge, TCompleteModel& target,
                              bool refreshVariant) {
     view_.SetBusy(true);
-    view_.Send(Receiver::Main, kNotifyStopPlayback);
+    view_.Send(Receiver::Main, Notification::StopPlayback);
     const std::string ext = ModelExtension(name);
     const auto& fn = merge ? io_.merge : io_.read;
     IoResult result = IoResult::Failure("Error Loading file: " + name);
@@ -199,7 +199,7 @@ bool Document::LoadModelFile(const std::string& name, bool merge, TCompleteModel
             Name = name;
             ModelPath = name;
         }
-        view_.Send(Receiver::Main, kNotifyCaption);
+        view_.Send(Receiver::Main, Notification::Caption);
         AddRecentFile(name);
         Modified = merge ? 1 : 0;
         // A model made from another tool's file says at once what Quake 2 would refuse of it (the
@@ -214,9 +214,9 @@ bool Document::LoadModelFile(const std::string& name, bool merge, TCompleteModel
         }
         // Undo records of the previous model would index into the new one.
         view_.ClearUndoLists();
-        view_.Send(Receiver::SkinEditor, kNotifySkinRebuild);
+        view_.Send(Receiver::SkinEditor, Notification::SkinRebuild);
         view_.SkinSizeChanged(Main.Header.SkinWidth, Main.Header.SkinHeight);
-        view_.Send(Receiver::Main, kNotifySelectionSync);
+        view_.Send(Receiver::Main, Notification::SelectionSync);
         if (refreshVariant && !merge) {
             // The export dialog proposes a file; for a model inside an archive, its file name alone.
             const auto inArchive = SplitArchivePath(name);
@@ -232,7 +232,7 @@ bool Document::LoadModelFile(const std::string& name, bool merge, TCompleteModel
         MoveToFrameZero(target);
         if (Main.Header.NumFrames > 0) Main.SetWorkFrame(0.0, -1);
         UpdateFaceNormals(Main, ShownReference, CurrentFrame);
-        view_.Send(Receiver::Main, kNotifySelectionSync);
+        view_.Send(Receiver::Main, Notification::SelectionSync);
     }
     view_.SetBusy(false);
     return true;
@@ -245,16 +245,16 @@ void Document::NewClick() {
     // The user has just kept or dropped the old model's changes: the empty model has none.
     Modified = 0;
     view_.SkinSizeChanged(Main.Header.SkinWidth, Main.Header.SkinHeight);
-    view_.Send(Receiver::SkinEditor, kNotifySkinRebuild);
+    view_.Send(Receiver::SkinEditor, Notification::SkinRebuild);
     view_.ClearUndoLists();
     CurrentFrame = 0;
-    view_.Send(Receiver::Main, kNotifyFrameLabels);
+    view_.Send(Receiver::Main, Notification::FrameLabels);
     // The frame ranges and the bottom strip's counters follow the empty model.
-    view_.Send(Receiver::Main, kNotifyFrameRanges);
+    view_.Send(Receiver::Main, Notification::FrameRanges);
     Name = "Untitled";
-    view_.Post(Receiver::Main, kNotifyCaption);
-    view_.Post(Receiver::SkinEditor, kNotifyRepaint);
-    view_.Post(Receiver::Main, kNotifyRepaint);
+    view_.Post(Receiver::Main, Notification::Caption);
+    view_.Post(Receiver::SkinEditor, Notification::Repaint);
+    view_.Post(Receiver::Main, Notification::Repaint);
 }
 
 void Document::OpenClick() {
@@ -266,15 +266,15 @@ void Document::OpenClick() {
         ShowReferenceChecked = false;
         LoadModelFile(names.front(), false, Main, false);
     }
-    view_.Post(Receiver::Main, kNotifyCaption);
-    view_.Send(Receiver::Main, kNotifyReserved9033);
-    view_.Send(Receiver::Main, kNotifyPlayRangeReset);
-    view_.Send(Receiver::Main, kNotifyFrameRanges);
-    view_.Send(Receiver::Main, kNotifyFrameLabels);
-    view_.Send(Receiver::SkinEditor, kNotifySkinRebuild);
+    view_.Post(Receiver::Main, Notification::Caption);
+    view_.Send(Receiver::Main, Notification::ControlsOnly);
+    view_.Send(Receiver::Main, Notification::PlayRangeReset);
+    view_.Send(Receiver::Main, Notification::FrameRanges);
+    view_.Send(Receiver::Main, Notification::FrameLabels);
+    view_.Send(Receiver::SkinEditor, Notification::SkinRebuild);
     view_.FitAll();
-    view_.Post(Receiver::SkinEditor, kNotifyRepaint);
-    view_.Post(Receiver::Main, kNotifyRepaint);
+    view_.Post(Receiver::SkinEditor, Notification::Repaint);
+    view_.Post(Receiver::Main, Notification::Repaint);
 }
 
 void Document::ReportWrite(IoResult result, const std::string& name) {
@@ -306,7 +306,7 @@ bool Document::SaveClick() {
     if (!WriteNative(target)) return false;
     Name = target;
     ModelPath = target;
-    view_.Send(Receiver::Main, kNotifyCaption);
+    view_.Send(Receiver::Main, Notification::Caption);
     AddRecentFile(target);
     Modified = 0;
     return true;
@@ -322,35 +322,35 @@ bool Document::SaveAsClick() {
     if (!WriteNative(*chosen)) return false;
     Name = *chosen;
     ModelPath = *chosen;
-    view_.Send(Receiver::Main, kNotifyCaption);
+    view_.Send(Receiver::Main, Notification::Caption);
     AddRecentFile(*chosen);
     Modified = 0;
     return true;
 }
 
 void Document::RefreshAfterLoad(bool resetPlayRange) {
-    view_.Send(Receiver::Main, kNotifyCaption);
+    view_.Send(Receiver::Main, Notification::Caption);
     view_.RecomputeLayout();
     view_.RefreshFrameRanges();
-    if (resetPlayRange) view_.Send(Receiver::Main, kNotifyPlayRangeReset);
+    if (resetPlayRange) view_.Send(Receiver::Main, Notification::PlayRangeReset);
     view_.EnableFrameButtons();
-    view_.Send(Receiver::Main, kNotifyFrameLabels);
+    view_.Send(Receiver::Main, Notification::FrameLabels);
     view_.FitAll();
-    view_.Send(Receiver::SkinEditor, kNotifyRepaint);
-    view_.Send(Receiver::Main, kNotifyRepaint);
+    view_.Send(Receiver::SkinEditor, Notification::Repaint);
+    view_.Send(Receiver::Main, Notification::Repaint);
 }
 
 void Document::MergeClick() {
     const std::vector<std::string> names = host_.OpenFileDialog(OpenModelRequest(EffectiveBasePath()));
     if (names.empty()) return;
     LoadModelFile(names.front(), true, Main, true);
-    view_.Send(Receiver::Main, kNotifyCaption);
+    view_.Send(Receiver::Main, Notification::Caption);
     view_.RecomputeLayout();
     view_.EnableFrameButtons();
-    view_.Send(Receiver::Main, kNotifyFrameLabels);
+    view_.Send(Receiver::Main, Notification::FrameLabels);
     view_.FitAll();
-    view_.Send(Receiver::SkinEditor, kNotifyRepaint);
-    view_.Send(Receiver::Main, kNotifyRepaint);
+    view_.Send(Receiver::SkinEditor, Notification::Repaint);
+    view_.Send(Receiver::Main, Notification::Repaint);
 }
 
 void Document::MRUItemAnyClick(int index) {
@@ -380,10 +380,10 @@ void Document::OpenCommandLine(const std::string& name) {
     LoadModelFile(name, false, Main, true);
     view_.RecomputeLayout();
     view_.EnableFrameButtons();
-    view_.Send(Receiver::Main, kNotifyFrameLabels);
+    view_.Send(Receiver::Main, Notification::FrameLabels);
     view_.FitAll();
-    view_.Send(Receiver::SkinEditor, kNotifyRepaint);
-    view_.Send(Receiver::Main, kNotifyRepaint);
+    view_.Send(Receiver::SkinEditor, Notification::Repaint);
+    view_.Send(Receiver::Main, Notification::Repaint);
 }
 
 void Document::ChooseReferenceModelClick() {
@@ -394,30 +394,30 @@ void Document::ChooseReferenceModelClick() {
     ShowReferenceChecked = true;
     view_.RecomputeLayout();
     view_.RefreshFrameRanges();
-    view_.Send(Receiver::Main, kNotifyPlayRangeReset);
+    view_.Send(Receiver::Main, Notification::PlayRangeReset);
     view_.EnableFrameButtons();
-    view_.Send(Receiver::Main, kNotifyFrameLabels);
+    view_.Send(Receiver::Main, Notification::FrameLabels);
     view_.FitAll();
     UpdateFaceNormals(Main, ShownReference, CurrentFrame);
-    view_.Send(Receiver::SkinEditor, kNotifyRepaint);
-    view_.Send(Receiver::Main, kNotifyRepaint);
+    view_.Send(Receiver::SkinEditor, Notification::Repaint);
+    view_.Send(Receiver::Main, Notification::Repaint);
 }
 
 void Document::ClearReferenceModelClick() {
     ShownReference = nullptr;
     ShowReferenceChecked = false;
-    view_.Send(Receiver::Main, kNotifyRepaint);
+    view_.Send(Receiver::Main, Notification::Repaint);
 }
 
 void Document::ShowReferenceModelClick() {
     ShowReferenceChecked = !ShowReferenceChecked;
     ShownReference = ShowReferenceChecked ? &Reference : nullptr;
-    view_.Send(Receiver::Main, kNotifyRepaint);
+    view_.Send(Receiver::Main, Notification::Repaint);
 }
 
 void Document::SyncSkinSelectionClick() {
     SyncSkinSelectionChecked = !SyncSkinSelectionChecked;
-    view_.Send(Receiver::Main, kNotifySelectionSync);
+    view_.Send(Receiver::Main, Notification::SelectionSync);
 }
 
 FileDialogRequest Document::Md2ExportRequest(const std::string& basePath) {

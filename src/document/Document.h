@@ -4,10 +4,10 @@
 // document commands (New, Open, Save, Save As, Merge, recent files, dropped files, the command line,
 // the reference model, the close sequence).
 //
-// The document decides; the windows around it are reached through DocumentView (numbered
-// notifications sent at once or posted behind the running command, and a few direct requests),
-// the user through the Host it was given, and model files through ModelFileIo. The readers and
-// writers say nothing themselves: the document shows each result once.
+// The document decides; the windows around it are reached through DocumentView (notifications
+// sent at once or posted behind the running command, and a few direct requests), the user through
+// the Host it was given, and model files through ModelFileIo. The readers and writers say nothing
+// themselves: the document shows each result once.
 #include "formats/GamePaths.h"
 #include "model/Model.h"
 #include "platform/Host.h"
@@ -22,20 +22,19 @@
 
 namespace karst {
 
-// Numbered requests between the windows.
-enum Notification : int {
-    kNotifySkinRebuild = 9025,    // skin editor rebuilds its view from the model
-    kNotifyFrameLabels = 9026,    // NameLabel := name of frame 0, FrameLabel := current frame
-    kNotifyCaption = 9027,        // caption := "Karst - " + document name
-    kNotifyRepaint = 9028,        // repaint the receiving window
-    kNotifyStopPlayback = 9029,   // stop playback and release PlayBut
-    kNotifySelectionSync = 9031,  // skin selection sync, skin editor repaint, counters
-    kNotifyFrameRanges = 9032,    // frame-range controls, then as 9031
-    kNotifyReserved9033 = 9033,   // no own effect
-    kNotifyReserved9034 = 9034,   // no own effect
-    kNotifyPlayRangeReset = 9035, // play range := the whole model
-    kNotifyCommitWork = 9036,     // commit the working vertices
-    kNotifyLoadPaintTable = 9037, // skin painter loads its painting table
+// The requests the document and the editor send between the windows (DocumentView::Send, Post).
+enum class Notification {
+    SkinRebuild,    // skin editor rebuilds its view from the model
+    FrameLabels,    // NameLabel := name of frame 0, FrameLabel := current frame
+    Caption,        // caption := "Karst - " + document name
+    Repaint,        // repaint the receiving window
+    StopPlayback,   // stop playback and release PlayBut
+    SelectionSync,  // skin selection sync, skin editor repaint, counters
+    FrameRanges,    // frame-range controls, then as SelectionSync
+    ControlsOnly,   // no own effect: the receiving window mirrors its controls
+    PlayRangeReset, // play range := the whole model
+    CommitWork,     // commit the working vertices
+    LoadPaintTable, // skin painter loads its painting table
 };
 
 enum class Receiver { Main, SkinEditor, SkinPainter };
@@ -46,9 +45,9 @@ class DocumentView {
   public:
     virtual ~DocumentView() = default;
     // Delivered at once.
-    virtual void Send(Receiver /*to*/, int /*message*/) {}
+    virtual void Send(Receiver /*to*/, Notification /*message*/) {}
     // Delivered after the running command has returned.
-    virtual void Post(Receiver /*to*/, int /*message*/) {}
+    virtual void Post(Receiver /*to*/, Notification /*message*/) {}
     virtual void SetBusy(bool /*busy*/) {}
     virtual bool PlaybackRunning() { return false; }
     virtual void StopPlayback() {} // as a click on "Play Cam."

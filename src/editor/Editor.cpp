@@ -17,7 +17,7 @@ namespace karst {
 
 // ---- The document's requests ---------------------------------------------------------------------
 
-void Editor::DocumentBridge::Send(Receiver to, int message) {
+void Editor::DocumentBridge::Send(Receiver to, Notification message) {
     if (to == Receiver::Main) {
         e_.HandleNotification(message);
         return;
@@ -25,7 +25,7 @@ void Editor::DocumentBridge::Send(Receiver to, int message) {
     if (to == Receiver::SkinEditor) e_.SkinEdit.Notify(message);
     e_.view_.Send(to, message);
 }
-void Editor::DocumentBridge::Post(Receiver to, int message) {
+void Editor::DocumentBridge::Post(Receiver to, Notification message) {
     e_.view_.Post(to, message);
 }
 void Editor::DocumentBridge::SetBusy(bool busy) {
@@ -230,31 +230,31 @@ void Editor::SetCursor(EditorCursor c) {
 
 // ---- Notifications -------------------------------------------------------------------------------
 
-void Editor::HandleNotification(int message) {
+void Editor::HandleNotification(Notification message) {
     switch (message) {
-    case kNotifySelectionSync:
+    case Notification::SelectionSync:
         AfterSelectionChange();
         break;
-    case kNotifyFrameRanges:
+    case Notification::FrameRanges:
         RefreshFrameRanges();
         AfterSelectionChange();
         break;
-    case kNotifyCommitWork:
+    case Notification::CommitWork:
         if (Doc.CurrentFrame >= 0 && Doc.CurrentFrame < Doc.Main.Header.NumFrames)
             Doc.Main.CommitWorkVerts(Doc.CurrentFrame);
         break;
-    case kNotifyFrameLabels:
+    case Notification::FrameLabels:
         NameLabel.Caption = FrameNameCaption(Doc.Main, 0);
         FrameLabel.Caption = FrameNumberCaption(Doc.CurrentFrame);
         ControlsChanged();
         break;
-    case kNotifyRepaint:
+    case Notification::Repaint:
         pending_ = {true, true, true, true};
         break;
-    case kNotifyStopPlayback:
+    case Notification::StopPlayback:
         StopPlayback();
         break;
-    case kNotifyPlayRangeReset:
+    case Notification::PlayRangeReset:
         ResetPlayRange(Play.Range, Doc.Main.Header.NumFrames);
         ControlsChanged();
         break;

@@ -116,8 +116,8 @@ class Editor : public SkinPainterContext {
     class DocumentBridge : public DocumentView {
       public:
         explicit DocumentBridge(Editor& editor) : e_(editor) {}
-        void Send(Receiver to, int message) override;
-        void Post(Receiver to, int message) override;
+        void Send(Receiver to, Notification message) override;
+        void Post(Receiver to, Notification message) override;
         void SetBusy(bool busy) override;
         bool PlaybackRunning() override;
         void StopPlayback() override;
@@ -448,13 +448,13 @@ class Editor : public SkinPainterContext {
     // The camera options of the next camera render (display mode, overlays, camera).
     CameraOptions CurrentCameraOptions() const;
 
-    // The main window's numbered notifications (sent at once, or posted and delivered later by the
-    // window): the core part runs here (9031 selection sync, 9032 frame ranges, 9036 commit, 9026
-    // frame labels), then the view receives the message.
-    void HandleNotification(int message);
+    // The main window's notifications (sent at once, or posted and delivered later by the window): the
+    // core part runs here (SelectionSync, FrameRanges, CommitWork, FrameLabels, Repaint, StopPlayback,
+    // PlayRangeReset), then the view receives the message.
+    void HandleNotification(Notification message);
     // A notification posted earlier (EditorView::Post) is delivered now: to the main window as
     // HandleNotification, to the skin editor as Send would deliver it.
-    void DeliverPosted(Receiver to, int message);
+    void DeliverPosted(Receiver to, Notification message);
     // The skin editor window: its repaint, scroll-bar and cursor requests go to `window` (null: none).
     void SetSkinWindow(SkinEditorView* window) { skinBridge_.Window = window; }
 

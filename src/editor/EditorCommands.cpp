@@ -251,7 +251,7 @@ void Editor::AfterSelectionChange() {
     if (Doc.SyncSkinSelectionChecked) {
         for (TModelTriangle& t : Doc.Main.Tris)
             t.SkinSelected = t.Selected;
-        bridge_.Send(Receiver::SkinEditor, kNotifyRepaint);
+        bridge_.Send(Receiver::SkinEditor, Notification::Repaint);
     }
     RefreshSelectionCounts();
 }

@@ -43,7 +43,7 @@ void Editor::FinishMeshEdit(std::unique_ptr<BaseUndoNode> record, bool changed) 
     DropStaleFaceCorners();
     UpdateFaceNormals(m, Doc.ShownReference, Doc.CurrentFrame);
     AfterSelectionChange();
-    view_.Send(Receiver::SkinEditor, kNotifyRepaint);
+    view_.Send(Receiver::SkinEditor, Notification::Repaint);
     RequestRedraw(RedrawRequest::AllPanes());
     ControlsChanged();
 }

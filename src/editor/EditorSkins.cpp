@@ -25,7 +25,7 @@ void Editor::SkinBridge::RedrawCameraView(CameraRedraw when) {
 }
 
 void Editor::SkinBridge::RepaintPainter() {
-    e_.view_.Send(Receiver::SkinPainter, kNotifyRepaint);
+    e_.view_.Send(Receiver::SkinPainter, Notification::Repaint);
 }
 
 void Editor::SkinBridge::RepaintMain() {
@@ -44,7 +44,7 @@ void Editor::SkinBridge::SkinSizeChanged(int width, int height) {
     e_.view_.SkinSizeChanged(width, height);
 }
 
-void Editor::DeliverPosted(Receiver to, int message) {
+void Editor::DeliverPosted(Receiver to, Notification message) {
     if (to == Receiver::Main)
         HandleNotification(message);
     else

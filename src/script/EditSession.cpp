@@ -51,9 +51,9 @@ void EditSession::Deliver() {
     // A notification may post another; the window's queue would run those too. The bound only guards
     // against a cycle.
     for (int round = 0; round < 64 && !posted_.empty(); ++round) {
-        std::vector<int> now;
+        std::vector<Notification> now;
         now.swap(posted_);
-        for (int message : now)
+        for (Notification message : now)
             editor_->HandleNotification(message);
     }
     posted_.clear();
@@ -66,7 +66,7 @@ void EditSession::Repaint() {
     ++paints_;
 }
 
-void EditSession::Post(Receiver to, int message) {
+void EditSession::Post(Receiver to, Notification message) {
     if (to == Receiver::Main) posted_.push_back(message);
 }
 
@@ -96,9 +96,9 @@ void EditSession::Start(const TCompleteModel& model, int paneWidth, int paneHeig
     e.Undo.Main.Clear();
     e.Undo.Skin.Clear();
     e.RefreshFrameRanges();
-    e.HandleNotification(kNotifyFrameLabels);
-    e.HandleNotification(kNotifySelectionSync);
-    e.DeliverPosted(Receiver::SkinEditor, kNotifySkinRebuild);
+    e.HandleNotification(Notification::FrameLabels);
+    e.HandleNotification(Notification::SelectionSync);
+    e.DeliverPosted(Receiver::SkinEditor, Notification::SkinRebuild);
     e.FitButClick();
     Painter = std::make_unique<SkinPainter>(e, e.SkinEdit);
     Painter->SetViewSize(kSessionPaneWidth, kSessionPaneHeight);

@@ -116,7 +116,7 @@ class EditSession : public EditorView {
 
   private:
     // EditorView
-    void Post(Receiver to, int message) override;
+    void Post(Receiver to, Notification message) override;
     void Redraw(const RedrawRequest& request) override;
 
     MouseInput PointerInput(MouseButton changed) const;
@@ -127,7 +127,7 @@ class EditSession : public EditorView {
     Host* outerHost_ = nullptr;
     int depth_ = 0;
     std::size_t messagesAtBegin_ = 0;
-    std::vector<int> posted_;
+    std::vector<Notification> posted_;
     bool repaintAsked_ = false;
     int paints_ = 0;
     ScriptedPointer pointer_;

@@ -67,10 +67,10 @@ void SkinEditor::FormShow(const std::uint8_t* palette768) {
     ReloadSkinImage();
 }
 
-void SkinEditor::Notify(int message) {
-    if (message == kNotifySkinRebuild)
+void SkinEditor::Notify(Notification message) {
+    if (message == Notification::SkinRebuild)
         ReloadSkinImage();
-    else if (message == kNotifyRepaint)
+    else if (message == Notification::Repaint)
         view_->Repaint();
 }
 

@@ -15,7 +15,7 @@
 //
 // How the session and the window use it:
 //  - The session (Editor) owns one SkinEditor beside the Document and the UndoLists it is given, and
-//    forwards the notifications for the skin editor (9025, 9028) to Notify.
+//    forwards the notifications for the skin editor (SkinRebuild, Repaint) to Notify.
 //  - The window implements SkinEditorView, reports its sizes with FormResize, forwards its mouse
 //    events, scroll bars, buttons and menu items to the handlers below, and after each call mirrors the
 //    public state (tool and axis buttons, mode buttons and their enabled states, check marks, labels,
@@ -137,8 +137,8 @@ class SkinEditor {
     // Window life. The surface takes the game palette when the window is created and shown.
     void SetPalette(const std::uint8_t* palette768);
     void FormShow(const std::uint8_t* palette768);
-    // 9025: ReloadSkinImage; 9028: repaint. Others are ignored.
-    void Notify(int message);
+    // SkinRebuild: ReloadSkinImage; Repaint: repaint. Others are ignored.
+    void Notify(Notification message);
     // Rebuilds the view from the model: ends a drag under way without a record (the model may have
     // been replaced), keeps the current skin within the skins, sizes the surface to the skin and
     // copies the current skin into it, and updates the scroll bars. Nothing for an Empty model.

@@ -75,15 +75,15 @@ void SkinPainter::SetCursor(PainterCursor c) {
 
 // ---- window life --------------------------------------------------------------------------------
 
-void SkinPainter::Notify(int message) {
+void SkinPainter::Notify(Notification message) {
     switch (message) {
-    case kNotifyLoadPaintTable: {
+    case Notification::LoadPaintTable: {
         Host& host = context_.PaintedDocument().Dialogs();
         LoadPaintingTable(host.ProgramDirectory(), ReadSupportFileNames(host).PaintFile);
         break;
     }
-    case kNotifySkinRebuild:
-    case kNotifyRepaint:
+    case Notification::SkinRebuild:
+    case Notification::Repaint:
         Repaint();
         break;
     default:
@@ -368,7 +368,7 @@ void SkinPainter::FormMouseMove(const MouseInput& in) {
             view_->Show(surface_.Whole());
         }
         if (UpdateMainView) RequestMainRedraw(RedrawRequest::CameraOnly());
-        skins_.Notify(kNotifyRepaint);
+        skins_.Notify(Notification::Repaint);
     }
     prevX_ = in.X;
     prevY_ = in.Y;
@@ -510,7 +510,7 @@ void SkinPainter::RunUndo(bool redo) {
     const UndoContext ctx{context_.PaintedDocument().Main, context_.PaintedDocument().ShownReference,
                           context_.PaintedDocument().CurrentFrame};
     if ((redo ? lists.Redos : lists.Undos).Undo(ctx)) context_.PaintedDocument().Modified = 1;
-    skins_.Notify(kNotifyRepaint);
+    skins_.Notify(Notification::Repaint);
     RequestMainRedraw(RedrawRequest::AllPanes());
     Repaint();
 }
@@ -552,18 +552,18 @@ bool SkinPainter::ReplaceColourRange(int replacement, DrawEffect effect, int opa
     if (karst::ReplaceColourRange(*pixels, fore_, back_, colour, effect, o, mixer_))
         context_.PaintedDocument().Modified = 1;
     context_.PaintUndo().Undos.Push(std::move(record), m);
-    skins_.Notify(kNotifySkinRebuild);
-    skins_.Notify(kNotifyRepaint);
+    skins_.Notify(Notification::SkinRebuild);
+    skins_.Notify(Notification::Repaint);
     // The main camera view shows the recoloured skin as it shows a stroke.
     if (UpdateMainView) RequestMainRedraw(RedrawRequest::CameraOnly());
     Repaint();
     return true;
 }
 
-void DeliverSkinNotification(Receiver to, int message, SkinEditor& skins, SkinPainter& painter) {
+void DeliverSkinNotification(Receiver to, Notification message, SkinEditor& skins, SkinPainter& painter) {
     if (to == Receiver::SkinEditor) {
         skins.Notify(message);
-        if (message == kNotifySkinRebuild) painter.Notify(message);
+        if (message == Notification::SkinRebuild) painter.Notify(message);
     } else if (to == Receiver::SkinPainter) {
         painter.Notify(message);
     }

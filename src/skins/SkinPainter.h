@@ -14,7 +14,7 @@
 // Safety rules:
 //  - Every use of the texel arrays (a dab, the Alt pick, the U/V read-out, re-texturing) takes a texel
 //    only when it lies inside the current skin; with no skin nothing is painted, picked or shown.
-//  - The view is rendered again on 9025 and 9028 (Notify), on every skin change the skin editor
+//  - The view is rendered again on SkinRebuild and Repaint (Notify), on every skin change the skin editor
 //    reports, and, before a pointer event uses the arrays, whenever the skin, the skin size, the
 //    model's element counts, the camera, the view size or the display options differ from those of
 //    the last render (a missed notification can never let a stale array address a changed skin).
@@ -27,9 +27,9 @@
 //    empties them itself when it adds, deletes or resizes skins.
 //
 // How the session and the window use it:
-//  - The session owns one SkinPainter beside the Editor and its SkinEditor. It delivers 9025, 9028 and
-//    9037 addressed to the skin painter (and 9025 addressed to the skin editor) to Notify
-//    (DeliverSkinNotification does both), calls Repaint whenever the main window's camera pane is
+//  - The session owns one SkinPainter beside the Editor and its SkinEditor. It delivers SkinRebuild,
+//    Repaint and LoadPaintTable addressed to the skin painter (and SkinRebuild addressed to the skin
+//    editor) to Notify (DeliverSkinNotification does both), calls Repaint whenever the main window's camera pane is
 //    redrawn and whenever the skin editor asks for the painter or the camera view to be redrawn
 //    (SkinEditorView::RepaintPainter, RedrawCameraView), and ClearUndoLists from its ClearUndoLists.
 //    A Repaint that arrives while the painter's own request to redraw the main window is under way
@@ -159,9 +159,9 @@ class SkinPainter {
     PainterCursor CursorFor(bool alt) const;
 
     // ---- Window life --------------------------------------------------------------------------------
-    // 9037 (the painting table, from the program directory and the support file names), 9025 and 9028
-    // (render and show). Others are ignored.
-    void Notify(int message);
+    // LoadPaintTable (the painting table, from the program directory and the support file names),
+    // SkinRebuild and Repaint (render and show). Others are ignored.
+    void Notify(Notification message);
     // The window's initialisation: the palette of the program to the view and the mixer, the painting
     // table (read, or computed and written with its messages), then the control defaults.
     void LoadPaintingTable(const std::string& directory, const std::string& fileName);
@@ -293,7 +293,7 @@ class SkinPainter {
 };
 
 // Delivers a notification addressed to the skin editor or the skin painter (the main window's are the
-// editor's): 9025 for the skin editor reaches the painter too, since the skin it shows was rebuilt.
-void DeliverSkinNotification(Receiver to, int message, SkinEditor& skins, SkinPainter& painter);
+// editor's): SkinRebuild for the skin editor reaches the painter too, since the skin it shows was rebuilt.
+void DeliverSkinNotification(Receiver to, Notification message, SkinEditor& skins, SkinPainter& painter);
 
 } // namespace karst

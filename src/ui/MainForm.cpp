@@ -914,7 +914,7 @@ void TMainForm::RenderSurfaces() {
 
 void TMainForm::Repaint() {
     // Every pane is drawn again: the session marks them and sends the repaint back (PaintNow).
-    editor_.HandleNotification(kNotifyRepaint);
+    editor_.HandleNotification(Notification::Repaint);
 }
 
 void TMainForm::PaintNow() {
@@ -1250,7 +1250,7 @@ bool TMainForm::FormShow(const std::string& commandLineFile) {
     paletteLoaded_ = true;
     const SupportFilePlace light = SupportTablePlace(dirs_, files_.LightFile);
     LoadLightingTable(host, editor_.Surface(kPaneCamera), ProgramPalette(), light.Directory, light.Name);
-    Send(Receiver::SkinPainter, kNotifyLoadPaintTable);
+    Send(Receiver::SkinPainter, Notification::LoadPaintTable);
     editor_.Readout.XLabel.Caption = editor_.Readout.YLabel.Caption = editor_.Readout.ZLabel.Caption = "0";
     editor_.Doc.Shown = true;
     UpdateRecentMenu();
@@ -1353,15 +1353,15 @@ void TMainForm::ApplyShowReference() {
     Action("ShowReferenceModel")->setChecked(editor_.Doc.ShowReferenceChecked);
 }
 
-void TMainForm::HandleNotification(int message) {
+void TMainForm::HandleNotification(Notification message) {
     switch (message) {
-    case kNotifyFrameLabels:
+    case Notification::FrameLabels:
         ApplyFrameLabels();
         break;
-    case kNotifyCaption:
+    case Notification::Caption:
         setWindowTitle(Q(editor_.Doc.Caption()));
         break;
-    case kNotifyRepaint:
+    case Notification::Repaint:
         PaintNow();
         break;
     default:
@@ -1371,14 +1371,14 @@ void TMainForm::HandleNotification(int message) {
     ControlsChanged();
 }
 
-void TMainForm::Send(Receiver to, int message) {
+void TMainForm::Send(Receiver to, Notification message) {
     if (to == Receiver::Main) {
         HandleNotification(message);
         return;
     }
     if (!painter_) return;
     // The painting table is a support file, found where the lighting table is.
-    if (to == Receiver::SkinPainter && message == kNotifyLoadPaintTable) {
+    if (to == Receiver::SkinPainter && message == Notification::LoadPaintTable) {
         const SupportFilePlace paint = SupportTablePlace(dirs_, files_.PaintFile);
         painter_->LoadPaintingTable(paint.Directory, paint.Name);
         return;
@@ -1387,7 +1387,7 @@ void TMainForm::Send(Receiver to, int message) {
     painter_->Notify(message);
 }
 
-void TMainForm::Post(Receiver to, int message) {
+void TMainForm::Post(Receiver to, Notification message) {
     // Delivered behind the running command: the session's part first, which then sends the message on.
     QMetaObject::invokeMethod(
         this, [this, to, message] { editor_.DeliverPosted(to, message); }, Qt::QueuedConnection);

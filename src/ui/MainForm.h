@@ -133,7 +133,7 @@ class TMainForm : public QMainWindow, public EditorView {
     void DevicePixelRatioChanged();
 
     // The window's part of the main window's notifications (the session runs the core part first).
-    void HandleNotification(int message);
+    void HandleNotification(Notification message);
 
     // Commands (menu and button handlers).
     void NewClick() { editor_.Doc.NewClick(); }
@@ -160,8 +160,8 @@ class TMainForm : public QMainWindow, public EditorView {
     void Repaint();
 
     // DocumentView (the session answers the core part and forwards)
-    void Send(Receiver to, int message) override;
-    void Post(Receiver to, int message) override;
+    void Send(Receiver to, Notification message) override;
+    void Post(Receiver to, Notification message) override;
     void SetBusy(bool busy) override;
     void RefreshFrameRanges() override;
     void RecomputeLayout() override;

@@ -6,7 +6,7 @@
 // holds no painting arithmetic.
 //
 // The session creates it once at start-up (hidden) with the session's Editor, SkinEditor and
-// SkinPainter; the main window's "Skin &Painter..." shows it, and 9037 reaches the painter's Notify.
+// SkinPainter; the main window's "Skin &Painter..." shows it, and LoadPaintTable reaches the painter's Notify.
 // "3D Editor..." and "Skins..." call OnThreeDEditor and OnSkins, which the main window sets.
 #include "skins/SkinPainter.h"
 

@@ -23,8 +23,8 @@ namespace {
 
 class CountingView : public DocumentView {
   public:
-    std::vector<int> sentToMain;
-    void Send(Receiver to, int m) override {
+    std::vector<Notification> sentToMain;
+    void Send(Receiver to, Notification m) override {
         if (to == Receiver::Main) sentToMain.push_back(m);
     }
 };
@@ -204,7 +204,7 @@ TEST_F(DocumentLifecycleTest, NewLeavesAnUnmodifiedEmptyModelAndRefreshesTheStri
     EXPECT_EQ(doc.Main.Header.NumVerts, 0);
     EXPECT_EQ(doc.Name, "Untitled");
     // The counters and frame ranges are told about the empty model.
-    EXPECT_NE(std::find(view.sentToMain.begin(), view.sentToMain.end(), kNotifyFrameRanges),
+    EXPECT_NE(std::find(view.sentToMain.begin(), view.sentToMain.end(), Notification::FrameRanges),
               view.sentToMain.end());
     // The next Open does not ask about the empty model.
     doc.OpenClick();

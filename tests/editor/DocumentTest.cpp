@@ -18,7 +18,7 @@ namespace {
 
 struct Event {
     Receiver to;
-    int message;
+    Notification message;
     bool posted;
 };
 
@@ -27,8 +27,8 @@ class RecordingView : public DocumentView {
   public:
     std::vector<Event> events;
     std::vector<std::string> calls;
-    void Send(Receiver to, int m) override { events.push_back({to, m, false}); }
-    void Post(Receiver to, int m) override { events.push_back({to, m, true}); }
+    void Send(Receiver to, Notification m) override { events.push_back({to, m, false}); }
+    void Post(Receiver to, Notification m) override { events.push_back({to, m, true}); }
     void FitAll() override { calls.push_back("FitAll"); }
     void ClearUndoLists() override { calls.push_back("ClearUndoLists"); }
     void WriteKeyBindings() override { calls.push_back("WriteKeyBindings"); }
@@ -245,7 +245,7 @@ TEST_F(DocumentTest, OpenMakesThePreviousModelTheReference) {
     // The caption is posted so it sees the final state.
     bool postedCaption = false;
     for (const Event& e : view.events)
-        postedCaption |= e.message == kNotifyCaption && e.posted;
+        postedCaption |= e.message == Notification::Caption && e.posted;
     EXPECT_TRUE(postedCaption);
 }
 

@@ -183,13 +183,13 @@ TEST_F(EditorPlaybackTest, StopRestoresThePlayMarkKeptInsideTheFrames) {
 TEST_F(EditorPlaybackTest, StopRequestsOfTheDocumentStopPlayback) {
     StartFrames(3);
     e.PlayButClick();
-    e.HandleNotification(kNotifyStopPlayback);
+    e.HandleNotification(Notification::StopPlayback);
     EXPECT_FALSE(e.Play.Running());
     EXPECT_EQ(e.Doc.CurrentFrame, 3);
-    e.HandleNotification(kNotifyStopPlayback); // stopped already: stays stopped
+    e.HandleNotification(Notification::StopPlayback); // stopped already: stays stopped
     EXPECT_FALSE(e.Play.Running());
     e.SetPlayRange(2, 3);
-    e.HandleNotification(kNotifyPlayRangeReset);
+    e.HandleNotification(Notification::PlayRangeReset);
     EXPECT_EQ(e.PlayRange(), (std::pair<int, int>{0, 7}));
 }
 

@@ -87,7 +87,7 @@ struct SessionView : EditorView {
     SkinPainter* painter = nullptr;
     int cameraRedraws = 0;
     int allRedraws = 0;
-    std::deque<std::pair<Receiver, int>> posted;
+    std::deque<std::pair<Receiver, Notification>> posted;
 
     void Redraw(const RedrawRequest& r) override {
         if (r.Panes[kPaneCamera]) ++cameraRedraws;
@@ -95,10 +95,10 @@ struct SessionView : EditorView {
         if (editor) editor->Paint();
         if (painter && (r.SkinPainter || r.Panes[kPaneCamera])) painter->Repaint();
     }
-    void Send(Receiver to, int message) override {
+    void Send(Receiver to, Notification message) override {
         if (to != Receiver::Main && skins && painter) DeliverSkinNotification(to, message, *skins, *painter);
     }
-    void Post(Receiver to, int message) override { posted.emplace_back(to, message); }
+    void Post(Receiver to, Notification message) override { posted.emplace_back(to, message); }
     void ClearUndoLists() override {
         if (painter) painter->ClearUndoLists();
     }

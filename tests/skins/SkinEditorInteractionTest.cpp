@@ -449,7 +449,7 @@ TEST_F(SkinEditorTest, ARebuildFromTheModelEndsADragWithoutARecord) {
     ed.ToolClick(SkinTool::Move);
     ed.FormMouseDown(At(10, 10));
     ed.FormMouseMove(Moved(12, 10));
-    ed.Notify(kNotifySkinRebuild);
+    ed.Notify(Notification::SkinRebuild);
     EXPECT_EQ(ed.State(), SkinState::Idle);
     ed.FormMouseUp(At(12, 10));
     EXPECT_EQ(lists.Skin.Undos.Count(), 0);
@@ -463,7 +463,7 @@ TEST_F(SkinEditorTest, TheCurrentSkinIsKeptWithinTheSkinsOfAReplacedModel) {
     MakeQuadModel(doc.Main, 1);
     EXPECT_EQ(ed.CurrentSkin(), 0); // before any rebuild
     EXPECT_TRUE(ed.Paint().Valid);
-    ed.Notify(kNotifySkinRebuild);
+    ed.Notify(Notification::SkinRebuild);
     ed.PrevButClick();
     EXPECT_EQ(ed.CurrentSkin(), 0);
     EXPECT_EQ(ed.SkinLabel(), "0");
@@ -483,10 +483,10 @@ TEST_F(SkinEditorTest, NextAndPreviousStepThroughTheSkins) {
 
 TEST_F(SkinEditorTest, NotificationsRebuildAndRepaint) {
     const int repaints = view.repaints;
-    ed.Notify(kNotifyRepaint);
+    ed.Notify(Notification::Repaint);
     EXPECT_EQ(view.repaints, repaints + 1);
     MakeSkinModel(doc.Main, 16, 8, 1, {{0, 0, 0}}, {}, {{1, 1}});
-    ed.Notify(kNotifySkinRebuild);
+    ed.Notify(Notification::SkinRebuild);
     EXPECT_EQ(ed.Surface().width, 16);
     EXPECT_EQ(ed.Surface().height, 8);
 }

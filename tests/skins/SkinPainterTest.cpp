@@ -323,9 +323,9 @@ TEST_F(SkinPainterTest, NewDocumentEmptiesThePaintLists) {
 }
 
 TEST_F(SkinPainterTest, SkinRebuildRendersTheNewSkinAndPaintStaysInside) {
-    // A smaller skin replaces the model (as a load does); 9025 renders the painter again.
+    // A smaller skin replaces the model (as a load does); SkinRebuild renders the painter again.
     MakeSquareModel(e.Doc.Main, 16);
-    session.Send(Receiver::SkinEditor, kNotifySkinRebuild);
+    session.Send(Receiver::SkinEditor, Notification::SkinRebuild);
     EXPECT_EQ(painter.View().TexelAt(39, 35, 16, 16)->S, 15);
     painter.ColourListClick(kGreen);
     Click(39, 35);

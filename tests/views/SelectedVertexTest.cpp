@@ -134,7 +134,7 @@ TEST(SelectedVertexDraw, TheSessionDrawsByTheDevicePixelRatio) {
     for (const double ratio : {1.0, 2.0}) {
         SCOPED_TRACE(ratio);
         e.DevicePixelRatio = ratio;
-        e.HandleNotification(kNotifyRepaint);
+        e.HandleNotification(Notification::Repaint);
         e.Paint();
         const int side = SelectedVertexSize(ratio);
         for (const int pane : {kPaneXY, kPaneXZ, kPaneZY}) {
