@@ -22,8 +22,7 @@ void Editor::DocumentBridge::Send(Receiver to, Notification message) {
         e_.HandleNotification(message);
         return;
     }
-    if (to == Receiver::SkinEditor) e_.SkinEdit.Notify(message);
-    e_.view_.Send(to, message);
+    e_.NotifySkinWindows(to, message);
 }
 void Editor::DocumentBridge::Post(Receiver to, Notification message) {
     e_.view_.Post(to, message);
@@ -66,7 +65,7 @@ void Editor::DocumentBridge::ClearUndoLists() {
     // A load or File > New renumbers every element: no record and no camera projection still fits.
     e_.Undo.Main.Clear();
     e_.Undo.Skin.Clear();
-    e_.Undo.Paint.Clear(); // paint records hold pixels of skins that are gone
+    e_.Painter.ClearUndoLists(); // paint records hold pixels of skins that are gone
     e_.InvalidateCameraPicks();
     e_.DropStaleFaceCorners();
     e_.view_.ClearUndoLists();
@@ -217,6 +216,8 @@ std::array<bool, 4> Editor::Paint() {
 
 void Editor::RequestRedraw(const RedrawRequest& r) {
     if (!r.Repaint) return;
+    // The painter shows the camera's view of the model: it follows every camera redraw.
+    if (r.SkinPainter || r.Panes[kPaneCamera]) Painter.Repaint();
     for (std::size_t i = 0; i < 4; ++i)
         pending_[i] = pending_[i] || r.Panes[i];
     view_.Redraw(r);

@@ -32,6 +32,7 @@
 //  - The user is reached through CurrentHost() (message boxes, the choose-frame dialog, pointer warps).
 //  - While the main window is closing (Doc.Closing) the tool buttons do nothing.
 #include "config/CommandList.h"
+#include "config/SupportPaths.h"
 #include "document/Document.h"
 #include "document/InputEvent.h"
 #include "document/NavigationRedraw.h"
@@ -50,6 +51,7 @@
 #include "render/DisplayOptions.h"
 #include "render/ViewParams.h"
 #include "skins/SkinEditor.h"
+#include "skins/SkinPainter.h"
 #include "skins/SkinPainterContext.h"
 #include "undo/AffectedSet.h"
 #include "undo/UndoPair.h"
@@ -200,6 +202,16 @@ class Editor : public SkinPainterContext {
     // Receiver::SkinEditor reach it before the view, and the camera view is textured with its
     // current skin.
     SkinEditor SkinEdit{Doc, Undo};
+    // The skin painter ("Skin Painter") on the skin editor's current skin, seen through the camera
+    // view. Notifications for Receiver::SkinPainter reach it, and so do those for the skin editor
+    // (the painter shows the skin the skin editor rebuilds and repaints); it follows every redraw of
+    // the camera pane and empties its undo lists with the main and skin lists. The painter window
+    // attaches itself with Painter.SetView; headless sessions show it with Painter.FormShow.
+    SkinPainter Painter{*this, SkinEdit};
+    // Where LoadPaintTable reads the painting table (and writes it when it is missing): start-up sets
+    // it from the support directories (editor/Startup.h); until then the painter's own default, the
+    // program directory and the stored file name, is used.
+    std::optional<SupportFilePlace> PaintTablePlace;
     ElementMode Mode = ElementMode::Vertices; // the "Select Mode:" button that is down
     ToolPage ActivePage = ToolPage::Modify;   // ToolPageControl
     // The page holding the Standard tool panel (Select, Move, Rotate, Scale); none while it floats.
@@ -455,6 +467,10 @@ class Editor : public SkinPainterContext {
     // A notification posted earlier (EditorView::Post) is delivered now: to the main window as
     // HandleNotification, to the skin editor as Send would deliver it.
     void DeliverPosted(Receiver to, Notification message);
+    // A notification for the skin editor or the skin painter, delivered now: the skin editor's go to
+    // SkinEdit and the painter, the painter's to the painter (LoadPaintTable from PaintTablePlace), then
+    // the view receives the message.
+    void NotifySkinWindows(Receiver to, Notification message);
     // The skin editor window: its repaint, scroll-bar and cursor requests go to `window` (null: none).
     void SetSkinWindow(SkinEditorView* window) { skinBridge_.Window = window; }
 

@@ -25,7 +25,7 @@ void Editor::SkinBridge::RedrawCameraView(CameraRedraw when) {
 }
 
 void Editor::SkinBridge::RepaintPainter() {
-    e_.view_.Send(Receiver::SkinPainter, Notification::Repaint);
+    e_.NotifySkinWindows(Receiver::SkinPainter, Notification::Repaint);
 }
 
 void Editor::SkinBridge::RepaintMain() {
@@ -48,7 +48,15 @@ void Editor::DeliverPosted(Receiver to, Notification message) {
     if (to == Receiver::Main)
         HandleNotification(message);
     else
-        bridge_.Send(to, message);
+        NotifySkinWindows(to, message);
+}
+
+void Editor::NotifySkinWindows(Receiver to, Notification message) {
+    if (to == Receiver::SkinPainter && message == Notification::LoadPaintTable && PaintTablePlace)
+        Painter.LoadPaintingTable(PaintTablePlace->Directory, PaintTablePlace->Name);
+    else
+        DeliverSkinNotification(to, message, SkinEdit, Painter);
+    view_.Send(to, message);
 }
 
 } // namespace karst

@@ -20,7 +20,6 @@ void EditSession::SetUndoSizeLimit(std::int32_t maxSize) {
 }
 
 EditSession::~EditSession() {
-    Painter.reset(); // it refers to the editor
     if (depth_ > 0) SetCurrentHost(outerHost_);
 }
 
@@ -51,10 +50,10 @@ void EditSession::Deliver() {
     // A notification may post another; the window's queue would run those too. The bound only guards
     // against a cycle.
     for (int round = 0; round < 64 && !posted_.empty(); ++round) {
-        std::vector<Notification> now;
+        std::vector<std::pair<Receiver, Notification>> now;
         now.swap(posted_);
-        for (Notification message : now)
-            editor_->HandleNotification(message);
+        for (const auto& [to, message] : now)
+            editor_->DeliverPosted(to, message);
     }
     posted_.clear();
     if (repaintAsked_) Repaint();
@@ -67,7 +66,7 @@ void EditSession::Repaint() {
 }
 
 void EditSession::Post(Receiver to, Notification message) {
-    if (to == Receiver::Main) posted_.push_back(message);
+    posted_.emplace_back(to, message);
 }
 
 void EditSession::Redraw(const RedrawRequest& request) {
@@ -76,7 +75,6 @@ void EditSession::Redraw(const RedrawRequest& request) {
 
 void EditSession::Start(const TCompleteModel& model, int paneWidth, int paneHeight) {
     Begin();
-    Painter.reset();
     PaintPointer = {};
     Editor& e = *editor_;
     e.FormCreate();
@@ -100,7 +98,7 @@ void EditSession::Start(const TCompleteModel& model, int paneWidth, int paneHeig
     e.HandleNotification(Notification::SelectionSync);
     e.DeliverPosted(Receiver::SkinEditor, Notification::SkinRebuild);
     e.FitButClick();
-    Painter = std::make_unique<SkinPainter>(e, e.SkinEdit);
+    Painter = &e.Painter;
     Painter->SetViewSize(kSessionPaneWidth, kSessionPaneHeight);
     Painter->FormShow();
     if (!palette_.empty()) SetPalette(palette_.data());

@@ -19,6 +19,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace karst {
@@ -106,9 +107,9 @@ class EditSession : public EditorView {
     // The scripted pointer of the skin editor's view (the skin-press steps); X, Y are pixels of the
     // view, Pane is unused.
     ScriptedPointer SkinPointer;
-    // The skin painter the painter steps drive, made at Start (a view of 400 x 300 pixels, shown), and
-    // its scripted pointer (X, Y pixels of its view).
-    std::unique_ptr<SkinPainter> Painter;
+    // The session's skin painter (Editor::Painter), which the painter steps drive: shown at Start with
+    // a view of 400 x 300 pixels; null before Start. Its scripted pointer: X, Y pixels of its view.
+    SkinPainter* Painter = nullptr;
     ScriptedPointer PaintPointer;
     std::ostream& Out() { return out_; }
     // How many times the panes were painted; for tests.
@@ -127,7 +128,7 @@ class EditSession : public EditorView {
     Host* outerHost_ = nullptr;
     int depth_ = 0;
     std::size_t messagesAtBegin_ = 0;
-    std::vector<Notification> posted_;
+    std::vector<std::pair<Receiver, Notification>> posted_;
     bool repaintAsked_ = false;
     int paints_ = 0;
     ScriptedPointer pointer_;

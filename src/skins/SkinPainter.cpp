@@ -563,7 +563,7 @@ bool SkinPainter::ReplaceColourRange(int replacement, DrawEffect effect, int opa
 void DeliverSkinNotification(Receiver to, Notification message, SkinEditor& skins, SkinPainter& painter) {
     if (to == Receiver::SkinEditor) {
         skins.Notify(message);
-        if (message == Notification::SkinRebuild) painter.Notify(message);
+        if (message == Notification::SkinRebuild || message == Notification::Repaint) painter.Notify(message);
     } else if (to == Receiver::SkinPainter) {
         painter.Notify(message);
     }

@@ -27,11 +27,12 @@
 //    empties them itself when it adds, deletes or resizes skins.
 //
 // How the session and the window use it:
-//  - The session owns one SkinPainter beside the Editor and its SkinEditor. It delivers SkinRebuild,
-//    Repaint and LoadPaintTable addressed to the skin painter (and SkinRebuild addressed to the skin
-//    editor) to Notify (DeliverSkinNotification does both), calls Repaint whenever the main window's camera pane is
-//    redrawn and whenever the skin editor asks for the painter or the camera view to be redrawn
-//    (SkinEditorView::RepaintPainter, RedrawCameraView), and ClearUndoLists from its ClearUndoLists.
+//  - The session (the Editor, in the window and headless alike) owns the one SkinPainter beside its
+//    SkinEditor. It delivers SkinRebuild, Repaint and LoadPaintTable addressed to the skin painter
+//    (and SkinRebuild and Repaint addressed to the skin editor) to Notify (DeliverSkinNotification
+//    does both), calls Repaint whenever the camera pane is redrawn and whenever the skin editor asks
+//    for the painter or the camera view to be redrawn (SkinEditorView::RepaintPainter,
+//    RedrawCameraView), and ClearUndoLists from its ClearUndoLists.
 //    A Repaint that arrives while the painter's own request to redraw the main window is under way
 //    is ignored (the painter has just drawn itself).
 //  - The window implements SkinPainterView, reports its client size and panels with FormResize,
@@ -293,7 +294,8 @@ class SkinPainter {
 };
 
 // Delivers a notification addressed to the skin editor or the skin painter (the main window's are the
-// editor's): SkinRebuild for the skin editor reaches the painter too, since the skin it shows was rebuilt.
+// editor's): SkinRebuild and Repaint for the skin editor reach the painter too, since it shows the skin
+// the skin editor shows.
 void DeliverSkinNotification(Receiver to, Notification message, SkinEditor& skins, SkinPainter& painter);
 
 } // namespace karst

@@ -274,8 +274,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
     settings_ = new TSettingsForm(MakeSettingsLinks(), this);
     BindCommands();
     skinEdit_ = std::make_unique<TSkinEditForm>(editor_, this);
-    painter_ = std::make_unique<SkinPainter>(editor_, editor_.SkinEdit);
-    painterForm_ = std::make_unique<TSkinPainterForm>(editor_, editor_.SkinEdit, *painter_, this);
+    painterForm_ = std::make_unique<TSkinPainterForm>(editor_, editor_.SkinEdit, editor_.Painter, this);
     painterForm_->setWindowFlag(Qt::Window);
     painterForm_->OnThreeDEditor = [this] {
         raise();
@@ -925,8 +924,6 @@ void TMainForm::PaintNow() {
 
 void TMainForm::Redraw(const RedrawRequest& request) {
     if (!request.Repaint) return;
-    // The painter shows the main camera's view of the model: it follows every camera redraw.
-    if (painter_ && (request.SkinPainter || request.Panes[kPaneCamera])) painter_->Repaint();
     if (request.FrameLabelsNow) ApplyFrameLabels();
     // During a handler the panes it asks for are drawn once, when it has returned.
     if (dispatching_ > 0)
@@ -1250,7 +1247,9 @@ bool TMainForm::FormShow(const std::string& commandLineFile) {
     paletteLoaded_ = true;
     const SupportFilePlace light = SupportTablePlace(dirs_, files_.LightFile);
     LoadLightingTable(host, editor_.Surface(kPaneCamera), ProgramPalette(), light.Directory, light.Name);
-    Send(Receiver::SkinPainter, Notification::LoadPaintTable);
+    // The painting table is a support file, found where the lighting table is.
+    editor_.PaintTablePlace = SupportTablePlace(dirs_, files_.PaintFile);
+    editor_.NotifySkinWindows(Receiver::SkinPainter, Notification::LoadPaintTable);
     editor_.Readout.XLabel.Caption = editor_.Readout.YLabel.Caption = editor_.Readout.ZLabel.Caption = "0";
     editor_.Doc.Shown = true;
     UpdateRecentMenu();
@@ -1372,19 +1371,8 @@ void TMainForm::HandleNotification(Notification message) {
 }
 
 void TMainForm::Send(Receiver to, Notification message) {
-    if (to == Receiver::Main) {
-        HandleNotification(message);
-        return;
-    }
-    if (!painter_) return;
-    // The painting table is a support file, found where the lighting table is.
-    if (to == Receiver::SkinPainter && message == Notification::LoadPaintTable) {
-        const SupportFilePlace paint = SupportTablePlace(dirs_, files_.PaintFile);
-        painter_->LoadPaintingTable(paint.Directory, paint.Name);
-        return;
-    }
-    // The session has already told the skin editor; the painter follows the skin it shows.
-    painter_->Notify(message);
+    // The skin editor and the skin painter are the session's: it has told them already.
+    if (to == Receiver::Main) HandleNotification(message);
 }
 
 void TMainForm::Post(Receiver to, Notification message) {

@@ -196,7 +196,7 @@ class TMainForm : public QMainWindow, public EditorView {
     TExtrudeDistForm* ExtrudeDistForm() const { return extrudeDist_; }
     TSkinEditForm* SkinEditForm() const { return skinEdit_.get(); }
     TSkinPainterForm* SkinPainterForm() const { return painterForm_.get(); }
-    SkinPainter* Painter() const { return painter_.get(); }
+    SkinPainter* Painter() { return &editor_.Painter; }
 
     // Pane input at the window edge (client coordinates).
     void PaneMouseDown(QMouseEvent* e);
@@ -338,8 +338,6 @@ class TMainForm : public QMainWindow, public EditorView {
     std::function<void()> firstPaint_;
     // Declared after the session it shows, so it is gone before the session is.
     std::unique_ptr<TSkinEditForm> skinEdit_;
-    // The skin painter paints the skin editor's current skin through the main camera's view.
-    std::unique_ptr<SkinPainter> painter_;
     std::unique_ptr<TSkinPainterForm> painterForm_;
 };
 
