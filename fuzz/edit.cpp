@@ -19,7 +19,7 @@
 // step one byte picks the step (below 96: a pointer step of the panes, below 128: one of the skin
 // view, so drags happen often) and one byte per argument draws its value.
 #include "MeshInvariants.h"
-#include "editor/SessionCommands.h"
+#include "editor/Commands.h"
 #include "formats/Asc.h"
 #include "image/DIBitmap8.h"
 #include "image/Pcx.h"

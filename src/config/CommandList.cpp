@@ -54,11 +54,6 @@ const Keystroke* CommandList::FindBindingForWindow(const KeyChord& chord, std::s
     return nullptr;
 }
 
-int CommandList::DispatchKey(const KeyChord& chord, std::string_view category) const {
-    const Keystroke* k = FindBindingByKey(chord, category);
-    return k ? k->Command->Run() : 0;
-}
-
 void CommandList::AssignKey(std::string_view name, std::string_view category, const KeyChord& chord) {
     if (chord.Key != 0) {
         keys_.erase(std::remove_if(keys_.begin(), keys_.end(),

@@ -62,9 +62,6 @@ class CommandList {
     // (see SameKeyWindow); what that window's dispatch runs for the chord.
     const Keystroke* FindBindingForWindow(const KeyChord& chord, std::string_view category) const;
 
-    // FindBindingByKey, then runs the command: its result, or 0 when nothing is bound.
-    int DispatchKey(const KeyChord& chord, std::string_view category) const;
-
     // The settings dialog's Assign: the chord is first taken from whichever command the same window
     // would run for it (that keystroke is removed); then the command's first binding gets the chord,
     // or, when it has none, a new keystroke is appended. Afterwards the chord belongs to this command

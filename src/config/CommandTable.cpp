@@ -176,6 +176,9 @@ constexpr Row kRows[] = {
     {C::SkinSelectActiveAreaMode, S, "Select Active Area Mode", E::SetDownAndClick, "ActiveAreaBut"},
     {C::SkinCycleSelectionMode, S, "Cylce Selection Mode", E::CycleSetDown, "SelectVertexBut|SelectFaceBut|ActiveAreaBut"},
     {C::SkinUpdateUsageDisplay, S, "Update Skin Usage Dislay", E::Click, "SpaceLabel"},
+    {C::ExportGltf, M, "Export to glTF", E::MenuItem, "ExporttoglTF"},
+    {C::ExportObj, M, "Export to OBJ", E::MenuItem, "ExporttoOBJ"},
+    {C::CheckModel, M, "Check Model", E::MenuItem, "CheckModel"},
 };
 // clang-format on
 
@@ -232,18 +235,8 @@ void CommandTable::ForEachAction(const std::function<bool(const Action&)>& callb
         if (!callback(a)) return;
 }
 
-void CommandTable::SetHandler(CommandId id, CommandHandler handler) {
-    const auto i = static_cast<std::size_t>(id);
-    if (i >= 1 && i <= actions_.size()) actions_[i - 1].Handler = std::move(handler);
-}
-
-void CommandTable::ClearHandlers() {
-    for (Action& a : actions_)
-        a.Handler = nullptr;
-}
-
-CommandTable& TheCommandTable() {
-    static CommandTable table;
+const CommandTable& TheCommandTable() {
+    static const CommandTable table;
     return table;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
-// The command table: the one registry of the user commands of the main window and the skin editor.
-// Menus, buttons, key dispatch, the key file, the settings dialog's Keyboard page and the
-// command-line tool all reach a command through it.
+// The command table: the stored identity of every user command of the main window and the skin
+// editor: its number, its key-file name and category, and the components the windows show it on.
+// The key file, the settings dialog's Keyboard page and the bindings (Keystroke) refer to a command
+// through its row. What a command does is the core's command registry (editor/Commands.h), one
+// entry per row; this table is the part of it the configuration layer can see.
 //
-// The table is built once, with its 152 rows in a fixed order, and never changes shape afterwards:
-// an Action's address is stable for the table's lifetime, so bindings (Keystroke) refer to it by
-// pointer. What a command does is attached later: the editor and the windows bind a handler to each
-// row (SetHandler); until then running the row does nothing and answers 0.
+// The table is built once, with its rows in a fixed order, and never changes afterwards: it is
+// immutable data, and an Action's address is stable for the table's lifetime, so bindings refer to it
+// by pointer. Rows are only ever added at the end (new numbers), and a name never changes: stored
+// key files name them.
 //
 // Each row carries the component names the windows need to wire it: the menu item that shows the
 // command's binding, or the button or check box the command clicks, and for the cycle commands the
@@ -177,9 +179,13 @@ enum class CommandId : std::uint16_t {
     SkinSelectActiveAreaMode,
     SkinCycleSelectionMode,
     SkinUpdateUsageDisplay,
+    // Rows added after the first 152, in category "Main".
+    ExportGltf,
+    ExportObj,
+    CheckModel,
 };
 
-constexpr int kCommandCount = 152;
+constexpr int kCommandCount = 155;
 
 // What running a row does, in terms of the components it names.
 enum class CommandEffect : std::uint8_t {
@@ -195,9 +201,6 @@ enum class CommandEffect : std::uint8_t {
     StepFrame,       // StepFrame forward (NextFrame) or back (PreviousFrame), wrapping around
 };
 
-// Runs a command: 1 when it acted, 0 when it found nothing to do.
-using CommandHandler = std::function<int()>;
-
 struct Action {
     CommandId Id{};
     std::string Name;     // unique within its category; the identity the key file uses
@@ -207,20 +210,17 @@ struct Action {
     // empty for the cycle and frame-step commands.
     std::string Component;
     std::vector<std::string> Cycle; // the cycle commands' items or buttons, in cycle order
-    CommandHandler Handler;
 
     int Number() const { return static_cast<int>(Id); }
     // The menu item that shows the binding, or empty.
     std::string_view MenuItem() const {
         return Effect == CommandEffect::MenuItem ? std::string_view(Component) : std::string_view();
     }
-    // 0 when no handler is bound.
-    int Run() const { return Handler ? Handler() : 0; }
 };
 
 class CommandTable {
   public:
-    // Registers the 152 rows in order.
+    // Registers the rows in order.
     CommandTable();
     CommandTable(const CommandTable&) = delete;
     CommandTable& operator=(const CommandTable&) = delete;
@@ -233,15 +233,11 @@ class CommandTable {
     void ForEachAction(const std::function<bool(const Action&)>& callback) const;
     const std::vector<Action>& Actions() const { return actions_; }
 
-    // Binds (or with an empty function unbinds) what the row runs.
-    void SetHandler(CommandId id, CommandHandler handler);
-    void ClearHandlers();
-
   private:
     std::vector<Action> actions_;
 };
 
-// The program's one command table, built at its first use.
-CommandTable& TheCommandTable();
+// The program's one command table, built at its first use; constant.
+const CommandTable& TheCommandTable();
 
 } // namespace karst

@@ -67,6 +67,7 @@
 namespace karst {
 
 class TDIBitmap8;
+class WindowCommands;
 class CompleteUndoNode;
 class MeshEditRecorder;
 struct PaintViewsInput;
@@ -254,6 +255,9 @@ class Editor : public SkinPainterContext {
     // The live key bindings of the main window and the skin editor, over the program's command table.
     // Read from the key file at start-up, edited by the settings dialog on a working copy.
     CommandList Bindings{&TheCommandTable()};
+    // What the commands of the registry (editor/Commands.h) that need a window reach it by; null in a
+    // session without one (karst-tool edit, the tests), where those commands are refused.
+    WindowCommands* Window = nullptr;
     // How many of the camera view's three lights shade it, 1 ... 3 ("Number of Lights:").
     int LightCount = 3;
 

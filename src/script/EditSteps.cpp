@@ -1,7 +1,7 @@
 #include "script/EditSteps.h"
 
 #include "config/NoCase.h"
-#include "editor/SessionCommands.h"
+#include "editor/Commands.h"
 #include "platform/NumberText.h"
 #include "undo/BaseUndoNode.h"
 #include "undo/UndoContext.h"
@@ -515,7 +515,7 @@ StepResult RunCommand(EditSession& s, const std::vector<ArgValue>& a) {
     default:
         break;
     }
-    RunSessionCommand(s.Ed(), c->Id);
+    karst::RunCommand(s.Ed(), c->Id);
     // Toggles of button states ask for no redraw of their own; the panes show them all the same.
     s.AskRepaint();
     return Done();

@@ -1,7 +1,5 @@
 #include "ui/CommandBinding.h"
 
-#include "config/NoCase.h"
-
 #include <QAbstractButton>
 #include <QAction>
 #include <QWidget>
@@ -56,8 +54,6 @@ void ClickButton(QAbstractButton* button) {
 }
 
 int RunWindowCommand(const Action& command, const CommandComponents& c) {
-    if (c.Session)
-        if (const std::optional<int> r = c.Session(command)) return *r;
     switch (command.Effect) {
     case CommandEffect::MenuItem:
         return TriggerItem(ItemOf(c, command.Component));
@@ -112,27 +108,6 @@ int RunWindowCommand(const Action& command, const CommandComponents& c) {
         break;
     }
     return 0;
-}
-
-std::vector<CommandId> BindWindowCommands(CommandTable& table,
-                                          const std::vector<std::string_view>& categories,
-                                          CommandComponents components) {
-    std::vector<CommandId> rows;
-    for (const Action& a : table.Actions()) {
-        bool mine = false;
-        for (std::string_view cat : categories)
-            mine = mine || EqualsNoCase(a.Category, cat);
-        if (!mine) continue;
-        const Action* command = &a; // stable for the table's lifetime
-        table.SetHandler(a.Id, [command, components] { return RunWindowCommand(*command, components); });
-        rows.push_back(a.Id);
-    }
-    return rows;
-}
-
-void UnbindCommands(CommandTable& table, const std::vector<CommandId>& rows) {
-    for (CommandId id : rows)
-        table.SetHandler(id, nullptr);
 }
 
 QString CaptionOf(const QAction* item) {

@@ -1,11 +1,13 @@
 #pragma once
-// How a window runs the command table's rows through its own components, and how its menus show
-// the bindings.
+// How a window runs a command-table row through its own components, and how its menus show the
+// bindings.
 //
-// A window binds the rows of its categories once (BindWindowCommands) with lookups of its menu
-// items and controls by component name. The lookups run each time a command runs, so a component
-// the window gains or wires later (a button another part of the program connects) is used as it is
-// then. What a row does follows its effect (config/CommandTable.h):
+// The main window's commands run in the core (editor/Commands.h): its menu items and buttons only
+// run the registry's commands. The skin editor's commands still act on its widgets: the registry
+// reaches them through the main window (WindowCommands::RunSkinCommand), and the skin editor runs
+// the row here with lookups of its menu items and controls by component name. The lookups run each
+// time a command runs, so a component wired later is used as it is then. What a row does follows
+// its effect (config/CommandTable.h):
 //  - MenuItem: the item is triggered, exactly as the user's click; a disabled or missing item does
 //    nothing (0).
 //  - Click: the button's click action runs as for a user click, even when the button is disabled
@@ -15,9 +17,7 @@
 //  - ToggleCheck: the check box is clicked (its state flips, its click handler runs).
 //  - CycleMenu / CycleClick / CycleSetDown: the item or button after the checked one is run as
 //    above (a hidden button is skipped by CycleSetDown); 0 when none is checked.
-//  - StepFrame and any row the window keeps in its session: the window's Session hook answers.
-// A window whose session holds the state of a component (the main window's mode, axis and Object
-// buttons) answers those rows in its Session hook instead, so the session stays the one source.
+//  - StepFrame: nothing (the skin editor has none).
 //
 // Menus never get toolkit shortcuts: a binding is shown as text after a tab in the item's caption,
 // which the menu draws in its shortcut column, and every key reaches the window's one key dispatch.
@@ -39,19 +39,10 @@ namespace karst {
 struct CommandComponents {
     std::function<QAction*(const std::string& name)> MenuItem;
     std::function<QWidget*(const std::string& name)> Control;
-    // Answers a row the window runs on its session, or nothing to run it through the components.
-    std::function<std::optional<int>(const Action& command)> Session;
 };
 
 // What the row does in the window: 1 when it acted, 0 when it found nothing to do.
 int RunWindowCommand(const Action& command, const CommandComponents& components);
-
-// Binds every row whose category is one of `categories` to RunWindowCommand; answers the rows bound.
-std::vector<CommandId> BindWindowCommands(CommandTable& table,
-                                          const std::vector<std::string_view>& categories,
-                                          CommandComponents components);
-// Unbinds the rows (a window going away).
-void UnbindCommands(CommandTable& table, const std::vector<CommandId>& rows);
 
 // The button's click action as for a user click, also when it is disabled.
 void ClickButton(QAbstractButton* button);

@@ -1,13 +1,19 @@
-// TMainForm: the command table's rows run through the window's menu items and buttons, the menus
-// show the live bindings, and every key goes through the one key dispatch.
+// TMainForm: the menu items and buttons run the registry's commands (editor/Commands.h), the window
+// does the parts of them only a window can (WindowCommands), the menus show the commands' state and
+// the live bindings, and every key goes through the one key dispatch.
 #include "ui/MainForm.h"
 
 #include "config/KeyDispatch.h"
-#include "editor/SessionCommands.h"
 #include "ui/CommandBinding.h"
+#include "ui/HelpForm.h"
 #include "ui/InfoForms.h"
+#include "ui/MeshCommands.h"
+#include "ui/SkinEditForm.h"
+#include "ui/SkinPainterForm.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -16,42 +22,101 @@
 
 namespace karst {
 
-namespace {
+int TMainForm::RunCommand(CommandId id) {
+    CommandResult result = CommandResult::NothingToDo;
+    Dispatch([&] { result = karst::RunCommand(editor_, id); });
+    return Ran(result);
+}
 
-// Rows whose component mirrors session state the window does not own: the mode buttons, the axis
-// and Object buttons, the effect range check box, the cycles over them, and the frame steps. Their
-// session command is run, so the session stays the one source of that state.
-bool RunsOnSession(const Action& a) {
-    switch (a.Effect) {
-    case CommandEffect::SetDownAndClick:
-    case CommandEffect::ToggleDown:
-    case CommandEffect::ToggleCheck:
-    case CommandEffect::CycleSetDown:
-    case CommandEffect::CycleClick:
-    case CommandEffect::StepFrame:
-        return WhatCommandNeeds(a.Id) == CommandNeeds::Session;
-    default:
-        return false;
+QAction* TMainForm::CommandItem(QMenu* menu, CommandId id, bool checkable) {
+    const Command& c = CommandFor(id);
+    const std::string caption(c.ShownCaption());
+    return Item(menu, caption.c_str(), c.Row().Component.c_str(), c.IsEnabled(editor_), checkable,
+                c.IsChecked(editor_));
+}
+
+void TMainForm::ConnectCommands() {
+    for (const Command& c : Commands()) {
+        const karst::Action& row = c.Row();
+        // The main window shows "Main" and the two reference-model rows without a category.
+        if (row.Category == kCategorySkin || row.Component.empty()) continue;
+        const CommandId id = c.Id;
+        if (row.Effect == CommandEffect::MenuItem) {
+            if (QAction* a = Action(row.Component))
+                connect(a, &QAction::triggered, this, [this, id] { RunCommand(id); });
+        } else if (auto* b = qobject_cast<QAbstractButton*>(Control(row.Component))) {
+            connect(b, &QAbstractButton::clicked, this, [this, id] { RunCommand(id); });
+        }
     }
 }
 
-} // namespace
-
-std::optional<int> TMainForm::RunSessionRow(const karst::Action& command) {
-    if (!RunsOnSession(command)) return std::nullopt;
-    std::optional<int> result;
-    Dispatch([&] { result = RunSessionCommand(editor_, command.Id); });
-    return result;
+void TMainForm::ShowCommandStates() {
+    for (const Command& c : Commands()) {
+        const karst::Action& row = c.Row();
+        if (!c.Checked || row.Effect != CommandEffect::MenuItem || row.Category == kCategorySkin) continue;
+        const bool checked = c.IsChecked(editor_);
+        if (QAction* a = Action(row.Component); a && a->isCheckable() && a->isChecked() != checked)
+            a->setChecked(checked);
+    }
 }
 
-void TMainForm::BindCommands() {
-    CommandComponents c;
-    c.MenuItem = [this](const std::string& name) { return Action(name); };
-    c.Control = [this](const std::string& name) { return Control(name); };
-    c.Session = [this](const karst::Action& command) { return RunSessionRow(command); };
-    // The main window serves "Main" and the two reference-model rows without a category.
-    boundRows_ = BindWindowCommands(TheCommandTable(), {kCategoryMain, ""}, std::move(c));
+// ---- WindowCommands --------------------------------------------------------------------------------
+
+void TMainForm::ShowSkinEditor() {
+    skinEdit_->show();
+    skinEdit_->raise();
 }
+
+void TMainForm::ShowSkinPainter() {
+    painterForm_->show();
+    painterForm_->raise();
+    painterForm_->activateWindow();
+}
+
+void TMainForm::ShowModelProperties() {
+    ModelPropertiesClick();
+}
+
+void TMainForm::ShowMemo() {
+    MemoWindowClick();
+}
+
+void TMainForm::AppendMemo(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        memo_->Memo->appendPlainText(QString::fromStdString(line));
+    MemoWindowClick();
+}
+
+void TMainForm::ShowSettings() {
+    ConfigureClick();
+}
+
+void TMainForm::ShowHelpContents() {
+    ContentsClick();
+}
+
+void TMainForm::ShowHelpKeywordSearch() {
+    KeywordSearchClick();
+}
+
+void TMainForm::ShowAbout() {
+    AboutClick();
+}
+
+void TMainForm::CloseMainWindow() {
+    ExitClick();
+}
+
+MeshCommandView& TMainForm::MeshView() {
+    InstallMeshCommands(*this);
+    return *FindMeshCommandView(*this);
+}
+
+int TMainForm::RunSkinCommand(const karst::Action& command) {
+    return skinEdit_ ? skinEdit_->RunCommand(command) : 0;
+}
+
+// ---- Bindings and keys -------------------------------------------------------------------------------
 
 void TMainForm::RefreshShortcuts() {
     RefreshAllShortcuts(editor_.Bindings, [this](const karst::Action& command, const std::string& text) {
@@ -71,7 +136,7 @@ void TMainForm::SetSkinShortcutDisplay(std::function<void(const karst::Action&, 
 bool TMainForm::DispatchSkinKey(const KeyInput& key) {
     const karst::Action* command = SkinKeyCommand(key, editor_.Bindings);
     if (!command) return false;
-    command->Run();
+    RunCommand(command->Id);
     return true;
 }
 
@@ -91,7 +156,7 @@ void TMainForm::FormKeyDown(const KeyInput& key) {
     if (out.Ignored) return;
     if (auto* l = qobject_cast<QLabel*>(Control("KeyLabel"))) l->setText(QString::number(key.Key));
     Dispatch([&] {
-        if (out.Command) out.Command->Run();
+        if (out.Command) karst::RunCommand(editor_, out.Command->Id);
         // The fixed keys see the window as the bound command left it. F9 is the window's; Enter
         // while creating vertices and Ctrl+F in face mode are the session's own keys, which it
         // handles with the cursor.

@@ -120,23 +120,6 @@ constexpr std::pair<ToolButton, const char*> kToolButtons[] = {
     {ToolButton::CreateStrip, "CreateStripBut"}, {ToolButton::CreateBone, "CreateBoneBut"},
 };
 
-// The display items of the Options menu, whose check marks follow the session's display options.
-constexpr std::pair<DisplayItem, const char*> kDisplayItems[] = {
-    {DisplayItem::VertTicks, "VertTicks"},
-    {DisplayItem::ShowOrigin, "ShowOrigin"},
-    {DisplayItem::ShowGrid, "ShowGrid"},
-    {DisplayItem::Draw2DBackfaces, "Draw2DBackfaces"},
-    {DisplayItem::Draw3DBackfaces, "Draw3DBackfaces"},
-    {DisplayItem::Wireframe3D, "Wireframe3D"},
-    {DisplayItem::FlatShaded3D, "FlatShaded3D"},
-    {DisplayItem::GouraudShaded3D, "GouradShaded3D"},
-    {DisplayItem::TextureMapped3D, "TextureMapped3D"},
-    {DisplayItem::TextureGouraud3D, "TextureGourad3D"},
-    {DisplayItem::NoneNorm, "NoneNorm"},
-    {DisplayItem::SelectedFacesNorm, "SelectedFacesNorm"},
-    {DisplayItem::AllNorm, "AllNorm"},
-};
-
 // The height of the bottom strip: its classic height, taller only when its font needs more.
 // The strip's two halves on one row when the width has room for both, else one below the other.
 void WrapBottomStrip(QWidget* strip, int width) {
@@ -237,25 +220,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
     frameLabel_->installEventFilter(this);
     nameLabel_->installEventFilter(this);
 
-    for (const auto& [tool, name] : kToolButtons)
-        if (auto* b = qobject_cast<QToolButton*>(Control(name)))
-            connect(b, &QToolButton::clicked, this, [this, t = tool] {
-                // Create Vertex and Build Face have handlers of their own around ToolButtonClick;
-                // the (disabled) Create Fan and Create Strip buttons have the session's handlers,
-                // the same ones their key bindings and edit steps run.
-                Dispatch([&] {
-                    if (t == ToolButton::CreateVertex)
-                        editor_.CreateVertexButClick();
-                    else if (t == ToolButton::BuildFace)
-                        editor_.BuildFaceButClick();
-                    else if (t == ToolButton::CreateFan)
-                        editor_.CreateFanButClick();
-                    else if (t == ToolButton::CreateStrip)
-                        editor_.CreateStripButClick();
-                    else
-                        editor_.ToolButtonClick(t);
-                });
-            });
+    // Create Bone, the one tool button without a command of the registry, runs the session's tool
+    // click; the others run their commands (ConnectCommands).
+    if (auto* b = qobject_cast<QToolButton*>(Control("CreateBoneBut")))
+        connect(b, &QToolButton::clicked, this, [this] { Dispatch([&] { editor_.ToolButtonClick(ToolButton::CreateBone); }); });
 
     // FormCreate
     editor_.PointerWarpSupported = PlatformWarpsPointer();
@@ -272,7 +240,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
 
     InstallMeshCommands(*this);
     settings_ = new TSettingsForm(MakeSettingsLinks(), this);
-    BindCommands();
+    ConnectCommands();
     skinEdit_ = std::make_unique<TSkinEditForm>(editor_, this);
     painterForm_ = std::make_unique<TSkinPainterForm>(editor_, editor_.SkinEdit, editor_.Painter, this);
     painterForm_->setWindowFlag(Qt::Window);
@@ -288,10 +256,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
     skinEdit_->SetPanelWidthSource([this] { return SidePanelWidth(); });
     SetSkinShortcutDisplay(
         [this](const karst::Action& c, const std::string& text) { skinEdit_->ShowBinding(c, text); });
+    editor_.Window = this;
 }
 
 TMainForm::~TMainForm() {
-    UnbindCommands(TheCommandTable(), boundRows_);
+    editor_.Window = nullptr;
 }
 
 QAction* TMainForm::Action(const std::string& name) const {
@@ -341,49 +310,22 @@ void TMainForm::BuildMenu() {
         return m;
     };
 
+    // The items of the registry's commands show its captions and run its commands (ConnectCommands);
+    // the others (the recent files, the reference model's check, the camera animation) are the
+    // window's own.
+    using C = CommandId;
+    auto command = [this](QMenu* m, CommandId id, bool checkable = false) { return CommandItem(m, id, checkable); };
     QMenu* file = top("&File", "File1");
-    connect(Item(file, "&New", "New", true), &QAction::triggered, this, [this] { NewClick(); });
-    connect(Item(file, "&Open...", "Open", true), &QAction::triggered, this, [this] { OpenClick(); });
-    connect(Item(file, "&Save", "Save", true), &QAction::triggered, this, [this] { SaveClick(); });
-    connect(Item(file, "Save &As...", "SaveAs", true), &QAction::triggered, this, [this] { SaveAsClick(); });
-    connect(Item(file, "&Merge...", "Merge", static_cast<bool>(editor_.Doc.Io().merge)), &QAction::triggered,
-            this, [this] { editor_.Doc.MergeClick(); });
-    connect(Item(file, "Choose Reference Model...", "ChooseReferenceModel", true), &QAction::triggered, this,
-            [this] {
-                editor_.Doc.ChooseReferenceModelClick();
-                ApplyShowReference();
-            });
-    connect(Item(file, "Clear Reference Model", "ClearReferenceModel", true), &QAction::triggered, this,
-            [this] {
-                editor_.Doc.ClearReferenceModelClick();
-                ApplyShowReference();
-            });
+    for (CommandId id : {C::FileNew, C::FileOpen, C::FileSave, C::FileSaveAs, C::FileMerge,
+                         C::ChooseReferenceModel, C::ClearReferenceModel})
+        command(file, id);
     QMenu* imp = sub(file, "&Import", "Import1");
-    // The mesh interchange items are connected by the mesh commands (InstallMeshCommands).
-    Item(imp, "Import Append &Verts...", "ImportAppendVerts", false);
-    Item(imp, "Import Append &Frames...", "ImportAppendFrames", false);
-    Item(imp, "Frame Names from &Text...", "FrameNamesfromText", false);
+    for (CommandId id : {C::ImportAppendVertices, C::ImportAppendFrames, C::ImportFrameNames})
+        command(imp, id);
     QMenu* exp = sub(file, "&Export", "Export1");
-    connect(Item(exp, "&Export to MD2...", "ExporttoMD2", true), &QAction::triggered, this, [this] {
-        if (!ConfirmExportWithinLimits(editor_.Doc.Main, EngineGame::Quake2, editor_.Doc.CurrentFrame,
-                                       CurrentHost()))
-            return;
-        editor_.Doc.ExporttoMD2Click();
-        Repaint();
-    });
-    // The MDL export asks the engine check's question itself.
-    connect(Item(exp, "Export to MDL...", "ExporttoMDL", true), &QAction::triggered, this,
-            [this] { editor_.Doc.ExporttoMDLClick(); });
-    connect(Item(exp, "glTF 2.0...", "ExporttoglTF", true), &QAction::triggered, this, [this] {
-        editor_.Doc.ExportInterchangeClick(Document::Interchange::Gltf, editor_.SkinEdit.CurrentSkin());
-    });
-    connect(Item(exp, "OBJ...", "ExporttoOBJ", true), &QAction::triggered, this, [this] {
-        editor_.Doc.ExportInterchangeClick(Document::Interchange::Obj, editor_.SkinEdit.CurrentSkin());
-    });
-    Item(exp, "Export Frame to ASC...", "ExportFrametoASC", false);
-    Item(exp, "Export Model to ASC...", "ExportModeltoASC", false);
-    Item(exp, "Export Frame to 3DS...", "ExportFrameto3DS", false);
-    Item(exp, "Export Model to 3DS...", "ExportModelto3DS", false);
+    for (CommandId id : {C::ExportMD2, C::ExportMDL, C::ExportGltf, C::ExportObj, C::ExportFrameToASC,
+                         C::ExportModelToASC, C::ExportFrameTo3DS, C::ExportModelTo3DS})
+        command(exp, id);
     mruBreak_ = file->addSeparator();
     mruBreak_->setObjectName(QStringLiteral("MRUBreak"));
     actions_["MRUBreak"] = mruBreak_;
@@ -393,128 +335,73 @@ void TMainForm::BuildMenu() {
         connect(a, &QAction::triggered, this, [this, i] { MRUItemAnyClick(i); });
         mru_[static_cast<std::size_t>(i)] = a;
     }
-    connect(Item(file, "E&xit", "Exit", true), &QAction::triggered, this, [this] { ExitClick(); });
+    command(file, C::FileExit);
 
     QMenu* edit = top("&Edit", "Edit1");
-    connect(Item(edit, "&Undo", "UndoMenuItem", false), &QAction::triggered, this,
-            [this] { Run(&Editor::UndoClick); });
-    connect(Item(edit, "&Redo", "RedoMenuItem", false), &QAction::triggered, this,
-            [this] { Run(&Editor::RedoClick); });
+    // The undo items follow their lists (the menu observers); they start disabled.
+    command(edit, C::Undo)->setEnabled(false);
+    command(edit, C::Redo)->setEnabled(false);
     edit->addSeparator();
-    Item(edit, "&Copy Selected", "CopySelected", false);
-    Item(edit, "&Paste", "PasteSelected", false);
-    Item(edit, "Paste to Rang&e", "PasteSelectedtoRange", false);
+    for (CommandId id : {C::Copy, C::Paste, C::PasteRange})
+        command(edit, id);
     edit->addSeparator();
-    Item(edit, "C&hange Frame Name...", "ChangeFrameName", false);
-    Item(edit, "&Goto Frame...", "GotoFrame", false);
-    Item(edit, "A&dd New Frame...", "AddNewFrame", false);
-    Item(edit, "Delete Current &Frame...", "DeleteCurrentFrame", false);
-    Item(edit, "Delete Frames...", "DeleteFrames", false);
-    Item(edit, "&Move Frames...", "MoveFrames", false);
+    for (CommandId id : {C::ChangeFrameName, C::GotoFrame, C::AddNewFrame, C::DeleteCurrentFrame,
+                         C::DeleteFrameRange, C::MoveFrames})
+        command(edit, id);
     edit->addSeparator();
-    const std::tuple<const char*, const char*, void (Editor::*)()> selection[] = {
-        {"Select &All", "SelectAll", &Editor::SelectAllClick},
-        {"Select &None", "SelectNone", &Editor::SelectNoneClick},
-        {"Select &Inverse", "SelectInverse", &Editor::SelectInverseClick},
-        {"Select C&onnected", "SelectConnected", &Editor::SelectConnectedClick},
-        {"Select &Touching", "SelectTouching", &Editor::SelectTouchingClick},
-    };
-    for (const auto& [caption, name, handler] : selection)
-        connect(Item(edit, caption, name, true), &QAction::triggered, this, [this, h = handler] { Run(h); });
+    for (CommandId id : {C::SelectAll, C::SelectNone, C::SelectInverse, C::SelectConnected, C::SelectTouching})
+        command(edit, id);
 
     QMenu* view = top("&View", "View1");
-    connect(Item(view, "S&kins...", "EditSkins", true), &QAction::triggered, this, [this] {
-        skinEdit_->show();
-        skinEdit_->raise();
-    });
-    connect(Item(view, "Skin &Painter...", "SkinPainter", true), &QAction::triggered, this, [this] {
-        painterForm_->show();
-        painterForm_->raise();
-        painterForm_->activateWindow();
-    });
-    connect(Item(view, "&Model Properties...", "ModelProperties", true), &QAction::triggered, this,
-            [this] { ModelPropertiesClick(); });
+    for (CommandId id : {C::SkinEditor, C::SkinPainter, C::ModelProperties})
+        command(view, id);
 
     QMenu* opt = top("&Options", "Options1");
-    // The check marks follow the display options; a click goes to the core first.
-    auto display = [this](QMenu* m, const char* caption, const char* name, DisplayItem item) {
-        QAction* a = Item(m, caption, name, true, true, IsChecked(editor_.Display, item));
-        connect(a, &QAction::triggered, this, [this, item] { DisplayItemClick(item); });
-        return a;
-    };
-    auto command = [this](QMenu* m, const char* caption, const char* name, auto handler) {
-        connect(Item(m, caption, name, true), &QAction::triggered, this, handler);
-    };
-    display(opt, "&Vertices Ticks", "VertTicks", DisplayItem::VertTicks);
-    display(opt, "Show &Origin", "ShowOrigin", DisplayItem::ShowOrigin);
-    display(opt, "Show &Grid", "ShowGrid", DisplayItem::ShowGrid);
-    command(opt, "Ground &Plane Position...", "GroundPlanePosition",
-            [this] { Run(&Editor::GroundPlanePositionClick); });
-    command(opt, "&Increase Grid Size", "IncreaseGridSize", [this] { Run(&Editor::IncreaseGridSizeClick); });
-    command(opt, "&Decrease Grid Size", "DecreaseGridSize", [this] { Run(&Editor::DecreaseGridSizeClick); });
-    command(opt, "Zoom I&n", "ZoomIn", [this] { Run(&Editor::ZoomInClick); });
-    command(opt, "Zoom Ou&t", "ZoomOut", [this] { Run(&Editor::ZoomOutClick); });
+    // The check marks follow the registry's Checked (ShowCommandStates).
+    for (CommandId id : {C::ShowVerticesAsTicks, C::ShowHideOrigin, C::ShowHideGrid})
+        command(opt, id, true);
+    for (CommandId id : {C::GridPosition, C::IncreaseGridSize, C::DecreaseGridSize, C::ZoomIn, C::ZoomOut})
+        command(opt, id);
     opt->addSeparator();
     // The two radio groups are shown as such; their checks still come from the display options.
-    auto radio = [this](QActionGroup* group, QMenu* m, const char* caption, const char* name,
-                        DisplayItem item) {
-        QAction* a = Item(m, caption, name, true, true, IsChecked(editor_.Display, item));
-        group->addAction(a);
-        connect(a, &QAction::triggered, this, [this, item] { DisplayItemClick(item); });
-    };
+    auto radio = [&](QActionGroup* group, QMenu* m, CommandId id) { group->addAction(command(m, id, true)); };
     QMenu* norms = sub(opt, "&Show Normals", "ShowNormals1");
     auto* normsGroup = new QActionGroup(norms);
-    radio(normsGroup, norms, "&None", "NoneNorm", DisplayItem::NoneNorm);
-    radio(normsGroup, norms, "&Selected Faces", "SelectedFacesNorm", DisplayItem::SelectedFacesNorm);
-    radio(normsGroup, norms, "&All", "AllNorm", DisplayItem::AllNorm);
+    for (CommandId id : {C::DrawNoNormals, C::DrawSelectedFaceNormals, C::DrawAllNormals})
+        radio(normsGroup, norms, id);
     QMenu* v2 = sub(opt, "&2D View", "N2DView1");
-    display(v2, "&Draw Backfaces", "Draw2DBackfaces", DisplayItem::Draw2DBackfaces);
+    command(v2, C::DrawBackfaces2D, true);
     v2->addSeparator();
-    Item(v2, "Play Camera &XY", "PlayCameraXY", false, true);
-    Item(v2, "Play Camera &ZY", "PlayCameraZY", false, true);
-    Item(v2, "Play Camera X&Z", "PlayCameraXZ", false, true);
+    for (CommandId id : {C::PlayTopViewWithCamera, C::PlayFrontViewWithCamera, C::PlaySideViewWithCamera})
+        command(v2, id, true);
     QMenu* v3 = sub(opt, "&3D View", "N3DView1");
     auto* renderingGroup = new QActionGroup(v3);
-    radio(renderingGroup, v3, "&Wireframe", "Wireframe3D", DisplayItem::Wireframe3D);
-    radio(renderingGroup, v3, "&Flat Shaded", "FlatShaded3D", DisplayItem::FlatShaded3D);
-    radio(renderingGroup, v3, "Gourad Shaded", "GouradShaded3D", DisplayItem::GouraudShaded3D);
-    radio(renderingGroup, v3, "&Texture Mapped", "TextureMapped3D", DisplayItem::TextureMapped3D);
-    radio(renderingGroup, v3, "Texture + Gourad", "TextureGourad3D", DisplayItem::TextureGouraud3D);
+    for (CommandId id : {C::DrawWireframe3D, C::DrawFlat3D, C::DrawGouraud3D, C::DrawTextureMapped3D,
+                         C::DrawTextureGouraud3D})
+        radio(renderingGroup, v3, id);
     v3->addSeparator();
-    display(v3, "&Draw Backfaces", "Draw3DBackfaces", DisplayItem::Draw3DBackfaces);
+    command(v3, C::DrawBackfacesInCamera, true);
     v3->addSeparator();
     connect(Item(v3, "Show Reference Model", "ShowReferenceModel", true, true), &QAction::triggered, this,
             [this] {
                 editor_.Doc.ShowReferenceModelClick();
                 ApplyShowReference();
             });
-    connect(Item(opt, "Sync S&kin Selection", "SyncSkinSelection", true, true), &QAction::triggered, this,
-            [this] { Run(&Editor::SyncSkinSelectionClick); });
+    command(opt, C::SyncSkinSelection, true);
     opt->addSeparator();
-    connect(Item(opt, "&Configure...", "Configure", true), &QAction::triggered, this,
-            [this] { ConfigureClick(); });
+    command(opt, C::Configure);
 
     QMenu* tools = top("&Tools", "Tools1");
-    Item(tools, "Generate &Header File...", "GenerateHeaderFile", false);
-    Item(tools, "&Output Bounding Box", "OutputBoundingBox", false);
-    connect(Item(tools, "&Memo Window", "MemoWindow", true), &QAction::triggered, this,
-            [this] { MemoWindowClick(); });
-    connect(Item(tools, "Check Model...", "CheckModel", true), &QAction::triggered, this, [this] {
-        for (const auto& line : CheckModelLines(editor_.Doc.Main, editor_.Doc.CurrentFrame))
-            memo_->Memo->appendPlainText(QString::fromStdString(line));
-        MemoWindowClick();
-    });
-    connect(Item(tools, "&Numeric Type In...", "NumericTypeIn", true), &QAction::triggered, this,
-            [this] { Run(&Editor::NumericTypeInClick); });
+    for (CommandId id : {C::GenerateHeaderFile, C::OutputBoundingBox, C::ShowMemoWindow, C::CheckModel,
+                         C::NumericTypeIn})
+        command(tools, id);
     Item(tools, "Save Camera Animation...", "SaveCameraAnimation", false);
 
     QMenu* help = top("&Help", "Help1");
-    connect(Item(help, "&Contents", "Contents", true), &QAction::triggered, this,
-            [this] { ContentsClick(); });
-    connect(Item(help, "&Keyword Search", "KeywordSearch", true), &QAction::triggered, this,
-            [this] { KeywordSearchClick(); });
+    command(help, C::HelpContents);
+    command(help, C::HelpKeywordSearch);
     help->addSeparator();
-    connect(Item(help, "&About...    ", "About", true), &QAction::triggered, this, [this] { AboutClick(); });
+    command(help, C::HelpAbout);
     // Karst has no mail address or web page of its own to offer, so the menu has no items for them:
     // the help pages are its documentation.
 }
@@ -583,14 +470,10 @@ void TMainForm::BuildSidePanel() {
     button(std_, "MoveBut", "Move", true, true);
     button(std_, "RotateBut", "Rotate", true, true);
     button(std_, "ScaleBut", "Scale", true, true);
-    for (auto [name, caption, hint, handler] :
-         {std::tuple{"XBut", "X", "Restrict X Axis", &Editor::XButClick},
-          std::tuple{"YBut", "Y", "Restrict Y Axis", &Editor::YButClick},
-          std::tuple{"ZBut", "Z", "Restrict Z Axis", &Editor::ZButClick}}) {
-        QToolButton* b = button(std_, name, caption, true, true, false);
-        b->setToolTip(QString::fromUtf8(hint));
-        Connect(b, handler);
-    }
+    for (auto [name, caption, hint] : {std::tuple{"XBut", "X", "Restrict X Axis"},
+                                       std::tuple{"YBut", "Y", "Restrict Y Axis"},
+                                       std::tuple{"ZBut", "Z", "Restrict Z Axis"}})
+        button(std_, name, caption, true, true, false)->setToolTip(QString::fromUtf8(hint));
     // The axis mode selector is never shown; its entries and handler are there all the same.
     axisCombo_ = new QComboBox;
     axisCombo_->setObjectName(QStringLiteral("AxisCombo"));
@@ -604,17 +487,18 @@ void TMainForm::BuildSidePanel() {
         Dispatch([&] { editor_.AxisComboChange(index); });
     });
     TDragPanel* face = panel(1, "FaceOnlyPanel", "Face Mod.");
-    // The mesh-editing buttons run the session's handlers; Turn Edge stays disabled, without one.
-    Connect(button(face, "FlipNormalBut", "Flip Normals", true), &Editor::FlipNormalButClick);
+    // The mesh-editing buttons run the registry's commands (ConnectCommands); Unify Normals, which has
+    // no command of its own, runs the session's Flip Normals; Turn Edge stays disabled, without one.
+    button(face, "FlipNormalBut", "Flip Normals", true);
     Connect(button(face, "UnifyNormalsBut", "Unify Normals", true), &Editor::FlipNormalButClick);
     button(face, "TurnEdgeBut", "Turn Edge", false);
-    Connect(button(face, "SubDivTri", "Subdivide", true), &Editor::SubDivTriClick);
-    Connect(button(face, "ExtrudeBut", "Extrude", true), &Editor::ExtrudeButClick);
+    button(face, "SubDivTri", "Subdivide", true);
+    button(face, "ExtrudeBut", "Extrude", true);
     TDragPanel* vert = panel(1, "VertexOnlyPanel", "Vertex Mod.");
-    Connect(button(vert, "WeldBut", " Weld Selected", true), &Editor::WeldButClick);
+    button(vert, "WeldBut", " Weld Selected", true);
     TDragPanel* gen = panel(1, "ToolModPanel", "General Mod.");
-    Connect(button(gen, "MirrorBut", "Mirror", true), &Editor::MirrorButClick);
-    Connect(button(gen, "DeleteBut", "Del. Selected", true), &Editor::DeleteButClick);
+    button(gen, "MirrorBut", "Mirror", true);
+    button(gen, "DeleteBut", "Del. Selected", true);
     BuildEffectPanel(panel(1, "EffectPanel", "Effect Range"));
 
     TDragPanel* bones = panel(2, "BonePanel", "Bones");
@@ -624,17 +508,11 @@ void TMainForm::BuildSidePanel() {
     button(bones, "LinkBoneBut", "Link Verts", false, true);
 
     TDragPanel* vis = panel(3, "VisibilityPanel", "Visibility");
-    for (auto [name, caption, hint, handler] :
-         {std::tuple{"HideSelectedBut", "Hide Selected", "Hides the Current Selection",
-                     &Editor::HideSelectedButClick},
-          std::tuple{"HideUnselectedBut", "Hide UnSel", "Hides unselected Vertices/Faces",
-                     &Editor::HideUnselectedButClick},
-          std::tuple{"UnhideAllBut", "UnHide All", "Unhides All Vertices/Faces",
-                     &Editor::UnhideAllButClick}}) {
-        QToolButton* b = button(vis, name, caption, true);
-        b->setToolTip(QString::fromUtf8(hint));
-        Connect(b, handler);
-    }
+    for (auto [name, caption, hint] :
+         {std::tuple{"HideSelectedBut", "Hide Selected", "Hides the Current Selection"},
+          std::tuple{"HideUnselectedBut", "Hide UnSel", "Hides unselected Vertices/Faces"},
+          std::tuple{"UnhideAllBut", "UnHide All", "Unhides All Vertices/Faces"}})
+        button(vis, name, caption, true)->setToolTip(QString::fromUtf8(hint));
     BuildCameraControls(panel(3, "CameraControlPanel", "Camera"));
     TDragPanel* dbg = panel(3, "DebugViewPanel", "Debug");
     for (const char* name : {"KeyLabel", "CountLabel"}) {
@@ -688,8 +566,6 @@ void TMainForm::BuildSidePanel() {
     controls_["NextBut"] = next;
     controls_["FrameLabel"] = frameLabel_;
     controls_["NameLabel"] = nameLabel_;
-    connect(fit, &QPushButton::clicked, this, [this] { FitButClick(); });
-    connect(fitSel, &QPushButton::clicked, this, [this] { FitSelectedButClick(); });
 }
 
 void TMainForm::BuildBottomPanel() {
@@ -746,13 +622,10 @@ void TMainForm::BuildBottomPanel() {
     };
     label("Label1", "Select Mode:");
     // The mode buttons show the session's mode; a right press on the first two converts the selection.
-    for (auto [name, caption, hint, enabled, handler] :
-         {std::tuple{"SelectVertexBut", "Vertex", "Set selection mode to Vertices (V)", true,
-                     &Editor::SelectVertexButClick},
-          std::tuple{"SelectFaceBut", "Face", "Set selection mode to Faces (F)", true,
-                     &Editor::SelectFaceButClick},
-          std::tuple{"SelectBonesBut", "Bones", "Set selection mode to Bones (B)", false,
-                     &Editor::SelectBonesButClick}}) {
+    for (auto [name, caption, hint, enabled] :
+         {std::tuple{"SelectVertexBut", "Vertex", "Set selection mode to Vertices (V)", true},
+          std::tuple{"SelectFaceBut", "Face", "Set selection mode to Faces (F)", true},
+          std::tuple{"SelectBonesBut", "Bones", "Set selection mode to Bones (B)", false}}) {
         auto* b = new QToolButton(row);
         b->setObjectName(QString::fromUtf8(name));
         b->setText(QString::fromUtf8(caption));
@@ -762,7 +635,6 @@ void TMainForm::BuildBottomPanel() {
         b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         controls_[name] = b;
         h->addWidget(b);
-        Connect(b, handler);
     }
     label("XLabel", "0", 44);
     label("YLabel", "0", 44);
@@ -789,7 +661,6 @@ void TMainForm::BuildBottomPanel() {
     object->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     controls_["ObjectBut"] = object;
     h->addWidget(object);
-    Connect(object, &Editor::ObjectButClick);
     h->addStretch(1);
 }
 
@@ -856,8 +727,6 @@ void TMainForm::BuildEffectPanel(TDragPanel* panel) {
         });
     }
     panel->AddWidget(top);
-    connect(effectCheck_, &QCheckBox::clicked, this,
-            [this] { Dispatch([&] { editor_.EffectFrameRangeClick(); }); });
 }
 
 ClientArea TMainForm::Client() const {
@@ -1199,10 +1068,10 @@ void TMainForm::ControlsChanged() {
         axisCombo_->setCurrentIndex(editor_.AxisCombo.ItemIndex);
     Panel("VertexOnlyPanel")->setVisible(editor_.Panels.VertexOnlyPanelVisible);
     Panel("FaceOnlyPanel")->setVisible(editor_.Panels.FaceOnlyPanelVisible);
-    for (const auto& [item, name] : kDisplayItems)
-        if (QAction* a = Action(name); a && a->isChecked() != IsChecked(editor_.Display, item))
-            a->setChecked(IsChecked(editor_.Display, item));
-    if (QAction* a = Action("SyncSkinSelection")) a->setChecked(editor_.Doc.SyncSkinSelectionChecked);
+    // The check marks of the commands' items (the display options, the sync, the play-camera views),
+    // and the reference model's, follow the session.
+    ShowCommandStates();
+    ApplyShowReference();
     ApplyToolPage();
     ApplyEffectRange();
     typeIn_->Mirror(editor_.TypeIn);

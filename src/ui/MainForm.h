@@ -9,6 +9,7 @@
 #include "config/WindowFit.h"
 #include "document/SupportFiles.h"
 #include "editor/CoordinateMemo.h"
+#include "editor/Commands.h"
 #include "editor/DisplayMenu.h"
 #include "editor/Editor.h"
 #include "image/DIBitmap8.h"
@@ -55,7 +56,7 @@ class SkinPainter;
 class TTypeInForm;
 class TUpDown;
 
-class TMainForm : public QMainWindow, public EditorView {
+class TMainForm : public QMainWindow, public EditorView, public WindowCommands {
     Q_OBJECT
   public:
     static constexpr int kMinWidth = 450;
@@ -109,6 +110,9 @@ class TMainForm : public QMainWindow, public EditorView {
     int SidePanelWidth() const { return panelWidth_; }
 
     // ---- Commands and keys ------------------------------------------------------------------------
+    // Runs a command of the registry on the session, as its menu item, button or key does: 1 when it
+    // acted, else 0 (refused, disabled, nothing to do).
+    int RunCommand(CommandId id);
     // The live bindings (the session's).
     CommandList& Bindings() { return editor_.Bindings; }
     // The menu items show the live bindings; every shown shortcut is cleared first.
@@ -180,6 +184,19 @@ class TMainForm : public QMainWindow, public EditorView {
     void ReleaseEditFocus() override;
     void ControlsChanged() override;
     void ShowPanes(const std::array<bool, 4>& panes) override;
+    // WindowCommands: the parts of the registry's commands only the window does.
+    void ShowSkinEditor() override;
+    void ShowSkinPainter() override;
+    void ShowModelProperties() override;
+    void ShowMemo() override;
+    void AppendMemo(const std::vector<std::string>& lines) override;
+    void ShowSettings() override;
+    void ShowHelpContents() override;
+    void ShowHelpKeywordSearch() override;
+    void ShowAbout() override;
+    void CloseMainWindow() override;
+    MeshCommandView& MeshView() override;
+    int RunSkinCommand(const karst::Action& command) override;
 
     // The model properties lines of the main model and the document name.
     std::vector<std::string> ModelPropertyText() const;
@@ -228,9 +245,12 @@ class TMainForm : public QMainWindow, public EditorView {
 
   private:
     // Configuration and commands (MainConfig.cpp, MainCommands.cpp).
-    void BindCommands();
+    // The menu items and buttons of the registry's commands run them; their check marks follow it.
+    void ConnectCommands();
+    void ShowCommandStates();
+    // A menu item of a registry command: its caption, component name, enabled and checked state.
+    QAction* CommandItem(QMenu* menu, CommandId id, bool checkable = false);
     SettingsLinks MakeSettingsLinks();
-    std::optional<int> RunSessionRow(const karst::Action& command);
     QWidget* PlacedWindowWidget(PlacedWindow w) const;
     void ApplyWindowPlacement(QWidget* w, const WindowPlacement& p);
     WindowPlacement CurrentPlacement(const QWidget* w, const WindowPlacement& stored) const;
@@ -280,7 +300,6 @@ class TMainForm : public QMainWindow, public EditorView {
     SupportDirectories dirs_;
     Preferences prefs_;
     int panelWidth_ = kSidePanelWidth;
-    std::vector<CommandId> boundRows_;
     std::function<void(const karst::Action&, const std::string&)> skinShortcuts_;
     CoordinateMemo coordinateMemo_;
     TSettingsForm* settings_ = nullptr;

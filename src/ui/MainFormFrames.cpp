@@ -37,8 +37,6 @@ void TMainForm::BuildCameraControls(TDragPanel* cam) {
     interpolationBut_ =
         cam->AddButton(QStringLiteral("InterpolationBut"), QStringLiteral("I"), true, true, false);
     controls_["InterpolationBut"] = interpolationBut_;
-    connect(playBut_, &QToolButton::clicked, this, [this] { Run(&Editor::PlayButClick); });
-    connect(interpolationBut_, &QToolButton::clicked, this, [this] { Run(&Editor::InterpolationButClick); });
 
     // "FPS", "From" and "To": an edit with its up-down each.
     auto* grid = new QWidget;
@@ -119,35 +117,11 @@ void TMainForm::BuildCameraControls(TDragPanel* cam) {
 
 void TMainForm::WireFrameCommands() {
     CreateFrameForms(this);
-    const std::pair<const char*, void (Editor::*)()> items[] = {
-        {"CopySelected", &Editor::CopySelectedClick},
-        {"PasteSelected", &Editor::PasteSelectedClick},
-        {"PasteSelectedtoRange", &Editor::PasteSelectedtoRangeClick},
-        {"ChangeFrameName", &Editor::ChangeFrameNameClick},
-        {"GotoFrame", &Editor::GotoFrameClick},
-        {"AddNewFrame", &Editor::AddNewFrameClick},
-        {"DeleteCurrentFrame", &Editor::DeleteCurrentFrameClick},
-        {"DeleteFrames", &Editor::DeleteFramesClick},
-        {"MoveFrames", &Editor::MoveFramesClick},
-    };
-    for (const auto& [name, handler] : items) {
-        QAction* a = Action(name);
-        a->setEnabled(true);
-        connect(a, &QAction::triggered, this, [this, h = handler] { Run(h); });
-    }
+    // The frame commands of the Edit menu and the Play Camera items run the registry's commands.
     QAction* save = Action("SaveCameraAnimation");
     save->setEnabled(true);
     connect(save, &QAction::triggered, this,
             [this] { Dispatch([&] { editor_.SaveCameraAnimationClick(); }); });
-    const std::pair<const char*, PlayCameraItem> views[] = {{"PlayCameraXY", PlayCameraItem::XY},
-                                                            {"PlayCameraZY", PlayCameraItem::ZY},
-                                                            {"PlayCameraXZ", PlayCameraItem::XZ}};
-    for (const auto& [name, item] : views) {
-        QAction* a = Action(name);
-        a->setEnabled(true);
-        connect(a, &QAction::triggered, this,
-                [this, i = item] { Dispatch([&] { editor_.PlayCameraClick(i); }); });
-    }
 
     // The playback timer: 10 ms, running exactly while "Play Cam." is down. A tick draws and shows its
     // panes itself (ShowPanes); only the scroll bar follows it.

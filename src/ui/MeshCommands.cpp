@@ -10,8 +10,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <algorithm>
-#include <functional>
 
 namespace karst {
 
@@ -107,42 +105,14 @@ QWidget* FindProgressWindow(TMainForm& form) {
                : nullptr;
 }
 
+MeshCommandView* FindMeshCommandView(TMainForm& form) {
+    return dynamic_cast<MeshCommandWindow*>(
+        form.findChild<QObject*>(QString::fromLatin1(kInstalledName), Qt::FindDirectChildrenOnly));
+}
+
 void InstallMeshCommands(TMainForm& form) {
     if (Installed(form)) return;
-    auto* window = new MeshCommandWindow(form);
-    TMainForm* f = &form;
-
-    const auto bind = [&](const char* name, const char* caption, std::function<void()> handler) {
-        QAction* a = FindMenuItem(form, name, caption);
-        if (!a) return;
-        // One handler per item: one the main window connected itself gives way to this one.
-        QObject::disconnect(a, &QAction::triggered, &form, nullptr);
-        a->setEnabled(true);
-        // Each command commits the working vertices: playback, whose pose is no edit, stops first.
-        QObject::connect(a, &QAction::triggered, window, [f, h = std::move(handler)] {
-            f->Session().StopPlayback();
-            h();
-        });
-    };
-
-    bind("ImportAppendVerts", "Import Append &Verts...",
-         [f, window] { ImportAppendVertsClick(f->Doc(), *window, CurrentHost()); });
-    bind("ImportAppendFrames", "Import Append &Frames...",
-         [f, window] { ImportAppendFramesClick(f->Doc(), *window, CurrentHost()); });
-    bind("FrameNamesfromText", "Frame Names from &Text...",
-         [f] { FrameNamesfromTextClick(f->Doc(), CurrentHost()); });
-    bind("ExportFrametoASC", "Export Frame to ASC...",
-         [f] { ExportFrameClick(f->Doc(), CurrentHost(), FrameFileFormat::Asc); });
-    bind("ExportModeltoASC", "Export Model to ASC...",
-         [f, window] { ExportModelClick(f->Doc(), *window, CurrentHost(), FrameFileFormat::Asc); });
-    bind("ExportFrameto3DS", "Export Frame to 3DS...",
-         [f] { ExportFrameClick(f->Doc(), CurrentHost(), FrameFileFormat::ThreeDs); });
-    bind("ExportModelto3DS", "Export Model to 3DS...",
-         [f, window] { ExportModelClick(f->Doc(), *window, CurrentHost(), FrameFileFormat::ThreeDs); });
-    bind("GenerateHeaderFile", "Generate &Header File...",
-         [f] { GenerateHeaderFileClick(f->Doc(), CurrentHost()); });
-    bind("OutputBoundingBox", "&Output Bounding Box",
-         [f, window] { OutputBoundingBoxClick(f->Doc(), *window); });
+    new MeshCommandWindow(form);
 }
 
 } // namespace karst

@@ -4,12 +4,11 @@
 // "Export Model to ASC...", "Export Frame to 3DS...", "Export Model to 3DS...", and Tools >
 // "Generate &Header File...", "&Output Bounding Box".
 //
-// InstallMeshCommands finds those menu items (by component name, else by caption), enables them
-// and connects them to the commands of document/MeshCommandFlow. Handlers the main window itself
-// connected to those items (connections whose receiver is the form) are removed first, so each item
-// runs exactly one command. It creates the "Export To" dialog as a child of the form and uses the
-// form's progress window (its child "SaveProgressForm"), creating one when the form has none.
-// Installing twice does nothing more.
+// The commands themselves are the core's (editor/Commands.h runs document/MeshCommandFlow); the
+// menu items run them as every item of the registry does. InstallMeshCommands gives the form the
+// window side they need (MeshCommandView): it creates the "Export To" dialog as a child of the form
+// and uses the form's progress window (its child "SaveProgressForm"), creating one when the form has
+// none. Installing twice does nothing more.
 class QAction;
 class QWidget;
 
@@ -17,8 +16,11 @@ namespace karst {
 
 class TMainForm;
 class TExportTypeForm;
+class MeshCommandView;
 
 void InstallMeshCommands(TMainForm& form);
+// The window side installed on the form, or null before InstallMeshCommands.
+MeshCommandView* FindMeshCommandView(TMainForm& form);
 
 // The dialogs installed on the form, or null before InstallMeshCommands.
 TExportTypeForm* FindExportTypeForm(TMainForm& form);

@@ -225,24 +225,12 @@ TSkinEditForm::TSkinEditForm(Editor& editor, QWidget* mainWindow)
             a->setEnabled(on);
         });
 
-    CommandComponents commands;
-    commands.MenuItem = [this](const std::string& name) { return Action(name); };
-    commands.Control = [this](const std::string& name) { return Control(name); };
-    // "Update Skin Usage Dislay" names the read-out, a label: it runs the read-out's click.
-    commands.Session = [this](const karst::Action& command) -> std::optional<int> {
-        if (command.Id != CommandId::SkinUpdateUsageDisplay) return std::nullopt;
-        Run(&SkinEditor::SkinCoverageClick);
-        return 1;
-    };
-    boundRows_ = BindWindowCommands(TheCommandTable(), {kCategorySkin}, std::move(commands));
-
     editor_.SetSkinWindow(this);
     ClientResized();
     Mirror();
 }
 
 TSkinEditForm::~TSkinEditForm() {
-    UnbindCommands(TheCommandTable(), boundRows_);
     editor_.SetSkinWindow(nullptr);
     editor_.Undo.Skin.Undos.SetMenuObserver(nullptr);
     editor_.Undo.Skin.Redos.SetMenuObserver(nullptr);
@@ -582,6 +570,18 @@ void TSkinEditForm::ClientResized() {
     corner_->setGeometry(w - s, hgt - strip - s, s, s);
     const SkinViewMetrics m = Metrics();
     Dispatch([&] { Skins().FormResize(m); });
+}
+
+int TSkinEditForm::RunCommand(const karst::Action& command) {
+    // "Update Skin Usage Dislay" names the read-out, a label: it runs the read-out's click.
+    if (command.Id == CommandId::SkinUpdateUsageDisplay) {
+        Run(&SkinEditor::SkinCoverageClick);
+        return 1;
+    }
+    CommandComponents components;
+    components.MenuItem = [this](const std::string& name) { return Action(name); };
+    components.Control = [this](const std::string& name) { return Control(name); };
+    return RunWindowCommand(command, components);
 }
 
 void TSkinEditForm::Dispatch(const std::function<void()>& handler) {

@@ -73,6 +73,10 @@ class TSkinEditForm : public QMainWindow, public SkinEditorView {
     void SetKeyCommandHandler(std::function<void(const KeyInput&)> handler) {
         keyCommand_ = std::move(handler);
     }
+    // A command of category "Skin" (the registry reaches it through the main window's
+    // WindowCommands) runs on this window's menu items and buttons as its effect says
+    // (ui/CommandBinding.h): 1 when it acted, 0 when it found nothing to do.
+    int RunCommand(const karst::Action& command);
     // A command of category "Skin" shows its binding in its menu item.
     void ShowBinding(const karst::Action& command, const std::string& text);
 
@@ -135,7 +139,6 @@ class TSkinEditForm : public QMainWindow, public SkinEditorView {
     std::function<void()> painter_;
     std::function<int()> panelWidthSource_;
     std::function<void(const KeyInput&)> keyCommand_;
-    std::vector<CommandId> boundRows_; // the command table's "Skin" rows, run through this window
     SkinBlit lastBlit_;
     int panelWidth_ = 100;
     int shownCursor_ = 0;

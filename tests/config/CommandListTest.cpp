@@ -45,13 +45,8 @@ TEST_F(CommandListTest, FirstBindingInListOrderWins) {
     list.AddBinding("Move", "Main", Key('M'));
     list.AddBinding("Rotate", "Main", Key('M'));
     EXPECT_EQ(list.FindBindingByKey(Key('M'), "Main")->Command, &Get(CommandId::Move));
-    int moved = 0, rotated = 0;
-    table.SetHandler(CommandId::Move, [&] { return ++moved; });
-    table.SetHandler(CommandId::Rotate, [&] { return ++rotated; });
-    EXPECT_EQ(list.DispatchKey(Key('M'), "Main"), 1);
-    EXPECT_EQ(moved, 1);
-    EXPECT_EQ(rotated, 0);
-    EXPECT_EQ(list.DispatchKey(Key('R'), "Main"), 0);
+    EXPECT_EQ(list.FindBindingForWindow(Key('M'), "Main")->Command, &Get(CommandId::Move));
+    EXPECT_EQ(list.FindBindingByKey(Key('R'), "Main"), nullptr);
 }
 
 TEST_F(CommandListTest, UnknownCommandsAndKeyZeroAreInert) {

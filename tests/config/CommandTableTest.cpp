@@ -1,9 +1,10 @@
-// The command table: its rows, lookups and handlers.
+// The command table: its rows and lookups.
 #include "config/CommandTable.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <type_traits>
 
 using namespace karst;
 
@@ -55,11 +56,12 @@ TEST(CommandTableTest, RowsAreConsistent) {
         for (char& c : folded)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         EXPECT_TRUE(seen.insert({a.Category, folded}).second);
-        // Rows 1-103 belong to the main window (16 and 17 without a category), 104-152 to the skin editor.
+        // Rows 1-103 belong to the main window (16 and 17 without a category), 104-152 to the skin
+        // editor, the later ones to the main window.
         if (a.Number() == 16 || a.Number() == 17)
             EXPECT_EQ(a.Category, "");
         else
-            EXPECT_EQ(a.Category, a.Number() <= 103 ? "Main" : "Skin");
+            EXPECT_EQ(a.Category, a.Number() <= 103 || a.Number() > 152 ? "Main" : "Skin");
         const bool cycle = a.Effect == CommandEffect::CycleMenu || a.Effect == CommandEffect::CycleClick ||
                            a.Effect == CommandEffect::CycleSetDown;
         EXPECT_EQ(cycle, !a.Cycle.empty());
@@ -100,15 +102,31 @@ TEST(CommandTableTest, ForEachActionVisitsInOrderAndStopsEarly) {
     EXPECT_EQ(all, kCommandCount);
 }
 
-TEST(CommandTableTest, HandlersAreBoundLater) {
-    CommandTable table;
-    const Action& pan = table.Get(CommandId::Pan);
-    EXPECT_EQ(pan.Run(), 0); // nothing bound yet
-    int runs = 0;
-    table.SetHandler(CommandId::Pan, [&] { return ++runs; });
-    EXPECT_EQ(pan.Run(), 1);
-    EXPECT_EQ(runs, 1);
-    table.ClearHandlers();
-    EXPECT_EQ(pan.Run(), 0);
-    EXPECT_EQ(runs, 1);
+TEST(CommandTableTest, LaterRowsFollowTheFirstOnesInCategoryMain) {
+    // Rows are only added at the end: the first 152 keep their numbers, and the new ones have names of
+    // their own (a stored key file names them).
+    const CommandTable table;
+    const struct {
+        CommandId id;
+        int number;
+        const char* name;
+        const char* component;
+    } rows[] = {
+        {CommandId::ExportGltf, 153, "Export to glTF", "ExporttoglTF"},
+        {CommandId::ExportObj, 154, "Export to OBJ", "ExporttoOBJ"},
+        {CommandId::CheckModel, 155, "Check Model", "CheckModel"},
+    };
+    for (const auto& r : rows) {
+        const Action& a = table.Get(r.id);
+        EXPECT_EQ(a.Number(), r.number);
+        EXPECT_EQ(a.Name, r.name);
+        EXPECT_EQ(a.Category, "Main");
+        EXPECT_EQ(a.Effect, CommandEffect::MenuItem);
+        EXPECT_EQ(a.Component, r.component);
+        EXPECT_EQ(table.FindAction(r.name, "main"), &a);
+    }
+    EXPECT_EQ(table.Get(CommandId::SkinUpdateUsageDisplay).Number(), 152);
+    // The program's table is constant: nothing can be bound to it or changed in it.
+    static_assert(std::is_const_v<std::remove_reference_t<decltype(TheCommandTable())>>);
+    EXPECT_EQ(TheCommandTable().Actions().size(), static_cast<std::size_t>(kCommandCount));
 }

@@ -77,7 +77,9 @@ TEST(SettingsPagesTest, KeyboardPageListsAndLabels) {
     EXPECT_TRUE(KeyboardCommands(table, KeyboardCategory(2)).empty());
     const auto main = KeyboardCommands(table, "Main");
     const auto skin = KeyboardCommands(table, "skin");
-    EXPECT_EQ(main.size(), 103u); // with the two commands without a category
+    EXPECT_EQ(main.size(), 106u); // with the two commands without a category and the three later rows
+    for (CommandId later : {CommandId::ExportGltf, CommandId::ExportObj, CommandId::CheckModel})
+        EXPECT_NE(std::find(main.begin(), main.end(), &table.Get(later)), main.end());
     EXPECT_EQ(skin.size(), 49u);
     EXPECT_TRUE(std::is_sorted(main.begin(), main.end(), [](auto* a, auto* b) { return a->Name < b->Name; }));
     EXPECT_NE(std::find(main.begin(), main.end(), &table.Get(CommandId::ChooseReferenceModel)), main.end());

@@ -1,6 +1,6 @@
-// The command table's commands run on a session without a window, and the preferences carried
+// The command registry's commands run on a session without a window, and the preferences carried
 // between a Preferences record and the session.
-#include "editor/SessionCommands.h"
+#include "editor/Commands.h"
 #include "EditorFixture.h"
 #include "editor/CoordinateMemo.h"
 #include "editor/EditorSettings.h"
@@ -16,9 +16,9 @@ class SessionCommandsTest : public EditorTest {
   protected:
     void SetUp() override { Start({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {50, 50, 0}}, {{0, 1, 2}}, 3); }
     int Run(CommandId id) {
-        const std::optional<int> r = RunSessionCommand(e, id);
-        EXPECT_TRUE(r.has_value()) << static_cast<int>(id);
-        return r.value_or(-1);
+        const CommandResult r = RunCommand(e, id);
+        EXPECT_TRUE(r == CommandResult::Acted || r == CommandResult::NothingToDo) << static_cast<int>(id);
+        return Ran(r);
     }
 };
 
@@ -35,17 +35,22 @@ TEST(SessionCommandKindsTest, ExactlyTheSessionRowsRunWithoutAWindow) {
     int session = 0;
     for (const Action& a : TheCommandTable().Actions()) {
         const CommandNeeds needs = WhatCommandNeeds(a.Id);
-        const std::optional<int> r = RunSessionCommand(e, a.Id);
-        EXPECT_EQ(r.has_value(), needs == CommandNeeds::Session) << a.Number() << " " << a.Name;
+        const std::size_t dialogs = host.dialogRequests.size();
+        const CommandResult r = RunCommand(e, a.Id);
+        const bool ran = r == CommandResult::Acted || r == CommandResult::NothingToDo;
+        EXPECT_EQ(ran, needs == CommandNeeds::Session) << a.Number() << " " << a.Name;
+        EXPECT_EQ(r == CommandResult::NeedsWindow, needs == CommandNeeds::Window) << a.Name;
         if (needs == CommandNeeds::Session) ++session;
         // The skin editor's rows belong to its window.
         if (a.Category == kCategorySkin) {
             EXPECT_EQ(needs, CommandNeeds::Window) << a.Name;
         }
+        // Only the two game exports ask for a file (the scripted host cancels it).
+        const bool asksForAFile = a.Id == CommandId::ExportMD2 || a.Id == CommandId::ExportMDL;
+        EXPECT_EQ(host.dialogRequests.size(), dialogs + (asksForAFile ? 1u : 0u)) << a.Name;
     }
     EXPECT_GT(session, 0);
-    // No file dialog, message box or other window was asked for by any of them.
-    EXPECT_TRUE(host.dialogRequests.empty());
+    // No message box or other window was asked for by any of them.
     EXPECT_TRUE(host.parameterRequests.empty());
     EXPECT_TRUE(host.groundPlaneShown.empty());
 }

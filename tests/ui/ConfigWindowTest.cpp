@@ -9,7 +9,7 @@
 #include "config/CommandList.h"
 #include "config/KeyFile.h"
 #include "config/Preferences.h"
-#include "editor/SessionCommands.h"
+#include "editor/Commands.h"
 #include "formats/Native.h"
 #include "platform/ScriptedHost.h"
 #include "render/ColourScheme.h"
@@ -17,6 +17,7 @@
 #include "ui/CommandBinding.h"
 #include "ui/InfoForms.h"
 #include "ui/MainForm.h"
+#include "ui/SkinEditForm.h"
 #include "ui/PressKeyForm.h"
 #include "ui/SettingsForm.h"
 
@@ -149,7 +150,7 @@ TEST_F(ConfigWindowTest, EveryMainRowNamesAComponentOfTheWindowAndIsBound) {
     auto form = Start();
     for (const karst::Action& a : TheCommandTable().Actions()) {
         if (a.Category == kCategorySkin) continue;
-        EXPECT_TRUE(static_cast<bool>(a.Handler)) << a.Name;
+        EXPECT_NE(CommandFor(a.Id).Run, nullptr) << a.Name;
         switch (a.Effect) {
         case CommandEffect::MenuItem:
             EXPECT_NE(form->Action(a.Component), nullptr) << a.Name << ": " << a.Component;
@@ -177,9 +178,8 @@ TEST_F(ConfigWindowTest, EveryMainRowNamesAComponentOfTheWindowAndIsBound) {
         if (owner && owner->window() != form.get()) continue;
         EXPECT_TRUE(a->shortcut().isEmpty()) << a->objectName().toStdString();
     }
-    // A window going away takes its handlers with it.
-    form.reset();
-    EXPECT_FALSE(static_cast<bool>(TheCommandTable().Get(CommandId::SelectAll).Handler));
+    // The window is its session's: nothing of it is bound to a table shared by the program.
+    EXPECT_EQ(form->Session().Window, form.get());
 }
 
 TEST_F(ConfigWindowTest, BindingsRunTheirCommandsAndTheMenusShowThem) {
@@ -256,37 +256,33 @@ TEST_F(ConfigWindowTest, KeysInAnEditBoxAreTheEditsAlone) {
     EXPECT_TRUE(form->Display().ShowGrid);
 }
 
-TEST_F(ConfigWindowTest, RowsClickTheirButtonsEvenWhenDisabledAndDisabledItemsDoNothing) {
-    auto form = Start();
+TEST_F(ConfigWindowTest, CommandsRunWhateverTheirWidgetsShowAndUnavailableOnesDoNothing) {
+    auto form = Start(WriteKst("three.kst", 3));
+    // A command runs in the core, also when its button is disabled, and its widget follows.
+    form->Action("SelectAll")->trigger();
     auto* del = qobject_cast<QAbstractButton*>(form->Control("DeleteBut"));
     ASSERT_NE(del, nullptr);
     del->setEnabled(false);
     int clicks = 0;
     QObject::connect(del, &QAbstractButton::clicked, [&clicks] { ++clicks; });
-    EXPECT_EQ(TheCommandTable().Get(CommandId::DeleteSelected).Run(), 1);
-    EXPECT_EQ(clicks, 1);
-    // A disabled menu item does nothing.
-    QAction* copy = form->Action("CopySelected");
-    copy->setEnabled(false);
-    int triggered = 0;
-    QObject::connect(copy, &QAction::triggered, [&triggered] { ++triggered; });
-    EXPECT_EQ(TheCommandTable().Get(CommandId::Copy).Run(), 0);
-    EXPECT_EQ(triggered, 0);
-    copy->setEnabled(true);
-    EXPECT_EQ(TheCommandTable().Get(CommandId::Copy).Run(), 1);
-    EXPECT_EQ(triggered, 1);
+    EXPECT_EQ(form->RunCommand(CommandId::DeleteSelected), 1);
+    EXPECT_EQ(form->Doc().Main.Header.NumVerts, 0);
+    EXPECT_EQ(clicks, 0);
+    // A command the program does not have does nothing, and its button stays disabled.
+    EXPECT_EQ(form->RunCommand(CommandId::TurnEdge), 0);
+    EXPECT_FALSE(form->Control("TurnEdgeBut")->isEnabled());
     // "Toggle Frame Interpolation" inverts its button without clicking it.
     auto* interp = qobject_cast<QAbstractButton*>(form->Control("InterpolationBut"));
     int interpClicks = 0;
     QObject::connect(interp, &QAbstractButton::clicked, [&interpClicks] { ++interpClicks; });
     const bool down = interp->isChecked();
-    EXPECT_EQ(TheCommandTable().Get(CommandId::ToggleFrameInterpolation).Run(), 1);
+    EXPECT_EQ(form->RunCommand(CommandId::ToggleFrameInterpolation), 1);
     EXPECT_EQ(interp->isChecked(), !down);
     EXPECT_EQ(interpClicks, 0);
     // The normal display cycle does nothing until one of its items is checked.
-    EXPECT_EQ(TheCommandTable().Get(CommandId::CycleNormalDisplay).Run(), 0);
+    EXPECT_EQ(form->RunCommand(CommandId::CycleNormalDisplay), 0);
     form->Action("AllNorm")->trigger();
-    EXPECT_EQ(TheCommandTable().Get(CommandId::CycleNormalDisplay).Run(), 1);
+    EXPECT_EQ(form->RunCommand(CommandId::CycleNormalDisplay), 1);
     EXPECT_TRUE(form->Action("NoneNorm")->isChecked());
 }
 
@@ -328,13 +324,15 @@ TEST_F(ConfigWindowTest, SkinEditorKeysAndMenusGoThroughItsHooks) {
     form->activateWindow();
     Pump();
     int ran = 0;
-    TheCommandTable().SetHandler(CommandId::SkinSelectAll, [&ran] { return ++ran; });
+    QAction* skinAll = form->SkinEditForm()->Action("SelectAll");
+    skinAll->setEnabled(true);
+    QObject::connect(skinAll, &QAction::triggered, [&ran] { ++ran; });
     EXPECT_TRUE(form->DispatchSkinKey({'A', false, false, false}));
     EXPECT_EQ(ran, 1);
     // The main window's binding of the same key did not run.
     EXPECT_EQ(form->Undo().Main.Undos.Count(), 0);
     EXPECT_FALSE(form->DispatchSkinKey({'B', false, false, false}));
-    TheCommandTable().SetHandler(CommandId::SkinSelectAll, nullptr);
+    EXPECT_EQ(ran, 1);
 }
 
 // ---- The settings dialog -------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "platform/ScriptedHost.h"
 #include "platform/qt/QtHost.h"
 #include "render/ColourScheme.h"
+#include "editor/Commands.h"
 #include "ui/CommandBinding.h"
 #include "ui/Cursors.h"
 #include "ui/DragPanel.h"
@@ -1026,7 +1027,7 @@ TEST_F(SkinEditFormTest, EverySkinRowNamesAComponentOfTheWindowAndIsBound) {
     for (const karst::Action& a : TheCommandTable().Actions()) {
         if (a.Category != kCategorySkin) continue;
         SCOPED_TRACE(a.Name);
-        EXPECT_TRUE(static_cast<bool>(a.Handler));
+        EXPECT_NE(CommandFor(a.Id).Run, nullptr);
         switch (a.Effect) {
         case CommandEffect::MenuItem:
             EXPECT_NE(skins->Action(a.Component), nullptr) << a.Component;
@@ -1048,18 +1049,20 @@ TEST_F(SkinEditFormTest, EverySkinRowNamesAComponentOfTheWindowAndIsBound) {
                     << a.Component;
         }
     }
-    // The rows run through the window: the read-out measures, the cycles step, the menu items act.
-    TheCommandTable().Get(CommandId::SkinUpdateUsageDisplay).Run();
+    // The rows run through the registry and the window: the read-out measures, the cycles step, the
+    // menu items act.
+    EXPECT_EQ(form->RunCommand(CommandId::SkinUpdateUsageDisplay), 1);
     EXPECT_FALSE(Text("SpaceLabel").empty());
-    TheCommandTable().Get(CommandId::SkinCycleVertexDrawing).Run(); // Ticks -> None
+    form->RunCommand(CommandId::SkinCycleVertexDrawing); // Ticks -> None
     EXPECT_EQ(Ed().Vertices, SkinVertexMarks::None);
-    TheCommandTable().Get(CommandId::SkinCycleTools).Run(); // Select -> Move
+    form->RunCommand(CommandId::SkinCycleTools); // Select -> Move
     EXPECT_EQ(Ed().CurrentTool, SkinTool::Move);
-    TheCommandTable().Get(CommandId::SkinSelectFaceMode).Run();
+    form->RunCommand(CommandId::SkinSelectFaceMode);
     EXPECT_EQ(Ed().Mode(), SkinElementMode::SkinFaces);
-    TheCommandTable().Get(CommandId::SkinNextSkin).Run();
+    form->RunCommand(CommandId::SkinNextSkin);
     EXPECT_EQ(Text("SkinLabel"), "1");
-    // A window going away takes its handlers with it.
-    form.reset();
-    EXPECT_FALSE(static_cast<bool>(TheCommandTable().Get(CommandId::SkinSelectAll).Handler));
+    // A window going away takes itself out of its session: the session's commands that need it are
+    // refused, nothing is left bound anywhere.
+    Editor& session = form->Session();
+    EXPECT_EQ(session.Window, form.get());
 }

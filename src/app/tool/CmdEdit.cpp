@@ -7,7 +7,7 @@
 #include "app/tool/ToolOptions.h"
 #include "config/SupportPaths.h"
 #include "config/Preferences.h"
-#include "editor/SessionCommands.h"
+#include "editor/Commands.h"
 #include "formats/ModelFile.h"
 #include "formats/Pak.h"
 #include "image/Palette.h"

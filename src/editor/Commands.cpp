@@ -1,0 +1,491 @@
+#include "editor/Commands.h"
+
+#include "document/MeshCommandFlow.h"
+#include "document/ModelCheck.h"
+#include "editor/Editor.h"
+
+#include <new>
+#include <tuple>
+
+namespace karst {
+
+namespace {
+
+using C = CommandId;
+using N = CommandNeeds;
+
+// ---- Runs ------------------------------------------------------------------------------------------
+
+template <void (Editor::*Handler)()> int Call(Editor& e) {
+    (e.*Handler)();
+    return 1;
+}
+
+template <DisplayItem Item> int Display(Editor& e) {
+    e.DisplayItemClick(Item);
+    return 1;
+}
+template <DisplayItem Item> bool DisplayChecked(const Editor& e) {
+    return IsChecked(e.Display, Item);
+}
+
+template <ToolButton Button> int Tool(Editor& e) {
+    e.ToolButtonClick(Button);
+    return 1;
+}
+template <ToolButton Button> bool ToolDown(const Editor& e) {
+    return e.Tools.IsDown(Button);
+}
+
+template <ElementMode Mode> bool InMode(const Editor& e) {
+    return e.Mode == Mode;
+}
+
+template <PlayCameraItem Item> int PlayCamera(Editor& e) {
+    e.PlayCameraClick(Item);
+    return 1;
+}
+
+// The item after the checked one of `cycle` (after the last, the first) is clicked; 0 when none of
+// them is checked.
+template <std::size_t Count> int CycleDisplay(Editor& e, const DisplayItem (&cycle)[Count]) {
+    for (std::size_t i = 0; i < Count; ++i) {
+        if (IsChecked(e.Display, cycle[i])) {
+            e.DisplayItemClick(cycle[(i + 1) % Count]);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void ClickMode(Editor& e, ElementMode mode) {
+    switch (mode) {
+    case ElementMode::Vertices:
+        e.SelectVertexButClick();
+        break;
+    case ElementMode::Faces:
+        e.SelectFaceButClick();
+        break;
+    case ElementMode::Bones:
+        e.SelectBonesButClick();
+        break;
+    }
+}
+
+// Vertex, Face, Bones, then Vertex again ("Bones" is never hidden in this program).
+ElementMode NextMode(ElementMode m) {
+    switch (m) {
+    case ElementMode::Vertices:
+        return ElementMode::Faces;
+    case ElementMode::Faces:
+        return ElementMode::Bones;
+    case ElementMode::Bones:
+        break;
+    }
+    return ElementMode::Vertices;
+}
+
+template <ElementMode Mode> int SetMode(Editor& e) {
+    ClickMode(e, Mode);
+    return 1;
+}
+
+int CycleNormals(Editor& e) {
+    static constexpr DisplayItem kNormals[] = {DisplayItem::NoneNorm, DisplayItem::SelectedFacesNorm,
+                                               DisplayItem::AllNorm};
+    return CycleDisplay(e, kNormals);
+}
+
+int CycleRendering(Editor& e) {
+    static constexpr DisplayItem kRendering[] = {DisplayItem::Wireframe3D, DisplayItem::FlatShaded3D,
+                                                 DisplayItem::GouraudShaded3D, DisplayItem::TextureMapped3D,
+                                                 DisplayItem::TextureGouraud3D};
+    return CycleDisplay(e, kRendering);
+}
+
+// The parts only a window does; a session without one never gets here (RunCommand refuses first).
+template <void (WindowCommands::*Part)()> int Window(Editor& e) {
+    (e.Window->*Part)();
+    return 1;
+}
+
+int SkinRow(Editor& e, CommandId id) {
+    return e.Window->RunSkinCommand(TheCommandTable().Get(id));
+}
+template <CommandId Id> int Skin(Editor& e) {
+    return SkinRow(e, Id);
+}
+
+// The mesh interchange commands commit the working vertices: playback, whose pose is no edit, stops
+// first.
+template <void (*Flow)(Document&, MeshCommandView&, Host&)> int MeshFlow(Editor& e) {
+    e.StopPlayback();
+    Flow(e.Doc, e.Window->MeshView(), e.Doc.Dialogs());
+    return 1;
+}
+template <void (*Flow)(Document&, Host&)> int DocFlow(Editor& e) {
+    e.StopPlayback();
+    Flow(e.Doc, e.Doc.Dialogs());
+    return 1;
+}
+template <FrameFileFormat Format> int ExportFrame(Editor& e) {
+    e.StopPlayback();
+    ExportFrameClick(e.Doc, e.Doc.Dialogs(), Format);
+    return 1;
+}
+template <FrameFileFormat Format> int ExportModel(Editor& e) {
+    e.StopPlayback();
+    ExportModelClick(e.Doc, e.Window->MeshView(), e.Doc.Dialogs(), Format);
+    return 1;
+}
+int OutputBoundingBox(Editor& e) {
+    e.StopPlayback();
+    OutputBoundingBoxClick(e.Doc, e.Window->MeshView());
+    return 1;
+}
+
+// The MD2 export asks the engine check's question first (the MDL export asks it itself).
+int ExportMd2(Editor& e) {
+    if (!ConfirmExportWithinLimits(e.Doc.Main, EngineGame::Quake2, e.Doc.CurrentFrame, e.Doc.Dialogs()))
+        return 0;
+    const bool written = e.Doc.ExporttoMD2Click();
+    e.RequestRedraw(RedrawRequest::AllPanes());
+    return written ? 1 : 0;
+}
+int ExportMdl(Editor& e) {
+    return e.Doc.ExporttoMDLClick() ? 1 : 0;
+}
+template <Document::Interchange Format> int ExportInterchange(Editor& e) {
+    return e.Doc.ExportInterchangeClick(Format, e.SkinEdit.CurrentSkin()) ? 1 : 0;
+}
+
+int CheckModel(Editor& e) {
+    e.Window->AppendMemo(CheckModelLines(e.Doc.Main, e.Doc.CurrentFrame));
+    return 1;
+}
+
+// ---- Entries -----------------------------------------------------------------------------------------
+
+constexpr Command Entry(CommandId id, const char* caption, CommandNeeds needs, int (*run)(Editor&),
+                        bool (*checked)(const Editor&) = nullptr, bool (*enabled)(const Editor&) = nullptr) {
+    Command c;
+    c.Id = id;
+    c.Caption = caption;
+    c.Needs = needs;
+    c.Run = run;
+    c.Checked = checked;
+    c.Enabled = enabled;
+    return c;
+}
+// A command that edits the model, the frames or the undo lists.
+constexpr Command Edit(CommandId id, const char* caption, CommandNeeds needs, int (*run)(Editor&)) {
+    Command c = Entry(id, caption, needs, run);
+    c.EditsModel = true;
+    return c;
+}
+
+// clang-format off
+const Command kEntries[] = {
+    Entry(C::FileNew, "&New", N::Session, [](Editor& e) { e.Doc.NewClick(); return 1; }),
+    Entry(C::FileOpen, "&Open...", N::Window, [](Editor& e) { e.Doc.OpenClick(); return 1; }),
+    Entry(C::FileSave, "&Save", N::Window, [](Editor& e) { return e.Doc.SaveClick() ? 1 : 0; }),
+    Entry(C::FileSaveAs, "Save &As...", N::Window, [](Editor& e) { return e.Doc.SaveAsClick() ? 1 : 0; }),
+    Entry(C::FileMerge, "&Merge...", N::Window, [](Editor& e) { e.Doc.MergeClick(); return 1; }, nullptr,
+          [](const Editor& e) { return static_cast<bool>(e.Doc.Io().merge); }),
+    Entry(C::ExportMD2, "&Export to MD2...", N::Session, ExportMd2),
+    Entry(C::ExportMDL, "Export to MDL...", N::Session, ExportMdl),
+    Entry(C::ExportFrameToASC, "Export Frame to ASC...", N::Window, ExportFrame<FrameFileFormat::Asc>),
+    Entry(C::ExportModelToASC, "Export Model to ASC...", N::Window, ExportModel<FrameFileFormat::Asc>),
+    Entry(C::ExportFrameTo3DS, "Export Frame to 3DS...", N::Window, ExportFrame<FrameFileFormat::ThreeDs>),
+    Entry(C::ExportModelTo3DS, "Export Model to 3DS...", N::Window, ExportModel<FrameFileFormat::ThreeDs>),
+    Edit(C::ImportAppendVertices, "Import Append &Verts...", N::Window, MeshFlow<ImportAppendVertsClick>),
+    Edit(C::ImportAppendFrames, "Import Append &Frames...", N::Window, MeshFlow<ImportAppendFramesClick>),
+    Edit(C::ImportFrameNames, "Frame Names from &Text...", N::Window, DocFlow<FrameNamesfromTextClick>),
+    Entry(C::FileExit, "E&xit", N::Window, Window<&WindowCommands::CloseMainWindow>),
+    Entry(C::ChooseReferenceModel, "Choose Reference Model...", N::Window,
+          [](Editor& e) { e.Doc.ChooseReferenceModelClick(); return 1; }),
+    Entry(C::ClearReferenceModel, "Clear Reference Model", N::Session,
+          [](Editor& e) { e.Doc.ClearReferenceModelClick(); return 1; }),
+    Entry(C::Undo, "&Undo", N::Session, Call<&Editor::UndoClick>),
+    Entry(C::Redo, "&Redo", N::Session, Call<&Editor::RedoClick>),
+    Entry(C::Copy, "&Copy Selected", N::Session, Call<&Editor::CopySelectedClick>),
+    Edit(C::Paste, "&Paste", N::Window, Call<&Editor::PasteSelectedClick>),
+    Edit(C::PasteRange, "Paste to Rang&e", N::Window, Call<&Editor::PasteSelectedtoRangeClick>),
+    Edit(C::ChangeFrameName, "C&hange Frame Name...", N::Window, Call<&Editor::ChangeFrameNameClick>),
+    Entry(C::GotoFrame, "&Goto Frame...", N::Window, Call<&Editor::GotoFrameClick>),
+    Edit(C::AddNewFrame, "A&dd New Frame...", N::Window, Call<&Editor::AddNewFrameClick>),
+    Edit(C::DeleteCurrentFrame, "Delete Current &Frame...", N::Session, // its question is a message box
+         Call<&Editor::DeleteCurrentFrameClick>),
+    Edit(C::DeleteFrameRange, "Delete Frames...", N::Window, Call<&Editor::DeleteFramesClick>),
+    Edit(C::MoveFrames, "&Move Frames...", N::Window, Call<&Editor::MoveFramesClick>),
+    Edit(C::SelectAll, "Select &All", N::Session, Call<&Editor::SelectAllClick>),
+    Edit(C::SelectNone, "Select &None", N::Session, Call<&Editor::SelectNoneClick>),
+    Edit(C::SelectInverse, "Select &Inverse", N::Session, Call<&Editor::SelectInverseClick>),
+    Edit(C::SelectConnected, "Select C&onnected", N::Session, Call<&Editor::SelectConnectedClick>),
+    Edit(C::SelectTouching, "Select &Touching", N::Session, Call<&Editor::SelectTouchingClick>),
+    Entry(C::SkinEditor, "S&kins...", N::Window, Window<&WindowCommands::ShowSkinEditor>),
+    Entry(C::SkinPainter, "Skin &Painter...", N::Window, Window<&WindowCommands::ShowSkinPainter>),
+    Entry(C::NumericTypeIn, "&Numeric Type In...", N::Window, Call<&Editor::NumericTypeInClick>),
+    Entry(C::ModelProperties, "&Model Properties...", N::Window, Window<&WindowCommands::ShowModelProperties>),
+    Entry(C::ShowVerticesAsTicks, "&Vertices Ticks", N::Session, Display<DisplayItem::VertTicks>,
+          DisplayChecked<DisplayItem::VertTicks>),
+    Entry(C::ShowHideOrigin, "Show &Origin", N::Session, Display<DisplayItem::ShowOrigin>,
+          DisplayChecked<DisplayItem::ShowOrigin>),
+    Entry(C::ShowHideGrid, "Show &Grid", N::Session, Display<DisplayItem::ShowGrid>,
+          DisplayChecked<DisplayItem::ShowGrid>),
+    Entry(C::GridPosition, "Ground &Plane Position...", N::Window, Call<&Editor::GroundPlanePositionClick>),
+    Entry(C::DrawNoNormals, "&None", N::Session, Display<DisplayItem::NoneNorm>,
+          DisplayChecked<DisplayItem::NoneNorm>),
+    Entry(C::DrawSelectedFaceNormals, "&Selected Faces", N::Session, Display<DisplayItem::SelectedFacesNorm>,
+          DisplayChecked<DisplayItem::SelectedFacesNorm>),
+    Entry(C::DrawAllNormals, "&All", N::Session, Display<DisplayItem::AllNorm>,
+          DisplayChecked<DisplayItem::AllNorm>),
+    Entry(C::CycleNormalDisplay, "", N::Session, CycleNormals),
+    Entry(C::DrawBackfaces2D, "&Draw Backfaces", N::Session, Display<DisplayItem::Draw2DBackfaces>,
+          DisplayChecked<DisplayItem::Draw2DBackfaces>),
+    Entry(C::PlayTopViewWithCamera, "Play Camera &XY", N::Session, PlayCamera<PlayCameraItem::XY>,
+          [](const Editor& e) { return e.Play.PlayCameraXY; }),
+    Entry(C::PlayFrontViewWithCamera, "Play Camera &ZY", N::Session, PlayCamera<PlayCameraItem::ZY>,
+          [](const Editor& e) { return e.Play.PlayCameraZY; }),
+    Entry(C::PlaySideViewWithCamera, "Play Camera X&Z", N::Session, PlayCamera<PlayCameraItem::XZ>,
+          [](const Editor& e) { return e.Play.PlayCameraXZ; }),
+    Entry(C::DrawWireframe3D, "&Wireframe", N::Session, Display<DisplayItem::Wireframe3D>,
+          DisplayChecked<DisplayItem::Wireframe3D>),
+    Entry(C::DrawFlat3D, "&Flat Shaded", N::Session, Display<DisplayItem::FlatShaded3D>,
+          DisplayChecked<DisplayItem::FlatShaded3D>),
+    Entry(C::DrawGouraud3D, "Gourad Shaded", N::Session, Display<DisplayItem::GouraudShaded3D>,
+          DisplayChecked<DisplayItem::GouraudShaded3D>),
+    Entry(C::DrawTextureMapped3D, "&Texture Mapped", N::Session, Display<DisplayItem::TextureMapped3D>,
+          DisplayChecked<DisplayItem::TextureMapped3D>),
+    Entry(C::DrawTextureGouraud3D, "Texture + Gourad", N::Session, Display<DisplayItem::TextureGouraud3D>,
+          DisplayChecked<DisplayItem::TextureGouraud3D>),
+    Entry(C::Draw3DModeCycle, "", N::Session, CycleRendering),
+    Entry(C::DrawBackfacesInCamera, "&Draw Backfaces", N::Session, Display<DisplayItem::Draw3DBackfaces>,
+          DisplayChecked<DisplayItem::Draw3DBackfaces>),
+    Entry(C::SyncSkinSelection, "Sync S&kin Selection", N::Session, Call<&Editor::SyncSkinSelectionClick>,
+          [](const Editor& e) { return e.Doc.SyncSkinSelectionChecked; }),
+    Entry(C::IncreaseGridSize, "&Increase Grid Size", N::Session, Call<&Editor::IncreaseGridSizeClick>),
+    Entry(C::DecreaseGridSize, "&Decrease Grid Size", N::Session, Call<&Editor::DecreaseGridSizeClick>),
+    Entry(C::ZoomIn, "Zoom I&n", N::Session, Call<&Editor::ZoomInClick>),
+    Entry(C::ZoomOut, "Zoom Ou&t", N::Session, Call<&Editor::ZoomOutClick>),
+    Entry(C::Configure, "&Configure...", N::Window, Window<&WindowCommands::ShowSettings>),
+    Entry(C::GenerateHeaderFile, "Generate &Header File...", N::Window, DocFlow<GenerateHeaderFileClick>),
+    Entry(C::ShowMemoWindow, "&Memo Window", N::Window, Window<&WindowCommands::ShowMemo>),
+    Entry(C::OutputBoundingBox, "&Output Bounding Box", N::Window, OutputBoundingBox),
+    Entry(C::HelpContents, "&Contents", N::Window, Window<&WindowCommands::ShowHelpContents>),
+    Entry(C::HelpKeywordSearch, "&Keyword Search", N::Window, Window<&WindowCommands::ShowHelpKeywordSearch>),
+    Entry(C::HelpAbout, "&About...    ", N::Window, Window<&WindowCommands::ShowAbout>),
+    Entry(C::SelectModeVertex, "Vertex", N::Session, SetMode<ElementMode::Vertices>,
+          InMode<ElementMode::Vertices>),
+    Entry(C::SelectModeFace, "Face", N::Session, SetMode<ElementMode::Faces>, InMode<ElementMode::Faces>),
+    Entry(C::SelectModeBones, "Bones", N::Session, SetMode<ElementMode::Bones>, InMode<ElementMode::Bones>),
+    Entry(C::SelectModeToggleObject, "Object", N::Session, Call<&Editor::ObjectButClick>,
+          [](const Editor& e) { return e.ObjectBut; }),
+    Entry(C::CycleSelectMode, "", N::Session, [](Editor& e) { ClickMode(e, NextMode(e.Mode)); return 1; }),
+    Entry(C::RestrictX, "X", N::Session, Call<&Editor::XButClick>, [](const Editor& e) { return e.Axes.X; }),
+    Entry(C::RestrictY, "Y", N::Session, Call<&Editor::YButClick>, [](const Editor& e) { return e.Axes.Y; }),
+    Entry(C::RestrictZ, "Z", N::Session, Call<&Editor::ZButClick>, [](const Editor& e) { return e.Axes.Z; }),
+    Entry(C::Pan, "Pan", N::Session, Tool<ToolButton::PanViews>, ToolDown<ToolButton::PanViews>),
+    Entry(C::Select, "Select", N::Session, Tool<ToolButton::Select>, ToolDown<ToolButton::Select>),
+    Entry(C::Move, "Move", N::Session, Tool<ToolButton::Move>, ToolDown<ToolButton::Move>),
+    Entry(C::Rotate, "Rotate", N::Session, Tool<ToolButton::Rotate>, ToolDown<ToolButton::Rotate>),
+    Entry(C::Scale, "Scale", N::Session, Tool<ToolButton::Scale>, ToolDown<ToolButton::Scale>),
+    Entry(C::CycleTools, "", N::Session, [](Editor& e) { return e.CycleTools() ? 1 : 0; }),
+    Edit(C::Mirror, "Mirror", N::Session, Call<&Editor::MirrorButClick>),
+    Edit(C::DeleteSelected, "Del. Selected", N::Session, Call<&Editor::DeleteButClick>),
+    Edit(C::FlipNormals, "Flip Normals", N::Session, Call<&Editor::FlipNormalButClick>),
+    Entry(C::TurnEdge, "Turn Edge", N::Unavailable, [](Editor&) { return 0; }),
+    Edit(C::Subdivide, "Subdivide", N::Session, Call<&Editor::SubDivTriClick>),
+    Edit(C::Extrude, "Extrude", N::Window, Call<&Editor::ExtrudeButClick>), // asks for the distance
+    Edit(C::WeldVerts, " Weld Selected", N::Session, Call<&Editor::WeldButClick>),
+    Entry(C::NextFrame, "", N::Session, [](Editor& e) { e.StepFrame(FrameButton::Next); return 1; }),
+    Entry(C::PreviousFrame, "", N::Session, [](Editor& e) { e.StepFrame(FrameButton::Prev); return 1; }),
+    Entry(C::FitToAll, "Fit All", N::Session, Call<&Editor::FitButClick>),
+    Entry(C::FitToSelected, "Fit Sel.", N::Session, Call<&Editor::FitSelectedButClick>),
+    Entry(C::PlayCamera, "Play Cam.", N::Window, Call<&Editor::PlayButClick>, // runs on the window's timer
+          [](const Editor& e) { return e.Play.PlayBut(); }),
+    Edit(C::HideSelected, "Hide Selected", N::Session, Call<&Editor::HideSelectedButClick>),
+    Edit(C::HideUnselected, "Hide UnSel", N::Session, Call<&Editor::HideUnselectedButClick>),
+    Edit(C::UnhideAll, "UnHide All", N::Session, Call<&Editor::UnhideAllButClick>),
+    Entry(C::CreateVertex, "Create Vertex", N::Session, Call<&Editor::CreateVertexButClick>,
+          ToolDown<ToolButton::CreateVertex>),
+    Entry(C::CreateFace, "Build Face", N::Session, Call<&Editor::BuildFaceButClick>,
+          ToolDown<ToolButton::BuildFace>),
+    Entry(C::CreateFan, "Create Fan", N::Session, Call<&Editor::CreateFanButClick>,
+          ToolDown<ToolButton::CreateFan>),
+    Entry(C::CreateStrip, "Create Strip", N::Session, Call<&Editor::CreateStripButClick>,
+          ToolDown<ToolButton::CreateStrip>),
+    Entry(C::ToggleFrameInterpolation, "I", N::Session, Call<&Editor::InterpolationButClick>,
+          [](const Editor& e) { return e.Play.InterpolationBut; }),
+    Entry(C::ToggleEffectFrameRange, "", N::Session, Call<&Editor::EffectFrameRangeClick>,
+          [](const Editor& e) { return e.Effect.Checked; }),
+    Entry(C::SkinImportImage, "", N::Window, Skin<C::SkinImportImage>),
+    Entry(C::SkinImportMesh, "", N::Window, Skin<C::SkinImportMesh>),
+    Entry(C::SkinExportBMP, "", N::Window, Skin<C::SkinExportBMP>),
+    Entry(C::SkinExportPCX, "", N::Window, Skin<C::SkinExportPCX>),
+    Entry(C::SkinExportMesh, "", N::Window, Skin<C::SkinExportMesh>),
+    Entry(C::SkinExit, "", N::Window, Skin<C::SkinExit>),
+    Entry(C::SkinUndo, "", N::Window, Skin<C::SkinUndo>),
+    Entry(C::SkinRedo, "", N::Window, Skin<C::SkinRedo>),
+    Entry(C::SkinCopy, "", N::Window, Skin<C::SkinCopy>),
+    Entry(C::SkinPaste, "", N::Window, Skin<C::SkinPaste>),
+    Entry(C::SkinGetPositionFromModel, "", N::Window, Skin<C::SkinGetPositionFromModel>),
+    Entry(C::SkinAddNewSkin, "", N::Window, Skin<C::SkinAddNewSkin>),
+    Entry(C::SkinDeleteSkin, "", N::Window, Skin<C::SkinDeleteSkin>),
+    Entry(C::SkinClearSkin, "", N::Window, Skin<C::SkinClearSkin>),
+    Entry(C::SkinResizeSkins, "", N::Window, Skin<C::SkinResizeSkins>),
+    Entry(C::SkinSelectAll, "", N::Window, Skin<C::SkinSelectAll>),
+    Entry(C::SkinSelectNone, "", N::Window, Skin<C::SkinSelectNone>),
+    Entry(C::SkinSelectInverse, "", N::Window, Skin<C::SkinSelectInverse>),
+    Entry(C::SkinSelectConnected, "", N::Window, Skin<C::SkinSelectConnected>),
+    Entry(C::SkinSelectTouching, "", N::Window, Skin<C::SkinSelectTouching>),
+    Entry(C::SkinShowSkinInfo, "", N::Window, Skin<C::SkinShowSkinInfo>),
+    Entry(C::SkinSkinPainter, "", N::Window, Skin<C::SkinSkinPainter>),
+    Entry(C::SkinDrawNoLines, "", N::Window, Skin<C::SkinDrawNoLines>),
+    Entry(C::SkinDrawNormalLines, "", N::Window, Skin<C::SkinDrawNormalLines>),
+    Entry(C::SkinCycleLineDrawing, "", N::Window, Skin<C::SkinCycleLineDrawing>),
+    Entry(C::SkinDrawNoVertices, "", N::Window, Skin<C::SkinDrawNoVertices>),
+    Entry(C::SkinDrawVerticesAsDots, "", N::Window, Skin<C::SkinDrawVerticesAsDots>),
+    Entry(C::SkinDrawVerticesAsTicks, "", N::Window, Skin<C::SkinDrawVerticesAsTicks>),
+    Entry(C::SkinCycleVertexDrawing, "", N::Window, Skin<C::SkinCycleVertexDrawing>),
+    Entry(C::SkinSync3DSelection, "", N::Window, Skin<C::SkinSync3DSelection>),
+    Entry(C::SkinZoomIn, "", N::Window, Skin<C::SkinZoomIn>),
+    Entry(C::SkinZoomOut, "", N::Window, Skin<C::SkinZoomOut>),
+    Entry(C::SkinKeepWindowOnTop, "", N::Window, Skin<C::SkinKeepWindowOnTop>),
+    Entry(C::SkinCycleTools, "", N::Window, Skin<C::SkinCycleTools>),
+    Entry(C::SkinSelect, "", N::Window, Skin<C::SkinSelect>),
+    Entry(C::SkinMove, "", N::Window, Skin<C::SkinMove>),
+    Entry(C::SkinRotate, "", N::Window, Skin<C::SkinRotate>),
+    Entry(C::SkinScale, "", N::Window, Skin<C::SkinScale>),
+    Entry(C::SkinMirror, "", N::Window, Skin<C::SkinMirror>),
+    Entry(C::SkinWeldVerts, "", N::Window, Skin<C::SkinWeldVerts>),
+    Entry(C::SkinDetach, "", N::Window, Skin<C::SkinDetach>),
+    Entry(C::SkinDeleteSelected, "", N::Window, Skin<C::SkinDeleteSelected>),
+    Entry(C::SkinNextSkin, "", N::Window, Skin<C::SkinNextSkin>),
+    Entry(C::SkinPreviousSkin, "", N::Window, Skin<C::SkinPreviousSkin>),
+    Entry(C::SkinSelectVertexMode, "", N::Window, Skin<C::SkinSelectVertexMode>),
+    Entry(C::SkinSelectFaceMode, "", N::Window, Skin<C::SkinSelectFaceMode>),
+    Entry(C::SkinSelectActiveAreaMode, "", N::Window, Skin<C::SkinSelectActiveAreaMode>),
+    Entry(C::SkinCycleSelectionMode, "", N::Window, Skin<C::SkinCycleSelectionMode>),
+    Entry(C::SkinUpdateUsageDisplay, "", N::Window, Skin<C::SkinUpdateUsageDisplay>),
+    Entry(C::ExportGltf, "glTF 2.0...", N::Window, ExportInterchange<Document::Interchange::Gltf>),
+    Entry(C::ExportObj, "OBJ...", N::Window, ExportInterchange<Document::Interchange::Obj>),
+    Entry(C::CheckModel, "Check Model...", N::Window, CheckModel),
+};
+// clang-format on
+
+static_assert(std::size(kEntries) == kCommandCount, "one registry entry per command-table row");
+
+// The model's arrays and counts trade places; nothing is allocated (the bones, which no command
+// of the registry edits and no copy carries, stay).
+void SwapContents(TCompleteModel& a, TCompleteModel& b) noexcept {
+    std::swap(a.Header, b.Header);
+    a.Skins.swap(b.Skins);
+    std::swap(a.SkinNames, b.SkinNames);
+    a.SkinVerts.swap(b.SkinVerts);
+    a.Tris.swap(b.Tris);
+    a.WorkVerts.swap(b.WorkVerts);
+    a.Frames.swap(b.Frames);
+    a.FrameNames.swap(b.FrameNames);
+    std::swap(a.Empty, b.Empty);
+    std::swap(a.Numbering, b.Numbering);
+}
+
+// What a command that runs out of memory gives back: the model, the frame and the modified flag as
+// they were before it. The copy is taken before the command runs; when memory is too short for the
+// copy itself, the command never starts. When the command got as far as recording its edit in the
+// undo list, the edit is complete and undoable, and it stands.
+class EditGuard {
+  public:
+    explicit EditGuard(Editor& e)
+        : e_(e), frame_(e.Doc.CurrentFrame), modified_(e.Doc.Modified), undos_(UndoState(e)) {
+        model_.Assign(e.Doc.Main);
+    }
+
+    // True when the model is back as it was; false when the edit was recorded and stands.
+    bool Restore() noexcept {
+        if (UndoState(e_) != undos_) return false;
+        SwapContents(e_.Doc.Main, model_);
+        e_.Doc.CurrentFrame = frame_;
+        e_.Doc.Modified = modified_;
+        return true;
+    }
+
+  private:
+    using UndoMark = std::tuple<int, const BaseUndoNode*, int, const BaseUndoNode*>;
+    static UndoMark UndoState(const Editor& e) {
+        const UndoPair& u = e.Undo.Main;
+        return {u.Undos.Count(), u.Undos.Newest(), u.Redos.Count(), u.Redos.Newest()};
+    }
+
+    Editor& e_;
+    TCompleteModel model_;
+    int frame_;
+    int modified_;
+    UndoMark undos_;
+};
+
+} // namespace
+
+const std::vector<Command>& Commands() {
+    static const std::vector<Command> registry = [] {
+        std::vector<Command> r(std::begin(kEntries), std::end(kEntries));
+        for (std::size_t i = 0; i < r.size(); ++i)
+            if (static_cast<std::size_t>(r[i].Id) != i + 1) std::abort(); // entries follow the table's rows
+        return r;
+    }();
+    return registry;
+}
+
+const Command& CommandFor(CommandId id) {
+    return Commands()[static_cast<std::size_t>(id) - 1];
+}
+
+CommandNeeds WhatCommandNeeds(CommandId id) {
+    return CommandFor(id).Needs;
+}
+
+std::string_view CommandNeedsText(CommandNeeds needs) {
+    switch (needs) {
+    case CommandNeeds::Session:
+        return "runs without the window";
+    case CommandNeeds::Window:
+        return "needs the window";
+    case CommandNeeds::Unavailable:
+        break;
+    }
+    return "is not available";
+}
+
+std::string CommandOutOfMemoryText(std::string_view name) {
+    return "Not enough memory for " + std::string(name) + ".";
+}
+
+CommandResult RunCommand(Editor& e, CommandId id) {
+    const Command& c = CommandFor(id);
+    if (c.Needs == CommandNeeds::Unavailable) return CommandResult::Unavailable;
+    if (c.Needs == CommandNeeds::Window && !e.Window) return CommandResult::NeedsWindow;
+    if (!c.IsEnabled(e)) return CommandResult::Disabled;
+    std::optional<EditGuard> guard;
+    try {
+        if (c.EditsModel) guard.emplace(e);
+        return c.Run(e) ? CommandResult::Acted : CommandResult::NothingToDo;
+    } catch (const std::bad_alloc&) {
+        if (guard) {
+            guard->Restore();
+            guard.reset();
+        }
+    }
+    try {
+        e.Undo.Main.Undos.UpdateMenu();
+        e.Undo.Main.Redos.UpdateMenu();
+        e.RefreshSelectionCounts();
+        e.RequestRedraw(RedrawRequest::AllPanes());
+        ShowError(e.Doc.Dialogs(), CommandOutOfMemoryText(c.Name()));
+    } catch (const std::bad_alloc&) {
+        // Not even the message fits: the refusal stands without it.
+    }
+    return CommandResult::OutOfMemory;
+}
+
+} // namespace karst
