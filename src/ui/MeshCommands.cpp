@@ -126,21 +126,21 @@ void InstallMeshCommands(TMainForm& form) {
     };
 
     bind("ImportAppendVerts", "Import Append &Verts...",
-         [f, window] { ImportAppendVertsClick(f->Doc(), *window, CurrentHost()); });
+         [f, window] { ImportAppendVertsClick(f->Doc(), *window, f->Doc().Dialogs()); });
     bind("ImportAppendFrames", "Import Append &Frames...",
-         [f, window] { ImportAppendFramesClick(f->Doc(), *window, CurrentHost()); });
+         [f, window] { ImportAppendFramesClick(f->Doc(), *window, f->Doc().Dialogs()); });
     bind("FrameNamesfromText", "Frame Names from &Text...",
-         [f] { FrameNamesfromTextClick(f->Doc(), CurrentHost()); });
+         [f] { FrameNamesfromTextClick(f->Doc(), f->Doc().Dialogs()); });
     bind("ExportFrametoASC", "Export Frame to ASC...",
-         [f] { ExportFrameClick(f->Doc(), CurrentHost(), FrameFileFormat::Asc); });
+         [f] { ExportFrameClick(f->Doc(), f->Doc().Dialogs(), FrameFileFormat::Asc); });
     bind("ExportModeltoASC", "Export Model to ASC...",
-         [f, window] { ExportModelClick(f->Doc(), *window, CurrentHost(), FrameFileFormat::Asc); });
+         [f, window] { ExportModelClick(f->Doc(), *window, f->Doc().Dialogs(), FrameFileFormat::Asc); });
     bind("ExportFrameto3DS", "Export Frame to 3DS...",
-         [f] { ExportFrameClick(f->Doc(), CurrentHost(), FrameFileFormat::ThreeDs); });
+         [f] { ExportFrameClick(f->Doc(), f->Doc().Dialogs(), FrameFileFormat::ThreeDs); });
     bind("ExportModelto3DS", "Export Model to 3DS...",
-         [f, window] { ExportModelClick(f->Doc(), *window, CurrentHost(), FrameFileFormat::ThreeDs); });
+         [f, window] { ExportModelClick(f->Doc(), *window, f->Doc().Dialogs(), FrameFileFormat::ThreeDs); });
     bind("GenerateHeaderFile", "Generate &Header File...",
-         [f] { GenerateHeaderFileClick(f->Doc(), CurrentHost()); });
+         [f] { GenerateHeaderFileClick(f->Doc(), f->Doc().Dialogs()); });
     bind("OutputBoundingBox", "&Output Bounding Box",
          [f, window] { OutputBoundingBoxClick(f->Doc(), *window); });
 }

@@ -80,15 +80,13 @@ class DamagedSettingsWindowTest : public ::testing::Test {
         fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", program / "QUAKE2.PAL");
         std::ofstream(program / "QUAKE2.LIG", std::ios::binary) << std::string(65536, '\0');
         std::ofstream(program / "QUAKE2.PAI", std::ios::binary) << std::string(0x8100, '\0');
-        savedColours = CurrentColourScheme();
     }
     void TearDown() override {
-        CurrentColourScheme() = savedColours;
         fs::remove_all(dir);
     }
 
     std::unique_ptr<TMainForm> Start(const std::string& model = {}) {
-        auto form = std::make_unique<TMainForm>();
+        auto form = std::make_unique<TMainForm>(resources);
         form->show();
         EXPECT_TRUE(form->FormShow(model));
         Pump();
@@ -117,8 +115,7 @@ class DamagedSettingsWindowTest : public ::testing::Test {
 
     fs::path dir, program, user;
     ScriptedHost host;
-    HostGuard guard{host};
-    ColourScheme savedColours;
+    Resources resources{host};
 };
 
 } // namespace

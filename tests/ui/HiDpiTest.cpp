@@ -90,9 +90,9 @@ std::vector<std::string> CheckWindowAtRatioTwo() {
     std::ofstream(dir / "QUAKE2.PAI", std::ios::binary) << std::string(0x8100, '\0');
     ScriptedHost host;
     host.programDirectory = dir.string() + "/";
-    HostGuard guard{host};
+    Resources resources{host};
     {
-        TMainForm form;
+        TMainForm form{resources};
         form.resize(657, 608);
         form.show();
         check(form.FormShow(), "FormShow");

@@ -59,7 +59,7 @@ class MeshCommandsTest : public ::testing::Test {
         fs::copy_file(fs::path(KARST_BIN_DIR) / "QUAKE2.PAL", dir / "QUAKE2.PAL");
         std::ofstream(dir / "QUAKE2.LIG", std::ios::binary) << std::string(65536, '\0');
         std::ofstream(dir / "QUAKE2.PAI", std::ios::binary) << std::string(0x8100, '\0');
-        form = std::make_unique<TMainForm>();
+        form = std::make_unique<TMainForm>(resources);
         form->resize(657, 608);
         form->show();
         EXPECT_TRUE(form->FormShow());
@@ -81,7 +81,7 @@ class MeshCommandsTest : public ::testing::Test {
 
     fs::path dir;
     ScriptedHost host;
-    HostGuard guard{host};
+    Resources resources{host};
     std::unique_ptr<TMainForm> form;
 };
 
@@ -239,7 +239,7 @@ TEST_F(MeshCommandsTest, HeaderAndFrameNamesGoThroughTheirDialogs) {
 } // namespace
 
 TEST_F(MeshCommandsTest, TakesOverTheFormsOwnHandlersAndProgressWindow) {
-    TMainForm other;
+    TMainForm other{resources};
     // The main window may install the commands itself; then there is nothing left to take over.
     const bool installedByTheForm = FindProgressWindow(other) != nullptr;
     int ownHandlerRuns = 0;
