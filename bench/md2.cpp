@@ -31,7 +31,6 @@ TCompleteModel& ExportModel() {
 
 void BM_Md2ExportFast(benchmark::State& state) {
     ScriptedHost host;
-    HostGuard guard(host);
     TCompleteModel& m = ExportModel();
     std::vector<std::uint8_t> out;
     for (auto _ : state) {
@@ -61,7 +60,6 @@ const std::vector<std::uint8_t>& RealFile(int i) {
 
 void BM_Md2LoadKarst(benchmark::State& state) {
     ScriptedHost host;
-    HostGuard guard(host);
     const auto& bytes = RealFile(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         TCompleteModel m;

@@ -4,6 +4,7 @@
 #include "BenchMain.h"
 #include "BenchModels.h"
 #include "editor/Editor.h"
+#include "platform/ScriptedHost.h"
 #include "skins/SkinEditor.h"
 #include "skins/SkinPainter.h"
 
@@ -28,8 +29,9 @@ PaletteBytes BenchPalette() {
 }
 
 struct Session {
+    ScriptedHost host;
     EditorView editorView;
-    Editor editor{editorView};
+    Editor editor{editorView, host};
     SkinEditor skins{editor.Doc, editor.Undo};
     SkinPainter painter{editor, skins};
     std::string what;

@@ -73,11 +73,12 @@ int main(int argc, char** argv) {
             modelFile = args[i].toStdString();
     }
 
+    // The application's resources: the host, the palette and the colour scheme its session runs with.
     karst::QtHost host;
-    karst::SetCurrentHost(&host);
+    karst::Resources resources{host};
     int status = 0;
     try {
-        karst::TMainForm form;
+        karst::TMainForm form{resources};
         host.SetDialogParent(&form);
         // The timed close waits for both the first paint and the main loop: the first paint can
         // happen inside a start-up message box, before the loop that a close would end has begun.
@@ -116,6 +117,5 @@ int main(int argc, char** argv) {
         QMessageBox::critical(nullptr, QStringLiteral("Karst"), QString::fromLocal8Bit(e.what()));
         status = 1;
     }
-    karst::SetCurrentHost(nullptr);
     return status;
 }

@@ -60,7 +60,10 @@ std::string ModelExtension(const std::string& name) {
 }
 
 Document::Document(DocumentView& view, Host& host, ModelFileIo io)
-    : view_(view), host_(host), io_(std::move(io)) {}
+    : Document(view, host, BlankPalette(), std::move(io)) {}
+
+Document::Document(DocumentView& view, Host& host, const PaletteBytes& palette, ModelFileIo io)
+    : view_(view), host_(host), palette_(palette), io_(std::move(io)) {}
 
 std::string Document::RecentCaption(int j) const {
     return "&" + std::to_string(j + 1) + "  " + RecentFiles[static_cast<std::size_t>(j)];
@@ -172,11 +175,12 @@ bool Document::LoadModelFile(const std::string& name, bool merge, TCompleteModel
         // The game models, and (to open, not to merge) every file assimp reads.
         const bool readable = !ext.empty() || (!merge && ModelFileKindOf(name) == ModelFileKind::Assimp);
         if (readable && !merge && io_.readTold) {
-            result = io_.readTold(name, target, BasePath, [this](std::size_t done, std::size_t total) {
-                return view_.ImportProgress(done, total);
-            });
+            result = io_.readTold(name, target, BasePath, palette_,
+                                  [this](std::size_t done, std::size_t total) {
+                                      return view_.ImportProgress(done, total);
+                                  });
         } else if (readable && fn) {
-            result = fn(name, target, BasePath);
+            result = fn(name, target, BasePath, palette_);
         }
     } catch (const std::bad_alloc&) {
         // The readers build the model beside the target and move it in only when complete.
@@ -493,7 +497,7 @@ bool Document::ExporttoMD2Click() {
             ok = result.Ok();
             ReportWrite(std::move(result), *chosen);
             // The file names the skins; the images the game is to find under them are written too.
-            if (ok) ShowMessages(host_, WriteExportedSkinFiles(Main, skinBase, host_));
+            if (ok) ShowMessages(host_, WriteExportedSkinFiles(Main, skinBase, host_, palette_));
         }
     }
     if (ok) {
@@ -545,7 +549,7 @@ bool Document::ExportInterchangeClick(Interchange format, int skin) {
     ModelIoOptions io;
     io.interchange.skin = skin;
     io.interchange.firstFrame = std::max(CurrentFrame, 0);
-    io.interchange.palette768 = ProgramPalette().data();
+    io.interchange.palette768 = palette_.data();
     IoResult result = SaveModelFile(*chosen, Main, io);
     const bool ok = result.Ok();
     ReportWrite(std::move(result), *chosen);

@@ -9,6 +9,7 @@
 // the Host it was given, and model files through ModelFileIo. The readers and writers say nothing
 // themselves: the document shows each result once.
 #include "formats/GamePaths.h"
+#include "image/Palette.h"
 #include "model/Model.h"
 #include "platform/Host.h"
 #include "platform/IoResult.h"
@@ -80,16 +81,20 @@ class DocumentView {
 // the lines below. writeNative fails without a message
 // of its own when the file cannot be written: the document then reports "Could not write file: " +
 // name.
+// The palette is the document's: skins that are not palette images are quantised to it.
 struct ModelFileIo {
-    std::function<IoResult(const std::string& name, TCompleteModel& target, const std::string& basePath)>
+    std::function<IoResult(const std::string& name, TCompleteModel& target, const std::string& basePath,
+                           const PaletteBytes& palette)>
         read;
-    std::function<IoResult(const std::string& name, TCompleteModel& target, const std::string& basePath)>
+    std::function<IoResult(const std::string& name, TCompleteModel& target, const std::string& basePath,
+                           const PaletteBytes& palette)>
         merge;
     std::function<IoResult(const std::string& name, const TCompleteModel& model)> writeNative;
     // As read, telling `progress` before each frame of a file read through assimp; progress
     // returning false cancels (the result is cancelled, the target unchanged). The document opens
     // through it when it is set, else through read.
     std::function<IoResult(const std::string& name, TCompleteModel& target, const std::string& basePath,
+                           const PaletteBytes& palette,
                            const std::function<bool(std::size_t done, std::size_t total)>& progress)>
         readTold;
 };
@@ -111,9 +116,15 @@ class Document {
     static constexpr int kRecentCount = 5;
 
     // The host answers the document's dialogs and shows its messages for the document's lifetime.
+    // The palette (the session's, which outlives the document) is the one its skins are read into,
+    // exported in and quantised to; without one, BlankPalette.
     Document(DocumentView& view, Host& host, ModelFileIo io = DefaultModelFileIo());
+    Document(DocumentView& view, Host& host, const PaletteBytes& palette,
+             ModelFileIo io = DefaultModelFileIo());
     // The host the document was given; the editor and the skin windows' cores ask theirs of it too.
     Host& Dialogs() const { return host_; }
+    // The palette the document was given.
+    const PaletteBytes& Palette() const { return palette_; }
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
@@ -208,6 +219,7 @@ class Document {
 
     DocumentView& view_;
     Host& host_;
+    const PaletteBytes& palette_;
     ModelFileIo io_;
 };
 

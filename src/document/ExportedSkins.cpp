@@ -6,9 +6,10 @@
 
 namespace karst {
 
-IoResult WriteExportedSkinFiles(const TCompleteModel& model, const std::string& basePath, Host& host) {
+IoResult WriteExportedSkinFiles(const TCompleteModel& model, const std::string& basePath, Host& host,
+                                const PaletteBytes& palette) {
     std::vector<UserMessage> failures;
-    for (const Md2SkinFile& file : Md2SkinFiles(model, basePath)) {
+    for (const Md2SkinFile& file : Md2SkinFiles(model, basePath, palette)) {
         if (file.state == SkinFileState::Same) continue;
         if (file.state == SkinFileState::Different) {
             const std::string skin = std::to_string(file.skin + 1);
@@ -22,7 +23,7 @@ IoResult WriteExportedSkinFiles(const TCompleteModel& model, const std::string& 
                 MsgResult::Yes)
                 continue;
         }
-        const IoResult written = WriteMd2SkinFile(model, file);
+        const IoResult written = WriteMd2SkinFile(model, file, palette);
         failures.insert(failures.end(), written.Messages().begin(), written.Messages().end());
     }
     if (failures.empty()) return IoResult::Success();

@@ -91,10 +91,19 @@ void Editor::DocumentBridge::SaveConfiguration() {
 
 // ---- Construction and start-up -----------------------------------------------------------------
 
-Editor::Editor(EditorView& view, ModelFileIo io) : Editor(view, CurrentHost(), std::move(io)) {}
-
 Editor::Editor(EditorView& view, Host& host, ModelFileIo io)
-    : view_(view), bridge_(*this), skinBridge_(*this), Doc(bridge_, host, std::move(io)) {
+    : view_(view), ownResources_(std::make_unique<Resources>(host)), res_(*ownResources_), bridge_(*this),
+      skinBridge_(*this), Doc(bridge_, res_.host, res_.palette, std::move(io)) {
+    Init();
+}
+
+Editor::Editor(EditorView& view, Resources& resources, ModelFileIo io)
+    : view_(view), res_(resources), bridge_(*this), skinBridge_(*this),
+      Doc(bridge_, res_.host, res_.palette, std::move(io)) {
+    Init();
+}
+
+void Editor::Init() {
     SkinEdit.SetView(&skinBridge_);
     Layout.PanelWidth = kSidePanelWidth;
     for (auto& s : surfaces_) {
@@ -189,7 +198,7 @@ PaintViewsInput Editor::MakePaintInput() const {
     in.camera.skin = SkinEdit.CurrentSkin();
     in.scene.reference = Doc.ShownReference;
     in.scene.feedback = Drag.Feedback();
-    in.scene.colours = CurrentColourScheme();
+    in.scene.colours = res_.colours;
 
     in.cameraPlaying = Play.Running();
     return in;

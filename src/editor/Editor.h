@@ -11,7 +11,8 @@
 //    the public state (tool buttons, mode buttons, labels, check marks, panels, type-in texts) back
 //    into its widgets. It paints by calling Paint() and drawing Surface(pane).
 //  - `karst-tool edit` and the tests hold one with a scripted host and an EditorView that records or
-//    ignores the requests; they address panes with PaneToClient.
+//    ignores the requests; they address panes with PaneToClient. Each session has its resources
+//    (host, palette, colour scheme): sessions in one process never share them.
 //
 // Coordinates: every MouseInput given to the pane handlers is in client coordinates of the main
 // window's client area (device pixels, (0, 0) at its top left, the side panel PanelWidth wide on the
@@ -29,7 +30,8 @@
 //    drags that moved nothing (totals of no displacement, no angle, factors 1).
 //  - A handler that changes what the panes show asks the view to redraw (EditorView::Redraw) with the
 //    panes concerned; the surfaces are drawn by Paint(), which the window calls when it repaints.
-//  - The user is reached through CurrentHost() (message boxes, the choose-frame dialog, pointer warps).
+//  - The user is reached through the host of the session's resources (Res(), editor/Resources.h:
+//    message boxes, the choose-frame dialog, pointer warps); the document is given the same host.
 //  - While the main window is closing (Doc.Closing) the tool buttons do nothing.
 #include "config/CommandList.h"
 #include "config/SupportPaths.h"
@@ -45,6 +47,7 @@
 #include "editor/Navigation.h"
 #include "editor/Paste.h"
 #include "editor/Playback.h"
+#include "editor/Resources.h"
 #include "editor/Selection.h"
 #include "editor/TransformTools.h"
 #include "model/Matrix3.h"
@@ -164,6 +167,8 @@ class Editor : public SkinPainterContext {
         Editor& e_;
     };
     EditorView& view_;
+    std::unique_ptr<Resources> ownResources_; // when the session was given a host alone
+    Resources& res_;
     DocumentBridge bridge_;
     SkinBridge skinBridge_;
 
@@ -174,9 +179,12 @@ class Editor : public SkinPainterContext {
     static constexpr int kSidePanelWidth = 100;
     static constexpr int kEffectPanelBonesTop = 206;
 
-    // The session answers its dialogs and shows its messages through `host` for its lifetime (the
-    // first form takes the host current at construction).
-    explicit Editor(EditorView& view, ModelFileIo io = DefaultModelFileIo());
+    // The session runs with `resources` for its lifetime: it answers its dialogs and shows its
+    // messages through their host, reads and writes skins in their palette and draws in their colour
+    // scheme (the application's, which outlive the session).
+    Editor(EditorView& view, Resources& resources, ModelFileIo io = DefaultModelFileIo());
+    // A session with resources of its own: `host`, a blank palette and the default scheme (tests,
+    // tools); Res() changes them.
     Editor(EditorView& view, Host& host, ModelFileIo io = DefaultModelFileIo());
     ~Editor();
     Editor(const Editor&) = delete;
@@ -192,6 +200,10 @@ class Editor : public SkinPainterContext {
     }
     void RedrawMain(const RedrawRequest& r) override { RequestRedraw(r); }
 
+    // The resources the session runs with.
+    Resources& Res() { return res_; }
+    const Resources& Res() const { return res_; }
+
     // ---- State (read freely; change through the handlers) -------------------------------------------
     Document Doc;
     ViewParams View;
@@ -202,7 +214,7 @@ class Editor : public SkinPainterContext {
     // The skin editor ("Model Skins") on this document and these undo lists. Notifications for
     // Receiver::SkinEditor reach it before the view, and the camera view is textured with its
     // current skin.
-    SkinEditor SkinEdit{Doc, Undo};
+    SkinEditor SkinEdit{Doc, Undo, res_.colours};
     // The skin painter ("Skin Painter") on the skin editor's current skin, seen through the camera
     // view. Notifications for Receiver::SkinPainter reach it, and so do those for the skin editor
     // (the painter shows the skin the skin editor rebuilds and repaints); it follows every redraw of
@@ -532,6 +544,7 @@ class Editor : public SkinPainterContext {
     EditorView& ViewHost() { return view_; }
 
   private:
+    void Init(); // the constructors' common part
     void ControlsChanged() { view_.ControlsChanged(); }
     void SetCursor(EditorCursor c);
     void EndDragForSwitch();

@@ -237,7 +237,7 @@ SeriesResult Editor::WriteCameraAnimation(const ImageEncoder& encode) {
     req.Reference = Doc.ShownReference;
     req.RestoreFrame = Doc.CurrentFrame;
     req.Options = CurrentCameraOptions();
-    req.Colours = CurrentColourScheme();
+    req.Colours = Res().colours;
     req.SurfaceTemplate = &Surface(kPaneCamera);
     req.Width = SaveCamera.WidthUpDown.Position;
     req.Height = SaveCamera.HeightUpDown.Position;

@@ -31,7 +31,7 @@ void ApplyPreferences(const Preferences& prefs, Editor& editor) {
     for (std::size_t i = 0; i < doc.RecentFiles.size() && i < prefs.RecentFiles.size(); ++i)
         doc.RecentFiles[i] = prefs.RecentFiles[i];
     TrimRecentFiles(doc, prefs.RecentCount);
-    CurrentColourScheme() = prefs.Colours;
+    editor.Res().colours = prefs.Colours;
     doc.BasePath = prefs.BasePath;
     editor.Display.ShowGrid = prefs.Grid;
     editor.View.GroundHeight = prefs.GroundHeight;
@@ -58,7 +58,7 @@ void CollectPreferences(const Editor& editor, Preferences& prefs) {
     const Document& doc = editor.Doc;
     for (std::size_t i = 0; i < doc.RecentFiles.size() && i < prefs.RecentFiles.size(); ++i)
         prefs.RecentFiles[i] = doc.RecentFiles[i];
-    prefs.Colours = CurrentColourScheme();
+    prefs.Colours = editor.Res().colours;
     prefs.BasePath = doc.BasePath;
     prefs.Grid = editor.Display.ShowGrid;
     prefs.GroundHeight = editor.View.GroundHeight;

@@ -918,7 +918,7 @@ static IoResult BakeScene(const aiScene& scene, const std::string& directory, co
     if (texture.width > 0) {
         const RgbImage sized =
             texture.width == skinW && texture.height == skinH ? texture : Resampled(texture, skinW, skinH);
-        const std::uint8_t* palette = options.palette768 ? options.palette768 : ProgramPalette().data();
+        const std::uint8_t* palette = options.palette768 ? options.palette768 : BlankPalette().data();
         std::vector<std::uint8_t> table(kPaintTableBytes);
         ComputePaintTable(palette, table.data());
         temp.Skins[0] = QuantiseToPalette(sized, palette, table.data()).pixels;

@@ -61,7 +61,8 @@ struct AssimpImportOptions {
     // The skin size; 0 x 0: the texture's own size (256 x 256 without a texture).
     int skinWidth = 0;
     int skinHeight = 0;
-    // The 768-byte palette the skin is quantised to; null: the program palette.
+    // The 768-byte palette the skin is quantised to; null: the one of the load (ModelIoOptions), else
+    // BlankPalette.
     const std::uint8_t* palette768 = nullptr;
     // Told before each frame is baked (frames done, frames in all); false cancels the import, which
     // then fails as cancelled with the target unchanged. Empty: nothing is told.

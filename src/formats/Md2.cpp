@@ -71,10 +71,11 @@ std::string WithExtension(const std::string& name, const std::string& ext) {
 // A skin image as palette indices, top row first, from a PCX, PNG, TGA, BMP or JPEG file (by its name).
 // False after noting what the failure calls for; the PCX reader's own refusal of a damaged header
 // ("Not a PCX file" ...) comes before the notice of the blank skin.
-bool DecodeSkinFile(const GameFiles::Found& file, IndexedImage& out, IoResult& result) {
+bool DecodeSkinFile(const GameFiles::Found& file, const PaletteBytes& palette, IndexedImage& out,
+                    IoResult& result) {
     if (IsQuantisedImageName(file.where)) {
         const IoResult decoded =
-            DecodeSkinImage(file.bytes.data(), file.bytes.size(), ProgramPalette().data(), out);
+            DecodeSkinImage(file.bytes.data(), file.bytes.size(), palette.data(), out);
         if (decoded.Ok()) return true;
         const std::string reason =
             decoded.Messages().empty() ? std::string() : decoded.Messages().front().text;
@@ -86,7 +87,7 @@ bool DecodeSkinFile(const GameFiles::Found& file, IndexedImage& out, IoResult& r
     bool read = false;
     try {
         const IoResult decoded = DecodeSkinImageFile(file.where, file.bytes.data(), file.bytes.size(),
-                                                     ProgramPalette().data(), pcx);
+                                                     palette.data(), pcx);
         for (const UserMessage& message : decoded.Messages())
             result.Note(message);
         read = decoded.Ok();
@@ -104,7 +105,7 @@ bool DecodeSkinFile(const GameFiles::Found& file, IndexedImage& out, IoResult& r
 // The stored name first (loose, then in the game's archives), then the same name as PNG, TGA, BMP
 // and JPEG, then the file name alone (as stored, PNG, TGA, BMP, JPEG) in the model's own directory. Only the stored name
 // itself is taken without a word; any other file is named in a notice.
-void LoadSkin(TCompleteModel& m, int skin, GameFiles& files, IoResult& result) {
+void LoadSkin(TCompleteModel& m, int skin, GameFiles& files, const PaletteBytes& palette, IoResult& result) {
     std::string name = NameToString(m.SkinNames[static_cast<std::size_t>(skin)]);
     std::replace(name.begin(), name.end(), '\\', '/'); // names written on Windows use backslashes
     const std::string path = files.LoosePath(name);
@@ -125,7 +126,7 @@ void LoadSkin(TCompleteModel& m, int skin, GameFiles& files, IoResult& result) {
     }
     if (!found) return BlankSkinNotice(result, path);
     IndexedImage image;
-    if (!DecodeSkinFile(*found, image, result)) return;
+    if (!DecodeSkinFile(*found, palette, image, result)) return;
     const int w = m.Header.SkinWidth, h = m.Header.SkinHeight;
     const bool quantised = IsQuantisedImageName(found->where);
     if (image.width != w || image.height != h) {
@@ -147,14 +148,15 @@ void LoadSkin(TCompleteModel& m, int skin, GameFiles& files, IoResult& result) {
 } // namespace
 
 IoResult LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size,
-                           const std::string& basePath) {
-    return LoadMD2FromMemory(target, data, size, basePath, std::string());
+                           const std::string& basePath, const PaletteBytes& palette) {
+    return LoadMD2FromMemory(target, data, size, basePath, std::string(), palette);
 }
 
 IoResult LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size,
-                           const std::string& basePath, const std::string& modelPath) {
+                           const std::string& basePath, const std::string& modelPath,
+                           const PaletteBytes& palette) {
     MemoryByteSource source(data, size);
-    return LoadMD2FromSource(target, source, basePath, modelPath);
+    return LoadMD2FromSource(target, source, basePath, modelPath, palette);
 }
 
 namespace {
@@ -181,7 +183,7 @@ void DecodeFrameVerts(const std::uint8_t* p, const float scale[3], const float t
 } // namespace
 
 IoResult LoadMD2FromSource(TCompleteModel& target, ByteSource& source, const std::string& basePath,
-                           const std::string& modelPath) {
+                           const std::string& modelPath, const PaletteBytes& palette) {
     const std::uint64_t size = source.Size();
     auto tmp = std::make_unique<TCompleteModel>();
     TModelHeader& h = tmp->Header;
@@ -326,17 +328,18 @@ IoResult LoadMD2FromSource(TCompleteModel& target, ByteSource& source, const std
     IoResult result;
     GameFiles files(basePath, modelPath);
     for (int i = 0; i < h.NumSkins; ++i)
-        LoadSkin(*tmp, i, files, result);
-    TakeSkinOfOwnName(*tmp, files, modelPath, result);
+        LoadSkin(*tmp, i, files, palette, result);
+    TakeSkinOfOwnName(*tmp, files, modelPath, palette, result);
     MoveModelInto(target, *tmp);
     return result;
 }
 
-IoResult LoadMD2(TCompleteModel& target, const std::string& fileName, const std::string& basePath) {
+IoResult LoadMD2(TCompleteModel& target, const std::string& fileName, const std::string& basePath,
+                 const PaletteBytes& palette) {
     if (std::optional<UserMessage> unreadable = UnreadableFile(fileName))
         return IoResult::Failure(*unreadable);
     FileByteSource source(fileName);
-    return LoadMD2FromSource(target, source, basePath, fileName);
+    return LoadMD2FromSource(target, source, basePath, fileName, palette);
 }
 
 namespace {
@@ -602,7 +605,8 @@ float PackingScale(float lo, float hi) {
     return s;
 }
 
-std::vector<Md2SkinFile> Md2SkinFiles(const TCompleteModel& m, const std::string& basePath) {
+std::vector<Md2SkinFile> Md2SkinFiles(const TCompleteModel& m, const std::string& basePath,
+                                      const PaletteBytes& palette) {
     std::vector<Md2SkinFile> out;
     GameFiles files(basePath, std::string());
     const std::size_t skins = std::min(m.Skins.size(), m.SkinNames.size());
@@ -620,8 +624,9 @@ std::vector<Md2SkinFile> Md2SkinFiles(const TCompleteModel& m, const std::string
             file.where = found->where;
             IndexedImage image;
             IoResult decoded;
-            const bool same = DecodeSkinFile(*found, image, decoded) && image.width == m.Header.SkinWidth &&
-                              image.height == m.Header.SkinHeight && image.pixels == m.Skins[i];
+            const bool same = DecodeSkinFile(*found, palette, image, decoded) &&
+                              image.width == m.Header.SkinWidth && image.height == m.Header.SkinHeight &&
+                              image.pixels == m.Skins[i];
             file.state = same ? SkinFileState::Same : SkinFileState::Different;
         } else if (std::error_code ec; std::filesystem::exists(file.path, ec)) {
             // There but unreadable (too large, no permission, not a regular file): never replaced unasked.
@@ -633,7 +638,7 @@ std::vector<Md2SkinFile> Md2SkinFiles(const TCompleteModel& m, const std::string
     return out;
 }
 
-IoResult WriteMd2SkinFile(const TCompleteModel& m, const Md2SkinFile& file) {
+IoResult WriteMd2SkinFile(const TCompleteModel& m, const Md2SkinFile& file, const PaletteBytes& palette) {
     const IoResult failed = IoResult::Failure("Could not write file: " + file.path);
     const int w = m.Header.SkinWidth, h = m.Header.SkinHeight;
     const auto skin = static_cast<std::size_t>(file.skin);
@@ -646,7 +651,7 @@ IoResult WriteMd2SkinFile(const TCompleteModel& m, const Md2SkinFile& file) {
     } catch (const std::exception&) {
         return failed;
     }
-    surface->SetPalette(ProgramPalette().data(), false);
+    surface->SetPalette(palette.data(), false);
     const std::uint8_t* pixels = m.Skins[skin].data();
     for (int y = 0; y < h; ++y)
         std::copy_n(pixels + static_cast<std::ptrdiff_t>(y) * w, w, &surface->At(0, y));

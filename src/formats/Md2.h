@@ -16,12 +16,14 @@
 // skin size. A name that leaves the base path (absolute or with a ".." component) is not opened.
 // When the stored name is found nowhere, the same name as PNG and then TGA is tried, then the file
 // name alone (as stored, PNG, TGA) in the model's own directory; a PNG or TGA skin is quantised to
-// the program palette, and a skin taken from anywhere but the stored name says so in a notice
-// (title "Message"). When nothing is found the skin is blank with the notice
+// the palette the reader is given (the session's; none: BlankPalette), and a skin taken from
+// anywhere but the stored name says so in a notice (title "Message"). When nothing is found the
+// skin is blank with the notice
 // "Could not load the PCX file: <base path / name>.  Using blank skin." (title "Message").
 // The reader's refusals carry the title "Error"; the caller adds its own "Error Loading file: ".
 // Nothing here talks to the user: the results carry the texts, and the export command asks for the
 // skin names before it hands them to the writer.
+#include "image/Palette.h"
 #include "model/Model.h"
 #include "platform/IoResult.h"
 
@@ -45,18 +47,20 @@ constexpr std::uint64_t kMd2MaxSkinBytes = std::uint64_t{64} << 20;
 // the header gives (frames frame size apart); the header is kept as read. Files whose sections start
 // or end outside the file or overlap each other or the header, a frame size smaller than a frame,
 // counts outside the limits and indices outside the counts are refused.
-IoResult LoadMD2(TCompleteModel& target, const std::string& fileName, const std::string& basePath);
+IoResult LoadMD2(TCompleteModel& target, const std::string& fileName, const std::string& basePath,
+                 const PaletteBytes& palette = BlankPalette());
 // modelPath names where the bytes came from (a file or ARCHIVE.pak:ENTRY) for the skins beside the
 // model and in its archive; without it only the base path is searched.
 IoResult LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size,
-                           const std::string& basePath);
+                           const std::string& basePath, const PaletteBytes& palette = BlankPalette());
 IoResult LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size,
-                           const std::string& basePath, const std::string& modelPath);
+                           const std::string& basePath, const std::string& modelPath,
+                           const PaletteBytes& palette = BlankPalette());
 // The same from any source of bytes (a file, an archive entry): the 68-byte header is read and
 // checked first, then only the sections it describes, each once; a model larger than the memory
 // budget (ModelLoad.h) is refused from its header.
 IoResult LoadMD2FromSource(TCompleteModel& target, ByteSource& source, const std::string& basePath,
-                           const std::string& modelPath);
+                           const std::string& modelPath, const PaletteBytes& palette = BlankPalette());
 
 // Told before each frame is written (frame index, frame count, frame name).
 using SaveProgress = std::function<void(int done, int total, const std::string& frameName)>;
@@ -118,10 +122,11 @@ struct Md2SkinFile {
 // reader finds it (loose, then in the base path's archives); it is Same when it decodes to the
 // skin's size and pixels, Different otherwise (also when it cannot be decoded, or when a file of
 // that path exists but cannot be read).
-std::vector<Md2SkinFile> Md2SkinFiles(const TCompleteModel& model, const std::string& basePath);
-// Writes the skin's pixels at file.path as a PCX image in the program palette, creating its
+std::vector<Md2SkinFile> Md2SkinFiles(const TCompleteModel& model, const std::string& basePath,
+                                      const PaletteBytes& palette = BlankPalette());
+// Writes the skin's pixels at file.path as a PCX image in `palette`, creating its
 // directories and replacing an existing file only once the new one is complete. A failure holds
 // "Could not write file: " + path.
-IoResult WriteMd2SkinFile(const TCompleteModel& model, const Md2SkinFile& file);
+IoResult WriteMd2SkinFile(const TCompleteModel& model, const Md2SkinFile& file, const PaletteBytes& palette);
 
 } // namespace karst

@@ -48,6 +48,17 @@ ModelFileKind ModelFileKindOf(const std::string& path) {
 
 namespace {
 
+const PaletteBytes& PaletteOf(const ModelIoOptions& options) {
+    return options.palette ? *options.palette : BlankPalette();
+}
+
+// The import's options, quantising to the load's palette unless they name another.
+AssimpImportOptions ImportWith(const ModelIoOptions& options) {
+    AssimpImportOptions import = options.import;
+    if (!import.palette768 && options.palette) import.palette768 = options.palette->data();
+    return import;
+}
+
 // A file inside a pak archive that assimp reads is handed over whole; larger entries are refused.
 constexpr std::uint64_t kMaxArchiveModelBytes = std::uint64_t{512} << 20;
 
@@ -61,7 +72,8 @@ IoResult LoadArchiveEntry(const std::string& path, TCompleteModel& temp, const M
         std::vector<std::uint8_t> bytes;
         if (IoResult read = ReadFileOrArchiveEntry(path, bytes, kMaxArchiveModelBytes); !read.Ok())
             return read;
-        return ImportAssimpMemory(bytes.data(), bytes.size(), LowerExtension(path), temp, options.import);
+        return ImportAssimpMemory(bytes.data(), bytes.size(), LowerExtension(path), temp,
+                                  ImportWith(options));
     }
     if (kind != ModelFileKind::Kst && kind != ModelFileKind::Md2 && kind != ModelFileKind::Mdl) {
         // The mesh readers open archive entries themselves.
@@ -72,7 +84,7 @@ IoResult LoadArchiveEntry(const std::string& path, TCompleteModel& temp, const M
     if (IoResult opened = OpenFileOrArchiveEntry(path, source); !opened.Ok()) return opened;
     if (kind == ModelFileKind::Kst) return LoadNativeFromSource(temp, *source);
     if (kind == ModelFileKind::Mdl) return LoadMDLFromSource(temp, *source);
-    return LoadMD2FromSource(temp, *source, options.basePath, path);
+    return LoadMD2FromSource(temp, *source, options.basePath, path, PaletteOf(options));
 }
 
 } // namespace
@@ -94,7 +106,7 @@ static IoResult LoadModelFileOrThrow(const std::string& path, TCompleteModel& ta
         result = LoadNative(temp, path);
         break;
     case ModelFileKind::Md2:
-        result = LoadMD2(temp, path, options.basePath);
+        result = LoadMD2(temp, path, options.basePath, PaletteOf(options));
         break;
     case ModelFileKind::Mdl:
         result = LoadMDL(temp, path);
@@ -107,7 +119,7 @@ static IoResult LoadModelFileOrThrow(const std::string& path, TCompleteModel& ta
         result = ImportMeshFile(temp, path, ImportMode::AppendGeometry, 0);
         break;
     case ModelFileKind::Assimp:
-        result = ImportAssimpFile(path, temp, options.import);
+        result = ImportAssimpFile(path, temp, ImportWith(options));
         break;
     case ModelFileKind::Unknown:
         if (archive) result = LoadArchiveEntry(path, temp, options);

@@ -20,6 +20,7 @@
 // How to add a format: give it a ModelFileKind and its extension in ModelFileKindOf, then fill its
 // case in the switch of LoadModelFile and/or SaveModelFile with the format's reader or writer.
 #include "formats/AssimpImport.h"
+#include "image/Palette.h"
 #include "model/Model.h"
 #include "platform/IoResult.h"
 
@@ -60,6 +61,10 @@ bool IsInterchangeExportName(const std::string& path);
 struct ModelIoOptions {
     // The game's base directory; MD2 skin names are relative to it.
     std::string basePath;
+    // The palette of the session loading: MD2 skins in PNG, TGA, BMP or JPEG, the skin of a model
+    // that names none and (unless import.palette768 names another) an imported texture are quantised
+    // to it. Null: BlankPalette.
+    const PaletteBytes* palette = nullptr;
     // Mesh files (".asc", ".3ds") hold one frame: this one (0 = the first) is written ...
     int meshFrame = 0;
     // ... unless every frame is written, one file each, named as the model export names them: the

@@ -38,7 +38,8 @@ std::string Upper(std::string text) {
 
 } // namespace
 
-void TakeSkinOfOwnName(TCompleteModel& m, GameFiles& files, const std::string& modelPath, IoResult& result) {
+void TakeSkinOfOwnName(TCompleteModel& m, GameFiles& files, const std::string& modelPath,
+                       const PaletteBytes& palette, IoResult& result) {
     if (m.Header.NumSkins != 0 || !m.Skins.empty() || modelPath.empty()) return;
     const std::string stem = ModelStem(modelPath);
     if (stem.empty()) return;
@@ -58,7 +59,7 @@ void TakeSkinOfOwnName(TCompleteModel& m, GameFiles& files, const std::string& m
 
     SkinImageData data;
     const IoResult decoded = DecodeSkinImageFile(found->where, found->bytes.data(), found->bytes.size(),
-                                                 ProgramPalette().data(), data);
+                                                 palette.data(), data);
     if (!decoded.Ok()) {
         const std::string reason =
             decoded.Messages().empty() ? std::string() : " " + decoded.Messages().front().text;

@@ -94,8 +94,8 @@ std::string InDirectory(const std::string& directory, const std::string& fileNam
 
 } // namespace
 
-PaletteBytes& ProgramPalette() {
-    static PaletteBytes palette{};
+const PaletteBytes& BlankPalette() {
+    static const PaletteBytes palette{};
     return palette;
 }
 

@@ -26,9 +26,10 @@ constexpr std::size_t kPaintTableBytes = 0x8100;
 using PaletteBytes = std::array<std::uint8_t, kPaletteBytes>;
 using PaintTable = std::array<std::uint8_t, kPaintTableBytes>;
 
-// The one palette the program's windows run with; all zeros until loaded. Code below the windows
-// takes the palette it needs as a parameter.
-PaletteBytes& ProgramPalette();
+// All zeros: the palette of a session that has loaded none. Nothing in the program holds a palette
+// of its own: each session (editor/Resources.h) owns one and hands it to the code below it, which
+// takes the palette it needs as a parameter; readers given none quantise to this one.
+const PaletteBytes& BlankPalette();
 
 enum class TableFileStatus {
     Ok,      // the whole file size was read

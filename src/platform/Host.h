@@ -2,7 +2,9 @@
 // The seam between the core and the desktop. The core never calls a toolkit: whatever it needs from
 // the windowing system or the OS (message boxes, file dialogs, the program's modal parameter
 // dialogs, a clock, pointer warping, the settings store, the program directory) it asks of a Host.
-// The application installs the Qt implementation (platform/qt); tests install a ScriptedHost.
+// The application makes the Qt implementation (platform/qt) and hands it to its session with the
+// other resources (editor/Resources.h); tests and the tool hand theirs a ScriptedHost. Nothing
+// installs a host for the whole process: each unit is given the host it talks to.
 //
 // How to add a service: add a virtual function here with a harmless default, implement it in
 // QtHost, and give ScriptedHost a queue or a record of it so tests can script and observe it.
@@ -136,13 +138,5 @@ class Host {
 inline void ShowError(Host& host, const std::string& text) {
     host.MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
 }
-
-// The host of the windows, which hand it on to the core: the core's units take the host they talk
-// to as a parameter (the document, the mesh commands, the start-up steps) and never fetch it. Never
-// null: before an application installs one, a ScriptedHost with no answers queued stands in
-// (message boxes answer their default button).
-Host& CurrentHost();
-// Installs a host (null: the stand-in) and returns the one installed before (null for the stand-in).
-Host* SetCurrentHost(Host* host);
 
 } // namespace karst

@@ -91,19 +91,4 @@ std::optional<std::string> ScriptedHost::ReadSetting(const std::string& name) {
     return it->second;
 }
 
-static ScriptedHost& StandIn() {
-    static ScriptedHost host;
-    return host;
-}
-static Host* g_host = nullptr;
-
-Host& CurrentHost() {
-    return g_host ? *g_host : StandIn();
-}
-Host* SetCurrentHost(Host* host) {
-    Host* previous = g_host;
-    g_host = host;
-    return previous;
-}
-
 } // namespace karst

@@ -74,17 +74,4 @@ template <typename F> std::function<bool(ModalForm&)> FormAnswer(std::function<b
     };
 }
 
-// Installs a host for the lifetime of the guard and puts the previous one back afterwards, so
-// guards nest (tests use it around the code under test).
-class HostGuard {
-  public:
-    explicit HostGuard(Host& h) : previous_(SetCurrentHost(&h)) {}
-    ~HostGuard() { SetCurrentHost(previous_); }
-    HostGuard(const HostGuard&) = delete;
-    HostGuard& operator=(const HostGuard&) = delete;
-
-  private:
-    Host* previous_;
-};
-
 } // namespace karst

@@ -36,8 +36,8 @@ void ColourScheme::ResetToDefaults() {
         colours[i] = entries[i].defaultIndex;
 }
 
-ColourScheme& CurrentColourScheme() {
-    static ColourScheme scheme;
+const ColourScheme& DefaultColourScheme() {
+    static const ColourScheme scheme;
     return scheme;
 }
 

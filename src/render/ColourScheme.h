@@ -57,7 +57,8 @@ struct ColourScheme {
     std::uint8_t operator[](SchemeColour c) const { return colours[static_cast<std::size_t>(c)]; }
 };
 
-// The scheme every view reads at its next redraw.
-ColourScheme& CurrentColourScheme();
+// The scheme of the defaults, for code run without a session (a session owns the scheme its views
+// read at their next redraw: editor/Resources.h).
+const ColourScheme& DefaultColourScheme();
 
 } // namespace karst

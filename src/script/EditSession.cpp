@@ -5,11 +5,13 @@
 #include "image/Palette.h"
 #include "skins/SkinPainter.h"
 
+#include <algorithm>
+
 namespace karst {
 
 EditSession::EditSession(std::ostream& out) : out_(out) {
     // A scripted pointer is on no screen: it is never wrapped at the screen's edges.
-    editor_ = std::make_unique<Editor>(*this, host_);
+    editor_ = std::make_unique<Editor>(*this, resources_);
     editor_->PointerWarpSupported = false;
     // No preferences are read: the undo lists keep what the window keeps without a preferences file.
     ApplyDefaultUndoLimits(editor_->Undo);
@@ -19,16 +21,10 @@ void EditSession::SetUndoSizeLimit(std::int32_t maxSize) {
     karst::SetUndoSizeLimit(editor_->Undo, maxSize);
 }
 
-EditSession::~EditSession() {
-    if (depth_ > 0) SetCurrentHost(outerHost_);
-}
+EditSession::~EditSession() = default;
 
 void EditSession::Begin() {
-    if (depth_++ == 0) {
-        outerHost_ = &CurrentHost();
-        SetCurrentHost(&host_);
-        messagesAtBegin_ = host_.messages.size();
-    }
+    if (depth_++ == 0) messagesAtBegin_ = host_.messages.size();
 }
 
 std::vector<RecordedMessage> EditSession::End() {
@@ -42,7 +38,6 @@ std::vector<RecordedMessage> EditSession::End() {
                                        host_.messages.end());
     host_.messages.clear();
     depth_ = 0;
-    SetCurrentHost(outerHost_);
     return shown;
 }
 
@@ -114,6 +109,7 @@ void EditSession::CommitWork() {
 
 void EditSession::SetPalette(const std::uint8_t* palette768) {
     if (palette768 != palette_.data()) palette_.assign(palette768, palette768 + 768);
+    std::copy_n(palette768, resources_.palette.size(), resources_.palette.begin());
     for (int pane = 0; pane < 4; ++pane)
         editor_->Surface(pane).SetPalette(palette768, pane == kPaneCamera);
     editor_->SkinEdit.SetPalette(palette768);

@@ -3,8 +3,9 @@
 // It stands where the main window stands: it is the editor's view, it delivers the notifications the
 // editor posts once the running step has returned, and it repaints the panes (the camera pane with
 // its picking data) whenever the window would, so picks in the camera pane see the last render.
-// Dialogs are answered by its own scripted host, installed only while the session works; message
-// boxes shown during a step are collected as that step's messages. No preferences are read: the undo
+// It builds its own resources (editor/Resources.h): dialogs are answered by its own scripted host,
+// and message boxes shown during a step are collected as that step's messages; the palette is the
+// one SetPalette gives (all zeros before), the colour scheme the default. No preferences are read: the undo
 // lists have the limits the window has without a preferences file (ApplyDefaultUndoLimits,
 // editor/EditorSettings.h) until SetUndoSizeLimit or the editor's lists say otherwise.
 //
@@ -73,9 +74,9 @@ class EditSession : public EditorView {
     void Start(const TCompleteModel& model, int paneWidth = kSessionPaneWidth,
                int paneHeight = kSessionPaneHeight);
 
-    // Work done on the editor between Begin and End runs with the session's host installed; End
-    // delivers the posted notifications, repaints when a repaint was asked for and answers the
-    // message boxes shown since Begin.
+    // Work done on the editor between Begin and End is one step; End delivers the posted
+    // notifications, repaints when a repaint was asked for and answers the message boxes shown since
+    // Begin.
     void Begin();
     std::vector<RecordedMessage> End();
 
@@ -89,8 +90,8 @@ class EditSession : public EditorView {
     void SetUndoSizeLimit(std::int32_t maxSize);
     // The working vertices go into the current frame (before the model is written).
     void CommitWork();
-    // Colour tables of the four surfaces (the camera's with its lighting table) and of the skin
-    // editor's surface, which its exports write.
+    // The session's palette: the one skins are read into, and the colour tables of the four surfaces
+    // (the camera's with its lighting table) and of the skin editor's surface, which its exports write.
     void SetPalette(const std::uint8_t* palette768);
 
     // Sends the scripted pointer's events: a press at pixel (x, y) of a pane, a move to (x, y) of the
@@ -125,7 +126,7 @@ class EditSession : public EditorView {
 
     std::ostream& out_;
     ScriptedHost host_;
-    Host* outerHost_ = nullptr;
+    Resources resources_{host_};
     int depth_ = 0;
     std::size_t messagesAtBegin_ = 0;
     std::vector<std::pair<Receiver, Notification>> posted_;

@@ -11,7 +11,10 @@
 namespace karst {
 
 SkinEditor::SkinEditor(Document& doc, UndoLists& lists, SkinEditorView* view)
-    : doc_(doc), lists_(lists), view_(view ? view : &defaultView_) {}
+    : SkinEditor(doc, lists, DefaultColourScheme(), view) {}
+
+SkinEditor::SkinEditor(Document& doc, UndoLists& lists, const ColourScheme& colours, SkinEditorView* view)
+    : doc_(doc), lists_(lists), colours_(colours), view_(view ? view : &defaultView_) {}
 
 void SkinEditor::SetView(SkinEditorView* view) {
     view_ = view ? view : &defaultView_;
@@ -168,7 +171,7 @@ bool SkinEditor::DrawSkinSurface() {
                     skin.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w),
                     static_cast<std::size_t>(w));
 
-    const ColourScheme& scheme = CurrentColourScheme();
+    const ColourScheme& scheme = colours_;
     const bool faces = mode_ == SkinElementMode::SkinFaces;
     auto outline = [&](const TModelTriangle& t, std::uint8_t colour) {
         SkinPoint c[3];

@@ -22,11 +22,13 @@
 //    scroll bars) into its widgets. Its paint handler calls Paint and stretches the returned source
 //    rectangle of Surface() onto the window. The skin undo list's menu items are wired by the window
 //    through UndoLists::Skin (SetMenuObserver).
-//  - The user is asked through CurrentHost(): message boxes, file dialogs, the "Get Position From
-//    Model...", "Add New Skin" and "Resize Skin" dialogs, the screen size and pointer warping.
+//  - The user is asked through the document's host (Document::Dialogs): message boxes, file
+//    dialogs, the "Get Position From Model...", "Add New Skin" and "Resize Skin" dialogs, the screen
+//    size and pointer warping.
 #include "document/Document.h"
 #include "document/InputEvent.h"
 #include "image/DIBitmap8.h"
+#include "render/ColourScheme.h"
 #include "skins/SkinMapping.h"
 #include "skins/SkinViewLayout.h"
 #include "undo/UndoPair.h"
@@ -91,8 +93,11 @@ class SkinEditor {
     static constexpr float kMaxZoom = 64.0f;
     static constexpr int kMaxSkinSide = 16384; // the largest side the resize dialog accepts
 
-    // doc and lists outlive the skin editor; view may be null (no window) and be set later.
+    // doc, lists and colours outlive the skin editor; view may be null (no window) and be set later.
+    // The skins are read, imported and exported in the document's palette and drawn in `colours`
+    // (the session's scheme; without one, DefaultColourScheme).
     SkinEditor(Document& doc, UndoLists& lists, SkinEditorView* view = nullptr);
+    SkinEditor(Document& doc, UndoLists& lists, const ColourScheme& colours, SkinEditorView* view = nullptr);
     SkinEditor(const SkinEditor&) = delete;
     SkinEditor& operator=(const SkinEditor&) = delete;
     void SetView(SkinEditorView* view);
@@ -113,6 +118,7 @@ class SkinEditor {
     SkinState State() const { return state_; }
     SkinElementMode Mode() const { return mode_; }
     const TDIBitmap8& Surface() const { return surface_; }
+    const ColourScheme& Colours() const { return colours_; }
     const SkinScrollBars& ScrollBars() const { return bars_; }
     const SkinViewMetrics& Metrics() const { return metrics_; }
     // The drag totals: rotation angle (radians), X and Y move sums or scale products.
@@ -249,6 +255,7 @@ class SkinEditor {
 
     Document& doc_;
     UndoLists& lists_;
+    const ColourScheme& colours_;
     SkinEditorView defaultView_;
     SkinEditorView* view_;
 

@@ -52,8 +52,8 @@ constexpr std::uint64_t kMaxImageFileBytes = std::uint64_t{256} << 20;
 
 // A skin image file, whole, loose or inside a pak archive (ARCHIVE.pak:ENTRY): a PCX file as its
 // pixel values (with its own palette when it carries one), or a PNG, TGA, BMP or JPEG file quantised
-// to the program palette as the painting table maps colours.
-IoResult ReadSkinImageFile(SkinImageData& image, const std::string& name) {
+// to `palette` as the painting table maps colours.
+IoResult ReadSkinImageFile(SkinImageData& image, const std::string& name, const PaletteBytes& palette) {
     FilePart part{name};
     if (const auto split = SplitArchivePath(name)) {
         PakArchive pak;
@@ -62,7 +62,7 @@ IoResult ReadSkinImageFile(SkinImageData& image, const std::string& name) {
         if (!entry) return IoResult::Failure(split->archive + " holds no " + split->entry);
         part = FilePart{pak.Path(), entry->offset, entry->size};
     }
-    return ReadSkinImage(name, part, ProgramPalette().data(), kMaxImageFileBytes, image);
+    return ReadSkinImage(name, part, palette.data(), kMaxImageFileBytes, image);
 }
 
 bool WriteImageFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
@@ -354,17 +354,17 @@ void SkinEditor::ImportSkinImage(SkinImportColours colours) {
     const auto files = doc_.Dialogs().OpenFileDialog(ImageImportRequest(doc_.EffectiveBasePath()));
     if (files.empty()) return;
     SkinImageData data;
-    if (const IoResult read = ReadSkinImageFile(data, files.front()); !read.Ok()) {
+    if (const IoResult read = ReadSkinImageFile(data, files.front(), doc_.Palette()); !read.Ok()) {
         ReportFailure(doc_.Dialogs(), read, "Error Loading file: " + files.front());
         return;
     }
     // A PCX file painted in another palette: its pixel values name other colours here.
-    if (data.hasPcxPalette && !SamePalette(data.pcxPalette.data(), ProgramPalette().data())) {
+    if (data.hasPcxPalette && !SamePalette(data.pcxPalette.data(), doc_.Palette().data())) {
         bool remap = colours != SkinImportColours::KeepIndices;
         if (colours == SkinImportColours::Ask)
             remap = doc_.Dialogs().MessageBox(kRemapQuestion, "Palette difference", MsgButtons::YesNo,
                                               MsgIcon::Question) == MsgResult::Yes;
-        if (remap) RemapToPalette(data.image, data.pcxPalette.data(), ProgramPalette().data());
+        if (remap) RemapToPalette(data.image, data.pcxPalette.data(), doc_.Palette().data());
     }
     const IndexedImage& image = data.image;
     // Skin rows are as wide as the image's rows in memory: its width rounded up to 4.

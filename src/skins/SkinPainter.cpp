@@ -102,8 +102,9 @@ void SkinPainter::SetPalette(const std::uint8_t* palette768) {
 }
 
 void SkinPainter::LoadPaintingTable(const std::string& directory, const std::string& fileName) {
-    SetPalette(ProgramPalette().data());
-    karst::LoadPaintingTable(context_.PaintedDocument().Dialogs(), mixer_.Table(), ProgramPalette(),
+    const PaletteBytes& palette = context_.PaintedDocument().Palette();
+    SetPalette(palette.data());
+    karst::LoadPaintingTable(context_.PaintedDocument().Dialogs(), mixer_.Table(), palette,
                              directory, fileName);
     ResetControls();
 }
@@ -204,7 +205,7 @@ SkinPainter::RenderKey SkinPainter::CurrentKey() const {
 
 void SkinPainter::Render() {
     if (context_.PaintedDocument().Closing) return;
-    surface_.Render(context_.PaintedDocument().Main, CurrentSkin(), Camera(), CurrentColourScheme());
+    surface_.Render(context_.PaintedDocument().Main, CurrentSkin(), Camera(), skins_.Colours());
     rendered_ = CurrentKey();
 }
 

@@ -129,7 +129,7 @@ FrameRowWidgets TCoreFormDialog::AddFrameRow(QWidget* parent, const QString& nam
     });
     connect(row.Choose, &QPushButton::clicked, this, [this, control, model] {
         Change([&] {
-            if (FrameNumberControl* c = control(); c && model()) c->Choose(CurrentHost(), *model());
+            if (FrameNumberControl* c = control(); c && model() && ShownBy) c->Choose(*ShownBy, *model());
         });
     });
     return row;
@@ -281,7 +281,7 @@ TAddFrameForm::TAddFrameForm(QWidget* parent) : TCoreFormDialog("AddFrameForm", 
     on(Down, &QPushButton::clicked, &AddFrameForm::DownClick);
     connect(Choose, &QPushButton::clicked, this, [this] {
         Change([&] {
-            if (form_) form_->ChooseClick(CurrentHost());
+            if (form_ && ShownBy) form_->ChooseClick(*ShownBy);
         });
     });
     connect(NewName, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -599,7 +599,7 @@ TSaveCameraForm::TSaveCameraForm(QWidget* parent)
     });
     connect(PickFileBut, &QPushButton::clicked, this, [this] {
         Change([&] {
-            if (form_) form_->PickFileButClick(CurrentHost());
+            if (form_ && ShownBy) form_->PickFileButClick(*ShownBy);
         });
     });
 }

@@ -126,7 +126,7 @@ ConfigReadStatus TMainForm::LoadPreferencesNow(const std::string& path) {
 }
 
 void TMainForm::ShowConfigWriteFailure(const std::string& path) {
-    ShowConfigurationProblem(CurrentHost(), ConfigWriteFailedMessage(path));
+    ShowConfigurationProblem(editor_.Res().host, ConfigWriteFailedMessage(path));
 }
 
 // The close sequence writes the key file before its save question, and the settings store and the
@@ -138,7 +138,7 @@ void TMainForm::WriteKeyBindings() {
 
 void TMainForm::SaveConfiguration() {
     prefs_ = CurrentPreferences();
-    const ConfigWriteReport r = karst::SaveConfiguration(CurrentHost(), dirs_, files_, prefs_);
+    const ConfigWriteReport r = karst::SaveConfiguration(editor_.Res().host, dirs_, files_, prefs_);
     if (!r.Ok) ShowConfigWriteFailure(r.Path);
 }
 
@@ -152,7 +152,9 @@ SettingsLinks TMainForm::MakeSettingsLinks() {
     l.Live = &editor_.Bindings;
     l.Names = &files_;
     l.LightCount = &editor_.LightCount;
-    l.Palette768 = ProgramPalette().data();
+    l.Palette768 = editor_.Res().palette.data();
+    l.Colours = &editor_.Res().colours;
+    l.Dialogs = &editor_.Res().host;
     l.ReadPath = [this](const std::string& name) { return SupportFileReadPath(dirs_, name); };
     l.RefreshShortcuts = [this] { RefreshShortcuts(); };
     l.Repaint = [this] { Repaint(); };

@@ -154,9 +154,10 @@ bool PlatformWarpsPointer() {
 
 } // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
+TMainForm::TMainForm(Resources& resources, QWidget* parent) : QMainWindow(parent), editor_(*this, resources) {
     setObjectName(QStringLiteral("MainForm"));
-    dirs_ = StandardSupportDirectories(CurrentHost().ProgramDirectory(), CurrentHost().UserConfigDirectory());
+    dirs_ = StandardSupportDirectories(resources.host.ProgramDirectory(),
+                                       resources.host.UserConfigDirectory());
     resize(657, 608);
     setMinimumSize(kMinWidth, kMinHeight);
     setAcceptDrops(true);
@@ -212,7 +213,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), editor_(*this) {
     butTimer_->setObjectName(QStringLiteral("ButTimer"));
     butTimer_->setInterval(10);
     connect(butTimer_, &QTimer::timeout, this, [this] {
-        editor_.FrameButtonTick(CurrentHost().Milliseconds());
+        editor_.FrameButtonTick(editor_.Res().host.Milliseconds());
         SyncButTimer();
     });
     for (const char* n : {"NextBut", "PrevBut", "SelectVertexBut", "SelectFaceBut"})
@@ -981,7 +982,7 @@ bool TMainForm::eventFilter(QObject* o, QEvent* e) {
             auto* me = static_cast<QMouseEvent*>(e);
             Dispatch([&] {
                 editor_.FrameButtonMouseDown(next ? FrameButton::Next : FrameButton::Prev, ChangedButton(me),
-                                             CurrentHost().Milliseconds());
+                                             editor_.Res().host.Milliseconds());
             });
         } else if (e->type() == QEvent::MouseButtonRelease) {
             editor_.FrameButtonMouseUp();
@@ -1101,21 +1102,21 @@ void TMainForm::ReleaseEditFocus() {
 }
 
 bool TMainForm::FormShow(const std::string& commandLineFile) {
-    Host& host = CurrentHost();
+    Host& host = editor_.Res().host;
     // The configuration comes first: the settings store's file names, the preferences, the key file.
     LoadConfiguration(host, dirs_, Screens(), files_, prefs_, editor_.Bindings);
     ApplyPreferences(prefs_);
     RefreshShortcuts();
-    if (!LoadProgramPalette(host, std::string(), SupportFileReadPath(dirs_, files_.PalFile),
-                            ProgramPalette())) {
+    PaletteBytes& palette = editor_.Res().palette;
+    if (!LoadProgramPalette(host, std::string(), SupportFileReadPath(dirs_, files_.PalFile), palette)) {
         close(); // the close sequence runs; the caller ends the program with exit code 1
         return false;
     }
     for (int i = 0; i < 4; ++i)
-        editor_.Surface(i).SetPalette(ProgramPalette().data(), false);
+        editor_.Surface(i).SetPalette(palette.data(), false);
     paletteLoaded_ = true;
     const SupportFilePlace light = SupportTablePlace(dirs_, files_.LightFile);
-    LoadLightingTable(host, editor_.Surface(kPaneCamera), ProgramPalette(), light.Directory, light.Name);
+    LoadLightingTable(host, editor_.Surface(kPaneCamera), palette, light.Directory, light.Name);
     // The painting table is a support file, found where the lighting table is.
     editor_.PaintTablePlace = SupportTablePlace(dirs_, files_.PaintFile);
     editor_.NotifySkinWindows(Receiver::SkinPainter, Notification::LoadPaintTable);
@@ -1185,7 +1186,7 @@ void TMainForm::dropEvent(QDropEvent* e) {
     if (e->source() && !e->mimeData()->hasUrls()) {
         const QString cls = QString::fromUtf8(e->source()->metaObject()->className());
         // The class name as the program calls it, without the namespace.
-        CurrentHost().MessageBox(cls.section(QStringLiteral("::"), -1).toStdString(), "Drop Message",
+        editor_.Res().host.MessageBox(cls.section(QStringLiteral("::"), -1).toStdString(), "Drop Message",
                                  MsgButtons::Ok);
         e->acceptProposedAction();
         return;

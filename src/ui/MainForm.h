@@ -64,8 +64,10 @@ class TMainForm : public QMainWindow, public EditorView, public WindowCommands {
     static constexpr int kBottomPanelHeight = Editor::kBottomPanelHeight;
     static constexpr int kSidePanelWidth = Editor::kSidePanelWidth;
 
-    // Runs the create handler: start-up model, fresh document, panels arranged, "Fit All".
-    explicit TMainForm(QWidget* parent = nullptr);
+    // Runs the create handler: start-up model, fresh document, panels arranged, "Fit All". The
+    // window's session runs with `resources` (the application's: host, palette, colour scheme),
+    // which outlive the window.
+    explicit TMainForm(Resources& resources, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // The show handler, run once after the window is shown: support files, palette, lighting

@@ -425,7 +425,7 @@ void TSettingsForm::FormShow() {
     cancelling_ = false;
     ShowBasePath();
     ColorListBox->hide();
-    savedColours_ = CurrentColourScheme();
+    savedColours_ = Colours();
     RecolourBoxes();
     CategoryCombo->setCurrentIndex(0);
     category_ = std::string(kCategoryMain);
@@ -474,7 +474,7 @@ void TSettingsForm::OkButClick() {
 void TSettingsForm::CancelButClick() {
     PrefEdit->setText(savedPrefName_);
     KeyboardEdit->setText(savedKeyName_);
-    CurrentColourScheme() = savedColours_;
+    Colours() = savedColours_;
     RecolourBoxes();
     ColorListBox->hide();
     if (links_.RefreshShortcuts) links_.RefreshShortcuts();
@@ -571,17 +571,21 @@ void TSettingsForm::LimitCheckClick() {
 
 // ---- Load Now --------------------------------------------------------------------------------------
 
+void TSettingsForm::ShowCouldNotLoad() {
+    if (links_.Dialogs) links_.Dialogs->MessageBox(kCouldNotLoadFileMessage, "Error", MsgButtons::Ok);
+}
+
 void TSettingsForm::LoadPrefButClick() {
     if (!links_.LoadPreferences || !links_.ReadPath) return;
     const ConfigReadStatus s = links_.LoadPreferences(links_.ReadPath(PrefEdit->text().toStdString()));
     if (s != ConfigReadStatus::Ok)
-        CurrentHost().MessageBox(kCouldNotLoadFileMessage, "Error", MsgButtons::Ok);
+        ShowCouldNotLoad();
     if (s == ConfigReadStatus::CannotOpen || s == ConfigReadStatus::Refused) return;
     // What was loaded is what the dialog now shows, and what Ok keeps and Cancel returns to.
     ShowBasePath();
     FillUndoPages();
     ShowUndoPage(undoPage_);
-    savedColours_ = CurrentColourScheme();
+    savedColours_ = Colours();
     RecolourBoxes();
 }
 
@@ -589,7 +593,7 @@ void TSettingsForm::LoadKeyButClick() {
     if (!links_.ReadPath) return;
     const KeyFileReadReport r = LoadKeyFile(links_.ReadPath(KeyboardEdit->text().toStdString()), working_);
     if (r.Status != ConfigReadStatus::Ok) {
-        CurrentHost().MessageBox(kCouldNotLoadFileMessage, "Error", MsgButtons::Ok);
+        ShowCouldNotLoad();
         return;
     }
     CommandListBoxClick();
@@ -637,7 +641,7 @@ void TSettingsForm::PathEditChange() {
 // ---- Colours ---------------------------------------------------------------------------------------
 
 void TSettingsForm::RecolourBoxes() {
-    const ColourScheme& s = CurrentColourScheme();
+    const ColourScheme& s = Colours();
     for (int i = 0; i < kSchemeColourCount; ++i)
         static_cast<ColourBox*>(ColourBoxes[static_cast<std::size_t>(i)])
             ->SetColour(PaletteColour(links_.Palette768, s.colours[static_cast<std::size_t>(i)]));
@@ -647,7 +651,7 @@ void TSettingsForm::RecolourBoxes() {
 void TSettingsForm::ColourBoxClick(int entry, const QPoint& dialogPoint) {
     if (entry < 0 || entry >= kSchemeColourCount) return;
     currentBox_ = entry;
-    const int index = CurrentColourScheme().colours[static_cast<std::size_t>(entry)];
+    const int index = Colours().colours[static_cast<std::size_t>(entry)];
     ColorListBox->setCurrentRow(index);
     ColorListBox->scrollToItem(ColorListBox->item(index));
     ColorListBox->move(ColorListBox->x(), std::max(0, dialogPoint.y() - kPaletteListAbovePoint));
@@ -657,7 +661,7 @@ void TSettingsForm::ColourBoxClick(int entry, const QPoint& dialogPoint) {
 
 void TSettingsForm::ColorListBoxClick(int index) {
     if (currentBox_ < 0 || index < 0 || index > 255) return;
-    CurrentColourScheme().colours[static_cast<std::size_t>(currentBox_)] = static_cast<std::uint8_t>(index);
+    Colours().colours[static_cast<std::size_t>(currentBox_)] = static_cast<std::uint8_t>(index);
     RecolourBoxes();
     ColorListBox->clearSelection();
     ColorListBox->hide();

@@ -23,6 +23,8 @@
 #include "config/ConfigFile.h"
 #include "config/SettingsPages.h"
 #include "document/SupportFiles.h"
+#include "platform/Host.h"
+#include "render/ColourScheme.h"
 #include "undo/UndoPair.h"
 
 #include <QDialog>
@@ -61,6 +63,8 @@ struct SettingsLinks {
     SupportFileNames* Names = nullptr;
     int* LightCount = nullptr;
     const std::uint8_t* Palette768 = nullptr; // the colours of the boxes and the palette list
+    ColourScheme* Colours = nullptr;          // the session's scheme (null: one of the dialog's own)
+    Host* Dialogs = nullptr;                  // shows the dialog's messages (null: none shown)
     // Where a configuration file name is read from.
     std::function<std::string(const std::string& name)> ReadPath;
     // The menus show the live bindings again.
@@ -185,6 +189,9 @@ class TSettingsForm : public QDialog {
     std::array<UndoPage, 3> pages_{};
     int undoPage_ = 0;
     ColourScheme savedColours_;
+    ColourScheme ownColours_; // the scheme edited when the links name none
+    ColourScheme& Colours() { return links_.Colours ? *links_.Colours : ownColours_; }
+    void ShowCouldNotLoad();
     int currentBox_ = -1;
     QString savedPrefName_;
     QString savedKeyName_;

@@ -745,7 +745,7 @@ void TSkinEditForm::showEvent(QShowEvent* e) {
     if (panelWidthSource_) panelWidth_ = std::max(1, panelWidthSource_());
     // On every show the surface takes the game palette again and the view is rebuilt from the model.
     ClientResized();
-    Dispatch([&] { Skins().FormShow(ProgramPalette().data()); });
+    Dispatch([&] { Skins().FormShow(editor_.Res().palette.data()); });
 }
 
 void TSkinEditForm::closeEvent(QCloseEvent* e) {

@@ -174,7 +174,7 @@ TEST_F(DocumentTest, KstLoadNamesTheDocumentAndResetsState) {
 TEST_F(DocumentTest, ForeignFormatNamesTheTitleButSaveAsksForANativeName) {
     // A reader standing in for MD2 that accepts any file.
     ModelFileIo io;
-    io.read = [](const std::string&, TCompleteModel& t, const std::string&) {
+    io.read = [](const std::string&, TCompleteModel& t, const std::string&, const PaletteBytes&) {
         MakeBlankModel(t, 16, 16);
         return IoResult::Success();
     };
@@ -462,17 +462,17 @@ TEST_F(DocumentTest, RecentItemOpensTheClickedFileEvenWhenTheSavePromptShiftsThe
     EXPECT_EQ(doc.Reference.Header.NumVerts, 0);
 }
 
-TEST(HostGuardTest, NestedGuardsPutThePreviousHostBack) {
-    Host& standIn = CurrentHost();
-    ScriptedHost outer, inner;
-    {
-        HostGuard a(outer);
-        EXPECT_EQ(&CurrentHost(), &outer);
-        {
-            HostGuard b(inner);
-            EXPECT_EQ(&CurrentHost(), &inner);
-        }
-        EXPECT_EQ(&CurrentHost(), &outer) << "the inner guard restores the outer host, not the stand-in";
-    }
-    EXPECT_EQ(&CurrentHost(), &standIn);
+TEST(DocumentHostTest, EachDocumentAsksTheHostItWasGiven) {
+    // No host is installed for the process: two documents side by side ask only their own.
+    ScriptedHost first, second;
+    DocumentView view;
+    Document a{view, first}, b{view, second};
+    EXPECT_EQ(&a.Dialogs(), &first);
+    EXPECT_EQ(&b.Dialogs(), &second);
+    b.OpenClick(); // the open dialog, cancelled
+    EXPECT_TRUE(first.dialogRequests.empty());
+    ASSERT_EQ(second.dialogRequests.size(), 1u);
+    a.OpenClick();
+    EXPECT_EQ(first.dialogRequests.size(), 1u);
+    EXPECT_EQ(second.dialogRequests.size(), 1u);
 }

@@ -72,9 +72,9 @@ inline void BuildModel(TCompleteModel& m, std::initializer_list<Vec3> verts,
 class EditorTest : public testing::Test {
   protected:
     ScriptedHost host;
-    HostGuard guard{host};
+    Resources resources{host};
     RecordingView view;
-    Editor e{view};
+    Editor e{view, resources};
     int pressPane = 0;
     MouseButton pressButton = MouseButton::Left;
     Keys pressKeys;

@@ -51,9 +51,9 @@ TEST_F(EditorTest, StartupLeavesSelectCurrentAndPanViewsPrevious) {
 
 TEST(EditorToolTest, ClickingTheToolThatIsBothCurrentAndPreviousDoesNothing) {
     ScriptedHost host;
-    HostGuard guard(host);
+    Resources resources{host};
     EditorView view;
-    Editor e(view);
+    Editor e(view, resources);
     e.ToolButtonClick(ToolButton::Select);
     e.ToolButtonClick(ToolButton::Select); // no previous tool yet: Select becomes its own previous
     ASSERT_EQ(e.Tools.Previous, ToolButton::Select);

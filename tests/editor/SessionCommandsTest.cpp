@@ -26,9 +26,9 @@ class SessionCommandsTest : public EditorTest {
 
 TEST(SessionCommandKindsTest, ExactlyTheSessionRowsRunWithoutAWindow) {
     ScriptedHost host;
-    HostGuard guard{host};
+    Resources resources{host};
     RecordingView view;
-    Editor e{view};
+    Editor e{view, resources};
     view.editor = &e;
     e.FormCreate();
     e.SetPaneSizes(64, 64);
@@ -149,7 +149,6 @@ TEST_F(SessionCommandsTest, PreferencesGoIntoTheSessionAndComeBack) {
     p.SkinUndo = {-1, 2, 1 << 20};
     p.PaintUndo = {7, 1, -1};
     p.Colours[SchemeColour::Background] = 17;
-    const ColourScheme before = CurrentColourScheme();
     ApplyPreferences(p, e);
     EXPECT_EQ(e.Doc.RecentFiles[2], "c.kst");
     EXPECT_EQ(e.Doc.RecentFiles[3], ""); // the list is three entries long
@@ -159,7 +158,7 @@ TEST_F(SessionCommandsTest, PreferencesGoIntoTheSessionAndComeBack) {
     EXPECT_EQ(e.Undo.Main.Undos.MaxNodes, 50);
     EXPECT_EQ(e.Undo.Skin.Undos.MaxSize, 1 << 20);
     EXPECT_EQ(e.Undo.Paint.Undos.MinNodes, 1);
-    EXPECT_EQ(CurrentColourScheme()[SchemeColour::Background], 17);
+    EXPECT_EQ(e.Res().colours[SchemeColour::Background], 17);
 
     // A later file joins the three-entry list at the top and the oldest leaves it.
     e.Doc.AddRecentFile("/games/new.kst");
@@ -177,7 +176,6 @@ TEST_F(SessionCommandsTest, PreferencesGoIntoTheSessionAndComeBack) {
     EXPECT_EQ(back.SkinUndo.MinNodes, 2);
     EXPECT_EQ(back.PaintUndo.MaxNodes, 7);
     EXPECT_EQ(back.Colours.colours, p.Colours.colours);
-    CurrentColourScheme() = before;
 }
 
 TEST(ToolPageLetterTest, LettersNameTheFourPages) {

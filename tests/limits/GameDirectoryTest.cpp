@@ -189,16 +189,13 @@ class GameDirectoryTest : public ::testing::Test {
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("karst-gamedir-" + std::to_string(::getpid()));
         fs::create_directories(dir_ / "baseq2");
-        saved_ = ProgramPalette();
         for (std::size_t i = 0; i < 256; ++i) // entry i is (i, 255 - i, i / 2)
-            ProgramPalette()[3 * i] = static_cast<std::uint8_t>(i),
-                                 ProgramPalette()[3 * i + 1] = static_cast<std::uint8_t>(255 - i),
-                                 ProgramPalette()[3 * i + 2] = static_cast<std::uint8_t>(i / 2);
-        WriteFile((dir_ / "test.pal").string(),
-                  std::vector<std::uint8_t>(ProgramPalette().begin(), ProgramPalette().end()));
+            palette_[3 * i] = static_cast<std::uint8_t>(i),
+                         palette_[3 * i + 1] = static_cast<std::uint8_t>(255 - i),
+                         palette_[3 * i + 2] = static_cast<std::uint8_t>(i / 2);
+        WriteFile((dir_ / "test.pal").string(), std::vector<std::uint8_t>(palette_.begin(), palette_.end()));
     }
     void TearDown() override {
-        ProgramPalette() = saved_;
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
@@ -224,6 +221,7 @@ class GameDirectoryTest : public ::testing::Test {
     int Load(TCompleteModel& m, const std::string& file) {
         ModelIoOptions io;
         io.basePath = Base();
+        io.palette = &palette_;
         loaded_ = LoadModelFile(file, m, io);
         return loaded_.Ok() ? 1 : 0;
     }
@@ -236,7 +234,7 @@ class GameDirectoryTest : public ::testing::Test {
     }
 
     fs::path dir_;
-    PaletteBytes saved_{};
+    PaletteBytes palette_{}; // the session's palette, also the tool's as test.pal
     IoResult loaded_;
     ScriptedHost host_;
 };
@@ -304,7 +302,7 @@ TEST_F(GameDirectoryTest, ATestPakServesAModelItsSkinAndThePalette) {
     // The window's document: a dropped name, the recent-file list and the command line take the
     // form; saving asks for a new name instead of writing into the archive.
     DocumentView view;
-    Document doc(view, host_);
+    Document doc(view, host_, palette_);
     doc.FormCreate();
     doc.BasePath = Base();
     doc.Name = pak + ":models/x/a.kst"; // as a native model opened from an archive would be named
@@ -334,18 +332,18 @@ TEST_F(GameDirectoryTest, PngAndTgaSkinsStandInQuantised) {
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 8; ++x) {
             const auto i = static_cast<std::size_t>(30 * x + y);
-            rgb.insert(rgb.end(), {ProgramPalette()[3 * i],
-                                   static_cast<std::uint8_t>(ProgramPalette()[3 * i + 1] - (x & 1) * 3),
-                                   ProgramPalette()[3 * i + 2]});
+            rgb.insert(rgb.end(), {palette_[3 * i],
+                                   static_cast<std::uint8_t>(palette_[3 * i + 1] - (x & 1) * 3),
+                                   palette_[3 * i + 2]});
         }
     RgbImage image;
     image.width = 8;
     image.height = 4;
     image.rgb = rgb;
     PaintTable table{};
-    ComputePaintTable(ProgramPalette().data(), table.data());
+    ComputePaintTable(palette_.data(), table.data());
     const std::vector<std::uint8_t> expected =
-        QuantiseToPalette(image, ProgramPalette().data(), table.data()).pixels;
+        QuantiseToPalette(image, palette_.data(), table.data()).pixels;
     std::vector<std::vector<std::uint8_t>> rows;
     for (int y = 0; y < 4; ++y)
         rows.emplace_back(rgb.begin() + 24 * y, rgb.begin() + 24 * (y + 1));

@@ -41,18 +41,16 @@ class Md2SkinImageTest : public ::testing::Test {
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("karst-md2skin-" + std::to_string(::getpid()));
         fs::create_directories(dir_);
-        saved_ = ProgramPalette();
         for (std::size_t i = 0; i < 768; ++i)
-            ProgramPalette()[i] = static_cast<std::uint8_t>(i / 3); // a grey ramp
+            palette_[i] = static_cast<std::uint8_t>(i / 3); // a grey ramp
     }
     void TearDown() override {
-        ProgramPalette() = saved_;
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
     IoResult Load(TCompleteModel& m, const std::string& skinName) const {
         WriteFile(dir_ / "x.md2", Md2Naming(skinName));
-        return LoadMD2(m, (dir_ / "x.md2").string(), dir_.string() + "/");
+        return LoadMD2(m, (dir_ / "x.md2").string(), dir_.string() + "/", palette_);
     }
     static std::vector<std::string> Texts(const IoResult& r) {
         std::vector<std::string> texts;
@@ -61,7 +59,7 @@ class Md2SkinImageTest : public ::testing::Test {
         return texts;
     }
     fs::path dir_;
-    PaletteBytes saved_{};
+    PaletteBytes palette_{};
 };
 
 // An 8 x 4 grey BMP (24 bits, bottom row first) whose pixel (x, y) is grey 10 x + y.

@@ -126,7 +126,7 @@ TEST_F(ExportSkinsTest, ASkinInTheGamesArchiveIsLooseOnlyAfterAYes) {
     TCompleteModel other;
     testmodels::MakeTorus(other, 3, 3, 1);
     other.SkinNames[0] = MakeName<kSkinNameSize>("models/t/skin.pcx");
-    ASSERT_TRUE(WriteExportedSkinFiles(other, (dir / "tmp").string() + "/", host).Ok());
+    ASSERT_TRUE(WriteExportedSkinFiles(other, (dir / "tmp").string() + "/", host, doc.Palette()).Ok());
     const std::vector<std::uint8_t> pcx =
         testmodels::ReadBytes((dir / "tmp" / "models" / "t" / "skin.pcx").string());
     paktest::WriteFile((dir / "pak0.pak").string(), paktest::MakePak({{"models/t/skin.pcx", pcx}}));
@@ -158,7 +158,7 @@ TEST_F(ExportSkinsTest, OnlyPcxNamesUnderTheBasePathAreWritten) {
     EXPECT_EQ(files[0].skin, 3);
     EXPECT_EQ(files[0].name, "sub/kept.pcx");
     EXPECT_EQ(files[0].state, SkinFileState::Missing);
-    EXPECT_TRUE(WriteExportedSkinFiles(m, doc.BasePath, host).Ok());
+    EXPECT_TRUE(WriteExportedSkinFiles(m, doc.BasePath, host, doc.Palette()).Ok());
     EXPECT_TRUE(fs::exists(dir / "sub" / "kept.pcx"));
     EXPECT_FALSE(fs::exists(dir.parent_path() / "outside.pcx"));
     EXPECT_EQ(Md2SkinFiles(m, doc.BasePath)[0].state, SkinFileState::Same);

@@ -23,15 +23,13 @@ class Md2ToolTest : public ::testing::Test {
         dir_ = fs::temp_directory_path() / ("karst-md2tool-" + std::to_string(::getpid()));
         fs::create_directories(dir_);
         // A skin image beside a model is quantised to the program palette: the one karst-tool uses.
-        saved_ = ProgramPalette();
-        ReadPaletteFile(std::string(KARST_BIN_DIR) + "/QUAKE2.PAL", ProgramPalette());
+        ReadPaletteFile(std::string(KARST_BIN_DIR) + "/QUAKE2.PAL", palette_);
     }
     void TearDown() override {
-        ProgramPalette() = saved_;
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
-    PaletteBytes saved_{};
+    PaletteBytes palette_{};
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     int Run(const std::string& args) const {
         const std::string cmd = "cd '" + dir_.string() + "' && '" + KARST_BIN_DIR + "/karst-tool' " + args +
@@ -47,7 +45,7 @@ TEST_F(Md2ToolTest, ConvertWritesWhatTheIndependentEncoderWrites) {
     for (const char* real : testmodels::kRealMd2Files) {
         ASSERT_EQ(Run(std::string("convert '") + real + "' out.md2"), 0) << real;
         TCompleteModel m;
-        ASSERT_TRUE(LoadMD2(m, real, "").Ok());
+        ASSERT_TRUE(LoadMD2(m, real, "", palette_).Ok());
         EXPECT_TRUE(testmodels::ReadBytes(Path("out.md2")) == literal::EncodeMd2(m)) << real;
         // The MDL writer starts its bounds at the working vertices, which a load sets to frame 0.
         ASSERT_EQ(Run(std::string("convert '") + real + "' out.mdl"), 0) << real;
@@ -62,9 +60,9 @@ TEST_F(Md2ToolTest, ConvertsBetweenMd2MdlAndTheNativeFormat) {
     ASSERT_EQ(Run("convert a.kst b.mdl"), 0);
     ASSERT_EQ(Run("convert b.mdl c.md2"), 0);
     TCompleteModel original, viaMdl, back;
-    ASSERT_TRUE(LoadMD2(original, real, "").Ok());
+    ASSERT_TRUE(LoadMD2(original, real, "", palette_).Ok());
     ASSERT_TRUE(LoadMDL(viaMdl, Path("b.mdl")).Ok());
-    ASSERT_TRUE(LoadMD2(back, Path("c.md2"), "").Ok());
+    ASSERT_TRUE(LoadMD2(back, Path("c.md2"), "", palette_).Ok());
     ASSERT_EQ(back.Frames.size(), original.Frames.size());
     ASSERT_EQ(back.Tris.size(), original.Tris.size());
     // Two compressions: the model-wide MDL step and then the per-frame MD2 step.

@@ -40,7 +40,6 @@ struct PlainContext : SkinPainterContext {
 class PainterContextTest : public ::testing::Test {
   protected:
     ScriptedHost host;
-    HostGuard guard{host};
     PlainContext context{host};
     SkinEditor skins{context.doc, context.lists};
     SkinPainter painter{context, skins};

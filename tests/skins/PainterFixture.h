@@ -117,10 +117,10 @@ struct SessionView : EditorView {
 class PainterTest : public ::testing::Test {
   protected:
     ScriptedHost host;
-    HostGuard guard{host};
+    Resources resources{host};
     SessionView session;
-    Editor e{session};
-    SkinEditor skins{e.Doc, e.Undo};
+    Editor e{session, resources};
+    SkinEditor skins{e.Doc, e.Undo, e.Res().colours};
     PainterViewRecorder view;
     SkinPainter painter{e, skins, &view};
 

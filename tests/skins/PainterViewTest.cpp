@@ -22,7 +22,7 @@ TEST_F(PainterViewTest, FacePixelsShowAndRememberTheirTexels) {
         }
     EXPECT_FALSE(v.TexelAt(4, 4, 32, 32));  // background
     EXPECT_FALSE(v.TexelAt(0, 10, 32, 32)); // the frame
-    EXPECT_EQ(painter.Surface().At(4, 4), CurrentColourScheme()[SchemeColour::Background3D]);
+    EXPECT_EQ(painter.Surface().At(4, 4), e.Res().colours[SchemeColour::Background3D]);
     EXPECT_EQ(painter.Surface().At(0, 10), kFrameColour);
 }
 
@@ -83,7 +83,7 @@ TEST_F(PainterViewTest, OriginAxesLeaveNoTexelWhereTheyAreSeen) {
         w.Z = 10.0f; // the square behind the origin
     e.Display.ShowOrigin = true;
     painter.Repaint();
-    const std::uint8_t origin = CurrentColourScheme()[SchemeColour::Origin];
+    const std::uint8_t origin = e.Res().colours[SchemeColour::Origin];
     // The X axis runs from pixel 27 to 36 on row 24 and the Y axis from row 19 to 28 in column 32,
     // both nearer than the square.
     for (int x = 27; x < 37; ++x) {
@@ -137,8 +137,8 @@ TEST_F(PainterViewTest, WithoutASkinTheFacesAreFilledAndHoldNoTexel) {
     painter.Repaint();
     EXPECT_FALSE(painter.TexelAt(20, 20));
     EXPECT_FALSE(painter.View().TexelAt(20, 20, 32, 32));
-    EXPECT_EQ(painter.Surface().At(20, 20), CurrentColourScheme()[SchemeColour::Face3D]);
-    EXPECT_EQ(painter.Surface().At(2, 2), CurrentColourScheme()[SchemeColour::Background3D]);
+    EXPECT_EQ(painter.Surface().At(20, 20), e.Res().colours[SchemeColour::Face3D]);
+    EXPECT_EQ(painter.Surface().At(2, 2), e.Res().colours[SchemeColour::Background3D]);
 }
 
 TEST_F(PainterViewTest, ResizeTakesWhatThePanelsLeave) {

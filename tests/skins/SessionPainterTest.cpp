@@ -78,7 +78,7 @@ TEST(SessionPainterTest, ANotificationPostedToThePainterReachesItHeadless) {
         s.End();
         EXPECT_TRUE(std::filesystem::exists(dir / "QUAKE2.PAI"));
         PaintTable expected{};
-        ComputePaintTable(ProgramPalette().data(), expected.data());
+        ComputePaintTable(s.Ed().Res().palette.data(), expected.data());
         EXPECT_EQ(s.Painter->Mixer().Table(), expected);
     }
     std::error_code ec;

@@ -353,13 +353,12 @@ TEST_F(SkinEditorTest, SkinImageOfTheSkinsSizeReplacesTheCurrentSkinOnly) {
 
 TEST_F(SkinEditorTest, SkinImageTakesAPngQuantisedToTheProgramPalette) {
     // A grey ramp palette: every index has a colour of its own, so quantising gives the index back.
-    const PaletteBytes saved = ProgramPalette();
     for (int i = 0; i < 256; ++i)
         for (int c = 0; c < 3; ++c)
-            ProgramPalette()[static_cast<std::size_t>(3 * i + c)] = static_cast<std::uint8_t>(i);
+            palette[static_cast<std::size_t>(3 * i + c)] = static_cast<std::uint8_t>(i);
     TDIBitmap8 image;
     image.SetSize(64, 32);
-    image.SetPalette(ProgramPalette().data(), false);
+    image.SetPalette(palette.data(), false);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 64; ++x)
             image.At(x, y) = static_cast<std::uint8_t>(3 * x + 7 * y);
@@ -369,7 +368,6 @@ TEST_F(SkinEditorTest, SkinImageTakesAPngQuantisedToTheProgramPalette) {
     host.openAnswers.push_back({file});
     ed.SetCurrentSkin(1);
     ed.SelectImageClick();
-    ProgramPalette() = saved;
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 64; ++x)
             ASSERT_EQ(doc.Main.Skins[1][static_cast<std::size_t>(y * 64 + x)],
@@ -489,7 +487,7 @@ TEST_F(SkinEditorTest, ExportWritesThePictureWithTheMeshInEachFormat) {
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 64; ++x)
             ASSERT_EQ(back.pixels[static_cast<std::size_t>(y * back.stride + x)], ed.Surface().At(x, y));
-    EXPECT_EQ(ed.Surface().At(20, 10), CurrentColourScheme()[SchemeColour::SkinWireframe]);
+    EXPECT_EQ(ed.Surface().At(20, 10), colours[SchemeColour::SkinWireframe]);
     const auto png = ReadBytes(dir.File("out.png"));
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(std::vector<std::uint8_t>(png.begin(), png.begin() + 8),

@@ -64,12 +64,13 @@ inline void WriteBytesTo(const std::string& name, const std::vector<std::uint8_t
 class SkinEditorTest : public ::testing::Test {
   protected:
     ScriptedHost host;
-    HostGuard guard{host};
     DocumentView docView;
-    Document doc{docView, host};
+    PaletteBytes palette{}; // the session's palette and colour scheme
+    ColourScheme colours;
+    Document doc{docView, host, palette};
     UndoLists lists;
     RecordingView view;
-    SkinEditor ed{doc, lists, &view};
+    SkinEditor ed{doc, lists, colours, &view};
 
     SkinEditorTest() {
         MakeQuadModel(doc.Main, 3);

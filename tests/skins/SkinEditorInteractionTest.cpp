@@ -92,14 +92,13 @@ TEST_F(SkinEditorTest, ZoomStepsByATenthAndStaysWithinItsBounds) {
 class SkinPaintTest : public SkinEditorTest {
   protected:
     void SetUp() override {
-        ColourScheme& scheme = CurrentColourScheme();
+        ColourScheme& scheme = colours;
         scheme[SchemeColour::SkinWireframe] = 250;
         scheme[SchemeColour::SelectedSkinWireframe] = 251;
         scheme[SchemeColour::SkinVertex] = 252;
         scheme[SchemeColour::SelectedSkinVertex] = 253;
         scheme[SchemeColour::SelectBox] = 254;
     }
-    void TearDown() override { CurrentColourScheme().ResetToDefaults(); }
     std::uint8_t Px(int x, int y) const { return ed.Surface().At(x, y); }
     std::uint8_t SkinPx(int skin, int x, int y) const {
         return doc.Main.Skins[static_cast<std::size_t>(skin)][static_cast<std::size_t>(y * 64 + x)];

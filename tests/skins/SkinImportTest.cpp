@@ -15,22 +15,20 @@ constexpr const char* kQuestion =
 
 class SkinImportTest : public SkinEditorTest {
   protected:
-    PaletteBytes saved_ = ProgramPalette();
     TempDir dir_;
 
     SkinImportTest() {
         // The program palette: a grey ramp, every index a colour of its own.
         for (std::size_t i = 0; i < 768; ++i)
-            ProgramPalette()[i] = static_cast<std::uint8_t>(i / 3);
+            palette[i] = static_cast<std::uint8_t>(i / 3);
         ed.SetCurrentSkin(0);
     }
-    ~SkinImportTest() override { ProgramPalette() = saved_; }
 
-    // A 64 x 32 PCX file whose pixel (x, y) holds (x + 2 y) mod 256, carrying `palette`.
-    std::string Pcx(const std::string& name, const PaletteBytes& palette) const {
+    // A 64 x 32 PCX file whose pixel (x, y) holds (x + 2 y) mod 256, carrying `carried`.
+    std::string Pcx(const std::string& name, const PaletteBytes& carried) const {
         TDIBitmap8 image;
         image.SetSize(64, 32);
-        image.SetPalette(palette.data(), false);
+        image.SetPalette(carried.data(), false);
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 64; ++x)
                 image.At(x, y) = static_cast<std::uint8_t>((x + 2 * y) % 256);
@@ -107,7 +105,7 @@ TEST_F(SkinImportTest, NoQuestionForTheProgramsOwnPaletteOrForScripts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         host.messages.clear();
-        host.openAnswers.push_back({Pcx("image.pcx", c.ownPalette ? ProgramPalette() : Inverted())});
+        host.openAnswers.push_back({Pcx("image.pcx", c.ownPalette ? palette : Inverted())});
         ed.ImportSkinImage(c.colours);
         EXPECT_TRUE(host.messages.empty());
         EXPECT_EQ(Skin0(3, 1), c.expectedAt3x1);

@@ -34,16 +34,11 @@ class OwnNameSkinTest : public test::ToolDirTest {
         if (!fs::exists(kSamples / "sydney.md2") || !fs::exists(kSamples / "sydney.bmp"))
             GTEST_SKIP() << "assimp-testmodels is not installed";
         fs::copy_file(kSamples / "sydney.md2", dir_ / "sydney.md2");
-        saved_ = ProgramPalette();
-        ASSERT_NE(ReadPaletteFile(std::string(KARST_BIN_DIR) + "/QUAKE2.PAL", ProgramPalette()),
+        ASSERT_NE(ReadPaletteFile(std::string(KARST_BIN_DIR) + "/QUAKE2.PAL", palette_),
                   TableFileStatus::Missing);
     }
-    void TearDown() override {
-        ProgramPalette() = saved_;
-        ToolDirTest::TearDown();
-    }
-    IoResult Load(TCompleteModel& m) const { return LoadMD2(m, Path("sydney.md2"), ""); }
-    PaletteBytes saved_{};
+    IoResult Load(TCompleteModel& m) const { return LoadMD2(m, Path("sydney.md2"), "", palette_); }
+    PaletteBytes palette_{};
 };
 
 TEST_F(OwnNameSkinTest, TheImageOfTheModelsNameBecomesItsSkin) {
@@ -62,7 +57,7 @@ TEST_F(OwnNameSkinTest, TheImageOfTheModelsNameBecomesItsSkin) {
     // The pixels are the BMP's colours quantised as every skin image is.
     const std::vector<std::uint8_t> bmp = ReadBytes(kSamples / "sydney.bmp");
     IndexedImage expected;
-    ASSERT_TRUE(DecodeSkinImage(bmp.data(), bmp.size(), ProgramPalette().data(), expected).Ok());
+    ASSERT_TRUE(DecodeSkinImage(bmp.data(), bmp.size(), palette_.data(), expected).Ok());
     EXPECT_EQ(m.Skins[0], expected.pixels);
 }
 

@@ -38,12 +38,12 @@ class BasePathWindowTest : public ::testing::Test {
 
     fs::path dir;
     ScriptedHost host;
-    HostGuard guard{host};
+    Resources resources{host};
 };
 
 TEST_F(BasePathWindowTest, TheFieldShowsTheBasePathInEffect) {
     if (!DefaultBasePath().empty()) GTEST_SKIP() << "a configured default base path";
-    auto form = std::make_unique<TMainForm>();
+    auto form = std::make_unique<TMainForm>(resources);
     form->show();
     ASSERT_TRUE(form->FormShow({}));
     uitest::Pump();

@@ -90,15 +90,13 @@ class ConfigWindowTest : public ::testing::Test {
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         host.programDirectory = program.string() + "/";
         karst::uitest::WriteSupportFiles(program);
-        savedColours = CurrentColourScheme();
     }
     void TearDown() override {
-        CurrentColourScheme() = savedColours;
         fs::remove_all(dir);
     }
 
     std::unique_ptr<TMainForm> Start(const std::string& model = {}) {
-        auto form = std::make_unique<TMainForm>();
+        auto form = std::make_unique<TMainForm>(resources);
         form->show();
         EXPECT_TRUE(form->FormShow(model));
         Pump();
@@ -131,8 +129,7 @@ class ConfigWindowTest : public ::testing::Test {
 
     fs::path dir, program, config, user; // user: where the program writes its files
     ScriptedHost host;
-    HostGuard guard{host};
-    ColourScheme savedColours;
+    Resources resources{host};
 };
 
 KeyChord Ctrl(std::uint16_t key) {
@@ -498,7 +495,7 @@ TEST_F(ConfigWindowTest, ColoursApplyAtOnceAndCancelPutsThemBack) {
     auto form = Start();
     TSettingsForm& s = *form->SettingsForm();
     const int background = static_cast<int>(SchemeColour::Background);
-    const std::uint8_t before = CurrentColourScheme()[SchemeColour::Background];
+    const std::uint8_t before = resources.colours[SchemeColour::Background];
     const std::uint8_t chosen = before == 17 ? 18 : 17;
     s.FormShow();
     s.ColourBoxClick(background, QPoint(10, 200));
@@ -507,7 +504,7 @@ TEST_F(ConfigWindowTest, ColoursApplyAtOnceAndCancelPutsThemBack) {
     EXPECT_EQ(s.ColorListBox->y(), 140);
     s.ColorListBoxClick(chosen);
     EXPECT_TRUE(s.ColorListBox->isHidden());
-    EXPECT_EQ(CurrentColourScheme()[SchemeColour::Background], chosen);
+    EXPECT_EQ(resources.colours[SchemeColour::Background], chosen);
     // The views show the colour at once.
     Pump();
     const TDIBitmap8& xy = form->PaneSurface(0);
@@ -518,7 +515,7 @@ TEST_F(ConfigWindowTest, ColoursApplyAtOnceAndCancelPutsThemBack) {
     s.HidePaletteList();
     EXPECT_TRUE(s.ColorListBox->isHidden());
     s.reject();
-    EXPECT_EQ(CurrentColourScheme()[SchemeColour::Background], before);
+    EXPECT_EQ(resources.colours[SchemeColour::Background], before);
 
     // Confirmed, the colour stays and is stored.
     s.FormShow();
@@ -554,7 +551,7 @@ TEST_F(ConfigWindowTest, LoadNowTakesEffectAndTheDialogShowsWhatWasLoaded) {
     // At once in the program ...
     EXPECT_EQ(form->Doc().BasePath, "/loaded/baseq2/");
     EXPECT_EQ(form->Undo().Main.Undos.MaxNodes, 9);
-    EXPECT_EQ(CurrentColourScheme()[SchemeColour::Background], 42);
+    EXPECT_EQ(resources.colours[SchemeColour::Background], 42);
     EXPECT_EQ(form->Session().ActivePage, ToolPage::View);
     // ... and in the dialog, so Ok keeps it.
     EXPECT_EQ(s.PathEdit->text().toStdString(), "/loaded/baseq2/");
@@ -572,7 +569,7 @@ TEST_F(ConfigWindowTest, LoadNowTakesEffectAndTheDialogShowsWhatWasLoaded) {
     s.FormShow();
     s.LoadPrefButClick();
     s.reject();
-    EXPECT_EQ(CurrentColourScheme()[SchemeColour::Background], 43);
+    EXPECT_EQ(resources.colours[SchemeColour::Background], 43);
 }
 
 TEST_F(ConfigWindowTest, LoadNowKeysGoIntoTheWorkingBindings) {
@@ -650,7 +647,7 @@ TEST_F(ConfigWindowTest, SupportFilesComeFromTheConfiguredNames) {
     form.reset();
     host.messages.clear();
     host.settings["PalFile"] = "NONE.PAL";
-    TMainForm again;
+    TMainForm again{resources};
     again.show();
     EXPECT_FALSE(again.FormShow());
     ASSERT_FALSE(host.messages.empty());
@@ -701,7 +698,7 @@ class RestartTest : public ConfigWindowTest {
         form->Action("ShowGrid")->trigger();
         form->Doc().Modified = 0;
         EXPECT_TRUE(form->close());
-        CurrentColourScheme() = savedColours; // as a new process starts
+        resources.colours = ColourScheme{}; // as a new process starts
         return a;
     }
 
@@ -714,7 +711,7 @@ class RestartTest : public ConfigWindowTest {
         EXPECT_EQ(form->Doc().RecentFiles[0], a.recent0);
         EXPECT_EQ(form->Doc().RecentFiles[1], a.recent1);
         EXPECT_TRUE(form->Action("MRUItem2")->isVisible());
-        EXPECT_EQ(CurrentColourScheme()[SchemeColour::Background], 99);
+        EXPECT_EQ(resources.colours[SchemeColour::Background], 99);
         EXPECT_EQ(form->Doc().BasePath, "/games/baseq2/");
         EXPECT_EQ(form->Undo().Main.Undos.MaxNodes, 25);
         EXPECT_EQ(Text(form->Action("ZoomIn")), "Zoom I&n\tI");

@@ -79,15 +79,13 @@ class DamagedSettingsWindowTest : public ::testing::Test {
         setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
         host.programDirectory = program.string() + "/";
         karst::uitest::WriteSupportFiles(program);
-        savedColours = CurrentColourScheme();
     }
     void TearDown() override {
-        CurrentColourScheme() = savedColours;
         fs::remove_all(dir);
     }
 
     std::unique_ptr<TMainForm> Start(const std::string& model = {}) {
-        auto form = std::make_unique<TMainForm>();
+        auto form = std::make_unique<TMainForm>(resources);
         form->show();
         EXPECT_TRUE(form->FormShow(model));
         Pump();
@@ -116,8 +114,7 @@ class DamagedSettingsWindowTest : public ::testing::Test {
 
     fs::path dir, program, user;
     ScriptedHost host;
-    HostGuard guard{host};
-    ColourScheme savedColours;
+    Resources resources{host};
 };
 
 } // namespace

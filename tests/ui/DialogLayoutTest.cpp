@@ -131,8 +131,8 @@ std::vector<std::string> CheckEveryWindow(const fs::path& programDir) {
     std::vector<std::string> problems;
     ScriptedHost host;
     host.programDirectory = programDir.string() + "/";
-    HostGuard guard{host};
-    TMainForm form;
+    Resources resources{host};
+    TMainForm form{resources};
     form.resize(657, 608);
     form.show();
     form.FormShow();
@@ -233,8 +233,8 @@ TEST_P(StripLayoutTest, MainWindowStripShowsEveryControlAtTheDefaultWidth) {
     ProgramDirectory dir("mainstrip" + std::to_string(GetParam()));
     ScriptedHost host;
     host.programDirectory = dir.dir.string() + "/";
-    HostGuard guard{host};
-    TMainForm form;
+    Resources resources{host};
+    TMainForm form{resources};
     form.resize(657, 608);
     form.show();
     form.FormShow();
@@ -266,8 +266,8 @@ TEST_P(StripLayoutTest, SkinEditorStripKeepsItsControlsApartAtTheMinimumWidth) {
     ProgramDirectory dir("skinstrip" + std::to_string(GetParam()));
     ScriptedHost host;
     host.programDirectory = dir.dir.string() + "/";
-    HostGuard guard{host};
-    TMainForm form;
+    Resources resources{host};
+    TMainForm form{resources};
     form.show();
     form.FormShow();
     TSkinEditForm& skins = *form.SkinEditForm();
@@ -300,8 +300,8 @@ TEST_P(StripLayoutTest, SidePanelsShowTheirTextsWhole) {
     ProgramDirectory dir("sidepanels" + std::to_string(GetParam()));
     ScriptedHost host;
     host.programDirectory = dir.dir.string() + "/";
-    HostGuard guard{host};
-    TMainForm form;
+    Resources resources{host};
+    TMainForm form{resources};
     form.show();
     form.FormShow();
     Pump();

@@ -40,7 +40,7 @@ class DocumentWindowTest : public ::testing::Test {
         TheApp();
         dir = uitest::ProgramDirectory("karst_uidoc_");
         host.programDirectory = dir.string() + "/";
-        form = std::make_unique<TMainForm>();
+        form = std::make_unique<TMainForm>(resources);
         form->resize(657, 608);
         form->show();
         ASSERT_TRUE(form->FormShow());
@@ -78,7 +78,7 @@ class DocumentWindowTest : public ::testing::Test {
 
     fs::path dir;
     ScriptedHost host;
-    HostGuard guard{host};
+    Resources resources{host};
     std::unique_ptr<TMainForm> form;
 };
 

@@ -74,7 +74,7 @@ class FrameDialogsWindowTest : public ::testing::Test {
   protected:
     void SetUp() override { TheApp(); }
     ScriptedHost host;
-    HostGuard guard{host};
+    Resources resources{host};
 };
 
 } // namespace
@@ -216,7 +216,7 @@ TEST_F(FrameDialogsWindowTest, TheCameraPanelNumbersStepAndSaveCameraAnimationSa
     const std::string path = (dir / "stand.kst").string();
     ASSERT_TRUE(SaveNative(m, path).Ok());
     {
-        TMainForm form;
+        TMainForm form{resources};
         form.resize(657, 608);
         form.show();
         ASSERT_TRUE(form.FormShow());

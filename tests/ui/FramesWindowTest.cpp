@@ -74,7 +74,7 @@ class FramesWindowTest : public ::testing::Test {
         m.Tris[0].Verts = {0, 1, 2};
         const std::string path = (dir / "frames.kst").string();
         ASSERT_TRUE(SaveNative(m, path).Ok());
-        form = std::make_unique<TMainForm>();
+        form = std::make_unique<TMainForm>(resources);
         form->resize(657, 608);
         form->show();
         ASSERT_TRUE(form->FormShow());
@@ -103,7 +103,7 @@ class FramesWindowTest : public ::testing::Test {
 
     fs::path dir;
     ScriptedHost host;
-    HostGuard guard{host};
+    Resources resources{host};
     std::unique_ptr<TMainForm> form;
 };
 

@@ -89,9 +89,9 @@ std::vector<std::string> CheckWindowAtRatioTwo() {
     karst::uitest::WriteSupportFiles(dir);
     ScriptedHost host;
     host.programDirectory = dir.string() + "/";
-    HostGuard guard{host};
+    Resources resources{host};
     {
-        TMainForm form;
+        TMainForm form{resources};
         form.resize(657, 608);
         form.show();
         check(form.FormShow(), "FormShow");

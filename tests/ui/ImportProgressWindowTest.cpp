@@ -60,7 +60,7 @@ class ImportProgressWindowTest : public ::testing::Test {
         TheApp();
         dir = uitest::ProgramDirectory("karst_uiimport_");
         host.programDirectory = dir.string() + "/";
-        form = std::make_unique<TMainForm>();
+        form = std::make_unique<TMainForm>(resources);
         form->resize(657, 608);
         form->show();
         ASSERT_TRUE(form->FormShow());
@@ -80,7 +80,7 @@ class ImportProgressWindowTest : public ::testing::Test {
 
     fs::path dir;
     ScriptedHost host;
-    HostGuard guard{host};
+    Resources resources{host};
     std::unique_ptr<TMainForm> form;
 };
 

@@ -71,7 +71,7 @@ class InteractionTest : public ::testing::Test {
         dir = uitest::ProgramDirectory("karst_uiint_");
         host.programDirectory = dir.string() + "/";
         modelPath = WriteModel();
-        form = std::make_unique<TMainForm>();
+        form = std::make_unique<TMainForm>(resources);
         form->resize(657, 608);
         form->show();
         ASSERT_TRUE(form->FormShow());
@@ -241,7 +241,7 @@ class InteractionTest : public ::testing::Test {
     fs::path dir;
     std::string modelPath;
     ScriptedHost host;
-    HostGuard guard{host};
+    Resources resources{host};
     std::unique_ptr<TMainForm> form;
     QWidget* client = nullptr;
 };

@@ -42,7 +42,7 @@ class InterchangeExportWindowTest : public ::testing::Test {
     std::unique_ptr<TMainForm> Open(const TCompleteModel& m) {
         const std::string path = (dir / "model.kst").string();
         EXPECT_TRUE(SaveNative(m, path).Ok());
-        auto form = std::make_unique<TMainForm>();
+        auto form = std::make_unique<TMainForm>(resources);
         form->resize(657, 608);
         form->show();
         EXPECT_TRUE(form->FormShow());
@@ -57,7 +57,7 @@ class InterchangeExportWindowTest : public ::testing::Test {
 
     fs::path dir;
     ScriptedHost host;
-    HostGuard guard{host};
+    Resources resources{host};
 };
 
 TEST_F(InterchangeExportWindowTest, GltfHoldsEveryFrameAndObjTheCurrentOne) {

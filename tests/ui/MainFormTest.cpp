@@ -76,8 +76,9 @@ class MainFormTest : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    std::unique_ptr<TMainForm> Start() {
-        auto form = std::make_unique<TMainForm>();
+    std::unique_ptr<TMainForm> Start() { return Start(resources); }
+    std::unique_ptr<TMainForm> Start(Resources& with) {
+        auto form = std::make_unique<TMainForm>(with);
         form->resize(657, 608);
         form->show();
         EXPECT_TRUE(form->FormShow());
@@ -95,7 +96,7 @@ class MainFormTest : public ::testing::Test {
 
     fs::path dir;
     ScriptedHost host;
-    HostGuard guard{host};
+    Resources resources{host};
 };
 
 std::string Text(QAction* a) {
@@ -291,7 +292,7 @@ TEST_F(MainFormTest, SavePromptOnNewAndCancelledExit) {
 
 TEST_F(MainFormTest, MissingPaletteEndsStartUpAfterTheCloseSequence) {
     fs::remove(dir / "QUAKE2.PAL");
-    TMainForm form;
+    TMainForm form{resources};
     form.show();
     EXPECT_FALSE(form.FormShow());
     ASSERT_EQ(host.messages.size(), 1u);
@@ -324,7 +325,7 @@ TEST_F(MainFormTest, MissingLightingTableIsWrittenAndFoundNextTime) {
 
 TEST_F(MainFormTest, CommandLineModelOpensAtStartUp) {
     const std::string path = WriteKst("start.kst", 3, 2);
-    TMainForm form;
+    TMainForm form{resources};
     form.show();
     ASSERT_TRUE(form.FormShow(path));
     Pump();
@@ -591,8 +592,8 @@ void TypeIntoNextFileDialog(const std::string& name) {
 TEST_F(MainFormTest, DefaultExtensionsAreAppendedInLowerCase) {
     DialogHost qt;
     qt.programDirectory = host.programDirectory;
-    HostGuard inner{qt};
-    auto form = Start();
+    Resources qtResources{qt};
+    auto form = Start(qtResources);
     qt.messages.clear();
     struct Case {
         const char* action;
@@ -798,7 +799,7 @@ TEST_F(MainFormTest, NavigationCommandsReachTheViews) {
 
 TEST_F(MainFormTest, FrameButtonsStepThroughTheFrames) {
     const std::string path = WriteKst("frames.kst", 3, 3);
-    TMainForm form;
+    TMainForm form{resources};
     form.show();
     ASSERT_TRUE(form.FormShow(path));
     QWidget* next = form.Control("NextBut");

@@ -52,7 +52,7 @@ class MeshCommandsTest : public ::testing::Test {
         TheApp();
         dir = karst::uitest::ProgramDirectory("karst_meshui_");
         host.programDirectory = dir.string() + "/";
-        form = std::make_unique<TMainForm>();
+        form = std::make_unique<TMainForm>(resources);
         form->resize(657, 608);
         form->show();
         EXPECT_TRUE(form->FormShow());
@@ -74,7 +74,7 @@ class MeshCommandsTest : public ::testing::Test {
 
     fs::path dir;
     ScriptedHost host;
-    HostGuard guard{host};
+    Resources resources{host};
     std::unique_ptr<TMainForm> form;
 };
 
@@ -232,7 +232,7 @@ TEST_F(MeshCommandsTest, HeaderAndFrameNamesGoThroughTheirDialogs) {
 } // namespace
 
 TEST_F(MeshCommandsTest, TakesOverTheFormsOwnHandlersAndProgressWindow) {
-    TMainForm other;
+    TMainForm other{resources};
     // The main window may install the commands itself; then there is nothing left to take over.
     const bool installedByTheForm = FindProgressWindow(other) != nullptr;
     int ownHandlerRuns = 0;

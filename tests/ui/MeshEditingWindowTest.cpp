@@ -58,7 +58,7 @@ class MeshEditingWindowTest : public ::testing::Test {
         m.Tris[0].Verts = {0, 1, 2};
         modelPath = (dir / "mesh.kst").string();
         ASSERT_TRUE(SaveNative(m, modelPath).Ok());
-        form = std::make_unique<TMainForm>();
+        form = std::make_unique<TMainForm>(resources);
         form->resize(657, 608);
         form->show();
         ASSERT_TRUE(form->FormShow());
@@ -117,7 +117,7 @@ class MeshEditingWindowTest : public ::testing::Test {
     fs::path dir;
     std::string modelPath;
     ScriptedHost host;
-    HostGuard guard{host};
+    Resources resources{host};
     std::unique_ptr<TMainForm> form;
 };
 

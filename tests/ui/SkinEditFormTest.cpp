@@ -95,7 +95,7 @@ class SkinEditFormTest : public ::testing::Test {
         std::ofstream(dir / "KARST.KEY", std::ios::binary)
             .write(reinterpret_cast<const char*>(keyFile.data()),
                    static_cast<std::streamsize>(keyFile.size()));
-        form = std::make_unique<TMainForm>();
+        form = std::make_unique<TMainForm>(resources);
         form->resize(657, 608);
         form->show();
         ASSERT_TRUE(form->FormShow());
@@ -186,7 +186,7 @@ class SkinEditFormTest : public ::testing::Test {
 
     fs::path dir;
     ScriptedHost host;
-    HostGuard guard{host};
+    Resources resources{host};
     std::unique_ptr<TMainForm> form;
     TSkinEditForm* skins = nullptr;
     QWidget* view = nullptr;
@@ -504,7 +504,7 @@ TEST_F(SkinEditFormTest, ViewShowsTheScrolledPartOfTheSkinStretchedByTheZoom) {
 }
 
 TEST_F(SkinEditFormTest, DisplayOptionsDrawLinesTicksAndDotsInTheirColours) {
-    const ColourScheme& scheme = CurrentColourScheme();
+    const ColourScheme& scheme = resources.colours;
     const QRgb wire = Colour(scheme[SchemeColour::SkinWireframe]);
     const QRgb selWire = Colour(scheme[SchemeColour::SelectedSkinWireframe]);
     const QRgb vert = Colour(scheme[SchemeColour::SkinVertex]);

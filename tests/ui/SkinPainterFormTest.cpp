@@ -34,7 +34,7 @@ using karst::uitest::TheApp;
 class SkinPainterFormTest : public ::testing::Test {
   protected:
     ScriptedHost host;
-    HostGuard guard{host};
+    Resources resources{host};
     EditorView editorView;
     std::unique_ptr<Editor> e;
     std::unique_ptr<SkinEditor> skins;
@@ -43,7 +43,7 @@ class SkinPainterFormTest : public ::testing::Test {
 
     void SetUp() override {
         TheApp();
-        e = std::make_unique<Editor>(editorView);
+        e = std::make_unique<Editor>(editorView, resources);
         e->FormCreate();
         MakeSquareModel(e->Doc.Main);
         e->Display.Draw3DBackfaces = true;
@@ -183,9 +183,9 @@ TEST_F(SkinPainterFormTest, KeysPreviewedByTheWindow) {
 TEST(ReplaceColorsFormTest, DialogControlsAndOk) {
     TheApp();
     ScriptedHost host;
-    HostGuard guard{host};
+    Resources resources{host};
     EditorView editorView;
-    Editor e{editorView};
+    Editor e{editorView, resources};
     e.FormCreate();
     MakeSquareModel(e.Doc.Main);
     SkinEditor skins{e.Doc, e.Undo};

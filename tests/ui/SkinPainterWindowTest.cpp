@@ -89,7 +89,7 @@ class SkinPainterWindowTest : public ::testing::Test {
         std::ofstream(dir / "QUAKE2.PAI", std::ios::binary)
             .write(reinterpret_cast<const char*>(table.data()), static_cast<std::streamsize>(table.size()));
 
-        form = std::make_unique<TMainForm>();
+        form = std::make_unique<TMainForm>(resources);
         form->resize(657, 608);
         form->show();
         ASSERT_TRUE(form->FormShow());
@@ -176,7 +176,7 @@ class SkinPainterWindowTest : public ::testing::Test {
 
     fs::path dir;
     ScriptedHost host;
-    HostGuard guard{host};
+    Resources resources{host};
     std::unique_ptr<TMainForm> form;
     TSkinPainterForm* window = nullptr;
     SkinPainter* painter = nullptr;

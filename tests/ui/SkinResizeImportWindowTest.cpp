@@ -38,7 +38,7 @@ class SkinResizeImportWindowTest : public ::testing::Test {
         fs::create_directories(dir);
         host.programDirectory = dir.string() + "/";
         karst::uitest::WriteSupportFiles(dir);
-        form = std::make_unique<TMainForm>();
+        form = std::make_unique<TMainForm>(resources);
         form->resize(657, 608);
         form->show();
         ASSERT_TRUE(form->FormShow());
@@ -67,7 +67,7 @@ class SkinResizeImportWindowTest : public ::testing::Test {
 
     fs::path dir;
     ScriptedHost host;
-    HostGuard guard{host};
+    Resources resources{host};
     std::unique_ptr<TMainForm> form;
     TSkinEditForm* skins = nullptr;
     TCompleteModel original;
@@ -110,17 +110,17 @@ TEST_F(SkinResizeImportWindowTest, APcxInAnotherPaletteAsksWhetherToRemap) {
     // Pixel value v of the file shows the program colour of index v + 1.
     PaletteBytes shifted{};
     for (std::size_t i = 0; i < 768; ++i)
-        shifted[i] = ProgramPalette()[(i + 3) % 768];
+        shifted[i] = resources.palette[(i + 3) % 768];
     TDIBitmap8 image;
     image.SetSize(64, 32);
     image.SetPalette(shifted.data(), false);
     image.Clear(40);
     const std::string file = (dir / "shifted.pcx").string();
     ASSERT_TRUE(WritePcx(image, file).Ok());
-    auto colour = [](int index) {
+    auto colour = [this](int index) {
         const std::size_t i = 3 * static_cast<std::size_t>(index);
-        return std::array<std::uint8_t, 3>{ProgramPalette()[i], ProgramPalette()[i + 1],
-                                           ProgramPalette()[i + 2]};
+        return std::array<std::uint8_t, 3>{resources.palette[i], resources.palette[i + 1],
+                                           resources.palette[i + 2]};
     };
 
     host.openAnswers = {{file}};

@@ -57,7 +57,7 @@ class ViewsWindowTest : public ::testing::Test {
         TheApp();
         dir = karst::uitest::ProgramDirectory("karst_uiviews_");
         host.programDirectory = dir.string() + "/";
-        form = std::make_unique<TMainForm>();
+        form = std::make_unique<TMainForm>(resources);
         form->resize(657, 608);
         form->show();
         ASSERT_TRUE(form->FormShow());
@@ -101,7 +101,7 @@ class ViewsWindowTest : public ::testing::Test {
 
     fs::path dir;
     ScriptedHost host;
-    HostGuard guard{host};
+    Resources resources{host};
     std::unique_ptr<TMainForm> form;
     QWidget* client = nullptr;
 };
@@ -158,7 +158,7 @@ TEST_F(ViewsWindowTest, SelectedVerticesAreSquaresInEveryPane) {
     form->Session().SetSelection(ElementMode::Vertices, {0, 0, 1});
     form->Repaint();
     Pump();
-    const std::uint8_t colour = CurrentColourScheme()[SchemeColour::VertexSelection];
+    const std::uint8_t colour = resources.colours[SchemeColour::VertexSelection];
     const int side = SelectedVertexSize(form->DevicePixelRatio());
     const Vec3 v = form->Doc().Main.WorkVerts[2].Pos();
     for (const int pane : {kPaneXY, kPaneXZ, kPaneZY}) {
@@ -188,10 +188,10 @@ int SelectedVertexSideAtRatioTwo() {
     karst::uitest::WriteSupportFiles(dir);
     ScriptedHost host;
     host.programDirectory = dir.string() + "/";
-    HostGuard guard{host};
+    Resources resources{host};
     int side = 0;
     {
-        TMainForm form;
+        TMainForm form{resources};
         form.resize(657, 608);
         form.show();
         if (!form.FormShow() || form.DevicePixelRatio() != 2.0) return -1;
@@ -209,7 +209,7 @@ int SelectedVertexSideAtRatioTwo() {
         form.Repaint();
         QCoreApplication::processEvents();
         const TDIBitmap8& s = form.PaneSurface(kPaneXY);
-        const std::uint8_t colour = CurrentColourScheme()[SchemeColour::VertexSelection];
+        const std::uint8_t colour = form.Session().Res().colours[SchemeColour::VertexSelection];
         const int cx = s.width >> 1, cy = s.height >> 1;
         // The width of the run of the selection colour through the centre row.
         int left = cx, right = cx;
@@ -438,9 +438,9 @@ TEST(HelpPagesTest, TheWindowPagesNameTheirRealKeys) {
                        {"Pan View on or off"}));
     EXPECT_TRUE(HasRow(painterKeys, ShortcutText({SkinPainter::kKeyDraw, false, false, false}), {"Draw"}));
     ScriptedHost host;
-    HostGuard guard{host};
+    Resources resources{host};
     EditorView view;
-    Editor e(view);
+    Editor e(view, resources);
     SkinPainter painter(e, e.SkinEdit);
     TSkinPainterForm painterForm(e, e.SkinEdit, painter);
     for (QAction* a : {painterForm.Action("UndoMenu"), painterForm.Action("RedoMenu")}) {

@@ -121,16 +121,16 @@ TEST(SelectedVertexDraw, SquaresAtTheSurfaceEdgeAreClipped) {
 // The session sizes the marks by the window's device pixel ratio.
 TEST(SelectedVertexDraw, TheSessionDrawsByTheDevicePixelRatio) {
     ScriptedHost host;
-    HostGuard guard(host);
+    Resources resources{host};
     EditorView view;
-    Editor e(view);
+    Editor e(view, resources);
     e.FormCreate();
     e.SetPaneSizes(200, 100);
     BuildModel(e.Doc.Main, {{0, 0, 0}}, {});
     e.Doc.Main.WorkVerts[0].Selected = 1;
     e.View.Zoom = 1.0f;
     e.View.PanX = e.View.PanY = e.View.PanZ = 0.0f;
-    const std::uint8_t colour = CurrentColourScheme()[SchemeColour::VertexSelection];
+    const std::uint8_t colour = e.Res().colours[SchemeColour::VertexSelection];
     for (const double ratio : {1.0, 2.0}) {
         SCOPED_TRACE(ratio);
         e.DevicePixelRatio = ratio;

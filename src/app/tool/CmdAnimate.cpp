@@ -2,6 +2,7 @@
 // or a turntable of one frame.
 #include "app/tool/RenderOptions.h"
 #include "app/tool/ToolCommands.h"
+#include "app/tool/ToolHost.h"
 #include "app/tool/ToolOptions.h"
 #include "editor/CameraAnimation.h"
 #include "platform/NumberText.h"
@@ -35,7 +36,7 @@ std::optional<long> ParseCount(const std::string& text, long lo, long hi) {
     return static_cast<long>(*v);
 }
 
-int RunAnimate(const std::vector<std::string>& args, Host& host) {
+int RunAnimate(const std::vector<std::string>& args, ToolHost& host) {
     ArgsRule rule{"animate", PictureOptions(), 2, 2};
     for (const char* o : {"--range", "--fps", "--turntable", "--frame"})
         rule.options.push_back({o, true});

@@ -20,7 +20,7 @@ static bool ParseRange(const std::string& text, int& a, int& b) {
            a >= 0 && a <= b;
 }
 
-static int RunBbox(const std::vector<std::string>& args, Host& host) {
+static int RunBbox(const std::vector<std::string>& args, ToolHost& host) {
     const ArgsRule rule{"bbox", {{"--range", true}, {"--base-path", true}}, 1, 1};
     const auto parsed = ParseArgs(args, rule, std::cerr);
     if (!parsed) return kExitUsage;
@@ -37,6 +37,7 @@ static int RunBbox(const std::vector<std::string>& args, Host& host) {
         return kExitUsage;
     }
     ModelIoOptions io;
+    ReadWith(host, io);
     io.basePath = parsed->ValueOr("--base-path", "");
     TCompleteModel model;
     if (!Reported(host, LoadModelFile(modelFile, model, io))) return kExitFailure;

@@ -8,7 +8,7 @@
 
 namespace karst::tool {
 
-static int RunCheck(const std::vector<std::string>& args, Host& host) {
+static int RunCheck(const std::vector<std::string>& args, ToolHost& host) {
     const ArgsRule rule{"check", {{"--game", true}, {"--base-path", true}}, 1, 1};
     const auto parsed = ParseArgs(args, rule, std::cerr);
     if (!parsed) return kExitUsage;
@@ -31,6 +31,7 @@ static int RunCheck(const std::vector<std::string>& args, Host& host) {
         }
     }
     ModelIoOptions io;
+    ReadWith(host, io);
     io.basePath = parsed->ValueOr("--base-path", "");
     TCompleteModel model;
     if (!Reported(host, LoadModelFile(file, model, io))) return kExitFailure;

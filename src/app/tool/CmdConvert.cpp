@@ -54,7 +54,8 @@ static bool PositiveNumber(const ParsedArgs& parsed, const char* name, double ma
 }
 
 // --fps F, --scale S, --skin N and (OBJ) --frame N or --range A-B of the glTF and OBJ exports.
-static bool InterchangeOptions(const ParsedArgs& parsed, const std::string& ext, InterchangeExportOptions& x) {
+static bool InterchangeOptions(const ParsedArgs& parsed, const std::string& ext, const PaletteBytes& palette,
+                               InterchangeExportOptions& x) {
     auto integer = [&](const std::string& text, int& value) {
         const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
         return r.ec == std::errc() && r.ptr == text.data() + text.size() && value >= 0;
@@ -104,7 +105,7 @@ static bool InterchangeOptions(const ParsedArgs& parsed, const std::string& ext,
         }
     }
     // The skin's colours: the palette the tool read at start-up.
-    x.palette768 = ProgramPalette().data();
+    x.palette768 = palette.data();
     return true;
 }
 
@@ -151,7 +152,7 @@ static bool AssimpImportArgs(const ParsedArgs& parsed, ModelIoOptions& io, bool 
     return true;
 }
 
-static int RunConvert(const std::vector<std::string>& args, Host& host) {
+static int RunConvert(const std::vector<std::string>& args, ToolHost& host) {
     const ArgsRule rule{"convert",
                         {{"--base-path", true},
                          {"--frame", true},
@@ -187,9 +188,11 @@ static int RunConvert(const std::vector<std::string>& args, Host& host) {
         return kExitUsage;
     }
     ModelIoOptions io;
+    ReadWith(host, io);
     io.basePath = parsed->ValueOr("--base-path", "");
     if (interchange) {
-        if (!InterchangeOptions(*parsed, LowerExtension(out), io.interchange)) return kExitUsage;
+        if (!InterchangeOptions(*parsed, LowerExtension(out), host.palette, io.interchange))
+            return kExitUsage;
     } else {
         if (!MeshExportOptions(*parsed, io)) return kExitUsage;
         for (const char* option : {"--range", "--skin", "--separate"})
@@ -241,7 +244,8 @@ static int RunConvert(const std::vector<std::string>& args, Host& host) {
     }
     if (!Reported(host, SaveModelFile(out, model, io))) return kExitFailure;
     if (kind == ModelFileKind::Md2 && !parsed->Has("--no-skins") &&
-        !Reported(host, WriteExportedSkinFiles(model, EffectiveBasePath(io.basePath, out), host)))
+        !Reported(host,
+                  WriteExportedSkinFiles(model, EffectiveBasePath(io.basePath, out), host, host.palette)))
         return kExitFailure;
     return kExitOk;
 }

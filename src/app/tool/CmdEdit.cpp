@@ -120,7 +120,7 @@ bool ReadScript(const StepsCommand& c, const std::string& name, std::string& tex
     return true;
 }
 
-int RunSteps(const StepsCommand& c, const std::vector<std::string>& args, Host& host) {
+int RunSteps(const StepsCommand& c, const std::vector<std::string>& args, ToolHost& host) {
     const auto parsed = ScanArgs(c, args);
     if (!parsed) return kExitUsage;
     const EditArgs& a = *parsed;
@@ -153,8 +153,9 @@ int RunSteps(const StepsCommand& c, const std::vector<std::string>& args, Host& 
             if (!c.allowed(step.Def->Name))
                 return Usage(c, step.Where + ": '" + step.Def->Name + "' is a step of karst-tool edit only");
 
-    // The palette colours the panes only; nothing the steps print depends on it, so a missing default
-    // palette is no reason to stop, while a palette named on the command line must be there.
+    // The session's palette: it colours the panes and the skin exports, and skin images are read into
+    // it; nothing the steps print depends on it, so a missing default palette is no reason to stop,
+    // while a palette named on the command line must be there.
     PaletteBytes palette{};
     const std::string paletteFile = a.palette.value_or(
         SupportFileReadPath(StandardSupportDirectories(host.ProgramDirectory()), "QUAKE2.PAL"));
@@ -164,6 +165,7 @@ int RunSteps(const StepsCommand& c, const std::vector<std::string>& args, Host& 
     }
 
     ModelIoOptions io;
+    io.palette = &palette;
     io.basePath = a.basePath.value_or("");
     AskThrough(host, io);
     TCompleteModel model;
@@ -287,14 +289,14 @@ std::string SkinUsage() {
 
 ToolCommand EditCommand() {
     return {"edit", "run editor steps (select, move, rotate, scale, undo ...) on a model and save it",
-            EditUsage(), [](const std::vector<std::string>& args, Host& host) {
+            EditUsage(), [](const std::vector<std::string>& args, ToolHost& host) {
                 return RunSteps(StepsCommand{"edit", nullptr}, args, host);
             }};
 }
 
 ToolCommand SkinCommand() {
     return {"skin", "run skin editor steps (skins, skin mapping, Get Position ...) on a model and save it",
-            SkinUsage(), [](const std::vector<std::string>& args, Host& host) {
+            SkinUsage(), [](const std::vector<std::string>& args, ToolHost& host) {
                 return RunSteps(StepsCommand{"skin", SkinCommandStep}, args, host);
             }};
 }

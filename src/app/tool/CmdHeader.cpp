@@ -8,7 +8,7 @@
 
 namespace karst::tool {
 
-static int RunHeader(const std::vector<std::string>& args, Host& host) {
+static int RunHeader(const std::vector<std::string>& args, ToolHost& host) {
     const ArgsRule rule{"header", {{"--base-path", true}}, 2, 2};
     const auto parsed = ParseArgs(args, rule, std::cerr);
     if (!parsed) return kExitUsage;
@@ -19,6 +19,7 @@ static int RunHeader(const std::vector<std::string>& args, Host& host) {
         return kExitUsage;
     }
     ModelIoOptions io;
+    ReadWith(host, io);
     io.basePath = parsed->ValueOr("--base-path", "");
     TCompleteModel model;
     if (!Reported(host, LoadModelFile(modelFile, model, io))) return kExitFailure;

@@ -14,7 +14,7 @@
 
 namespace karst::tool {
 
-static int ConvertImage(const std::vector<std::string>& args, Host& host) {
+static int ConvertImage(const std::vector<std::string>& args, ToolHost& host) {
     const ArgsRule rule{"image", {{"--palette", true}}, 2, 2};
     const auto parsed = ParseArgs(args, rule, std::cerr);
     if (!parsed) return kExitUsage;
@@ -52,7 +52,7 @@ static int ConvertImage(const std::vector<std::string>& args, Host& host) {
     return kExitOk;
 }
 
-static int RunImage(const std::vector<std::string>& args, Host& host) {
+static int RunImage(const std::vector<std::string>& args, ToolHost& host) {
     try {
         return ConvertImage(args, host);
     } catch (const std::bad_alloc&) {

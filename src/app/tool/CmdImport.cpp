@@ -9,7 +9,7 @@
 
 namespace karst::tool {
 
-static int RunImport(const std::vector<std::string>& args, Host& host) {
+static int RunImport(const std::vector<std::string>& args, ToolHost& host) {
     const ArgsRule rule{
         "import", {{"--frames", false}, {"--geometry", true}, {"--base-path", true}}, 2, 100000};
     const auto parsed = ParseArgs(args, rule, std::cerr);
@@ -49,6 +49,7 @@ static int RunImport(const std::vector<std::string>& args, Host& host) {
         }
 
     ModelIoOptions io;
+    ReadWith(host, io);
     io.basePath = parsed->ValueOr("--base-path", "");
     AskThrough(host, io);
     TCompleteModel model;

@@ -8,7 +8,7 @@
 
 namespace karst::tool {
 
-static int RunInfo(const std::vector<std::string>& args, Host& host) {
+static int RunInfo(const std::vector<std::string>& args, ToolHost& host) {
     const ArgsRule rule{"info", {{"--base-path", true}}, 1, 1};
     const auto parsed = ParseArgs(args, rule, std::cerr);
     if (!parsed) return kExitUsage;
@@ -18,6 +18,7 @@ static int RunInfo(const std::vector<std::string>& args, Host& host) {
         return kExitUsage;
     }
     ModelIoOptions io;
+    ReadWith(host, io);
     io.basePath = parsed->ValueOr("--base-path", "");
     TCompleteModel model;
     if (!Reported(host, LoadModelFile(file, model, io))) return kExitFailure;

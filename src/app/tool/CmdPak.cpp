@@ -1,4 +1,5 @@
 #include "app/tool/ToolCommands.h"
+#include "app/tool/ToolHost.h"
 #include "app/tool/ToolOptions.h"
 #include "formats/Pak.h"
 #include "platform/FileAccess.h"
@@ -8,7 +9,7 @@
 
 namespace karst::tool {
 
-static int RunPak(const std::vector<std::string>& args, Host&) {
+static int RunPak(const std::vector<std::string>& args, ToolHost&) {
     const ArgsRule rule{"pak", {}, 1, 3};
     const auto parsed = ParseArgs(args, rule, std::cerr);
     if (!parsed) return kExitUsage;

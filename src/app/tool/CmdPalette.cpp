@@ -9,7 +9,7 @@
 
 namespace karst::tool {
 
-static int RunPalette(const std::vector<std::string>& args, Host& host) {
+static int RunPalette(const std::vector<std::string>& args, ToolHost& host) {
     const ArgsRule rule{"palette", {}, 2, 2};
     const auto parsed = ParseArgs(args, rule, std::cerr);
     if (!parsed) return kExitUsage;

@@ -30,7 +30,7 @@ int Usage(const std::string& message) {
     return kExitUsage;
 }
 
-int RunRender(const std::vector<std::string>& args, Host& host) {
+int RunRender(const std::vector<std::string>& args, ToolHost& host) {
     ArgsRule rule{"render", PictureOptions(), 2, 2};
     rule.options.push_back({"--view", true});
     rule.options.push_back({"--frame", true});

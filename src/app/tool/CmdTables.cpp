@@ -1,4 +1,5 @@
 #include "app/tool/ToolCommands.h"
+#include "app/tool/ToolHost.h"
 #include "app/tool/ToolOptions.h"
 #include "image/Palette.h"
 #include "platform/Host.h"
@@ -8,7 +9,7 @@
 
 namespace karst::tool {
 
-static int RunTables(const std::vector<std::string>& args, Host& host) {
+static int RunTables(const std::vector<std::string>& args, ToolHost& host) {
     const ArgsRule rule{"tables", {}, 2, 2};
     const auto parsed = ParseArgs(args, rule, std::cerr);
     if (!parsed) return kExitUsage;

@@ -26,7 +26,7 @@ int Usage(const std::string& message) {
     return kExitUsage;
 }
 
-int RunThumbnail(const std::vector<std::string>& args, Host& host) {
+int RunThumbnail(const std::vector<std::string>& args, ToolHost& host) {
     ArgsRule rule{"thumbnail", {{"--palette", true}, {"--base-path", true}}, 3, 3};
     const auto parsed = ParseArgs(args, rule, std::cerr);
     if (!parsed) return kExitUsage;

@@ -196,9 +196,9 @@ bool LoadPictureInputs(const std::string& command, const PictureSettings& settin
                   << "'\n";
         return false;
     }
-    ProgramPalette() = palette; // PNG and TGA skins are quantised to the palette the picture uses
     MakeStartupModel(model);
     ModelIoOptions io;
+    io.palette = &palette; // PNG and TGA skins are quantised to the palette the picture uses
     io.basePath = settings.basePath;
     if (!Reported(host, LoadModelFile(modelFile, model, io))) {
         std::cerr << "karst-tool " << command << ": cannot read '" << modelFile << "'\n";

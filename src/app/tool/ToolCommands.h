@@ -15,6 +15,8 @@ class Host;
 
 namespace karst::tool {
 
+class ToolHost;
+
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
@@ -23,9 +25,9 @@ struct ToolCommand {
     std::string name;
     std::string summary; // one line for the command list
     std::string usage;   // the text of `karst-tool NAME --help`
-    // args exclude the command name; the host shows the editor's messages (on stderr) and answers its
-    // questions.
-    int (*run)(const std::vector<std::string>& args, Host& host);
+    // args exclude the command name; the host shows the editor's messages (on stderr), answers its
+    // questions and holds the tool's palette.
+    int (*run)(const std::vector<std::string>& args, ToolHost& host);
 };
 
 // The common text appended to every command's help.

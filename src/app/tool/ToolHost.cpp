@@ -31,4 +31,8 @@ void AskThrough(karst::Host& host, karst::ModelIoOptions& io) {
     };
 }
 
+void ReadWith(ToolHost& host, karst::ModelIoOptions& io) {
+    io.palette = &host.palette;
+}
+
 } // namespace karst::tool

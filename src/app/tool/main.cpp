@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     // installed share/karst/.
     karst::ReadPaletteFile(karst::SupportFileReadPath(karst::StandardSupportDirectories(host.ProgramDirectory()),
                                                       "QUAKE2.PAL"),
-                           karst::ProgramPalette());
+                           host.palette);
     for (const auto& c : Commands()) {
         if (c.name != args[0]) continue;
         std::vector<std::string> rest(args.begin() + 1, args.end());

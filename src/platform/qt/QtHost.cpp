@@ -160,7 +160,10 @@ std::optional<std::string> QtHost::SaveFileDialog(const FileDialogRequest& reque
 bool QtHost::ShowModalForm(ModalForm& form) {
     if (parent_)
         for (QObject* child : parent_->findChildren<QObject*>(QString::fromUtf8(form.FormName())))
-            if (auto* dialog = dynamic_cast<ModalFormDialog*>(child)) return dialog->ShowForm(form);
+            if (auto* dialog = dynamic_cast<ModalFormDialog*>(child)) {
+                dialog->ShownBy = this;
+                return dialog->ShowForm(form);
+            }
     return false;
 }
 

@@ -28,6 +28,9 @@ class ModalFormDialog {
     virtual ~ModalFormDialog() = default;
     // Shows the form modally; true when it closed with its OK button.
     virtual bool ShowForm(ModalForm& form) = 0;
+    // The host that showed the form last (Host::ShowModalForm): the dialogs its buttons open (the
+    // frame choice, the file dialog) are asked of it. Null before.
+    Host* ShownBy = nullptr;
 };
 
 // "Desc (*.A)|*.A;*.B|Other|*.C" -> "Desc (*.A *.a *.B *.b);;Other (*.C *.c)". Patterns are offered
