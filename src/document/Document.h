@@ -11,7 +11,7 @@
 #include "formats/GamePaths.h"
 #include "model/Model.h"
 #include "platform/Host.h"
-#include "platform/IoResult.h"
+#include "platform/Outcome.h"
 
 #include <array>
 #include <cstddef>
@@ -82,16 +82,15 @@ class DocumentView {
 // of its own when the file cannot be written: the document then reports "Could not write file: " +
 // name.
 struct ModelFileIo {
-    std::function<IoResult(const std::string& name, TCompleteModel& target, const std::string& basePath)>
-        read;
-    std::function<IoResult(const std::string& name, TCompleteModel& target, const std::string& basePath)>
+    std::function<Outcome(const std::string& name, TCompleteModel& target, const std::string& basePath)> read;
+    std::function<Outcome(const std::string& name, TCompleteModel& target, const std::string& basePath)>
         merge;
-    std::function<IoResult(const std::string& name, const TCompleteModel& model)> writeNative;
+    std::function<Outcome(const std::string& name, const TCompleteModel& model)> writeNative;
     // As read, telling `progress` before each frame of a file read through assimp; progress
     // returning false cancels (the result is cancelled, the target unchanged). The document opens
     // through it when it is set, else through read.
-    std::function<IoResult(const std::string& name, TCompleteModel& target, const std::string& basePath,
-                           const std::function<bool(std::size_t done, std::size_t total)>& progress)>
+    std::function<Outcome(const std::string& name, TCompleteModel& target, const std::string& basePath,
+                          const std::function<bool(std::size_t done, std::size_t total)>& progress)>
         readTold;
 };
 
@@ -202,7 +201,7 @@ class Document {
     void RefreshAfterLoad(bool resetPlayRange);
     // Shows the result of a write; a failure without a text of its own is reported as a file that
     // could not be written.
-    void ReportWrite(IoResult result, const std::string& name);
+    void ReportWrite(Outcome result, const std::string& name);
     // The skin names for an MD2 export, one per skin, from the skin dialogs; nothing when the user
     // cancelled or chose a file outside the base path (which is then refused with a message).
     std::optional<std::vector<std::string>> AskSkinNames(const std::string& basePath);

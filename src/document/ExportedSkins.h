@@ -3,7 +3,7 @@
 // MD2, karst-tool convert).
 #include "model/Model.h"
 #include "platform/Host.h"
-#include "platform/IoResult.h"
+#include "platform/Outcome.h"
 
 #include <string>
 
@@ -16,6 +16,6 @@ namespace karst {
 // "The skin NAME in ARCHIVE differs from skin N of the model. Write the model's skin to PATH?";
 // title "Skin File", Yes and No); an identical one is left alone. The result holds
 // "Could not write file: " + path for each file that could not be written, and is a failure then.
-IoResult WriteExportedSkinFiles(const TCompleteModel& model, const std::string& basePath, Host& host);
+Outcome WriteExportedSkinFiles(const TCompleteModel& model, const std::string& basePath, Host& host);
 
 } // namespace karst

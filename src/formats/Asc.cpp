@@ -326,25 +326,25 @@ int ImportSkinMeshCode(TCompleteModel& m, std::string_view text, std::string* me
     return 0;
 }
 
-IoResult Result(int code, std::string message) {
-    return code == 0 ? IoResult::Success() : IoResult::Failure(std::move(message));
+Outcome Result(int code, std::string message) {
+    return code == 0 ? Outcome::Success() : Outcome::Failure(std::move(message));
 }
 
 } // namespace
 
-IoResult ImportASCText(TCompleteModel& m, std::string_view text, const FrameName& frameName, ImportMode mode,
-                       int currentFrame) {
+Outcome ImportASCText(TCompleteModel& m, std::string_view text, const FrameName& frameName, ImportMode mode,
+                      int currentFrame) {
     std::string message;
     const int code = ImportAscCode(m, text, frameName, mode, currentFrame, &message);
     return Result(code, std::move(message));
 }
 
-IoResult ImportASC(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame) {
+Outcome ImportASC(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame) {
     if (std::optional<UserMessage> unreadable = UnreadableInput(fileName))
-        return IoResult::Failure(*unreadable);
+        return Outcome::Failure(*unreadable);
     std::string bytes;
     if (const int read = ReadWholeFile(fileName, bytes); read != 0)
-        return IoResult::Failure(AscResultMessage(read, fileName));
+        return Outcome::Failure(AscResultMessage(read, fileName));
     std::string message;
     const int code = ImportAscCode(m, bytes, FrameNameFromFile(fileName), mode, currentFrame, &message);
     // The file's own damage is named with the file; counts and limits speak of the model.
@@ -352,18 +352,18 @@ IoResult ImportASC(TCompleteModel& m, const std::string& fileName, ImportMode mo
     return Result(code, std::move(message));
 }
 
-IoResult ImportSkinMeshText(TCompleteModel& m, std::string_view text) {
+Outcome ImportSkinMeshText(TCompleteModel& m, std::string_view text) {
     std::string message;
     const int code = ImportSkinMeshCode(m, text, &message);
     return Result(code, std::move(message));
 }
 
-IoResult ImportSkinMesh(TCompleteModel& m, const std::string& fileName) {
+Outcome ImportSkinMesh(TCompleteModel& m, const std::string& fileName) {
     if (std::optional<UserMessage> unreadable = UnreadableInput(fileName))
-        return IoResult::Failure(*unreadable);
+        return Outcome::Failure(*unreadable);
     std::string bytes;
     if (const int read = ReadWholeFile(fileName, bytes); read != 0)
-        return IoResult::Failure(AscResultMessage(read, fileName));
+        return Outcome::Failure(AscResultMessage(read, fileName));
     std::string message;
     const int code = ImportSkinMeshCode(m, bytes, &message);
     if (code != 0 && code != -7) message = AscResultMessage(code, fileName);
@@ -497,12 +497,12 @@ std::string AscSkinMeshText(const TCompleteModel& m) {
     return AscText("SkinMesh", verts, faces);
 }
 
-IoResult ExportASCFrame(const TCompleteModel& m, const std::string& fileName, int frame) {
-    if (frame < 0 || static_cast<std::size_t>(frame) >= m.Frames.size()) return IoResult::Failure();
+Outcome ExportASCFrame(const TCompleteModel& m, const std::string& fileName, int frame) {
+    if (frame < 0 || static_cast<std::size_t>(frame) >= m.Frames.size()) return Outcome::Failure();
     return WriteWholeFile(fileName, AscFrameText(m, frame));
 }
 
-IoResult ExportSkinMesh(const TCompleteModel& m, const std::string& fileName) {
+Outcome ExportSkinMesh(const TCompleteModel& m, const std::string& fileName) {
     return WriteWholeFile(fileName, AscSkinMeshText(m));
 }
 

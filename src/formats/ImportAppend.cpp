@@ -22,10 +22,10 @@ int ReadWholeFile(const std::string& fileName, std::string& bytes) {
     return 0;
 }
 
-IoResult WriteWholeFile(const std::string& fileName, std::string_view bytes) {
+Outcome WriteWholeFile(const std::string& fileName, std::string_view bytes) {
     // Written beside the target and renamed over it, so a failed write keeps the previous file.
-    return WriteFileAtomically(fileName, bytes.data(), bytes.size()) ? IoResult::Success()
-                                                                     : IoResult::Failure();
+    return WriteFileAtomically(fileName, bytes.data(), bytes.size()) ? Outcome::Success()
+                                                                     : Outcome::Failure();
 }
 
 FrameName FrameNameFromFile(std::string_view fileName) {

@@ -5,7 +5,7 @@
 // A reader parses and checks first and only then calls an Append function; the Append functions
 // cannot fail once CheckAppend has passed, so a refused import leaves the model exactly as it was.
 #include "model/Model.h"
-#include "platform/IoResult.h"
+#include "platform/Outcome.h"
 
 #include <string>
 #include <string_view>
@@ -37,7 +37,7 @@ constexpr std::size_t kMaxMeshFileSize = 64u * 1024u * 1024u;
 int ReadWholeFile(const std::string& fileName, std::string& bytes);
 // Replaces (or creates) a file with bytes, atomically; a failure without a message of its own when
 // it could not be written, and then any previous file is untouched.
-IoResult WriteWholeFile(const std::string& fileName, std::string_view bytes);
+Outcome WriteWholeFile(const std::string& fileName, std::string_view bytes);
 
 // The file name without directory and extension, cut to its first 15 characters.
 FrameName FrameNameFromFile(std::string_view fileName);

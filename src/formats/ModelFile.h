@@ -21,7 +21,7 @@
 // case in the switch of LoadModelFile and/or SaveModelFile with the format's reader or writer.
 #include "formats/AssimpImport.h"
 #include "model/Model.h"
-#include "platform/IoResult.h"
+#include "platform/Outcome.h"
 
 #include <cstdint>
 #include <functional>
@@ -75,7 +75,7 @@ struct ModelIoOptions {
     AssimpImportOptions import;
 };
 
-IoResult LoadModelFile(const std::string& path, TCompleteModel& target, const ModelIoOptions& options);
-IoResult SaveModelFile(const std::string& path, const TCompleteModel& model, const ModelIoOptions& options);
+Outcome LoadModelFile(const std::string& path, TCompleteModel& target, const ModelIoOptions& options);
+Outcome SaveModelFile(const std::string& path, const TCompleteModel& model, const ModelIoOptions& options);
 
 } // namespace karst

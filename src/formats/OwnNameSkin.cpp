@@ -14,7 +14,7 @@ namespace {
 // Skin files are read whole; no skin image the formats can describe comes near this size.
 constexpr std::uint64_t kMaxSkinFileBytes = std::uint64_t{64} << 20;
 
-void Notice(IoResult& result, const std::string& text) {
+void Notice(Outcome& result, const std::string& text) {
     result.Note({text, "Message", MsgIcon::Information});
 }
 
@@ -38,7 +38,7 @@ std::string Upper(std::string text) {
 
 } // namespace
 
-void TakeSkinOfOwnName(TCompleteModel& m, GameFiles& files, const std::string& modelPath, IoResult& result) {
+void TakeSkinOfOwnName(TCompleteModel& m, GameFiles& files, const std::string& modelPath, Outcome& result) {
     if (m.Header.NumSkins != 0 || !m.Skins.empty() || modelPath.empty()) return;
     const std::string stem = ModelStem(modelPath);
     if (stem.empty()) return;
@@ -57,8 +57,8 @@ void TakeSkinOfOwnName(TCompleteModel& m, GameFiles& files, const std::string& m
     if (!found) return;
 
     SkinImageData data;
-    const IoResult decoded = DecodeSkinImageFile(found->where, found->bytes.data(), found->bytes.size(),
-                                                 ProgramPalette().data(), data);
+    const Outcome decoded = DecodeSkinImageFile(found->where, found->bytes.data(), found->bytes.size(),
+                                                ProgramPalette().data(), data);
     if (!decoded.Ok()) {
         const std::string reason =
             decoded.Messages().empty() ? std::string() : " " + decoded.Messages().front().text;

@@ -3,7 +3,7 @@
 // with sydney.bmp beside sydney.md2) ship the picture beside the model under the model's own name.
 #include "formats/GameFiles.h"
 #include "model/Model.h"
-#include "platform/IoResult.h"
+#include "platform/Outcome.h"
 
 #include <string>
 
@@ -16,6 +16,6 @@ namespace karst {
 // was, is told in one notice (title "Message"). Nothing happens for a model with skins, without a
 // model path, or when no such file exists.
 void TakeSkinOfOwnName(TCompleteModel& model, GameFiles& files, const std::string& modelPath,
-                       IoResult& result);
+                       Outcome& result);
 
 } // namespace karst

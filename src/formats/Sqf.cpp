@@ -105,26 +105,26 @@ int ImportSqfCode(TCompleteModel& m, std::string_view bytes, const FrameName& fr
 
 } // namespace
 
-IoResult ImportSQFBytes(TCompleteModel& m, std::string_view bytes, const FrameName& frameName,
-                        ImportMode mode, int currentFrame) {
+Outcome ImportSQFBytes(TCompleteModel& m, std::string_view bytes, const FrameName& frameName, ImportMode mode,
+                       int currentFrame) {
     std::string message;
-    if (ImportSqfCode(m, bytes, frameName, mode, currentFrame, &message) == 0) return IoResult::Success();
-    return IoResult::Failure(std::move(message));
+    if (ImportSqfCode(m, bytes, frameName, mode, currentFrame, &message) == 0) return Outcome::Success();
+    return Outcome::Failure(std::move(message));
 }
 
-IoResult ImportSQF(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame) {
+Outcome ImportSQF(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame) {
     if (std::optional<UserMessage> unreadable = UnreadableInput(fileName))
-        return IoResult::Failure(*unreadable);
+        return Outcome::Failure(*unreadable);
     std::string bytes;
     const int read = ReadWholeFile(fileName, bytes);
-    if (read == -1) return IoResult::Failure("Could not open file " + fileName);
-    if (read != 0) return IoResult::Failure(SqfMessage(read, fileName));
+    if (read == -1) return Outcome::Failure("Could not open file " + fileName);
+    if (read != 0) return Outcome::Failure(SqfMessage(read, fileName));
     std::string message;
     const int code = ImportSqfCode(m, bytes, FrameNameFromFile(fileName), mode, currentFrame, &message);
-    if (code == 0) return IoResult::Success();
+    if (code == 0) return Outcome::Success();
     // The file's own damage is named with the file; counts and limits speak of the model.
     if (code != -7 && code != -8) message = SqfMessage(code, fileName);
-    return IoResult::Failure(std::move(message));
+    return Outcome::Failure(std::move(message));
 }
 
 } // namespace karst

@@ -107,7 +107,7 @@ TableFileStatus ReadPaletteFile(const std::string& path, PaletteBytes& palette) 
     return ReadTableFile(path, palette.data(), palette.size());
 }
 
-IoResult WritePaletteFile(const std::string& path, const PaletteBytes& palette) {
+Outcome WritePaletteFile(const std::string& path, const PaletteBytes& palette) {
     return WriteTableFile(path, palette.data(), palette.size());
 }
 
@@ -164,8 +164,8 @@ TableFileStatus ReadTableFile(const std::string& path, std::uint8_t* table, std:
     return got == size ? TableFileStatus::Ok : TableFileStatus::Short;
 }
 
-IoResult WriteTableFile(const std::string& path, const std::uint8_t* table, std::size_t size) {
-    return WriteFileAtomically(path, table, size) ? IoResult::Success() : IoResult::Failure();
+Outcome WriteTableFile(const std::string& path, const std::uint8_t* table, std::size_t size) {
+    return WriteFileAtomically(path, table, size) ? Outcome::Success() : Outcome::Failure();
 }
 
 std::uint16_t EncodePaintColour(const std::uint8_t* palette768, int red, int green, int blue) {

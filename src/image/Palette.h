@@ -7,7 +7,7 @@
 // The computations choose, for a target colour, the palette entry at the smallest squared RGB
 // distance, ties to the lowest index. All distances involved are exact in the arithmetic used, so
 // the fast search here gives the same bytes as a plain scan of the 256 entries.
-#include "platform/IoResult.h"
+#include "platform/Outcome.h"
 
 #include <array>
 #include <cstddef>
@@ -40,7 +40,7 @@ enum class TableFileStatus {
 // returns Missing (palette unchanged) when the file cannot be opened.
 void ReadPaletteFromMemory(const std::uint8_t* data, std::size_t size, PaletteBytes& palette);
 TableFileStatus ReadPaletteFile(const std::string& path, PaletteBytes& palette);
-IoResult WritePaletteFile(const std::string& path, const PaletteBytes& palette);
+Outcome WritePaletteFile(const std::string& path, const PaletteBytes& palette);
 
 // Lighting table: entry [c * 256 + l] is the palette index nearest to colour c scaled by l / 128,
 // or 0 when no entry lies within a squared distance of 100000.
@@ -57,18 +57,18 @@ void ComputePaintTable(const std::uint8_t* palette768, std::uint8_t* table0x8100
 void ReadTableFromMemory(const std::uint8_t* data, std::size_t dataSize, std::uint8_t* table,
                          std::size_t size);
 TableFileStatus ReadTableFile(const std::string& path, std::uint8_t* table, std::size_t size);
-IoResult WriteTableFile(const std::string& path, const std::uint8_t* table, std::size_t size);
+Outcome WriteTableFile(const std::string& path, const std::uint8_t* table, std::size_t size);
 
 inline TableFileStatus ReadLightTableFile(const std::string& path, std::uint8_t* table65536) {
     return ReadTableFile(path, table65536, kLightTableBytes);
 }
-inline IoResult WriteLightTableFile(const std::string& path, const std::uint8_t* table65536) {
+inline Outcome WriteLightTableFile(const std::string& path, const std::uint8_t* table65536) {
     return WriteTableFile(path, table65536, kLightTableBytes);
 }
 inline TableFileStatus ReadPaintTableFile(const std::string& path, PaintTable& table) {
     return ReadTableFile(path, table.data(), table.size());
 }
-inline IoResult WritePaintTableFile(const std::string& path, const PaintTable& table) {
+inline Outcome WritePaintTableFile(const std::string& path, const PaintTable& table) {
     return WriteTableFile(path, table.data(), table.size());
 }
 

@@ -95,8 +95,8 @@ std::unique_ptr<TDIBitmap8> MakeSurface() {
 }
 
 // A reader or writer reports through its result: the status and the texts it holds.
-Report Library(const std::function<IoResult()>& write) {
-    const IoResult result = write();
+Report Library(const std::function<Outcome()>& write) {
+    const Outcome result = write();
     return Report{!result.Ok(), result.Text()};
 }
 

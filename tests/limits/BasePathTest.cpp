@@ -88,7 +88,7 @@ class BasePathTest : public ::testing::Test {
         ModelIoOptions io;
         io.basePath = basePath;
         TCompleteModel m;
-        const IoResult r = LoadModelFile(file, m, io);
+        const Outcome r = LoadModelFile(file, m, io);
         EXPECT_TRUE(r.Ok()) << file << ": " << r.Text();
         messages_.clear();
         for (const UserMessage& msg : r.Messages())

@@ -101,7 +101,7 @@ std::optional<std::int32_t> UndoLimitBytes(const std::string& text) {
 bool ReadScript(const StepsCommand& c, const std::string& name, std::string& text) {
     std::vector<std::uint8_t> bytes;
     if (SplitArchivePath(name)) { // ARCHIVE.pak:ENTRY
-        const IoResult read = ReadInputFile(name, bytes, kMaxScriptBytes);
+        const Outcome read = ReadInputFile(name, bytes, kMaxScriptBytes);
         if (!read.Ok()) {
             std::cerr << "karst-tool " << c.name << ": cannot read the script '" << name << "'"
                       << (read.Messages().empty() ? "" : ": " + read.Messages().front().text) << "\n";
