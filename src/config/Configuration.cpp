@@ -20,6 +20,14 @@ std::string SetAside(const std::string& path) {
     return ec ? std::string() : aside;
 }
 
+// A write's outcome as the report gives it: Written when it succeeded, else failed with the message
+// the user is shown (title "Error", no icon).
+Outcome WriteReported(ConfigWriteReport& report, const Outcome& written) {
+    report.Written = written.Ok();
+    if (report.Written) return Outcome::Success();
+    return Outcome::Failure(UserMessage{ConfigWriteFailedMessage(report.Path), "Error", MsgIcon::None});
+}
+
 } // namespace
 
 void ShowConfigurationProblem(Host& host, const std::string& text) {
@@ -63,7 +71,7 @@ ConfigWriteReport SaveConfiguration(Host& host, const SupportDirectories& dirs, 
     WriteSupportFileNames(host, names);
     ConfigWriteReport report;
     report.Path = SupportFileWritePath(dirs, names.CFGFile);
-    report.Ok = report.Written = WritePreferences(report.Path, prefs);
+    report.Result = WriteReported(report, WritePreferences(report.Path, prefs));
     return report;
 }
 
@@ -73,10 +81,9 @@ ConfigWriteReport SaveKeyBindings(const SupportDirectories& dirs, const SupportF
     report.Path = SupportFileWritePath(dirs, names.KeyFile);
     const std::vector<std::uint8_t> bytes = KeyFileBytes(bindings);
     if (bytes.empty() && state != KeyListState::EmptiedByUser) {
-        report.Ok = true; // nothing to keep, and nothing to lose
-        return report;
+        return report; // nothing to keep, and nothing to lose
     }
-    report.Ok = report.Written = WriteConfigFile(report.Path, bytes);
+    report.Result = WriteReported(report, WriteConfigFile(report.Path, bytes));
     return report;
 }
 

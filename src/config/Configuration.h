@@ -60,13 +60,14 @@ ConfigurationLoadReport LoadConfiguration(Host& host, const SupportDirectories& 
                                           Preferences& prefs, CommandList& bindings);
 
 struct ConfigWriteReport {
-    bool Ok = false;
+    Outcome Result;       // a failure holds ConfigWriteFailedMessage(Path), for the caller to show
     bool Written = false; // false also when there was deliberately nothing to write
     std::string Path;     // where it was (or would have been) written
+    bool Ok() const { return Result.Ok(); }
 };
 
 // The settings store and the preferences file. A failure to write the preferences is reported in
-// the result (the caller shows ConfigWriteFailedMessage(Path)).
+// the result, with its message.
 ConfigWriteReport SaveConfiguration(Host& host, const SupportDirectories& dirs, const SupportFileNames& names,
                                     const Preferences& prefs);
 

@@ -300,7 +300,8 @@ int ImportAscCode(TCompleteModel& m, std::string_view text, const FrameName& fra
     if (mode == ImportMode::AppendFrame &&
         (g.Verts.size() != m.WorkVerts.size() || g.Tris.size() != m.Tris.size()))
         return Fail(-7, message, AscResultMessage(-7, {}));
-    if (std::string problem = CheckAppend(m, g, mode); !problem.empty()) return Fail(-8, message, problem);
+    if (Outcome fits = CheckAppend(m, g, mode); !fits.Ok())
+        return Fail(-8, message, fits.Messages().front().text);
     if (mode == ImportMode::AppendGeometry)
         AppendGeometry(m, g, WorkVertsRule::CopyCurrentFrame, currentFrame);
     else
@@ -343,8 +344,7 @@ Outcome ImportASC(TCompleteModel& m, const std::string& fileName, ImportMode mod
     if (std::optional<UserMessage> unreadable = UnreadableInput(fileName))
         return Outcome::Failure(*unreadable);
     std::string bytes;
-    if (const int read = ReadWholeFile(fileName, bytes); read != 0)
-        return Outcome::Failure(AscResultMessage(read, fileName));
+    if (Outcome read = ReadWholeFile(fileName, bytes); !read.Ok()) return read;
     std::string message;
     const int code = ImportAscCode(m, bytes, FrameNameFromFile(fileName), mode, currentFrame, &message);
     // The file's own damage is named with the file; counts and limits speak of the model.
@@ -362,8 +362,7 @@ Outcome ImportSkinMesh(TCompleteModel& m, const std::string& fileName) {
     if (std::optional<UserMessage> unreadable = UnreadableInput(fileName))
         return Outcome::Failure(*unreadable);
     std::string bytes;
-    if (const int read = ReadWholeFile(fileName, bytes); read != 0)
-        return Outcome::Failure(AscResultMessage(read, fileName));
+    if (Outcome read = ReadWholeFile(fileName, bytes); !read.Ok()) return read;
     std::string message;
     const int code = ImportSkinMeshCode(m, bytes, &message);
     if (code != 0 && code != -7) message = AscResultMessage(code, fileName);

@@ -1415,8 +1415,7 @@ Outcome ImportAssimpAppend(TCompleteModel& target, const std::string& path, bool
     MeshGeometry g;
     g.Verts = read.Frames[0];
     g.Tris = read.Tris;
-    if (const std::string why = CheckAppend(target, g, ImportMode::AppendGeometry); !why.empty())
-        return Outcome::Failure(why);
+    if (Outcome fits = CheckAppend(target, g, ImportMode::AppendGeometry); !fits.Ok()) return fits;
     const std::size_t skinBase = std::max<std::size_t>(target.SkinVerts.size(), 1);
     if (skinBase + read.SkinVerts.size() > static_cast<std::size_t>(kMaxSkinVerts))
         return Outcome::Failure("The model would have more than " + std::to_string(kMaxSkinVerts) +

@@ -43,7 +43,8 @@ int ApplyFrameNames(TCompleteModel& m, std::string_view bytes) {
 
 Outcome FrameNamesFromTextFile(TCompleteModel& m, const std::string& fileName) {
     std::string bytes;
-    if (ReadWholeFile(fileName, bytes) != 0) return Outcome::Failure("Could not open File. Aborting Import.");
+    if (!ReadWholeFile(fileName, bytes).Ok())
+        return Outcome::Failure("Could not open File. Aborting Import.");
     ApplyFrameNames(m, bytes);
     return Outcome::Success();
 }

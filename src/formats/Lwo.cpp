@@ -112,7 +112,7 @@ Outcome ImportLWOBytes(TCompleteModel& m, std::string_view bytes, const FrameNam
         if (g.Tris.size() != m.Tris.size()) return Outcome::Failure(kLwoTriangleMismatch);
         if (g.Verts.size() != m.WorkVerts.size()) return Outcome::Failure(kLwoVertexMismatch);
     }
-    if (std::string r = CheckAppend(m, g, mode); !r.empty()) return Outcome::Failure(r);
+    if (Outcome fits = CheckAppend(m, g, mode); !fits.Ok()) return fits;
     if (mode == ImportMode::AppendGeometry) {
         AppendGeometry(m, g, WorkVertsRule::KeepAndAppend, 0);
         return Outcome::Success();
@@ -132,7 +132,7 @@ Outcome ImportLWO(TCompleteModel& m, const std::string& fileName, ImportMode mod
     if (std::optional<UserMessage> unreadable = UnreadableInput(fileName))
         return Outcome::Failure(*unreadable);
     std::string bytes;
-    if (ReadWholeFile(fileName, bytes) != 0) return Outcome::Failure("Could not open file " + fileName);
+    if (!ReadWholeFile(fileName, bytes).Ok()) return Outcome::Failure("Could not open file " + fileName);
     return ImportLWOBytes(m, bytes, FrameNameFromFile(fileName), mode);
 }
 

@@ -95,7 +95,8 @@ int ImportSqfCode(TCompleteModel& m, std::string_view bytes, const FrameName& fr
     if (mode == ImportMode::AppendFrame &&
         (g.Verts.size() != m.WorkVerts.size() || g.Tris.size() != m.Tris.size()))
         return Fail(-7, message, SqfMessage(-7, {}));
-    if (std::string problem = CheckAppend(m, g, mode); !problem.empty()) return Fail(-8, message, problem);
+    if (Outcome fits = CheckAppend(m, g, mode); !fits.Ok())
+        return Fail(-8, message, fits.Messages().front().text);
     if (mode == ImportMode::AppendGeometry)
         AppendGeometry(m, g, WorkVertsRule::CopyCurrentFrame, currentFrame);
     else
@@ -116,9 +117,7 @@ Outcome ImportSQF(TCompleteModel& m, const std::string& fileName, ImportMode mod
     if (std::optional<UserMessage> unreadable = UnreadableInput(fileName))
         return Outcome::Failure(*unreadable);
     std::string bytes;
-    const int read = ReadWholeFile(fileName, bytes);
-    if (read == -1) return Outcome::Failure("Could not open file " + fileName);
-    if (read != 0) return Outcome::Failure(SqfMessage(read, fileName));
+    if (Outcome read = ReadWholeFile(fileName, bytes); !read.Ok()) return read;
     std::string message;
     const int code = ImportSqfCode(m, bytes, FrameNameFromFile(fileName), mode, currentFrame, &message);
     if (code == 0) return Outcome::Success();

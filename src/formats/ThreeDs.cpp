@@ -192,7 +192,7 @@ Outcome Import3DSBytes(TCompleteModel& m, std::string_view bytes, const FrameNam
     if (mode == ImportMode::AppendFrame &&
         (g.Verts.size() != m.WorkVerts.size() || g.Tris.size() != m.Tris.size()))
         return Outcome::Failure(k3dsCountMismatch);
-    if (std::string r = CheckAppend(m, g, mode); !r.empty()) return Outcome::Failure(r);
+    if (Outcome fits = CheckAppend(m, g, mode); !fits.Ok()) return fits;
     if (mode == ImportMode::AppendGeometry)
         AppendGeometry(m, g, WorkVertsRule::CopyCurrentFrame, currentFrame);
     else
@@ -204,7 +204,7 @@ Outcome Import3DS(TCompleteModel& m, const std::string& fileName, ImportMode mod
     if (std::optional<UserMessage> unreadable = UnreadableInput(fileName))
         return Outcome::Failure(*unreadable);
     std::string bytes;
-    if (ReadWholeFile(fileName, bytes) != 0) return Outcome::Failure("Could not open file " + fileName);
+    if (!ReadWholeFile(fileName, bytes).Ok()) return Outcome::Failure("Could not open file " + fileName);
     return Import3DSBytes(m, bytes, FrameNameFromFile(fileName), mode, currentFrame);
 }
 

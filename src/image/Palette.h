@@ -16,7 +16,6 @@
 
 namespace karst {
 
-class Host;
 class TDIBitmap8;
 
 constexpr std::size_t kPaletteBytes = 768;
@@ -84,21 +83,22 @@ inline std::uint8_t PaintIndex(const PaintTable& table, std::uint16_t code) {
     return code < table.size() ? table[code] : table[0x8000 | (code & 0xFF)];
 }
 
-// Start-up steps with the program's messages (title "Error", OK button), shown through `host`.
+// Start-up steps. Their outcomes hold the program's messages (title "Error", OK button, no icon),
+// which the caller shows (ShowMessages).
 //
 // The file is fileName in directory (with or without its trailing separator), or fileName itself
 // when that is an absolute path.
-// LoadProgramPalette: reads the file into `palette`. On failure shows
-// "Could not load \"<path>\" - Exiting" and returns false; the caller ends the program with code 1.
-bool LoadProgramPalette(Host& host, const std::string& directory, const std::string& fileName,
-                        PaletteBytes& palette);
-// LoadLightingTable: reads the file into the surface's lighting table. When the file is
-// missing, shows "Could not find \"<fileName>\". file Will be created", computes the table from
-// `palette` and writes it (showing "Could not write Brightness file" when that fails).
-void LoadLightingTable(Host& host, TDIBitmap8& surface, const PaletteBytes& palette,
-                       const std::string& directory, const std::string& fileName);
+// LoadProgramPalette: reads the file into `palette`. Fails with
+// "Could not load \"<path>\" - Exiting"; the caller then ends the program with code 1.
+Outcome LoadProgramPalette(const std::string& directory, const std::string& fileName, PaletteBytes& palette);
+// LoadLightingTable: reads the file into the surface's lighting table. When the file is missing,
+// notes "Could not find \"<fileName>\". file Will be created", computes the table from `palette`
+// and writes it (failing with "Could not write Brightness file" when that fails; the computed table
+// is used all the same).
+Outcome LoadLightingTable(TDIBitmap8& surface, const PaletteBytes& palette, const std::string& directory,
+                          const std::string& fileName);
 // LoadPaintingTable: the same for the painting table, with "Could not write Painting file".
-void LoadPaintingTable(Host& host, PaintTable& table, const PaletteBytes& palette,
-                       const std::string& directory, const std::string& fileName);
+Outcome LoadPaintingTable(PaintTable& table, const PaletteBytes& palette, const std::string& directory,
+                          const std::string& fileName);
 
 } // namespace karst

@@ -103,8 +103,8 @@ void SkinPainter::SetPalette(const std::uint8_t* palette768) {
 
 void SkinPainter::LoadPaintingTable(const std::string& directory, const std::string& fileName) {
     SetPalette(ProgramPalette().data());
-    karst::LoadPaintingTable(context_.PaintedDocument().Dialogs(), mixer_.Table(), ProgramPalette(),
-                             directory, fileName);
+    ShowMessages(context_.PaintedDocument().Dialogs(),
+                 karst::LoadPaintingTable(mixer_.Table(), ProgramPalette(), directory, fileName));
     ResetControls();
 }
 

@@ -1240,8 +1240,10 @@ bool TMainForm::FormShow(const std::string& commandLineFile) {
     LoadConfiguration(host, dirs_, Screens(), files_, prefs_, editor_.Bindings);
     ApplyPreferences(prefs_);
     RefreshShortcuts();
-    if (!LoadProgramPalette(host, std::string(), SupportFileReadPath(dirs_, files_.PalFile),
-                            ProgramPalette())) {
+    if (const Outcome palette =
+            LoadProgramPalette(std::string(), SupportFileReadPath(dirs_, files_.PalFile), ProgramPalette());
+        !palette.Ok()) {
+        ShowMessages(host, palette);
         close(); // the close sequence runs; the caller ends the program with exit code 1
         return false;
     }
@@ -1249,7 +1251,8 @@ bool TMainForm::FormShow(const std::string& commandLineFile) {
         editor_.Surface(i).SetPalette(ProgramPalette().data(), false);
     paletteLoaded_ = true;
     const SupportFilePlace light = SupportTablePlace(dirs_, files_.LightFile);
-    LoadLightingTable(host, editor_.Surface(kPaneCamera), ProgramPalette(), light.Directory, light.Name);
+    ShowMessages(
+        host, LoadLightingTable(editor_.Surface(kPaneCamera), ProgramPalette(), light.Directory, light.Name));
     Send(Receiver::SkinPainter, kNotifyLoadPaintTable);
     editor_.Readout.XLabel.Caption = editor_.Readout.YLabel.Caption = editor_.Readout.ZLabel.Caption = "0";
     editor_.Doc.Shown = true;

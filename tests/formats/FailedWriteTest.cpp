@@ -309,7 +309,7 @@ const WriterCase kCases[] = {
      [](const fs::path& d) {
          return Command([&](ScriptedHost& host) {
              auto surface = std::make_unique<TDIBitmap8>();
-             LoadLightingTable(host, *surface, PaletteBytes{}, d.string() + "/", "QUAKE2.LIG");
+             ShowMessages(host, LoadLightingTable(*surface, PaletteBytes{}, d.string() + "/", "QUAKE2.LIG"));
          });
      },
      [](const fs::path&) {
@@ -320,7 +320,7 @@ const WriterCase kCases[] = {
      [](const fs::path& d) {
          return Command([&](ScriptedHost& host) {
              PaintTable table{};
-             LoadPaintingTable(host, table, PaletteBytes{}, d.string() + "/", "QUAKE2.PAI");
+             ShowMessages(host, LoadPaintingTable(table, PaletteBytes{}, d.string() + "/", "QUAKE2.PAI"));
          });
      },
      [](const fs::path&) {

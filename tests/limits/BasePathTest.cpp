@@ -285,7 +285,7 @@ TEST_F(BasePathTest, SupportTablesAreReadFromTheirDirectoryWithOrWithoutItsSepar
         ScriptedHost host;
         PaintTable table{};
         const PaletteBytes palette{};
-        LoadPaintingTable(host, table, palette, directory, name);
+        ShowMessages(host, LoadPaintingTable(table, palette, directory, name));
         EXPECT_TRUE(host.messages.empty()) << directory << " + " << name << ": " << host.messages[0].text;
         EXPECT_EQ(table, stored) << directory << " + " << name;
     }

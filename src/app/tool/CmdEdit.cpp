@@ -176,15 +176,15 @@ int RunSteps(const StepsCommand& c, const std::vector<std::string>& args, Host& 
     session.Ed().Doc.ModelPath = a.in;
     session.Start(model);
     for (const EditStep& step : steps) {
-        const StepResult r = RunEditStep(session, step);
-        for (const auto& m : r.Shown)
+        const Outcome r = RunEditStep(session, step);
+        for (const UserMessage& m : r.Messages())
             if (m.title != "Error")
                 std::cerr << "karst-tool " << c.name << ": " << step.Where << ": "
                           << (m.title.empty() ? "" : m.title + ": ") << m.text << "\n";
-        if (r.Refused) {
+        if (!r.Ok()) {
             std::cout.flush();
             std::cerr << "karst-tool " << c.name << ": " << step.Where << " (" << step.Text()
-                      << ") refused: " << r.Message << "\n";
+                      << ") refused: " << RefusalText(r) << "\n";
             return kExitFailure;
         }
     }
