@@ -25,13 +25,13 @@ std::string SetAside(const std::string& path) {
 Outcome WriteReported(ConfigWriteReport& report, const Outcome& written) {
     report.Written = written.Ok();
     if (report.Written) return Outcome::Success();
-    return Outcome::Failure(UserMessage{ConfigWriteFailedMessage(report.Path), "Error", MsgIcon::None});
+    return Outcome::Failure(ConfigurationProblem(ConfigWriteFailedMessage(report.Path)));
 }
 
 } // namespace
 
-void ShowConfigurationProblem(Host& host, const std::string& text) {
-    host.MessageBox(text, "Error", MsgButtons::Ok);
+UserMessage ConfigurationProblem(std::string text) {
+    return UserMessage{std::move(text), "Error", MsgIcon::None};
 }
 
 std::string DamagedKeyFileMessage(const std::string& path, const std::string& aside) {
@@ -49,7 +49,7 @@ ConfigurationLoadReport LoadConfiguration(Host& host, const SupportDirectories& 
     ConfigurationLoadReport report;
     names = ReadSupportFileNames(host, &report.DamagedSettings);
     for (const DamagedSetting& d : report.DamagedSettings)
-        report.Messages.push_back(DamagedSettingMessage(d));
+        report.Problems.Note(ConfigurationProblem(DamagedSettingMessage(d)));
     report.PreferencesPath = SupportFileReadPath(dirs, names.CFGFile);
     report.Preferences = ReadPreferences(report.PreferencesPath, prefs);
     FitWindows(prefs, screens);
@@ -59,10 +59,9 @@ ConfigurationLoadReport LoadConfiguration(Host& host, const SupportDirectories& 
         report.StarterKeysUsed = true;
         report.DamagedKeyFileAside = SetAside(report.KeyFilePath);
         bindings = StarterKeyList(*bindings.Table());
-        report.Messages.push_back(DamagedKeyFileMessage(report.KeyFilePath, report.DamagedKeyFileAside));
+        report.Problems.Note(
+            ConfigurationProblem(DamagedKeyFileMessage(report.KeyFilePath, report.DamagedKeyFileAside)));
     }
-    for (const std::string& text : report.Messages)
-        ShowConfigurationProblem(host, text);
     return report;
 }
 

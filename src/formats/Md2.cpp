@@ -421,8 +421,7 @@ Outcome Refusal(const TCompleteModel& m, Md2CommandList& commands) {
     const TModelHeader& h = m.Header;
     if (!CountsMatch(m))
         return Outcome::Failure("Warning: The model's counts do not match its data. File Save aborted.");
-    if (const CommandListStatus status = BuildCommandList(m, commands); status != CommandListStatus::Ok)
-        return Outcome::Failure(CommandListMessage(status));
+    if (Outcome built = BuildCommandList(m, commands); !built.Ok()) return built;
     if (h.NumSkins >= kMaxSkins + 1)
         return Outcome::Failure("Warning: Too Many Skins to Save. File Save aborted.");
     if (h.NumFrames >= kMaxFrames + 1)
@@ -476,7 +475,7 @@ Outcome EncodeSteps(TCompleteModel& m, std::vector<std::uint8_t>& out, const Md2
         sv.S = WholeSkinCoordinate(sv.S, width);
         sv.T = WholeSkinCoordinate(sv.T, height);
     }
-    if (BuildCommandList(m, commands) != CommandListStatus::Ok) // the same runs as checked above
+    if (!BuildCommandList(m, commands).Ok()) // the same runs as checked above
         return Outcome::Failure("Warning: The model's counts do not match its data. File Save aborted.");
     h.NumGlCmds = static_cast<std::int32_t>(commands.words.size());
 

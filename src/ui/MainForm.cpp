@@ -1237,7 +1237,7 @@ void TMainForm::ReleaseEditFocus() {
 bool TMainForm::FormShow(const std::string& commandLineFile) {
     Host& host = CurrentHost();
     // The configuration comes first: the settings store's file names, the preferences, the key file.
-    LoadConfiguration(host, dirs_, Screens(), files_, prefs_, editor_.Bindings);
+    ShowMessages(host, LoadConfiguration(host, dirs_, Screens(), files_, prefs_, editor_.Bindings).Problems);
     ApplyPreferences(prefs_);
     RefreshShortcuts();
     if (const Outcome palette =

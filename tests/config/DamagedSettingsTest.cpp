@@ -65,7 +65,9 @@ class DamagedSettingsTest : public ::testing::Test {
         names_ = {};
         prefs_ = {};
         keys_ = CommandList(&table_);
-        return LoadConfiguration(host_, dirs_, {}, names_, prefs_, keys_);
+        ConfigurationLoadReport r = LoadConfiguration(host_, dirs_, {}, names_, prefs_, keys_);
+        ShowMessages(host_, r.Problems); // as the window shows them
+        return r;
     }
     std::string UserKeyFile() const { return dirs_.UserConfig + "KARST.KEY"; }
     std::vector<std::string> MessageTexts() const {

@@ -1,6 +1,6 @@
-// The configuration writers answer with an Outcome: the file writers fail without a word of their
-// own, and the saves of the key bindings and the preferences fail with the message the user is
-// shown, for the window to show once.
+// The configuration answers with an Outcome: the file writers fail without a word of their own, the
+// saves of the key bindings and the preferences fail with the message the user is shown, and the
+// start-up returns its problems; the window shows them, once.
 #include "config/CommandTable.h"
 #include "config/Configuration.h"
 #include "config/KeyFile.h"
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ConfigWriteOutcomeTest : public ::testing::Test {
+class ConfigOutcomeTest : public ::testing::Test {
   protected:
     void SetUp() override {
         root_ = fs::temp_directory_path() /
@@ -48,7 +48,7 @@ class ConfigWriteOutcomeTest : public ::testing::Test {
 
 } // namespace
 
-TEST_F(ConfigWriteOutcomeTest, FileWritersFailWithoutAMessageOfTheirOwn) {
+TEST_F(ConfigOutcomeTest, FileWritersFailWithoutAMessageOfTheirOwn) {
     const std::string path = (root_ / "file" / "KARST.KEY").string();
     for (const Outcome& r : {WriteConfigFile(path, {1, 2, 3}), SaveKeyFile(path, keys_),
                              WritePreferences((root_ / "file" / "KARST.CFG").string(), Preferences{})}) {
@@ -60,7 +60,7 @@ TEST_F(ConfigWriteOutcomeTest, FileWritersFailWithoutAMessageOfTheirOwn) {
     EXPECT_TRUE(WriteConfigFile(fine, {1, 2, 3}).Ok());
 }
 
-TEST_F(ConfigWriteOutcomeTest, FailedSavesHoldTheMessageTheUserIsShown) {
+TEST_F(ConfigOutcomeTest, FailedSavesHoldTheMessageTheUserIsShown) {
     ScriptedHost host;
     const ConfigWriteReport keys = SaveKeyBindings(blocked_, names_, keys_);
     const ConfigWriteReport prefs = SaveConfiguration(host, blocked_, names_, Preferences{});
@@ -81,4 +81,32 @@ TEST_F(ConfigWriteOutcomeTest, FailedSavesHoldTheMessageTheUserIsShown) {
     EXPECT_TRUE(empty.Ok());
     EXPECT_FALSE(empty.Written);
     EXPECT_TRUE(empty.Result.Messages().empty());
+}
+
+TEST_F(ConfigOutcomeTest, StartUpReturnsItsProblemsAndShowsNothing) {
+    SupportDirectories dirs;
+    dirs.UserConfig = (root_ / "config").string() + "/";
+    dirs.Program = (root_ / "bin").string() + "/";
+    fs::create_directories(root_ / "config");
+    fs::create_directories(root_ / "bin");
+    std::ofstream(root_ / "config" / "KARST.KEY", std::ios::binary) << "no binding in here";
+
+    ScriptedHost host;
+    SupportFileNames names;
+    Preferences prefs;
+    CommandList keys(&table_);
+    const ConfigurationLoadReport r = LoadConfiguration(host, dirs, {}, names, prefs, keys);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_TRUE(r.StarterKeysUsed);
+    EXPECT_TRUE(r.Problems.Ok()) << "the start goes on";
+    ASSERT_EQ(r.Problems.Messages().size(), 1u);
+    const UserMessage& m = r.Problems.Messages()[0];
+    EXPECT_EQ(m.text, DamagedKeyFileMessage(r.KeyFilePath, r.DamagedKeyFileAside));
+    EXPECT_EQ(m.title, "Error");
+    EXPECT_EQ(m.icon, MsgIcon::None);
+
+    ShowMessages(host, r.Problems);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, m.text);
+    EXPECT_EQ(host.messages[0].buttons, MsgButtons::Ok);
 }
