@@ -135,7 +135,7 @@ void BM_BakeSkeleton(benchmark::State& state) {
     options.palette768 = palette;
     for (auto _ : state) {
         TCompleteModel m;
-        const IoResult r = ModelFromAssimpScene(*scene, {}, "bench", m, options);
+        const Outcome r = ModelFromAssimpScene(*scene, {}, "bench", m, options);
         if (!r.Ok() || m.Header.NumFrames != kSamples || m.Header.NumVerts != kAround * kAlong) {
             state.SkipWithError(("baking failed: " + r.Text()).c_str());
             return;

@@ -390,8 +390,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::vector<float> was = Positions(e);
         const int wasVerts = e.Doc.Main.Header.NumVerts, wasFrames = e.Doc.Main.Header.NumFrames;
         const ModelShape wasShape = ModelShape::Of(e.Doc.Main);
-        const StepResult r = RunEditStep(session, step);
-        if (trace) std::fprintf(stderr, "%s%s\n", step.Text().c_str(), r.Refused ? "   # refused" : "");
+        const Outcome r = RunEditStep(session, step);
+        if (trace) std::fprintf(stderr, "%s%s\n", step.Text().c_str(), r.Ok() ? "" : "   # refused");
         CheckSession(e);
         // The frame and paste steps record a snapshot of the whole model: their undo is exact whatever
         // they did to the counts and the positions.

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TCompleteModel m;
     MakeBlankModel(m, 8, 8);
     m.FrameNames[0] = MakeName<kFrameNameSize>("untouched");
-    const IoResult r = ImportAssimpMemory(data, size, binary ? ".glb" : ".gltf", m, options);
+    const Outcome r = ImportAssimpMemory(data, size, binary ? ".glb" : ".gltf", m, options);
     fuzzcheck::CheckModel(m);
     if (!r.Ok()) {
         if (m.Header.SkinWidth != 8 || NameToString(m.FrameNames[0]) != "untouched" ||

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TCompleteModel m, before;
     fuzzcheck::MakeTarget(m);
     before.Assign(m);
-    const IoResult merged = MergeModels(m, other);
+    const Outcome merged = MergeModels(m, other);
     fuzzcheck::CheckModel(m);
     if (!merged.Ok()) {
         if (!fuzzcheck::SameCounts(m, before)) std::abort();

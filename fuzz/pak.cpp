@@ -10,7 +10,7 @@ using namespace karst;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     PakArchive pak;
-    const IoResult opened = pak.OpenMemory(std::vector<std::uint8_t>(data, data + size));
+    const Outcome opened = pak.OpenMemory(std::vector<std::uint8_t>(data, data + size));
     if (!opened.Ok()) {
         if (opened.Messages().size() != 1 || opened.Messages()[0].text.empty() || !pak.Entries().empty())
             std::abort();

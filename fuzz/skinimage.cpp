@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     RgbImage image;
-    const IoResult decoded = DecodeRgbImage(data, size, image);
+    const Outcome decoded = DecodeRgbImage(data, size, image);
     if (!decoded.Ok()) {
         if (decoded.Messages().size() != 1 || decoded.Messages()[0].text.empty() || image.width != 0 ||
             !image.rgb.empty())

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TCompleteModel m, before;
         fuzzcheck::MakeTarget(m);
         before.Assign(m);
-        const IoResult r = ImportSQFBytes(m, bytes, MakeName<kFrameNameSize>("f"), mode, 1);
+        const Outcome r = ImportSQFBytes(m, bytes, MakeName<kFrameNameSize>("f"), mode, 1);
         fuzzcheck::CheckModel(m);
         if (!r.Ok() && (r.Messages().empty() || !fuzzcheck::SameCounts(m, before))) std::abort();
     }

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TCompleteModel m, before;
         fuzzcheck::MakeTarget(m);
         before.Assign(m);
-        const IoResult r = Import3DSBytes(m, bytes, MakeName<kFrameNameSize>("f"), mode, 1);
+        const Outcome r = Import3DSBytes(m, bytes, MakeName<kFrameNameSize>("f"), mode, 1);
         fuzzcheck::CheckModel(m);
         if (!r.Ok()) {
             if (!fuzzcheck::SameCounts(m, before)) std::abort();

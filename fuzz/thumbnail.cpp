@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             : karst::LoadMDLFromMemory(model, data + 1, size - 1);
     if (!loaded.Ok()) return 0;
     karst::CameraOptions options;
-    karst::SetDisplayMode(options, model.Skins.empty() ? karst::Rendering3D::GouradShaded
-                                                       : karst::Rendering3D::TextureGourad);
+    karst::SetDisplayMode(options, model.Skins.empty() ? karst::Rendering3D::GouraudShaded
+                                                       : karst::Rendering3D::TextureGouraud);
     constexpr int kSide = 48;
     karst::FitCameraToVertices(options, model.WorkVerts, kSide, kSide);
     // The lighting table follows from the palette alone: computed once, not per input.

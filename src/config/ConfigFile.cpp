@@ -19,11 +19,10 @@ ConfigReadStatus ReadConfigFile(const std::string& path, std::vector<std::uint8_
     return ConfigReadStatus::Ok;
 }
 
-bool WriteConfigFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+Outcome WriteConfigFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     AtomicFileWriter out(path);
-    if (!out.IsOpen()) return false;
-    if (!out.Write(bytes)) return false;
-    return out.Commit();
+    if (!out.IsOpen() || !out.Write(bytes) || !out.Commit()) return Outcome::Failure();
+    return Outcome::Success();
 }
 
 std::string ConfigWriteFailedMessage(const std::string& path) {

@@ -20,10 +20,18 @@ std::string SetAside(const std::string& path) {
     return ec ? std::string() : aside;
 }
 
+// A write's outcome as the report gives it: Written when it succeeded, else failed with the message
+// the user is shown (title "Error", no icon).
+Outcome WriteReported(ConfigWriteReport& report, const Outcome& written) {
+    report.Written = written.Ok();
+    if (report.Written) return Outcome::Success();
+    return Outcome::Failure(ConfigurationProblem(ConfigWriteFailedMessage(report.Path)));
+}
+
 } // namespace
 
-void ShowConfigurationProblem(Host& host, const std::string& text) {
-    host.MessageBox(text, "Error", MsgButtons::Ok);
+UserMessage ConfigurationProblem(std::string text) {
+    return UserMessage{std::move(text), "Error", MsgIcon::None};
 }
 
 std::string DamagedKeyFileMessage(const std::string& path, const std::string& aside) {
@@ -41,7 +49,7 @@ ConfigurationLoadReport LoadConfiguration(Host& host, const SupportDirectories& 
     ConfigurationLoadReport report;
     names = ReadSupportFileNames(host, &report.DamagedSettings);
     for (const DamagedSetting& d : report.DamagedSettings)
-        report.Messages.push_back(DamagedSettingMessage(d));
+        report.Problems.Note(ConfigurationProblem(DamagedSettingMessage(d)));
     report.PreferencesPath = SupportFileReadPath(dirs, names.CFGFile);
     report.Preferences = ReadPreferences(report.PreferencesPath, prefs);
     FitWindows(prefs, screens);
@@ -51,10 +59,9 @@ ConfigurationLoadReport LoadConfiguration(Host& host, const SupportDirectories& 
         report.StarterKeysUsed = true;
         report.DamagedKeyFileAside = SetAside(report.KeyFilePath);
         bindings = StarterKeyList(*bindings.Table());
-        report.Messages.push_back(DamagedKeyFileMessage(report.KeyFilePath, report.DamagedKeyFileAside));
+        report.Problems.Note(
+            ConfigurationProblem(DamagedKeyFileMessage(report.KeyFilePath, report.DamagedKeyFileAside)));
     }
-    for (const std::string& text : report.Messages)
-        ShowConfigurationProblem(host, text);
     return report;
 }
 
@@ -63,7 +70,7 @@ ConfigWriteReport SaveConfiguration(Host& host, const SupportDirectories& dirs, 
     WriteSupportFileNames(host, names);
     ConfigWriteReport report;
     report.Path = SupportFileWritePath(dirs, names.CFGFile);
-    report.Ok = report.Written = WritePreferences(report.Path, prefs);
+    report.Result = WriteReported(report, WritePreferences(report.Path, prefs));
     return report;
 }
 
@@ -73,10 +80,9 @@ ConfigWriteReport SaveKeyBindings(const SupportDirectories& dirs, const SupportF
     report.Path = SupportFileWritePath(dirs, names.KeyFile);
     const std::vector<std::uint8_t> bytes = KeyFileBytes(bindings);
     if (bytes.empty() && state != KeyListState::EmptiedByUser) {
-        report.Ok = true; // nothing to keep, and nothing to lose
-        return report;
+        return report; // nothing to keep, and nothing to lose
     }
-    report.Ok = report.Written = WriteConfigFile(report.Path, bytes);
+    report.Result = WriteReported(report, WriteConfigFile(report.Path, bytes));
     return report;
 }
 

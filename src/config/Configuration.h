@@ -4,8 +4,8 @@
 // Start-up (first thing when the main window is shown, before the palette): the five support-file
 // names from the per-user settings store, then the preferences file, then the key file into the live
 // bindings (whose command table is already built), and the stored window placements are fitted to
-// the screens. A missing file leaves the defaults without a message. Problems are shown through the
-// host, one message box each (ShowConfigurationProblem):
+// the screens. A missing file leaves the defaults without a message. Problems are returned for the
+// window to show, one message box each (title "Error", OK button, ConfigurationProblem):
 //   - a damaged name in the settings store: its default is used (document/SupportFiles.h);
 //   - a damaged key file (config/KeyFile.h): it is renamed "<name>.damaged" beside itself, replacing
 //     an older copy set aside (that one gave no binding either), and the starter bindings are used,
@@ -45,12 +45,12 @@ struct ConfigurationLoadReport {
     KeyFileReadReport Keys;
     bool StarterKeysUsed = false;      // the key file was damaged
     std::string DamagedKeyFileAside;   // where it was set aside; empty when it could not be
-    std::vector<std::string> Messages; // the texts shown, in order
+    Outcome Problems;                  // notices for the caller to show, in order; the start goes on
 };
 
 // The one message box of the configuration's problems (damaged settings or files, failed writes):
 // the text under "Error" with an OK button.
-void ShowConfigurationProblem(Host& host, const std::string& text);
+UserMessage ConfigurationProblem(std::string text);
 
 // The message for a damaged key file at `path`, set aside as `aside` (empty: could not be).
 std::string DamagedKeyFileMessage(const std::string& path, const std::string& aside);
@@ -60,13 +60,14 @@ ConfigurationLoadReport LoadConfiguration(Host& host, const SupportDirectories& 
                                           Preferences& prefs, CommandList& bindings);
 
 struct ConfigWriteReport {
-    bool Ok = false;
+    Outcome Result;       // a failure holds ConfigWriteFailedMessage(Path), for the caller to show
     bool Written = false; // false also when there was deliberately nothing to write
     std::string Path;     // where it was (or would have been) written
+    bool Ok() const { return Result.Ok(); }
 };
 
 // The settings store and the preferences file. A failure to write the preferences is reported in
-// the result (the caller shows ConfigWriteFailedMessage(Path)).
+// the result, with its message.
 ConfigWriteReport SaveConfiguration(Host& host, const SupportDirectories& dirs, const SupportFileNames& names,
                                     const Preferences& prefs);
 

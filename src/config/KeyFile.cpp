@@ -95,7 +95,7 @@ std::vector<std::uint8_t> KeyFileBytes(const CommandList& list) {
     return out;
 }
 
-bool SaveKeyFile(const std::string& path, const CommandList& list) {
+Outcome SaveKeyFile(const std::string& path, const CommandList& list) {
     return WriteConfigFile(path, KeyFileBytes(list));
 }
 

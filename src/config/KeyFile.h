@@ -58,7 +58,7 @@ KeyFileReadReport LoadKeyFile(const std::string& path, CommandList& list);
 
 // The file's bytes: one record per keystroke that is not inert, in list order.
 std::vector<std::uint8_t> KeyFileBytes(const CommandList& list);
-// Writes the file through AtomicFileWriter; false when it could not be written.
-bool SaveKeyFile(const std::string& path, const CommandList& list);
+// Writes the file through AtomicFileWriter; failed (without a message) when it could not be written.
+Outcome SaveKeyFile(const std::string& path, const CommandList& list);
 
 } // namespace karst

@@ -307,7 +307,7 @@ std::vector<std::uint8_t> PreferencesBytes(const Preferences& p) {
     return w.Take();
 }
 
-bool WritePreferences(const std::string& path, const Preferences& prefs) {
+Outcome WritePreferences(const std::string& path, const Preferences& prefs) {
     return WriteConfigFile(path, PreferencesBytes(prefs));
 }
 

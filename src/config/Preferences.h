@@ -127,7 +127,7 @@ PreferencesReadReport ReadPreferences(const std::string& path, Preferences& pref
 
 // The file's bytes for `prefs`, every chunk in the writer's order.
 std::vector<std::uint8_t> PreferencesBytes(const Preferences& prefs);
-// Writes the file through AtomicFileWriter; false when it could not be written.
-bool WritePreferences(const std::string& path, const Preferences& prefs);
+// Writes the file through AtomicFileWriter; failed (without a message) when it could not be written.
+Outcome WritePreferences(const std::string& path, const Preferences& prefs);
 
 } // namespace karst

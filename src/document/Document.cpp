@@ -170,7 +170,7 @@ bool Document::LoadModelFile(const std::string& name, bool merge, TCompleteModel
     view_.Send(Receiver::Main, Notification::StopPlayback);
     const std::string ext = ModelExtension(name);
     const auto& fn = merge ? io_.merge : io_.read;
-    IoResult result = IoResult::Failure("Error Loading file: " + name);
+    Outcome result = Outcome::Failure("Error Loading file: " + name);
     try {
         // The game models, and (to open, not to merge) every file assimp reads.
         const bool readable = !ext.empty() || (!merge && ModelFileKindOf(name) == ModelFileKind::Assimp);
@@ -184,7 +184,7 @@ bool Document::LoadModelFile(const std::string& name, bool merge, TCompleteModel
         }
     } catch (const std::bad_alloc&) {
         // The readers build the model beside the target and move it in only when complete.
-        result = IoResult::Failure("not enough memory for loading " + name);
+        result = Outcome::Failure("not enough memory for loading " + name);
         result.Fail("Error Loading file: " + name);
     }
     if (!merge) view_.ImportEnded();
@@ -281,14 +281,14 @@ void Document::OpenClick() {
     view_.Post(Receiver::Main, Notification::Repaint);
 }
 
-void Document::ReportWrite(IoResult result, const std::string& name) {
+void Document::ReportWrite(Outcome result, const std::string& name) {
     if (!result.Ok() && !result.WasCancelled() && result.Messages().empty())
         result.Fail("Could not write file: " + name);
     ShowMessages(host_, result);
 }
 
 bool Document::WriteNative(const std::string& name) {
-    IoResult result = io_.writeNative ? io_.writeNative(name, Main) : IoResult::Failure();
+    Outcome result = io_.writeNative ? io_.writeNative(name, Main) : Outcome::Failure();
     const bool ok = result.Ok();
     ReportWrite(std::move(result), name);
     return ok;
@@ -480,7 +480,7 @@ bool Document::ExporttoMD2Click() {
     bool ok = false;
     // The writer's refusals and its warning come before the skin dialogs: nobody picks skins for a
     // model that cannot be written.
-    const IoResult checked = CheckMD2(Main);
+    const Outcome checked = CheckMD2(Main);
     ShowMessages(host_, checked);
     if (checked.Ok()) {
         // The skins are named relative to the game directory of the file being written.
@@ -492,7 +492,7 @@ bool Document::ExporttoMD2Click() {
                 view_.SaveProgressStep(done, total, frame);
             };
             view_.ShowSaveProgress(true);
-            IoResult result = SaveMD2(Main, *chosen, options);
+            Outcome result = SaveMD2(Main, *chosen, options);
             view_.ShowSaveProgress(false);
             ok = result.Ok();
             ReportWrite(std::move(result), *chosen);
@@ -518,7 +518,7 @@ bool Document::ExporttoMDLClick() {
     view_.SetBusy(true);
     if (CurrentFrame >= 0 && CurrentFrame < Main.Header.NumFrames) Main.CommitWorkVerts(CurrentFrame);
     view_.ShowSaveProgress(true);
-    IoResult result = SaveMDL(Main, *chosen, [this](int done, int total, const std::string& frame) {
+    Outcome result = SaveMDL(Main, *chosen, [this](int done, int total, const std::string& frame) {
         view_.SaveProgressStep(done, total, frame);
     });
     view_.ShowSaveProgress(false);
@@ -550,7 +550,7 @@ bool Document::ExportInterchangeClick(Interchange format, int skin) {
     io.interchange.skin = skin;
     io.interchange.firstFrame = std::max(CurrentFrame, 0);
     io.interchange.palette768 = palette_.data();
-    IoResult result = SaveModelFile(*chosen, Main, io);
+    Outcome result = SaveModelFile(*chosen, Main, io);
     const bool ok = result.Ok();
     ReportWrite(std::move(result), *chosen);
     view_.SetBusy(false);

@@ -12,7 +12,7 @@
 #include "image/Palette.h"
 #include "model/Model.h"
 #include "platform/Host.h"
-#include "platform/IoResult.h"
+#include "platform/Outcome.h"
 
 #include <array>
 #include <cstddef>
@@ -83,17 +83,17 @@ class DocumentView {
 // name.
 // The palette is the document's: skins that are not palette images are quantised to it.
 struct ModelFileIo {
-    std::function<IoResult(const std::string& name, TCompleteModel& target, const std::string& basePath,
+    std::function<Outcome(const std::string& name, TCompleteModel& target, const std::string& basePath,
                            const PaletteBytes& palette)>
         read;
-    std::function<IoResult(const std::string& name, TCompleteModel& target, const std::string& basePath,
+    std::function<Outcome(const std::string& name, TCompleteModel& target, const std::string& basePath,
                            const PaletteBytes& palette)>
         merge;
-    std::function<IoResult(const std::string& name, const TCompleteModel& model)> writeNative;
+    std::function<Outcome(const std::string& name, const TCompleteModel& model)> writeNative;
     // As read, telling `progress` before each frame of a file read through assimp; progress
     // returning false cancels (the result is cancelled, the target unchanged). The document opens
     // through it when it is set, else through read.
-    std::function<IoResult(const std::string& name, TCompleteModel& target, const std::string& basePath,
+    std::function<Outcome(const std::string& name, TCompleteModel& target, const std::string& basePath,
                            const PaletteBytes& palette,
                            const std::function<bool(std::size_t done, std::size_t total)>& progress)>
         readTold;
@@ -212,7 +212,7 @@ class Document {
     void RefreshAfterLoad(bool resetPlayRange);
     // Shows the result of a write; a failure without a text of its own is reported as a file that
     // could not be written.
-    void ReportWrite(IoResult result, const std::string& name);
+    void ReportWrite(Outcome result, const std::string& name);
     // The skin names for an MD2 export, one per skin, from the skin dialogs; nothing when the user
     // cancelled or chose a file outside the base path (which is then refused with a message).
     std::optional<std::vector<std::string>> AskSkinNames(const std::string& basePath);

@@ -6,7 +6,7 @@
 
 namespace karst {
 
-IoResult WriteExportedSkinFiles(const TCompleteModel& model, const std::string& basePath, Host& host,
+Outcome WriteExportedSkinFiles(const TCompleteModel& model, const std::string& basePath, Host& host,
                                 const PaletteBytes& palette) {
     std::vector<UserMessage> failures;
     for (const Md2SkinFile& file : Md2SkinFiles(model, basePath, palette)) {
@@ -23,11 +23,11 @@ IoResult WriteExportedSkinFiles(const TCompleteModel& model, const std::string& 
                 MsgResult::Yes)
                 continue;
         }
-        const IoResult written = WriteMd2SkinFile(model, file, palette);
+        const Outcome written = WriteMd2SkinFile(model, file, palette);
         failures.insert(failures.end(), written.Messages().begin(), written.Messages().end());
     }
-    if (failures.empty()) return IoResult::Success();
-    IoResult result = IoResult::Failure(failures.front());
+    if (failures.empty()) return Outcome::Success();
+    Outcome result = Outcome::Failure(failures.front());
     for (std::size_t i = 1; i < failures.size(); ++i)
         result.Note(failures[i]);
     return result;

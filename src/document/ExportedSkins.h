@@ -4,7 +4,7 @@
 #include "image/Palette.h"
 #include "model/Model.h"
 #include "platform/Host.h"
-#include "platform/IoResult.h"
+#include "platform/Outcome.h"
 
 #include <string>
 
@@ -17,7 +17,7 @@ namespace karst {
 // "The skin NAME in ARCHIVE differs from skin N of the model. Write the model's skin to PATH?";
 // title "Skin File", Yes and No); an identical one is left alone. The result holds
 // "Could not write file: " + path for each file that could not be written, and is a failure then.
-IoResult WriteExportedSkinFiles(const TCompleteModel& model, const std::string& basePath, Host& host,
+Outcome WriteExportedSkinFiles(const TCompleteModel& model, const std::string& basePath, Host& host,
                                 const PaletteBytes& palette);
 
 } // namespace karst

@@ -38,7 +38,7 @@ void ImportAppendVertsClick(Document& doc, MeshCommandView& view, Host& host) {
     const std::vector<std::string> files = host.OpenFileDialog(ImportDialogRequest(doc.EffectiveBasePath()));
     if (files.empty()) return;
     CommitCurrentFrame(doc);
-    const IoResult result = ImportAppendVerts(doc.Main, files, doc.CurrentFrame);
+    const Outcome result = ImportAppendVerts(doc.Main, files, doc.CurrentFrame);
     ShowMessages(host, result);
     if (result.Ok()) view.ClearUndoLists();
     AfterImport(doc, view);
@@ -50,7 +50,7 @@ void ImportAppendFramesClick(Document& doc, MeshCommandView& view, Host& host) {
     CommitCurrentFrame(doc);
     view.SetBusy(true);
     view.ShowProgress("Import Progress");
-    const IoResult result =
+    const Outcome result =
         ImportAppendFrames(doc.Main, files, [&view](int, const std::string& file, int percent) {
             view.UpdateProgress(file, percent);
         });
@@ -84,11 +84,11 @@ void ExportModelClick(Document& doc, MeshCommandView& view, Host& host, FrameFil
     if (!file || file->empty()) return;
     CommitCurrentFrame(doc);
     if (const std::string refusal = CheckModelExport(doc.Main, format); !refusal.empty()) {
-        ShowMessages(host, IoResult::Failure(refusal));
+        ShowMessages(host, Outcome::Failure(refusal));
         return;
     }
     view.ShowProgress("Export Progress");
-    const IoResult result = ExportModelFrames(
+    const Outcome result = ExportModelFrames(
         doc.Main, *file, *naming, format,
         [&view](int, const std::string& name, int percent) { view.UpdateProgress(name, percent); });
     view.HideProgress();

@@ -13,7 +13,7 @@
 #include "document/ExportedSkins.h"
 #include "formats/FrameNamesExport.h"
 #include "platform/Host.h"
-#include "platform/IoResult.h"
+#include "platform/Outcome.h"
 
 #include <optional>
 #include <string>

@@ -141,6 +141,7 @@ struct SeriesRun {
         const ImageEncoder& encode = r.Encode ? r.Encode : BmpEncoder();
         if (!WriteImageFile(name, encode(surface))) {
             result.FailedName = name;
+            result.Result = Outcome::Failure("Could not write file: " + name);
             return false;
         }
         ++result.Written;

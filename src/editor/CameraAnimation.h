@@ -21,6 +21,7 @@
 #include "image/DIBitmap8.h"
 #include "model/Model.h"
 #include "platform/Host.h"
+#include "platform/Outcome.h"
 #include "render/CameraView.h"
 
 #include <cstdint>
@@ -75,7 +76,8 @@ struct CameraSeriesRequest {
 struct SeriesResult {
     int Written = 0;
     std::string FailedName; // the first image that could not be written, or empty
-    bool Ok() const { return FailedName.empty(); }
+    Outcome Result;         // failed with "Could not write file: " + FailedName, for the caller to show
+    bool Ok() const { return Result.Ok(); }
 };
 
 // What a series of `written` images named `name` (1 .. written) is reported as: "Wrote 36 images to

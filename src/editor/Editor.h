@@ -426,6 +426,14 @@ class Editor : public SkinPainterContext {
     void CopySelectedClick();         // the paste buffer := the model, PasteMode := the selection mode
     void PasteSelectedClick();        // "How to Paste?"; nothing while the buffer is empty
     void PasteSelectedtoRangeClick(); // "Paste to a Range"
+    // The runs of those commands: a refusal comes back failed with its message, a cancelled dialog or
+    // question cancelled; the Click shows what they return.
+    Outcome RunAddNewFrame();
+    Outcome RunDeleteCurrentFrame();
+    Outcome RunDeleteFrames();
+    Outcome RunMoveFrames();
+    Outcome RunPasteSelected();
+    Outcome RunPasteSelectedtoRange();
     // A press on FrameLabel or NameLabel: the right button runs Goto Frame.
     void FrameLabelMouseDown(MouseButton button);
 
@@ -509,8 +517,9 @@ class Editor : public SkinPainterContext {
     void CreateFanButClick();
     void CreateStripButClick();
     // Enter (without Shift, Ctrl, Alt) in the place-vertex state: one vertex at the pending point
-    // (Drag.A), selected, in every frame. The state stays 10.
-    void AppendPendingVertex();
+    // (Drag.A), selected, in every frame. The state stays 10. A model that holds no more vertices
+    // refuses it (the caller shows the outcome).
+    Outcome AppendPendingVertex();
     // Script forms: Create Vertex current and the pending point at `at`, as after a press there; Build
     // Face current, any partial face dropped, then picks hitting a, b and c in that order (the winding).
     // BuildFaceFromPicks answers whether a triangle was appended.
@@ -524,6 +533,7 @@ class Editor : public SkinPainterContext {
     // X, XBut Y, YBut Z), in the working copy or over the effect range. A result beyond the float
     // range is refused with a message box titled "Error".
     void MirrorButClick();
+    Outcome RunMirror(); // what MirrorButClick shows
     // Flip Normals and Unify Normals (also Ctrl+F in face mode): the selected triangles turn round.
     void FlipNormalButClick();
     // Extrude: the modified flag is set; TExtrudeDistForm (Host::AskParameters, dialog name
@@ -534,8 +544,10 @@ class Editor : public SkinPainterContext {
     // whose normals overflow): a message that says so (all titled "Error"). The record is still
     // pushed then, after the hidden elements and every vertex have been deselected.
     void ExtrudeButClick();
+    Outcome RunExtrude(); // what ExtrudeButClick shows
     // Subdivide (face mode only; with no face selected the record is pushed and nothing changes).
     void SubDivTriClick();
+    Outcome RunSubDivTri(); // what SubDivTriClick shows
     // Weld Selected (vertex mode only; nothing without a selected vertex).
     void WeldButClick();
     // TExtrudeDistForm's DistEdit: "10" at first, then the last text confirmed.

@@ -85,15 +85,13 @@ void Editor::CreateStripButClick() {
     CreateFanButClick();
 }
 
-void Editor::AppendPendingVertex() {
-    if (Drag.State != InteractionState::PlaceVertex) return;
-    if (Doc.Main.Header.NumVerts >= kMaxVerts) {
-        ShowError(Doc.Dialogs(), kTooManyVerts);
-        return;
-    }
+Outcome Editor::AppendPendingVertex() {
+    if (Drag.State != InteractionState::PlaceVertex) return {};
+    if (Doc.Main.Header.NumVerts >= kMaxVerts) return Outcome::Failure(kTooManyVerts);
     auto recorder = SnapshotForMeshEdit("Create Vertex");
     AppendVertex(Doc.Main, Drag.A, &recorder->Sink());
     FinishMeshEdit(recorder->Finish(Doc.Main), true);
+    return {};
 }
 
 void Editor::PlacePendingVertex(const Vec3& at) {
@@ -183,7 +181,11 @@ void Editor::DeleteButClick() {
 // ---- Mirror and Flip ---------------------------------------------------------------------------
 
 void Editor::MirrorButClick() {
-    if (TransformDragUnderWay()) return;
+    ShowMessages(Doc.Dialogs(), RunMirror());
+}
+
+Outcome Editor::RunMirror() {
+    if (TransformDragUnderWay()) return {};
     StopPlayback(); // the frames to mirror are those of the frame shown when playback is stopped
     MirrorRequest r;
     r.ReflectX = Axes.Z;
@@ -200,11 +202,11 @@ void Editor::MirrorButClick() {
         FinishMeshEdit(std::move(record), true);
         break;
     case MirrorResult::OutOfRange:
-        ShowError(Doc.Dialogs(), "The mirror would move vertices beyond the coordinates a model can hold.");
-        break;
+        return Outcome::Failure("The mirror would move vertices beyond the coordinates a model can hold.");
     case MirrorResult::Nothing:
         break;
     }
+    return {};
 }
 
 void Editor::FlipNormalButClick() {
@@ -218,7 +220,11 @@ void Editor::FlipNormalButClick() {
 // ---- Extrude -----------------------------------------------------------------------------------
 
 void Editor::ExtrudeButClick() {
-    if (TransformDragUnderWay()) return;
+    ShowMessages(Doc.Dialogs(), RunExtrude());
+}
+
+Outcome Editor::RunExtrude() {
+    if (TransformDragUnderWay()) return {};
     TCompleteModel& m = Doc.Main;
     Doc.Modified = 1;
     ParameterDialogRequest dialog;
@@ -228,52 +234,49 @@ void Editor::ExtrudeButClick() {
     dialog.okText = "Ok";
     dialog.cancelText = "Cancel";
     const auto answer = Doc.Dialogs().AskParameters(dialog);
-    if (!answer || answer->empty()) return;
+    if (!answer || answer->empty()) return Outcome::Cancelled();
     ExtrudeDistEdit = answer->front();
-    if (!AnySelected(m, Mode)) return;
+    if (!AnySelected(m, Mode)) return {};
     // Only a finite decimal number is a distance ("nan", "inf" and "1e39" are not).
     const std::optional<float> distance = ParseFloatText(ExtrudeDistEdit);
-    if (!distance) {
-        ShowError(Doc.Dialogs(), InvalidFloatMessage(ExtrudeDistEdit));
-        return;
-    }
-    if (Mode == ElementMode::Faces && m.Header.NumVerts + ExtrudeDuplicateCount(m) > kMaxVerts) {
-        ShowError(Doc.Dialogs(), kTooManyVerts);
-        return;
-    }
+    if (!distance) return Outcome::Failure(InvalidFloatMessage(ExtrudeDistEdit));
+    if (Mode == ElementMode::Faces && m.Header.NumVerts + ExtrudeDuplicateCount(m) > kMaxVerts)
+        return Outcome::Failure(kTooManyVerts);
     auto recorder = SnapshotForMeshEdit("Extrude");
     DeselectHidden(m);
+    Outcome result;
     if (Mode != ElementMode::Faces)
-        ShowError(Doc.Dialogs(), "Must be on Triangle mode");
+        result = Outcome::Failure("Must be on Triangle mode");
     else if (!AnySelected(m, ElementMode::Faces))
-        ShowError(Doc.Dialogs(), "No Faces are Selected.");
+        result = Outcome::Failure("No Faces are Selected.");
     else if (ExtrudeSelectedFaces(m, *distance, &recorder->Sink()).OutOfRange)
-        ShowError(Doc.Dialogs(),
-                  "The extrusion would move vertices beyond the coordinates a model can hold.");
+        result =
+            Outcome::Failure("The extrusion would move vertices beyond the coordinates a model can hold.");
     // The record goes in on the error paths too, so Undo brings back the selection cleared here.
     for (TModelVertex& v : m.WorkVerts)
         v.Selected = 0;
     FinishMeshEdit(recorder->Finish(m), true);
+    return result;
 }
 
 // ---- Subdivide and Weld ------------------------------------------------------------------------
 
 void Editor::SubDivTriClick() {
-    if (TransformDragUnderWay() || Mode != ElementMode::Faces) return;
+    ShowMessages(Doc.Dialogs(), RunSubDivTri());
+}
+
+Outcome Editor::RunSubDivTri() {
+    if (TransformDragUnderWay() || Mode != ElementMode::Faces) return {};
     TCompleteModel& m = Doc.Main;
     const SubdivideCounts counts = SubdivideCount(m);
-    if (m.Header.NumVerts + counts.Centres > kMaxVerts) {
-        ShowError(Doc.Dialogs(), kTooManyVerts);
-        return;
-    }
-    if (m.Header.NumSkinVerts + counts.SkinCentres > kMaxSkinVerts) {
-        ShowError(Doc.Dialogs(), kTooManySkinVerts);
-        return;
-    }
+    if (m.Header.NumVerts + counts.Centres > kMaxVerts) return Outcome::Failure(kTooManyVerts);
+    if (m.Header.NumSkinVerts + counts.SkinCentres > kMaxSkinVerts)
+        return Outcome::Failure(kTooManySkinVerts);
     auto recorder = SnapshotForMeshEdit("Subdivide");
     const bool changed = SubdivideSelectedFaces(m, Doc.CurrentFrame, &recorder->Sink()).Centres > 0;
     m.SetWorkFrame(Doc.CurrentFrame, -1);
     FinishMeshEdit(recorder->Finish(m), changed);
+    return {};
 }
 
 void Editor::WeldButClick() {

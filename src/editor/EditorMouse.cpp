@@ -47,7 +47,8 @@ void Editor::FormKeyDown(const KeyInput& key) {
     constexpr std::uint16_t kVkMenu = 18; // the Alt key itself
     // ---- Mesh editing keys: Enter places the pending vertex, Ctrl+F flips the selected faces.
     constexpr std::uint16_t kVkReturn = 13, kVkF = 70;
-    if (key.Key == kVkReturn && !key.Shift && !key.Ctrl && !key.Alt) AppendPendingVertex();
+    if (key.Key == kVkReturn && !key.Shift && !key.Ctrl && !key.Alt)
+        ShowMessages(Doc.Dialogs(), AppendPendingVertex());
     if (key.Key == kVkF && key.Ctrl && Mode == ElementMode::Faces) FlipNormalButClick();
     // ---- End of the mesh editing keys.
     SetCursor(ChooseCursor(key.Alt || key.Key == kVkMenu));

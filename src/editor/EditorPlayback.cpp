@@ -257,7 +257,7 @@ int Editor::SaveCameraAnimationClick() {
     RefreshFrameRanges();
     const SeriesResult result = WriteCameraAnimation(BmpEncoder());
     if (!result.Ok())
-        ShowError(Doc.Dialogs(), "Could not write file: " + result.FailedName);
+        ShowMessages(Doc.Dialogs(), result.Result);
     else
         Doc.Dialogs().MessageBox(SeriesReport(SplitSeriesBase(SaveCamera.FileNameEdit), result.Written),
                                  "Save Camera Animation", MsgButtons::Ok, MsgIcon::Information);

@@ -97,62 +97,64 @@ void Editor::GotoFrameClick() {
 }
 
 void Editor::AddNewFrameClick() {
-    if (FrameCommandBlocked()) return;
+    ShowMessages(Doc.Dialogs(), RunAddNewFrame());
+}
+
+Outcome Editor::RunAddNewFrame() {
+    if (FrameCommandBlocked()) return {};
     StopPlayback();
-    if (Doc.Main.Header.NumFrames >= kMaxFrames) {
-        ShowError(Doc.Dialogs(), FrameLimitMessage());
-        return;
-    }
+    if (Doc.Main.Header.NumFrames >= kMaxFrames) return Outcome::Failure(FrameLimitMessage());
     AddFrameForm& form = FrameForms.Add;
     form.Prepare(Doc.Main, Doc.CurrentFrame);
-    if (!Doc.Dialogs().ShowModalForm(form)) return;
+    if (!Doc.Dialogs().ShowModalForm(form)) return Outcome::Cancelled();
     CommitWork();
     const int at = std::clamp(form.InsertionIndex(), 0, Doc.Main.Header.NumFrames);
     auto record = FrameListUndoNode::Inserted("Add New Frame", Doc.Main, Doc.CurrentFrame, at, 1);
-    if (!InsertFrame(Doc.Main, at, Doc.CurrentFrame, form.NewName)) return;
+    if (!InsertFrame(Doc.Main, at, Doc.CurrentFrame, form.NewName)) return {};
     // The current frame keeps showing the same frame, which moved up when the new one went before it.
     if (Doc.CurrentFrame >= at) ++Doc.CurrentFrame;
     PushFrameRecord(std::move(record));
     AfterFrameCommand(false);
+    return {};
 }
 
 void Editor::DeleteCurrentFrameClick() {
-    if (FrameCommandBlocked()) return;
+    ShowMessages(Doc.Dialogs(), RunDeleteCurrentFrame());
+}
+
+Outcome Editor::RunDeleteCurrentFrame() {
+    if (FrameCommandBlocked()) return {};
     StopPlayback();
-    if (Doc.Main.Header.NumFrames <= 1) {
-        ShowError(Doc.Dialogs(), LastFrameMessage());
-        return;
-    }
+    if (Doc.Main.Header.NumFrames <= 1) return Outcome::Failure(LastFrameMessage());
     if (Doc.Dialogs().MessageBox("Are you sure you wish to delete this frame?", "Are you Sure",
                                  MsgButtons::OkCancel, MsgIcon::Question) != MsgResult::Ok)
-        return;
+        return Outcome::Cancelled();
     CommitWork();
     const int f = Doc.CurrentFrame;
     auto record = FrameListUndoNode::Removed("Delete Current Frame", Doc.Main, f, f);
     FrameBlock removed;
-    if (!DeleteFrames(Doc.Main, f, f, &removed)) return;
+    if (!DeleteFrames(Doc.Main, f, f, &removed)) return {};
     record->HandOver(std::move(removed));
     if (Doc.CurrentFrame >= Doc.Main.Header.NumFrames) Doc.CurrentFrame = Doc.Main.Header.NumFrames - 1;
     PushFrameRecord(std::move(record));
     AfterFrameCommand(true);
+    return {};
 }
 
 void Editor::DeleteFramesClick() {
-    if (FrameCommandBlocked()) return;
+    ShowMessages(Doc.Dialogs(), RunDeleteFrames());
+}
+
+Outcome Editor::RunDeleteFrames() {
+    if (FrameCommandBlocked()) return {};
     CommitWork();
     DeleteFramesForm& form = FrameForms.Delete;
     form.Prepare(Doc.Main);
-    if (!Doc.Dialogs().ShowModalForm(form)) return;
+    if (!Doc.Dialogs().ShowModalForm(form)) return Outcome::Cancelled();
     const int n = Doc.Main.Header.NumFrames;
     const int from = form.From.Position(), to = form.To.Position();
-    if (from < 0 || from > to || to >= n) {
-        ShowError(Doc.Dialogs(), FrameRangeMessage(n));
-        return;
-    }
-    if (!DeleteFramesFit(Doc.Main, from, to)) {
-        ShowError(Doc.Dialogs(), LastFrameMessage());
-        return;
-    }
+    if (from < 0 || from > to || to >= n) return Outcome::Failure(FrameRangeMessage(n));
+    if (!DeleteFramesFit(Doc.Main, from, to)) return Outcome::Failure(LastFrameMessage());
     auto record = FrameListUndoNode::Removed("Delete Frames", Doc.Main, Doc.CurrentFrame, from);
     FrameBlock removed;
     DeleteFrames(Doc.Main, from, to, &removed);
@@ -160,31 +162,34 @@ void Editor::DeleteFramesClick() {
     if (Doc.CurrentFrame >= Doc.Main.Header.NumFrames) Doc.CurrentFrame = Doc.Main.Header.NumFrames - 1;
     PushFrameRecord(std::move(record));
     AfterFrameCommand(true);
+    return {};
 }
 
 void Editor::MoveFramesClick() {
-    if (FrameCommandBlocked()) return;
+    ShowMessages(Doc.Dialogs(), RunMoveFrames());
+}
+
+Outcome Editor::RunMoveFrames() {
+    if (FrameCommandBlocked()) return {};
     StopPlayback();
     MoveFrameForm& form = FrameForms.Move;
     form.Prepare(Doc.Main);
-    if (!Doc.Dialogs().ShowModalForm(form)) return;
+    if (!Doc.Dialogs().ShowModalForm(form)) return Outcome::Cancelled();
     const int n = Doc.Main.Header.NumFrames;
     const int b = form.SrcBegin.Position(), e = form.SrcEnd.Position(), t = form.TargetIndex();
     const std::vector<int> order = MoveFramesOrder(n, b, e, t);
-    if (order.empty()) {
-        ShowError(Doc.Dialogs(), MoveFramesMessage(n));
-        return;
-    }
+    if (order.empty()) return Outcome::Failure(MoveFramesMessage(n));
     bool same = true;
     for (int p = 0; p < n && same; ++p)
         same = order[static_cast<std::size_t>(p)] == p;
-    if (same) return; // the frames are already in that order
+    if (same) return {}; // the frames are already in that order
     CommitWork();
     auto record = std::make_unique<FrameMoveUndoNode>("Move Frames", Doc.Main, Doc.CurrentFrame, b, e, t);
     PermuteFrames(Doc.Main, order);
     // The current frame keeps its number: the frame now at that index is shown.
     PushFrameRecord(std::move(record));
     AfterFrameCommand(true);
+    return {};
 }
 
 void Editor::CopySelectedClick() {
@@ -195,18 +200,19 @@ void Editor::CopySelectedClick() {
 }
 
 void Editor::PasteSelectedClick() {
-    if (FrameCommandBlocked() || !Clipboard.PasteEnabled || Clipboard.Model.Empty) return;
+    ShowMessages(Doc.Dialogs(), RunPasteSelected());
+}
+
+Outcome Editor::RunPasteSelected() {
+    if (FrameCommandBlocked() || !Clipboard.PasteEnabled || Clipboard.Model.Empty) return {};
     CommitWork();
     PasteTypeForm& form = FrameForms.PasteType;
-    if (!Doc.Dialogs().ShowModalForm(form)) return;
+    if (!Doc.Dialogs().ShowModalForm(form)) return Outcome::Cancelled();
     const float f = BlendFraction(form.Blend.Blend());
     if (form.Choice == PasteTypeForm::Option::Append) {
-        if (!AppendFits(Doc.Main, CountAppend(Clipboard))) {
-            ShowError(Doc.Dialogs(), AppendLimitMessage());
-            return;
-        }
+        if (!AppendFits(Doc.Main, CountAppend(Clipboard))) return Outcome::Failure(AppendLimitMessage());
         auto record = std::make_unique<AppendUndoNode>("Paste", Doc.Main, Doc.CurrentFrame);
-        if (!PasteAppend(Doc.Main, Clipboard)) return;
+        if (!PasteAppend(Doc.Main, Clipboard)) return {};
         InvalidateCameraPicks();
         PushFrameRecord(std::move(record));
     } else {
@@ -218,22 +224,24 @@ void Editor::PasteSelectedClick() {
         PushFrameRecord(std::move(record));
     }
     AfterFrameCommand(false);
+    return {};
 }
 
 void Editor::PasteSelectedtoRangeClick() {
-    if (FrameCommandBlocked() || !Clipboard.PasteEnabled || Clipboard.Model.Empty) return;
+    ShowMessages(Doc.Dialogs(), RunPasteSelectedtoRange());
+}
+
+Outcome Editor::RunPasteSelectedtoRange() {
+    if (FrameCommandBlocked() || !Clipboard.PasteEnabled || Clipboard.Model.Empty) return {};
     CommitWork();
     PasteRangeForm& form = FrameForms.PasteRange;
     form.Prepare(Doc.Main);
-    if (!Doc.Dialogs().ShowModalForm(form)) return;
+    if (!Doc.Dialogs().ShowModalForm(form)) return Outcome::Cancelled();
     const int n = Doc.Main.Header.NumFrames;
     const int first = form.Start.Position(), last = form.End.Position();
-    if (first < 0 || first > last || last >= n) {
-        ShowError(Doc.Dialogs(), FrameRangeMessage(n));
-        return;
-    }
+    if (first < 0 || first > last || last >= n) return Outcome::Failure(FrameRangeMessage(n));
     // "Align to Currently Selected Face" blends nothing (the dialog keeps it disabled).
-    if (form.Blend.AlignCheck) return;
+    if (form.Blend.AlignCheck) return {};
     auto record =
         std::make_unique<FramePositionsUndoNode>("Paste to Range", Doc.Main, Doc.CurrentFrame, first, last,
                                                  PasteRangeVerts(Doc.Main, Clipboard), false);
@@ -241,6 +249,7 @@ void Editor::PasteSelectedtoRangeClick() {
     PushFrameRecord(std::move(record));
     // The working positions show the current frame as it is now (flags stay).
     AfterFrameCommand(true);
+    return {};
 }
 
 void Editor::FrameLabelMouseDown(MouseButton button) {

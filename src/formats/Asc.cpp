@@ -300,7 +300,8 @@ int ImportAscCode(TCompleteModel& m, std::string_view text, const FrameName& fra
     if (mode == ImportMode::AppendFrame &&
         (g.Verts.size() != m.WorkVerts.size() || g.Tris.size() != m.Tris.size()))
         return Fail(-7, message, AscResultMessage(-7, {}));
-    if (std::string problem = CheckAppend(m, g, mode); !problem.empty()) return Fail(-8, message, problem);
+    if (Outcome fits = CheckAppend(m, g, mode); !fits.Ok())
+        return Fail(-8, message, fits.Messages().front().text);
     if (mode == ImportMode::AppendGeometry)
         AppendGeometry(m, g, WorkVertsRule::CopyCurrentFrame, currentFrame);
     else
@@ -326,25 +327,24 @@ int ImportSkinMeshCode(TCompleteModel& m, std::string_view text, std::string* me
     return 0;
 }
 
-IoResult Result(int code, std::string message) {
-    return code == 0 ? IoResult::Success() : IoResult::Failure(std::move(message));
+Outcome Result(int code, std::string message) {
+    return code == 0 ? Outcome::Success() : Outcome::Failure(std::move(message));
 }
 
 } // namespace
 
-IoResult ImportASCText(TCompleteModel& m, std::string_view text, const FrameName& frameName, ImportMode mode,
-                       int currentFrame) {
+Outcome ImportASCText(TCompleteModel& m, std::string_view text, const FrameName& frameName, ImportMode mode,
+                      int currentFrame) {
     std::string message;
     const int code = ImportAscCode(m, text, frameName, mode, currentFrame, &message);
     return Result(code, std::move(message));
 }
 
-IoResult ImportASC(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame) {
+Outcome ImportASC(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame) {
     if (std::optional<UserMessage> unreadable = UnreadableInput(fileName))
-        return IoResult::Failure(*unreadable);
+        return Outcome::Failure(*unreadable);
     std::string bytes;
-    if (const int read = ReadWholeFile(fileName, bytes); read != 0)
-        return IoResult::Failure(AscResultMessage(read, fileName));
+    if (Outcome read = ReadWholeFile(fileName, bytes); !read.Ok()) return read;
     std::string message;
     const int code = ImportAscCode(m, bytes, FrameNameFromFile(fileName), mode, currentFrame, &message);
     // The file's own damage is named with the file; counts and limits speak of the model.
@@ -352,18 +352,17 @@ IoResult ImportASC(TCompleteModel& m, const std::string& fileName, ImportMode mo
     return Result(code, std::move(message));
 }
 
-IoResult ImportSkinMeshText(TCompleteModel& m, std::string_view text) {
+Outcome ImportSkinMeshText(TCompleteModel& m, std::string_view text) {
     std::string message;
     const int code = ImportSkinMeshCode(m, text, &message);
     return Result(code, std::move(message));
 }
 
-IoResult ImportSkinMesh(TCompleteModel& m, const std::string& fileName) {
+Outcome ImportSkinMesh(TCompleteModel& m, const std::string& fileName) {
     if (std::optional<UserMessage> unreadable = UnreadableInput(fileName))
-        return IoResult::Failure(*unreadable);
+        return Outcome::Failure(*unreadable);
     std::string bytes;
-    if (const int read = ReadWholeFile(fileName, bytes); read != 0)
-        return IoResult::Failure(AscResultMessage(read, fileName));
+    if (Outcome read = ReadWholeFile(fileName, bytes); !read.Ok()) return read;
     std::string message;
     const int code = ImportSkinMeshCode(m, bytes, &message);
     if (code != 0 && code != -7) message = AscResultMessage(code, fileName);
@@ -497,12 +496,12 @@ std::string AscSkinMeshText(const TCompleteModel& m) {
     return AscText("SkinMesh", verts, faces);
 }
 
-IoResult ExportASCFrame(const TCompleteModel& m, const std::string& fileName, int frame) {
-    if (frame < 0 || static_cast<std::size_t>(frame) >= m.Frames.size()) return IoResult::Failure();
+Outcome ExportASCFrame(const TCompleteModel& m, const std::string& fileName, int frame) {
+    if (frame < 0 || static_cast<std::size_t>(frame) >= m.Frames.size()) return Outcome::Failure();
     return WriteWholeFile(fileName, AscFrameText(m, frame));
 }
 
-IoResult ExportSkinMesh(const TCompleteModel& m, const std::string& fileName) {
+Outcome ExportSkinMesh(const TCompleteModel& m, const std::string& fileName) {
     return WriteWholeFile(fileName, AscSkinMeshText(m));
 }
 

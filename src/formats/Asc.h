@@ -50,17 +50,17 @@ std::string AscResultMessage(int code, const std::string& fileName);
 // vertices to every frame, the working vertices becoming a copy of frame currentFrame's records;
 // AppendFrame needs the file's counts to equal NumVerts and NumTris (-7) and adds one frame named
 // frameName holding the file's positions.
-IoResult ImportASCText(TCompleteModel& m, std::string_view text, const FrameName& frameName, ImportMode mode,
-                       int currentFrame = 0);
+Outcome ImportASCText(TCompleteModel& m, std::string_view text, const FrameName& frameName, ImportMode mode,
+                      int currentFrame = 0);
 // The same from a file; the frame name is the file name without directory and extension, cut to
 // 15 characters.
-IoResult ImportASC(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame = 0);
+Outcome ImportASC(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame = 0);
 
 // Replaces the skin layout from a flat mesh: the face count must equal NumTris (-7); face j gives
 // triangle j its SkinVerts (A, B, C); the vertices become the skin vertices (S = x, T = y, z
 // ignored), all unselected.
-IoResult ImportSkinMeshText(TCompleteModel& m, std::string_view text);
-IoResult ImportSkinMesh(TCompleteModel& m, const std::string& fileName);
+Outcome ImportSkinMeshText(TCompleteModel& m, std::string_view text);
+Outcome ImportSkinMesh(TCompleteModel& m, const std::string& fileName);
 
 // The decimal digits of |value| rounded half away from zero to `significant` digits (0 rounds to
 // the digit before the first), with the power of ten of the first digit, as number formatting in
@@ -89,7 +89,7 @@ std::string AscSkinMeshText(const TCompleteModel& m);
 
 // Write the texts above, replacing the file only once it is complete; a failure has no message of
 // its own (the file could not be written, or the frame does not exist).
-IoResult ExportASCFrame(const TCompleteModel& m, const std::string& fileName, int frame);
-IoResult ExportSkinMesh(const TCompleteModel& m, const std::string& fileName);
+Outcome ExportASCFrame(const TCompleteModel& m, const std::string& fileName, int frame);
+Outcome ExportSkinMesh(const TCompleteModel& m, const std::string& fileName);
 
 } // namespace karst

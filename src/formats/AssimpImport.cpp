@@ -116,20 +116,20 @@ struct FlatNode {
 };
 
 // The scene's nodes, each after its parent, without recursion.
-IoResult FlattenNodes(const aiScene& scene, std::vector<FlatNode>& out) {
-    if (!scene.mRootNode) return IoResult::Failure("The file has no scene.");
+Outcome FlattenNodes(const aiScene& scene, std::vector<FlatNode>& out) {
+    if (!scene.mRootNode) return Outcome::Failure("The file has no scene.");
     std::vector<FlatNode> stack{{scene.mRootNode, -1}};
     while (!stack.empty()) {
         const FlatNode item = stack.back();
         stack.pop_back();
-        if (out.size() >= kMaxNodes) return IoResult::Failure("The file has more nodes than can be read.");
+        if (out.size() >= kMaxNodes) return Outcome::Failure("The file has more nodes than can be read.");
         const int index = static_cast<int>(out.size());
         out.push_back(item);
         for (unsigned c = item.node->mNumChildren; c-- > 0;)
             if (item.node->mChildren && item.node->mChildren[c])
                 stack.push_back({item.node->mChildren[c], index});
     }
-    return IoResult::Success();
+    return Outcome::Success();
 }
 
 struct Instance {
@@ -277,32 +277,31 @@ std::string Lower(std::string s) {
     return s;
 }
 
-IoResult DecodeTextureBytes(const std::uint8_t* data, std::size_t size, RgbImage& out) {
+Outcome DecodeTextureBytes(const std::uint8_t* data, std::size_t size, RgbImage& out) {
     if (size >= 2 && ((data[0] == 0xFF && data[1] == 0xD8) || (data[0] == 'B' && data[1] == 'M'))) {
-        if (size > static_cast<std::size_t>(INT_MAX))
-            return IoResult::Failure("The image file is too large.");
+        if (size > static_cast<std::size_t>(INT_MAX)) return Outcome::Failure("The image file is too large.");
         const int length = static_cast<int>(size);
         int w = 0, h = 0, channels = 0;
         jpegAllocationLimit =
             size + (std::size_t{1} << 20); // the decoder's own state while it reads the header
         if (!stbi_info_from_memory(data, length, &w, &h, &channels))
-            return IoResult::Failure(std::string("The image file is damaged (") + stbi_failure_reason() +
-                                     ").");
+            return Outcome::Failure(std::string("The image file is damaged (") + stbi_failure_reason() +
+                                    ").");
         if (w <= 0 || h <= 0 || w > kMaxSkinDimension || h > kMaxSkinDimension ||
             std::int64_t{w} * h > kMaxSkinImagePixels)
-            return IoResult::Failure("The image is " + std::to_string(w) + " x " + std::to_string(h) +
-                                     " pixels, larger than a skin can be.");
+            return Outcome::Failure("The image is " + std::to_string(w) + " x " + std::to_string(h) +
+                                    " pixels, larger than a skin can be.");
         jpegAllocationLimit = 4 * (static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) + size +
                               (std::size_t{1} << 20);
         stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 3);
         if (!pixels)
-            return IoResult::Failure(std::string("The image file is damaged (") + stbi_failure_reason() +
-                                     ").");
+            return Outcome::Failure(std::string("The image file is damaged (") + stbi_failure_reason() +
+                                    ").");
         out.width = w;
         out.height = h;
         out.rgb.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
         stbi_image_free(pixels);
-        return IoResult::Success();
+        return Outcome::Success();
     }
     return DecodeRgbImage(data, size, out);
 }
@@ -359,8 +358,8 @@ std::optional<std::filesystem::path> FindTextureFile(const std::string& director
 }
 
 // The texture of the first material that names one: none (empty name), its pixels, or a failure.
-IoResult LoadTexture(const aiScene& scene, const std::vector<Instance>& instances,
-                     const std::string& directory, std::string& name, RgbImage& image, std::string& unused) {
+Outcome LoadTexture(const aiScene& scene, const std::vector<Instance>& instances,
+                    const std::string& directory, std::string& name, RgbImage& image, std::string& unused) {
     name.clear();
     unused.clear();
     aiString path;
@@ -379,7 +378,7 @@ IoResult LoadTexture(const aiScene& scene, const std::vector<Instance>& instance
     if (found && (std::strcmp(path.C_Str(), "dummy_texture.bmp") == 0 ||
                   std::strcmp(path.C_Str(), "$texture_dummy.bmp") == 0))
         found = false;
-    if (!found) return IoResult::Success();
+    if (!found) return Outcome::Success();
     name = path.C_Str();
     // Other textures other materials name cannot be kept: a model has one skin at a time.
     std::set<std::string> others;
@@ -403,9 +402,9 @@ IoResult LoadTexture(const aiScene& scene, const std::vector<Instance>& instance
                  list + "): a model has one skin.";
     }
     if (const aiTexture* tex = scene.GetEmbeddedTexture(path.C_Str())) {
-        if (!tex->pcData) return IoResult::Failure("The texture embedded in the file is empty.");
+        if (!tex->pcData) return Outcome::Failure("The texture embedded in the file is empty.");
         if (tex->mHeight == 0) {
-            IoResult r =
+            Outcome r =
                 DecodeTextureBytes(reinterpret_cast<const std::uint8_t*>(tex->pcData), tex->mWidth, image);
             if (!r.Ok()) r.Fail("The texture embedded in the file cannot be read.");
             return r;
@@ -414,7 +413,7 @@ IoResult LoadTexture(const aiScene& scene, const std::vector<Instance>& instance
         if (w > static_cast<std::uint64_t>(kMaxSkinDimension) ||
             h > static_cast<std::uint64_t>(kMaxSkinDimension) ||
             w * h > static_cast<std::uint64_t>(kMaxSkinImagePixels))
-            return IoResult::Failure("The texture embedded in the file is larger than a skin can be.");
+            return Outcome::Failure("The texture embedded in the file is larger than a skin can be.");
         image.width = static_cast<int>(w);
         image.height = static_cast<int>(h);
         image.rgb.resize(static_cast<std::size_t>(w * h * 3));
@@ -423,17 +422,17 @@ IoResult LoadTexture(const aiScene& scene, const std::vector<Instance>& instance
             image.rgb[3 * i + 1] = tex->pcData[i].g;
             image.rgb[3 * i + 2] = tex->pcData[i].b;
         }
-        return IoResult::Success();
+        return Outcome::Success();
     }
-    if (directory.empty()) return IoResult::Failure("The texture the file names is not inside it: " + name);
+    if (directory.empty()) return Outcome::Failure("The texture the file names is not inside it: " + name);
     if (name[0] == '*')
-        return IoResult::Failure("The file names an embedded texture it does not hold: " + name);
+        return Outcome::Failure("The file names an embedded texture it does not hold: " + name);
     const std::optional<std::filesystem::path> file = FindTextureFile(directory, name);
-    if (!file) return IoResult::Failure("The texture the file names was not found: " + name);
+    if (!file) return Outcome::Failure("The texture the file names was not found: " + name);
     std::vector<std::uint8_t> bytes;
     if (!ReadWholeFile(*file, bytes))
-        return IoResult::Failure("Cannot read the texture file " + file->string());
-    IoResult r = DecodeTextureBytes(bytes.data(), bytes.size(), image);
+        return Outcome::Failure("Cannot read the texture file " + file->string());
+    Outcome r = DecodeTextureBytes(bytes.data(), bytes.size(), image);
     if (!r.Ok()) r.Fail("The texture file " + file->string() + " cannot be read as a skin.");
     name = file->string();
     return r;
@@ -496,22 +495,22 @@ bool IsAssimpModelName(const std::string& path) {
     return extensions.count(Lower(path.substr(dot))) != 0;
 }
 
-static IoResult BakeScene(const aiScene& scene, const std::string& directory, const std::string& sourceName,
-                          TCompleteModel& target, const AssimpImportOptions& options,
-                          const std::vector<KeyFrame>* keyFrames) {
+static Outcome BakeScene(const aiScene& scene, const std::string& directory, const std::string& sourceName,
+                         TCompleteModel& target, const AssimpImportOptions& options,
+                         const std::vector<KeyFrame>* keyFrames) {
     if (!(options.fps > 0) || !std::isfinite(options.fps) || options.fps > 1000)
-        return IoResult::Failure("The sampling rate (--fps) must be above 0 and at most 1000.");
+        return Outcome::Failure("The sampling rate (--fps) must be above 0 and at most 1000.");
     if (!(options.scale > 0) || !std::isfinite(options.scale))
-        return IoResult::Failure("The scale must be above 0.");
+        return Outcome::Failure("The scale must be above 0.");
     if ((options.skinWidth != 0 || options.skinHeight != 0) &&
         (options.skinWidth < 1 || options.skinHeight < 1 || options.skinWidth > kMaxSkinDimension ||
          options.skinHeight > kMaxSkinDimension ||
          std::int64_t{options.skinWidth} * options.skinHeight > kMaxSkinImagePixels))
-        return IoResult::Failure("The skin size must be from 1 x 1 to " + std::to_string(kMaxSkinDimension) +
-                                 " pixels a side.");
+        return Outcome::Failure("The skin size must be from 1 x 1 to " + std::to_string(kMaxSkinDimension) +
+                                " pixels a side.");
 
     std::vector<FlatNode> nodes;
-    if (IoResult r = FlattenNodes(scene, nodes); !r.Ok()) return r;
+    if (Outcome r = FlattenNodes(scene, nodes); !r.Ok()) return r;
     std::unordered_map<std::string, int> nodeByName;
     for (std::size_t i = 0; i < nodes.size(); ++i)
         nodeByName.emplace(nodes[i].node->mName.C_Str(), static_cast<int>(i));
@@ -536,11 +535,11 @@ static IoResult BakeScene(const aiScene& scene, const std::string& directory, co
                 if (face.mNumIndices != 3 || !face.mIndices) continue;
                 if (face.mIndices[0] >= mesh.mNumVertices || face.mIndices[1] >= mesh.mNumVertices ||
                     face.mIndices[2] >= mesh.mNumVertices)
-                    return IoResult::Failure("A face of mesh \"" + std::string(mesh.mName.C_Str()) +
-                                             "\" names a vertex the mesh does not have.");
+                    return Outcome::Failure("A face of mesh \"" + std::string(mesh.mName.C_Str()) +
+                                            "\" names a vertex the mesh does not have.");
                 corners += 3;
                 if (corners > kMaxCorners)
-                    return IoResult::Failure("The file has more triangles than a model can hold.");
+                    return Outcome::Failure("The file has more triangles than a model can hold.");
                 // assimp's front faces turn counter-clockwise, the games' clockwise: corners 1 and 2
                 // trade places (the exports turn them back).
                 inst.tris.push_back({face.mIndices[0], face.mIndices[2], face.mIndices[1]});
@@ -548,19 +547,19 @@ static IoResult BakeScene(const aiScene& scene, const std::string& directory, co
             if (inst.tris.empty()) continue;
             for (unsigned v = 0; v < mesh.mNumVertices; ++v)
                 if (!Finite(mesh.mVertices[v]))
-                    return IoResult::Failure("Mesh \"" + std::string(mesh.mName.C_Str()) +
-                                             "\" has a position that is not a finite number.");
+                    return Outcome::Failure("Mesh \"" + std::string(mesh.mName.C_Str()) +
+                                            "\" has a position that is not a finite number.");
             for (unsigned k = 0; k < mesh.mNumAnimMeshes && mesh.mAnimMeshes; ++k) {
                 const aiAnimMesh* am = mesh.mAnimMeshes[k];
                 if (!am || !am->mVertices) continue;
                 if (am->mNumVertices != mesh.mNumVertices)
-                    return IoResult::Failure("A morph target of mesh \"" + std::string(mesh.mName.C_Str()) +
-                                             "\" has another vertex count than the mesh.");
+                    return Outcome::Failure("A morph target of mesh \"" + std::string(mesh.mName.C_Str()) +
+                                            "\" has another vertex count than the mesh.");
                 for (unsigned v = 0; v < am->mNumVertices; ++v)
                     if (!Finite(am->mVertices[v]))
-                        return IoResult::Failure("A morph target of mesh \"" +
-                                                 std::string(mesh.mName.C_Str()) +
-                                                 "\" has a position that is not a finite number.");
+                        return Outcome::Failure("A morph target of mesh \"" +
+                                                std::string(mesh.mName.C_Str()) +
+                                                "\" has a position that is not a finite number.");
             }
             if (!mesh.HasTextureCoords(0)) someWithoutUv = true;
             if (mesh.mNumBones > 0 && mesh.mBones) {
@@ -589,11 +588,11 @@ static IoResult BakeScene(const aiScene& scene, const std::string& directory, co
             inst.firstSource = sources;
             sources += mesh.mNumVertices;
             if (sources > kMaxCorners)
-                return IoResult::Failure("The file has more vertices than a model can hold.");
+                return Outcome::Failure("The file has more vertices than a model can hold.");
             instances.push_back(std::move(inst));
         }
     }
-    if (instances.empty()) return IoResult::Failure("The file holds no triangles.");
+    if (instances.empty()) return Outcome::Failure("The file holds no triangles.");
 
     // The samples: every animation chosen, or the rest pose.
     std::vector<SampleSet> sets;
@@ -612,7 +611,7 @@ static IoResult BakeScene(const aiScene& scene, const std::string& directory, co
                 if (scene.mAnimations[a])
                     names += std::string(names.empty() ? "" : ", ") + "\"" +
                              scene.mAnimations[a]->mName.C_Str() + "\"";
-            return IoResult::Failure(
+            return Outcome::Failure(
                 "The file has no animation \"" + options.animation + "\"" +
                 (names.empty() ? std::string(" (it has none).") : " (it has " + names + ")."));
         }
@@ -637,7 +636,7 @@ static IoResult BakeScene(const aiScene& scene, const std::string& directory, co
             const double step = ticksPerSecond / options.fps;
             const double steps = (end - start) / step;
             if (!(steps < static_cast<double>(kMaxFrames)))
-                return IoResult::Failure(
+                return Outcome::Failure(
                     "Animation \"" + std::string(set.anim->mName.C_Str()) + "\" gives more than " +
                     std::to_string(kMaxFrames) +
                     " frames at this sampling rate; choose a lower --fps or one --animation.");
@@ -653,11 +652,11 @@ static IoResult BakeScene(const aiScene& scene, const std::string& directory, co
         frameCount = 1;
     }
     if (frameCount > static_cast<std::size_t>(kMaxFrames))
-        return IoResult::Failure("The animations give " + std::to_string(frameCount) +
-                                 " frames, more than the " + std::to_string(kMaxFrames) +
-                                 " a model can hold; choose a lower --fps or one --animation.");
+        return Outcome::Failure("The animations give " + std::to_string(frameCount) +
+                                " frames, more than the " + std::to_string(kMaxFrames) +
+                                " a model can hold; choose a lower --fps or one --animation.");
     if (frameCount * sources > kMaxBakedPositions)
-        return IoResult::Failure("The file's vertices over all frames are more than a model can hold.");
+        return Outcome::Failure("The file's vertices over all frames are more than a model can hold.");
 
     int up = 1, upSign = 1;
     UpAxisOf(scene, options.up, up, upSign);
@@ -687,7 +686,7 @@ static IoResult BakeScene(const aiScene& scene, const std::string& directory, co
                     morphByName.emplace(ch->mName.C_Str(), ch);
         }
         for (std::size_t sample = 0; sample < set.times.size(); ++sample, ++frame) {
-            if (options.progress && !options.progress(frame, frameCount)) return IoResult::Cancelled();
+            if (options.progress && !options.progress(frame, frameCount)) return Outcome::Cancelled();
             const double t = set.times[sample];
             frameNames.push_back(keyFrames  ? (*keyFrames)[frame].name
                                  : set.anim ? NumberedFrameName(set.baseName, sample + 1)
@@ -756,9 +755,9 @@ static IoResult BakeScene(const aiScene& scene, const std::string& directory, co
                     p = ToGameAxes(p, up, upSign) * options.scale;
                     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) ||
                         std::abs(p.x) > 1e30 || std::abs(p.y) > 1e30 || std::abs(p.z) > 1e30)
-                        return IoResult::Failure("A baked position of mesh \"" +
-                                                 std::string(mesh.mName.C_Str()) +
-                                                 "\" is not a finite number.");
+                        return Outcome::Failure("A baked position of mesh \"" +
+                                                std::string(mesh.mName.C_Str()) +
+                                                "\" is not a finite number.");
                     out[3 * v] = static_cast<float>(p.x);
                     out[3 * v + 1] = static_cast<float>(p.y);
                     out[3 * v + 2] = static_cast<float>(p.z);
@@ -770,7 +769,7 @@ static IoResult BakeScene(const aiScene& scene, const std::string& directory, co
     // The skin.
     std::string textureName, unusedTextures;
     RgbImage texture;
-    if (IoResult r = LoadTexture(scene, instances, directory, textureName, texture, unusedTextures); !r.Ok())
+    if (Outcome r = LoadTexture(scene, instances, directory, textureName, texture, unusedTextures); !r.Ok())
         return r;
     int skinW = options.skinWidth, skinH = options.skinHeight;
     if (skinW == 0) {
@@ -812,8 +811,8 @@ static IoResult BakeScene(const aiScene& scene, const std::string& directory, co
             bucket.push_back(vertexOf[s]);
             representative.push_back(s);
             if (representative.size() > static_cast<std::size_t>(kMaxVerts))
-                return IoResult::Failure("The file has more than " + std::to_string(kMaxVerts) +
-                                         " distinct vertices, more than a model can hold.");
+                return Outcome::Failure("The file has more than " + std::to_string(kMaxVerts) +
+                                        " distinct vertices, more than a model can hold.");
         }
     }
     // Triangles that use a model vertex twice are dropped; what only they used goes with them.
@@ -830,7 +829,7 @@ static IoResult BakeScene(const aiScene& scene, const std::string& directory, co
                 used[static_cast<std::size_t>(c)] = 1;
             triSources.push_back(s3);
         }
-    if (triSources.empty()) return IoResult::Failure("The file holds no triangles that are not degenerate.");
+    if (triSources.empty()) return Outcome::Failure("The file holds no triangles that are not degenerate.");
     std::vector<int> renumber(representative.size(), -1);
     {
         std::vector<std::size_t> kept;
@@ -858,8 +857,8 @@ static IoResult BakeScene(const aiScene& scene, const std::string& directory, co
             if (uv) {
                 const double u = uv[v].x, w = uv[v].y;
                 if (!std::isfinite(u) || !std::isfinite(w) || std::abs(u) > 1e6 || std::abs(w) > 1e6)
-                    return IoResult::Failure("Mesh \"" + std::string(mesh.mName.C_Str()) +
-                                             "\" has a texture coordinate that is not a usable number.");
+                    return Outcome::Failure("Mesh \"" + std::string(mesh.mName.C_Str()) +
+                                            "\" has a texture coordinate that is not a usable number.");
                 st[0] = static_cast<float>(u * skinW - 0.5) + 0.0f;
                 st[1] = static_cast<float>(w * skinH - 0.5) + 0.0f;
             }
@@ -876,8 +875,8 @@ static IoResult BakeScene(const aiScene& scene, const std::string& directory, co
                 bucket.push_back(skinOf[s]);
                 skinVerts.push_back({st[0], st[1]});
                 if (skinVerts.size() > static_cast<std::size_t>(kMaxSkinVerts))
-                    return IoResult::Failure("The file has more than " + std::to_string(kMaxSkinVerts) +
-                                             " distinct texture coordinates, more than a model can hold.");
+                    return Outcome::Failure("The file has more than " + std::to_string(kMaxSkinVerts) +
+                                            " distinct texture coordinates, more than a model can hold.");
             }
         }
     }
@@ -914,7 +913,7 @@ static IoResult BakeScene(const aiScene& scene, const std::string& directory, co
         }
     }
     temp.WorkVerts = temp.Frames[0];
-    IoResult result;
+    Outcome result;
     if (texture.width > 0) {
         const RgbImage sized =
             texture.width == skinW && texture.height == skinH ? texture : Resampled(texture, skinW, skinH);
@@ -937,9 +936,9 @@ static IoResult BakeScene(const aiScene& scene, const std::string& directory, co
     return result;
 }
 
-IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory,
-                              const std::string& sourceName, TCompleteModel& target,
-                              const AssimpImportOptions& options) {
+Outcome ModelFromAssimpScene(const aiScene& scene, const std::string& directory,
+                             const std::string& sourceName, TCompleteModel& target,
+                             const AssimpImportOptions& options) {
     return BakeScene(scene, directory, sourceName, target, options, nullptr);
 }
 
@@ -1323,37 +1322,37 @@ std::optional<std::string> ReadKeyFrames(const std::uint8_t* file, std::size_t s
 
 } // namespace
 
-IoResult ImportAssimpFile(const std::string& path, TCompleteModel& target,
-                          const AssimpImportOptions& options) {
+Outcome ImportAssimpFile(const std::string& path, TCompleteModel& target,
+                         const AssimpImportOptions& options) {
     const std::string parent = std::filesystem::path(path).parent_path().string();
     const std::string directory = parent.empty() ? "." : parent;
     if (IsGltfExtension(std::filesystem::path(path).extension().string())) {
         std::vector<std::uint8_t> bytes;
         if (!ReadWholeFile(path, bytes, std::uint64_t{1} << 31))
-            return IoResult::Failure("Cannot read the file " + path);
+            return Outcome::Failure("Cannot read the file " + path);
         if (std::optional<std::string> refusal = GltfRefusal(bytes.data(), bytes.size(), directory))
-            return IoResult::Failure(*refusal);
+            return Outcome::Failure(*refusal);
     }
     std::lock_guard<std::mutex> lock(ImportMutex());
     Assimp::Importer importer;
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
     const aiScene* scene = importer.ReadFile(path, kImportSteps);
-    if (!scene) return IoResult::Failure(AssimpFailure(importer.GetErrorString()));
+    if (!scene) return Outcome::Failure(AssimpFailure(importer.GetErrorString()));
     std::vector<KeyFrame> keys;
     if (IsKeyFrameFormat(std::filesystem::path(path).extension().string())) {
         std::vector<std::uint8_t> file;
         if (!ReadWholeFile(path, file, std::uint64_t{1} << 30))
-            return IoResult::Failure("Cannot read the file " + path);
+            return Outcome::Failure("Cannot read the file " + path);
         const auto read = [&](Assimp::Importer& frameImporter) {
             frameImporter.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE,
                                              aiPrimitiveType_POINT | aiPrimitiveType_LINE);
             return frameImporter.ReadFile(path, kImportSteps);
         };
         if (std::optional<std::string> why = ReadKeyFrames(file.data(), file.size(), *scene, read, keys))
-            return IoResult::Failure(*why);
+            return Outcome::Failure(*why);
     }
-    IoResult result = BakeScene(*scene, directory, std::filesystem::path(path).filename().string(), target,
-                                options, keys.empty() ? nullptr : &keys);
+    Outcome result = BakeScene(*scene, directory, std::filesystem::path(path).filename().string(), target,
+                               options, keys.empty() ? nullptr : &keys);
     // MD3 files hold key frames; assimp (5.2) gives the first, whatever key frame is asked.
     const std::string ext = Lower(std::filesystem::path(path).extension().string());
     std::vector<std::uint8_t> header;
@@ -1369,18 +1368,18 @@ IoResult ImportAssimpFile(const std::string& path, TCompleteModel& target,
     return result;
 }
 
-IoResult ImportAssimpMemory(const std::uint8_t* data, std::size_t size, const std::string& extension,
-                            TCompleteModel& target, const AssimpImportOptions& options) {
-    if (size == 0) return IoResult::Failure("The file is empty.");
+Outcome ImportAssimpMemory(const std::uint8_t* data, std::size_t size, const std::string& extension,
+                           TCompleteModel& target, const AssimpImportOptions& options) {
+    if (size == 0) return Outcome::Failure("The file is empty.");
     if (IsGltfExtension(extension))
         if (std::optional<std::string> refusal = GltfRefusal(data, size, {}))
-            return IoResult::Failure(*refusal);
+            return Outcome::Failure(*refusal);
     std::lock_guard<std::mutex> lock(ImportMutex());
     Assimp::Importer importer;
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
     const std::string hint = !extension.empty() && extension[0] == '.' ? extension.substr(1) : extension;
     const aiScene* scene = importer.ReadFileFromMemory(data, size, kImportSteps, hint.c_str());
-    if (!scene) return IoResult::Failure(AssimpFailure(importer.GetErrorString()));
+    if (!scene) return Outcome::Failure(AssimpFailure(importer.GetErrorString()));
     std::vector<KeyFrame> keys;
     if (IsKeyFrameFormat(hint)) {
         const auto read = [&](Assimp::Importer& frameImporter) {
@@ -1389,25 +1388,25 @@ IoResult ImportAssimpMemory(const std::uint8_t* data, std::size_t size, const st
             return frameImporter.ReadFileFromMemory(data, size, kImportSteps, hint.c_str());
         };
         if (std::optional<std::string> why = ReadKeyFrames(data, size, *scene, read, keys))
-            return IoResult::Failure(*why);
+            return Outcome::Failure(*why);
     }
     return BakeScene(*scene, {}, {}, target, options, keys.empty() ? nullptr : &keys);
 }
 
-IoResult ImportAssimpAppend(TCompleteModel& target, const std::string& path, bool asFrames,
-                            const AssimpImportOptions& options) {
+Outcome ImportAssimpAppend(TCompleteModel& target, const std::string& path, bool asFrames,
+                           const AssimpImportOptions& options) {
     TCompleteModel read;
-    IoResult result = ImportAssimpFile(path, read, options);
+    Outcome result = ImportAssimpFile(path, read, options);
     if (!result.Ok()) return result;
     if (asFrames) {
         if (read.Header.NumVerts != target.Header.NumVerts || read.Header.NumTris != target.Header.NumTris)
-            return IoResult::Failure(path + " has " + std::to_string(read.Header.NumVerts) +
-                                     " vertices and " + std::to_string(read.Header.NumTris) +
-                                     " faces; the model has " + std::to_string(target.Header.NumVerts) +
-                                     " and " + std::to_string(target.Header.NumTris) + ".");
+            return Outcome::Failure(path + " has " + std::to_string(read.Header.NumVerts) + " vertices and " +
+                                    std::to_string(read.Header.NumTris) + " faces; the model has " +
+                                    std::to_string(target.Header.NumVerts) + " and " +
+                                    std::to_string(target.Header.NumTris) + ".");
         if (target.Frames.size() + read.Frames.size() > static_cast<std::size_t>(kMaxFrames))
-            return IoResult::Failure("The model would have more than " + std::to_string(kMaxFrames) +
-                                     " frames.");
+            return Outcome::Failure("The model would have more than " + std::to_string(kMaxFrames) +
+                                    " frames.");
         for (std::size_t f = 0; f < read.Frames.size(); ++f)
             AppendFrame(target, read.Frames[f], read.FrameNames[f]);
         target.Renumbered(ModelPart::Frames);
@@ -1416,12 +1415,11 @@ IoResult ImportAssimpAppend(TCompleteModel& target, const std::string& path, boo
     MeshGeometry g;
     g.Verts = read.Frames[0];
     g.Tris = read.Tris;
-    if (const std::string why = CheckAppend(target, g, ImportMode::AppendGeometry); !why.empty())
-        return IoResult::Failure(why);
+    if (Outcome fits = CheckAppend(target, g, ImportMode::AppendGeometry); !fits.Ok()) return fits;
     const std::size_t skinBase = std::max<std::size_t>(target.SkinVerts.size(), 1);
     if (skinBase + read.SkinVerts.size() > static_cast<std::size_t>(kMaxSkinVerts))
-        return IoResult::Failure("The model would have more than " + std::to_string(kMaxSkinVerts) +
-                                 " skin vertices.");
+        return Outcome::Failure("The model would have more than " + std::to_string(kMaxSkinVerts) +
+                                " skin vertices.");
     for (TModelTriangle& t : g.Tris)
         for (auto& s : t.SkinVerts)
             s = static_cast<std::int16_t>(s + static_cast<int>(skinBase));

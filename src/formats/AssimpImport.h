@@ -36,7 +36,7 @@
 // frames (2048) or source data than a model can hold, an unknown animation name, key frames that
 // cannot be read or do not match the first.
 #include "model/Model.h"
-#include "platform/IoResult.h"
+#include "platform/Outcome.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -73,25 +73,24 @@ struct AssimpImportOptions {
 bool IsAssimpModelName(const std::string& path);
 
 // The file at `path` into `target` (replaced only on success). Textures are looked up beside it.
-IoResult ImportAssimpFile(const std::string& path, TCompleteModel& target,
-                          const AssimpImportOptions& options);
+Outcome ImportAssimpFile(const std::string& path, TCompleteModel& target, const AssimpImportOptions& options);
 
 // The same from bytes; `extension` (".glb", "gltf" ...) tells assimp the format. Only embedded
 // textures can be found.
-IoResult ImportAssimpMemory(const std::uint8_t* data, std::size_t size, const std::string& extension,
-                            TCompleteModel& target, const AssimpImportOptions& options);
+Outcome ImportAssimpMemory(const std::uint8_t* data, std::size_t size, const std::string& extension,
+                           TCompleteModel& target, const AssimpImportOptions& options);
 
 // Import-Append: the file read as ImportAssimpFile reads it, then added to `target` as frames (every
 // frame it gives, after the last; its vertex and triangle counts must equal the model's, and its
 // vertices are taken in their order) or as geometry (frame 0's positions added to every frame, its
 // skin vertices rescaled to the model's skin). Refused with the reason and `target` unchanged.
-IoResult ImportAssimpAppend(TCompleteModel& target, const std::string& path, bool asFrames,
-                            const AssimpImportOptions& options);
+Outcome ImportAssimpAppend(TCompleteModel& target, const std::string& path, bool asFrames,
+                           const AssimpImportOptions& options);
 
 // The baking itself, from a scene already read: textures named by the scene are looked up in
 // `directory` (empty: only embedded ones).
-IoResult ModelFromAssimpScene(const aiScene& scene, const std::string& directory,
-                              const std::string& sourceName, TCompleteModel& target,
-                              const AssimpImportOptions& options);
+Outcome ModelFromAssimpScene(const aiScene& scene, const std::string& directory,
+                             const std::string& sourceName, TCompleteModel& target,
+                             const AssimpImportOptions& options);
 
 } // namespace karst

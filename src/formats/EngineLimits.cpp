@@ -155,7 +155,7 @@ class Checker {
                 Unwritable("the skins take more than 64 MB; the MD2 writer writes at most 64 MB of skins, so "
                            "it cannot be written");
         }
-        const IoResult refused = game_ == EngineGame::Quake2 ? CheckMD2(m_) : CheckMDL(m_);
+        const Outcome refused = game_ == EngineGame::Quake2 ? CheckMD2(m_) : CheckMDL(m_);
         if (refused.Ok() || problems_.size() != before) return;
         // A face naming what does not exist is already reported; the writer refuses it too.
         // (The MDL writer stores no skin coordinates, so only a missing vertex stops it.)

@@ -41,12 +41,12 @@ int ApplyFrameNames(TCompleteModel& m, std::string_view bytes) {
     return static_cast<int>(frame);
 }
 
-IoResult FrameNamesFromTextFile(TCompleteModel& m, const std::string& fileName) {
+Outcome FrameNamesFromTextFile(TCompleteModel& m, const std::string& fileName) {
     std::string bytes;
-    if (ReadWholeFile(fileName, bytes) != 0)
-        return IoResult::Failure("Could not open File. Aborting Import.");
+    if (!ReadWholeFile(fileName, bytes).Ok())
+        return Outcome::Failure("Could not open File. Aborting Import.");
     ApplyFrameNames(m, bytes);
-    return IoResult::Success();
+    return Outcome::Success();
 }
 
 FileDialogRequest FrameNamesDialogRequest() {

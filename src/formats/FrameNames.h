@@ -5,7 +5,7 @@
 // ignored and frames without a name keep theirs.
 #include "model/Model.h"
 #include "platform/Host.h"
-#include "platform/IoResult.h"
+#include "platform/Outcome.h"
 
 #include <string>
 #include <string_view>
@@ -22,7 +22,7 @@ int ApplyFrameNames(TCompleteModel& m, std::string_view bytes);
 // Reads the file and renames the frames. When the file cannot be opened, fails with "Could not open
 // File. Aborting Import." (title "Error") and m unchanged. Nothing is redrawn and the modified flag
 // is not the business of this command.
-IoResult FrameNamesFromTextFile(TCompleteModel& m, const std::string& fileName);
+Outcome FrameNamesFromTextFile(TCompleteModel& m, const std::string& fileName);
 
 // The open dialog of Frame Names from Text: text files, the file must exist; no title or initial
 // directory of its own.

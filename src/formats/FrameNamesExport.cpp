@@ -39,8 +39,8 @@ std::string ModelExportFileName(std::string_view chosenPath, ExportNaming naming
     return stem + number + std::string(extension);
 }
 
-IoResult ExportModelFrames(const TCompleteModel& m, std::string_view chosenPath, ExportNaming naming,
-                           FrameFileFormat format, const ExportProgress& progress) {
+Outcome ExportModelFrames(const TCompleteModel& m, std::string_view chosenPath, ExportNaming naming,
+                          FrameFileFormat format, const ExportProgress& progress) {
     const int numFrames = static_cast<int>(m.Frames.size());
     for (int f = 0; f < numFrames; ++f) {
         const FrameName name = static_cast<std::size_t>(f) < m.FrameNames.size()
@@ -49,25 +49,25 @@ IoResult ExportModelFrames(const TCompleteModel& m, std::string_view chosenPath,
         if (progress) progress(f, NameToString(name), f * 100 / numFrames);
         const std::string file =
             ModelExportFileName(chosenPath, naming, f, numFrames, name, FrameFileExtension(format));
-        const IoResult written =
+        const Outcome written =
             format == FrameFileFormat::Asc ? ExportASCFrame(m, file, f) : Export3DSFrame(m, file, f);
-        if (!written.Ok()) return IoResult::Failure("Could not write file: " + file);
+        if (!written.Ok()) return Outcome::Failure("Could not write file: " + file);
     }
-    return IoResult::Success();
+    return Outcome::Success();
 }
 
-IoResult ExportMeshFrames(const TCompleteModel& m, const std::string& path, FrameFileFormat format,
-                          std::optional<ExportNaming> allFrames, int frame) {
-    if (m.Frames.empty()) return IoResult::Failure("The model has no frames to write.");
+Outcome ExportMeshFrames(const TCompleteModel& m, const std::string& path, FrameFileFormat format,
+                         std::optional<ExportNaming> allFrames, int frame) {
+    if (m.Frames.empty()) return Outcome::Failure("The model has no frames to write.");
     if (format == FrameFileFormat::ThreeDs && m.Tris.size() > 0xFFFF)
-        return IoResult::Failure("A 3DS file cannot hold more than 65535 triangles.");
+        return Outcome::Failure("A 3DS file cannot hold more than 65535 triangles.");
     if (allFrames) return ExportModelFrames(m, path, *allFrames, format);
     if (frame < 0 || static_cast<std::size_t>(frame) >= m.Frames.size())
-        return IoResult::Failure("The model has no frame " + std::to_string(frame) + " (it has " +
-                                 std::to_string(m.Frames.size()) + ").");
-    const IoResult written =
+        return Outcome::Failure("The model has no frame " + std::to_string(frame) + " (it has " +
+                                std::to_string(m.Frames.size()) + ").");
+    const Outcome written =
         format == FrameFileFormat::Asc ? ExportASCFrame(m, path, frame) : Export3DSFrame(m, path, frame);
-    return written.Ok() ? IoResult::Success() : IoResult::Failure("Could not write file: " + path);
+    return written.Ok() ? Outcome::Success() : Outcome::Failure("Could not write file: " + path);
 }
 
 FileDialogRequest ExportDialogRequest(FrameFileFormat format, const std::string& basePath) {

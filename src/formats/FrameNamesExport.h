@@ -8,7 +8,7 @@
 // cannot place a file outside the chosen directory.
 #include "model/Model.h"
 #include "platform/Host.h"
-#include "platform/IoResult.h"
+#include "platform/Outcome.h"
 
 #include <functional>
 #include <optional>
@@ -32,14 +32,14 @@ using ExportProgress = std::function<void(int frame, const std::string& frameNam
 
 // Writes every frame in order. On failure the export stops at the first file that could not be
 // written, and the result says "Could not write file: " + that file's name.
-IoResult ExportModelFrames(const TCompleteModel& m, std::string_view chosenPath, ExportNaming naming,
-                           FrameFileFormat format, const ExportProgress& progress = {});
+Outcome ExportModelFrames(const TCompleteModel& m, std::string_view chosenPath, ExportNaming naming,
+                          FrameFileFormat format, const ExportProgress& progress = {});
 
 // One frame (allFrames empty) or every frame named by *allFrames, as mesh files. A failure says
 // "Could not write file: " + name, or that the frame does not exist or the model is too large for
 // the format.
-IoResult ExportMeshFrames(const TCompleteModel& m, const std::string& path, FrameFileFormat format,
-                          std::optional<ExportNaming> allFrames, int frame);
+Outcome ExportMeshFrames(const TCompleteModel& m, const std::string& path, FrameFileFormat format,
+                         std::optional<ExportNaming> allFrames, int frame);
 
 // The save dialogs of the frame and model exports, starting in the base path, with an overwrite
 // prompt: ASC ("Ascii Files (*.ASC)") and 3DS ("3D Stdio files (*.3DS)").

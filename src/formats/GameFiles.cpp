@@ -41,12 +41,12 @@ bool SameFile(const std::string& a, const std::string& b) {
 GameFiles::GameFiles(const std::string& basePath, std::string modelPath)
     : basePath_(EffectiveBasePath(basePath, modelPath)), modelPath_(std::move(modelPath)) {}
 
-void GameFiles::OpenArchives(IoResult& notes) {
+void GameFiles::OpenArchives(Outcome& notes) {
     if (opened_) return;
     opened_ = true;
     auto open = [&](const std::string& path) {
         PakArchive pak;
-        if (const IoResult opened = pak.Open(path); !opened.Ok()) {
+        if (const Outcome opened = pak.Open(path); !opened.Ok()) {
             for (const UserMessage& message : opened.Messages())
                 notes.Note(message);
             return false;
@@ -67,7 +67,7 @@ void GameFiles::OpenArchives(IoResult& notes) {
 }
 
 std::optional<GameFiles::Found> GameFiles::Find(const std::string& name, std::uint64_t maxSize,
-                                                IoResult& notes) {
+                                                Outcome& notes) {
     if (auto loose = ReadLoose(LoosePath(name), maxSize)) return loose;
     OpenArchives(notes);
     for (const auto& pak : archives_)
@@ -76,7 +76,7 @@ std::optional<GameFiles::Found> GameFiles::Find(const std::string& name, std::ui
 }
 
 std::optional<GameFiles::Found> GameFiles::FindBesideModel(const std::string& fileName, std::uint64_t maxSize,
-                                                           IoResult& notes) {
+                                                           Outcome& notes) {
     if (modelPath_.empty()) return std::nullopt;
     if (const auto split = SplitArchivePath(modelPath_)) {
         OpenArchives(notes);

@@ -16,7 +16,7 @@
 // the editor shows. Nothing is opened before the first lookup.
 #include "formats/GamePaths.h"
 #include "formats/Pak.h"
-#include "platform/IoResult.h"
+#include "platform/Outcome.h"
 
 #include <cstdint>
 #include <optional>
@@ -37,10 +37,10 @@ class GameFiles {
     };
     // `name` is relative with '/' separators. nullopt when no source holds it as a file of at most
     // maxSize bytes. The refusal of an archive opened on the way is noted in `notes`.
-    std::optional<Found> Find(const std::string& name, std::uint64_t maxSize, IoResult& notes);
+    std::optional<Found> Find(const std::string& name, std::uint64_t maxSize, Outcome& notes);
     // A file of that name in the model's own directory: beside the model file, or beside its entry
     // inside its archive. nullopt without a model path.
-    std::optional<Found> FindBesideModel(const std::string& fileName, std::uint64_t maxSize, IoResult& notes);
+    std::optional<Found> FindBesideModel(const std::string& fileName, std::uint64_t maxSize, Outcome& notes);
 
     // Where the base path puts a name: the name in the base path's directory.
     std::string LoosePath(const std::string& name) const { return JoinGamePath(basePath_, name); }
@@ -48,7 +48,7 @@ class GameFiles {
     const std::string& BasePath() const { return basePath_; }
 
   private:
-    void OpenArchives(IoResult& notes);
+    void OpenArchives(Outcome& notes);
 
     std::string basePath_;
     std::string modelPath_;

@@ -175,13 +175,15 @@ struct GltfParts {
     std::vector<std::uint8_t> main, bin, png;
 };
 
-IoResult EncodeGltfParts(const TCompleteModel& m, const GltfExportOptions& options, const std::string& binName,
-                         const std::string& pngName, GltfParts& parts) {
+Outcome EncodeGltfParts(const TCompleteModel& m, const GltfExportOptions& options, const std::string& binName,
+                        const std::string& pngName, GltfParts& parts) {
     std::vector<std::uint8_t>& out = parts.main;
     const bool separate = options.separate && !options.binary;
-    if (!(options.fps > 0.0) || !std::isfinite(options.fps)) return IoResult::Failure("The frame rate must be above 0.");
-    if (!(options.scale > 0.0) || !std::isfinite(options.scale)) return IoResult::Failure("The scale must be above 0.");
-    if (const InterchangeCheck c = CheckExportable(m); !c.ok) return IoResult::Failure(c.reason);
+    if (!(options.fps > 0.0) || !std::isfinite(options.fps))
+        return Outcome::Failure("The frame rate must be above 0.");
+    if (!(options.scale > 0.0) || !std::isfinite(options.scale))
+        return Outcome::Failure("The scale must be above 0.");
+    if (const InterchangeCheck c = CheckExportable(m); !c.ok) return Outcome::Failure(c.reason);
 
     const int skinW = m.Header.SkinWidth, skinH = m.Header.SkinHeight;
     const bool hasUv = skinW > 0 && skinH > 0 && !m.SkinVerts.empty();
@@ -371,40 +373,40 @@ IoResult EncodeGltfParts(const TCompleteModel& m, const GltfExportOptions& optio
     std::ostringstream stream;
     tinygltf::TinyGLTF writer;
     if (!writer.WriteGltfSceneToStream(&g, stream, !options.binary, options.binary))
-        return IoResult::Failure("The glTF file could not be assembled.");
+        return Outcome::Failure("The glTF file could not be assembled.");
     if (separate) {
         parts.bin.assign(buffer.Bytes(), buffer.Bytes() + buffer.Size());
         nlohmann::json json = nlohmann::json::parse(stream.view());
         json["buffers"][0] = {{"byteLength", parts.bin.size()}, {"uri", binName}};
         const std::string text = json.dump(2);
         out.assign(text.begin(), text.end());
-        return IoResult::Success();
+        return Outcome::Success();
     }
     const std::string_view bytes = stream.view();
     if (!options.binary) {
         out.assign(bytes.begin(), bytes.end());
-        return IoResult::Success();
+        return Outcome::Success();
     }
     // tinygltf's GLB of the JSON alone: a 12-byte header, then the JSON chunk (length, "JSON").
-    if (bytes.size() < 20) return IoResult::Failure("The glTF file could not be assembled.");
+    if (bytes.size() < 20) return Outcome::Failure("The glTF file could not be assembled.");
     std::uint32_t jsonLength = 0;
     std::memcpy(&jsonLength, bytes.data() + 12, 4);
     if (bytes.size() < 20 + static_cast<std::size_t>(jsonLength))
-        return IoResult::Failure("The glTF file could not be assembled.");
+        return Outcome::Failure("The glTF file could not be assembled.");
     std::string_view json = bytes.substr(20, jsonLength);
     while (!json.empty() && json.back() == ' ') json.remove_suffix(1);
     // The buffer's length: compact JSON names it in exactly these characters, which cannot occur
     // inside a string (a quote there is escaped).
     constexpr std::string_view kEmpty = "\"buffers\":[{\"byteLength\":0}]";
     const std::size_t at = json.find(kEmpty);
-    if (at == std::string_view::npos) return IoResult::Failure("The glTF file could not be assembled.");
+    if (at == std::string_view::npos) return Outcome::Failure("The glTF file could not be assembled.");
     const std::size_t binSize = buffer.Size();
     const std::string length = "\"buffers\":[{\"byteLength\":" + std::to_string(binSize) + "}]";
     const std::size_t jsonSize = json.size() - kEmpty.size() + length.size();
     const std::size_t jsonPadded = (jsonSize + 3) / 4 * 4;
     const std::size_t binPadded = (binSize + 3) / 4 * 4;
     const std::size_t total = 12 + 8 + jsonPadded + (binSize > 0 ? 8 + binPadded : 0);
-    if (total > 0xFFFFFFFFu) return IoResult::Failure("The model is too large for a GLB file.");
+    if (total > 0xFFFFFFFFu) return Outcome::Failure("The model is too large for a GLB file.");
     out.clear();
     out.reserve(total);
     auto word = [&out](std::uint32_t w) {
@@ -427,7 +429,7 @@ IoResult EncodeGltfParts(const TCompleteModel& m, const GltfExportOptions& optio
         out.insert(out.end(), buffer.Bytes(), buffer.Bytes() + binSize);
         out.insert(out.end(), binPadded - binSize, std::uint8_t{0});
     }
-    return IoResult::Success();
+    return Outcome::Success();
 }
 
 bool WriteWhole(const std::string& path, const std::vector<std::uint8_t>& bytes) {
@@ -437,16 +439,17 @@ bool WriteWhole(const std::string& path, const std::vector<std::uint8_t>& bytes)
 
 } // namespace
 
-IoResult EncodeGltf(const TCompleteModel& m, const GltfExportOptions& options, std::vector<std::uint8_t>& out) {
+Outcome EncodeGltf(const TCompleteModel& m, const GltfExportOptions& options,
+                   std::vector<std::uint8_t>& out) {
     GltfExportOptions embedded = options;
     embedded.separate = false;
     GltfParts parts;
-    IoResult r = EncodeGltfParts(m, embedded, {}, {}, parts);
+    Outcome r = EncodeGltfParts(m, embedded, {}, {}, parts);
     if (r.Ok()) out = std::move(parts.main);
     return r;
 }
 
-IoResult SaveGltf(const std::string& path, const TCompleteModel& model, GltfExportOptions options) {
+Outcome SaveGltf(const std::string& path, const TCompleteModel& model, GltfExportOptions options) {
     std::string ext = std::filesystem::path(path).extension().string();
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     options.binary = ext != ".gltf";
@@ -454,18 +457,18 @@ IoResult SaveGltf(const std::string& path, const TCompleteModel& model, GltfExpo
     const std::string binPath = std::filesystem::path(p).replace_extension(".bin").string();
     const std::string pngPath = std::filesystem::path(p).replace_extension(".png").string();
     GltfParts parts;
-    if (IoResult r = EncodeGltfParts(model, options, std::filesystem::path(binPath).filename().string(),
-                                     std::filesystem::path(pngPath).filename().string(), parts);
+    if (Outcome r = EncodeGltfParts(model, options, std::filesystem::path(binPath).filename().string(),
+                                    std::filesystem::path(pngPath).filename().string(), parts);
         !r.Ok())
         return r;
     // The files the .gltf names come first, so it never names one that is not there.
     if (options.separate && !options.binary) {
-        if (!WriteWhole(binPath, parts.bin)) return IoResult::Failure("Could not write file: " + binPath);
+        if (!WriteWhole(binPath, parts.bin)) return Outcome::Failure("Could not write file: " + binPath);
         if (!parts.png.empty() && !WriteWhole(pngPath, parts.png))
-            return IoResult::Failure("Could not write file: " + pngPath);
+            return Outcome::Failure("Could not write file: " + pngPath);
     }
-    if (!WriteWhole(path, parts.main)) return IoResult::Failure();
-    return IoResult::Success();
+    if (!WriteWhole(path, parts.main)) return Outcome::Failure();
+    return Outcome::Success();
 }
 
 } // namespace karst

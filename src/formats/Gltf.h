@@ -20,7 +20,7 @@
 // Axes: the games are Z-up, glTF Y-up: (x, y, z) becomes (x, z, -y), times `scale` (model units
 // are kept by default).
 #include "model/Model.h"
-#include "platform/IoResult.h"
+#include "platform/Outcome.h"
 
 #include <cstdint>
 #include <string>
@@ -53,9 +53,10 @@ std::vector<FrameGroup> GroupFramesByName(const std::vector<std::string>& names)
 
 // The file's bytes (GLB or glTF JSON); a failure with the reason for a model that cannot be
 // written (no frames, no triangles, indices out of range, non-finite positions).
-IoResult EncodeGltf(const TCompleteModel& model, const GltfExportOptions& options, std::vector<std::uint8_t>& out);
+Outcome EncodeGltf(const TCompleteModel& model, const GltfExportOptions& options,
+                   std::vector<std::uint8_t>& out);
 // Writes the file atomically (with options.separate for a ".gltf", the .bin and .png beside it
 // first); options.binary is taken from the extension (".glb" or ".gltf").
-IoResult SaveGltf(const std::string& path, const TCompleteModel& model, GltfExportOptions options);
+Outcome SaveGltf(const std::string& path, const TCompleteModel& model, GltfExportOptions options);
 
 } // namespace karst

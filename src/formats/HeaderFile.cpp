@@ -16,9 +16,9 @@ std::string HeaderFileText(const TCompleteModel& m) {
     return t;
 }
 
-IoResult WriteHeaderFile(const TCompleteModel& m, const std::string& fileName) {
-    if (WriteWholeFile(fileName, HeaderFileText(m)).Ok()) return IoResult::Success();
-    return IoResult::Failure("Could not open file: " + fileName);
+Outcome WriteHeaderFile(const TCompleteModel& m, const std::string& fileName) {
+    if (WriteWholeFile(fileName, HeaderFileText(m)).Ok()) return Outcome::Success();
+    return Outcome::Failure("Could not open file: " + fileName);
 }
 
 FileDialogRequest HeaderDialogRequest(const std::string& basePath) {

@@ -7,7 +7,7 @@
 //   #define MODEL_SCALE\t1.000000      no line feed after it
 #include "model/Model.h"
 #include "platform/Host.h"
-#include "platform/IoResult.h"
+#include "platform/Outcome.h"
 
 #include <string>
 
@@ -17,7 +17,7 @@ std::string HeaderFileText(const TCompleteModel& m);
 
 // Writes the text, replacing the file only once it is complete; a failure says "Could not open
 // file: " + fileName (title "Error") and leaves an existing file as it was.
-IoResult WriteHeaderFile(const TCompleteModel& m, const std::string& fileName);
+Outcome WriteHeaderFile(const TCompleteModel& m, const std::string& fileName);
 
 // The save dialog of Generate Header File: header files, starting in the base path, no title of its
 // own and no overwrite prompt.

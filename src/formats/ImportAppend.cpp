@@ -7,25 +7,27 @@
 
 namespace karst {
 
-int ReadWholeFile(const std::string& fileName, std::string& bytes) {
+Outcome ReadWholeFile(const std::string& fileName, std::string& bytes) {
     if (SplitArchivePath(fileName)) {
         std::vector<std::uint8_t> data;
-        if (!ReadFileOrArchiveEntry(fileName, data, kMaxMeshFileSize).Ok()) return -1;
+        if (!ReadFileOrArchiveEntry(fileName, data, kMaxMeshFileSize).Ok())
+            return Outcome::Failure("Could not open file " + fileName);
         bytes.assign(data.begin(), data.end());
-        return 0;
+        return Outcome::Success();
     }
     InputFile in(fileName);
-    if (!in.IsOpen()) return -1;
+    if (!in.IsOpen()) return Outcome::Failure("Could not open file " + fileName);
     std::vector<std::uint8_t> data;
-    if (in.Size() > kMaxMeshFileSize || !in.ReadAll(data, kMaxMeshFileSize)) return -2;
+    if (in.Size() > kMaxMeshFileSize || !in.ReadAll(data, kMaxMeshFileSize))
+        return Outcome::Failure("Could not read file " + fileName);
     bytes.assign(data.begin(), data.end());
-    return 0;
+    return Outcome::Success();
 }
 
-IoResult WriteWholeFile(const std::string& fileName, std::string_view bytes) {
+Outcome WriteWholeFile(const std::string& fileName, std::string_view bytes) {
     // Written beside the target and renamed over it, so a failed write keeps the previous file.
-    return WriteFileAtomically(fileName, bytes.data(), bytes.size()) ? IoResult::Success()
-                                                                     : IoResult::Failure();
+    return WriteFileAtomically(fileName, bytes.data(), bytes.size()) ? Outcome::Success()
+                                                                     : Outcome::Failure();
 }
 
 FrameName FrameNameFromFile(std::string_view fileName) {
@@ -44,16 +46,16 @@ bool IndicesInside(const MeshGeometry& g) {
     return true;
 }
 
-std::string CheckAppend(const TCompleteModel& m, const MeshGeometry& g, ImportMode mode) {
-    if (m.Frames.empty()) return "The model has no frames to add the mesh to.";
+Outcome CheckAppend(const TCompleteModel& m, const MeshGeometry& g, ImportMode mode) {
+    if (m.Frames.empty()) return Outcome::Failure("The model has no frames to add the mesh to.");
     if (mode == ImportMode::AppendFrame) {
         if (m.Frames.size() >= static_cast<std::size_t>(kMaxFrames))
-            return "The model already has the largest number of frames (2048).";
-        return {};
+            return Outcome::Failure("The model already has the largest number of frames (2048).");
+        return Outcome::Success();
     }
     if (m.WorkVerts.size() + g.Verts.size() > static_cast<std::size_t>(kMaxVerts))
-        return "The model cannot hold more than 32767 vertices.";
-    return {};
+        return Outcome::Failure("The model cannot hold more than 32767 vertices.");
+    return Outcome::Success();
 }
 
 void AppendGeometry(TCompleteModel& m, const MeshGeometry& g, WorkVertsRule rule, int currentFrame) {

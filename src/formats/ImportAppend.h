@@ -5,7 +5,7 @@
 // A reader parses and checks first and only then calls an Append function; the Append functions
 // cannot fail once CheckAppend has passed, so a refused import leaves the model exactly as it was.
 #include "model/Model.h"
-#include "platform/IoResult.h"
+#include "platform/Outcome.h"
 
 #include <string>
 #include <string_view>
@@ -31,13 +31,13 @@ enum class WorkVertsRule {
 // Largest mesh file read into memory; anything bigger is refused before allocating.
 constexpr std::size_t kMaxMeshFileSize = 64u * 1024u * 1024u;
 
-// Reads a whole file, or an archive entry named ARCHIVE.pak:ENTRY. 0 on success; -1 it cannot be
-// opened (an entry also when it is missing or too large); -2 its length cannot be determined or it is
-// larger than kMaxMeshFileSize.
-int ReadWholeFile(const std::string& fileName, std::string& bytes);
+// Reads a whole file, or an archive entry named ARCHIVE.pak:ENTRY. Fails with "Could not open file
+// NAME" when it cannot be opened (an entry also when it is missing or too large), or "Could not read
+// file NAME" when its length cannot be determined or it is larger than kMaxMeshFileSize.
+Outcome ReadWholeFile(const std::string& fileName, std::string& bytes);
 // Replaces (or creates) a file with bytes, atomically; a failure without a message of its own when
 // it could not be written, and then any previous file is untouched.
-IoResult WriteWholeFile(const std::string& fileName, std::string_view bytes);
+Outcome WriteWholeFile(const std::string& fileName, std::string_view bytes);
 
 // The file name without directory and extension, cut to its first 15 characters.
 FrameName FrameNameFromFile(std::string_view fileName);
@@ -45,10 +45,10 @@ FrameName FrameNameFromFile(std::string_view fileName);
 // True when every triangle corner indexes g.Verts.
 bool IndicesInside(const MeshGeometry& g);
 
-// Empty when g can be added to m in the given mode, else the reason in words: the model has no
-// frame to add to, would exceed 32767 vertices (16-bit indices) or already has 2048 frames. The
+// Ok when g can be added to m in the given mode, else failed with the reason in words: the model has
+// no frame to add to, would exceed 32767 vertices (16-bit indices) or already has 2048 frames. The
 // count comparison of an added frame is each reader's own (its texts and codes differ).
-std::string CheckAppend(const TCompleteModel& m, const MeshGeometry& g, ImportMode mode);
+Outcome CheckAppend(const TCompleteModel& m, const MeshGeometry& g, ImportMode mode);
 
 // Appends the triangles (Verts shifted by the old NumVerts) and, to every frame, the vertex
 // records; then rebuilds the working vertices by `rule` from frame `currentFrame` (clamped). A

@@ -26,22 +26,22 @@ bool IsMeshFileName(const std::string& fileName) {
     return ext == ".ASC" || ext == ".3DS" || ext == ".SQF" || ext == ".LWO";
 }
 
-IoResult ImportMeshFile(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame) {
+Outcome ImportMeshFile(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame) {
     const std::string ext = UpperExtension(fileName);
     if (ext == ".ASC") return ImportASC(m, fileName, mode, currentFrame);
     if (ext == ".3DS") return Import3DS(m, fileName, mode, currentFrame);
     if (ext == ".SQF") return ImportSQF(m, fileName, mode, currentFrame);
     if (ext == ".LWO") return ImportLWO(m, fileName, mode);
-    return IoResult::Failure();
+    return Outcome::Failure();
 }
 
-IoResult ImportAppendVerts(TCompleteModel& m, const std::vector<std::string>& fileNames, int currentFrame) {
-    if (fileNames.empty()) return IoResult::Failure();
+Outcome ImportAppendVerts(TCompleteModel& m, const std::vector<std::string>& fileNames, int currentFrame) {
+    if (fileNames.empty()) return Outcome::Failure();
     return ImportMeshFile(m, fileNames.front(), ImportMode::AppendGeometry, currentFrame);
 }
 
-IoResult ImportAppendFrames(TCompleteModel& m, const std::vector<std::string>& fileNames,
-                            const ImportProgress& progress, int* added) {
+Outcome ImportAppendFrames(TCompleteModel& m, const std::vector<std::string>& fileNames,
+                           const ImportProgress& progress, int* added) {
     int count = 0;
     std::string failures;
     const int n = static_cast<int>(fileNames.size());
@@ -49,7 +49,7 @@ IoResult ImportAppendFrames(TCompleteModel& m, const std::vector<std::string>& f
         const std::string& file = fileNames[static_cast<std::size_t>(s)];
         if (progress) progress(s, file, s * 100 / n);
         if (!IsMeshFileName(file)) continue;
-        const IoResult r = ImportMeshFile(m, file, ImportMode::AppendFrame, 0);
+        const Outcome r = ImportMeshFile(m, file, ImportMode::AppendFrame, 0);
         if (r.Ok()) {
             ++count;
             continue;
@@ -60,8 +60,8 @@ IoResult ImportAppendFrames(TCompleteModel& m, const std::vector<std::string>& f
         failures += "\n" + file + ": " + why;
     }
     if (added) *added = count;
-    if (failures.empty()) return IoResult::Success();
-    return IoResult::Failure("These files could not be added as frames:" + failures);
+    if (failures.empty()) return Outcome::Success();
+    return Outcome::Failure("These files could not be added as frames:" + failures);
 }
 
 FileDialogRequest ImportDialogRequest(const std::string& basePath) {

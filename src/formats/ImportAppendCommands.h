@@ -3,7 +3,7 @@
 // reader by extension, Import Append Verts and Import Append Frames.
 #include "formats/ImportAppend.h"
 #include "platform/Host.h"
-#include "platform/IoResult.h"
+#include "platform/Outcome.h"
 
 #include <functional>
 #include <string>
@@ -16,13 +16,13 @@ bool IsMeshFileName(const std::string& fileName);
 
 // Reads one mesh file with the reader its extension selects. Another extension fails without a
 // message and changes nothing.
-IoResult ImportMeshFile(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame);
+Outcome ImportMeshFile(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame);
 
 // Import Append Verts: only the first file is read, appending its geometry. A failing reader's text
 // is in the result (title "Error"); an unknown extension fails silently. The window sets the
 // modified flag, recomputes the normals, fits and repaints afterwards whatever the result. The
 // model changed exactly when the result is Ok.
-IoResult ImportAppendVerts(TCompleteModel& m, const std::vector<std::string>& fileNames, int currentFrame);
+Outcome ImportAppendVerts(TCompleteModel& m, const std::vector<std::string>& fileNames, int currentFrame);
 
 // Called before each file of Import Append Frames: its index, its full name and the progress in
 // percent (index * 100 / count, truncated).
@@ -33,8 +33,8 @@ using ImportProgress = std::function<void(int index, const std::string& fileName
 // The result fails with one message (title "Error") listing the files that could not be added and
 // why. Unknown extensions are passed over silently. `added`, when given, receives the number of
 // frames added.
-IoResult ImportAppendFrames(TCompleteModel& m, const std::vector<std::string>& fileNames,
-                            const ImportProgress& progress = {}, int* added = nullptr);
+Outcome ImportAppendFrames(TCompleteModel& m, const std::vector<std::string>& fileNames,
+                           const ImportProgress& progress = {}, int* added = nullptr);
 
 // The open dialog of both import commands ("Import File for Editing...", several files, the mesh
 // filters), starting in the base path.

@@ -99,23 +99,23 @@ std::string ParseLwob(std::string_view b, TLoadVertFace& out) {
 
 } // namespace
 
-IoResult ParseLWO(std::string_view bytes, TLoadVertFace& out) {
+Outcome ParseLWO(std::string_view bytes, TLoadVertFace& out) {
     std::string refused = ParseLwob(bytes, out);
-    return refused.empty() ? IoResult::Success() : IoResult::Failure(std::move(refused));
+    return refused.empty() ? Outcome::Success() : Outcome::Failure(std::move(refused));
 }
 
-IoResult ImportLWOBytes(TCompleteModel& m, std::string_view bytes, const FrameName& frameName,
-                        ImportMode mode) {
+Outcome ImportLWOBytes(TCompleteModel& m, std::string_view bytes, const FrameName& frameName,
+                       ImportMode mode) {
     TLoadVertFace g;
-    if (IoResult parsed = ParseLWO(bytes, g); !parsed.Ok()) return parsed;
+    if (Outcome parsed = ParseLWO(bytes, g); !parsed.Ok()) return parsed;
     if (mode == ImportMode::AppendFrame) {
-        if (g.Tris.size() != m.Tris.size()) return IoResult::Failure(kLwoTriangleMismatch);
-        if (g.Verts.size() != m.WorkVerts.size()) return IoResult::Failure(kLwoVertexMismatch);
+        if (g.Tris.size() != m.Tris.size()) return Outcome::Failure(kLwoTriangleMismatch);
+        if (g.Verts.size() != m.WorkVerts.size()) return Outcome::Failure(kLwoVertexMismatch);
     }
-    if (std::string r = CheckAppend(m, g, mode); !r.empty()) return IoResult::Failure(r);
+    if (Outcome fits = CheckAppend(m, g, mode); !fits.Ok()) return fits;
     if (mode == ImportMode::AppendGeometry) {
         AppendGeometry(m, g, WorkVertsRule::KeepAndAppend, 0);
-        return IoResult::Success();
+        return Outcome::Success();
     }
     std::vector<TModelVertex> records = m.Frames.back();
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -125,14 +125,14 @@ IoResult ImportLWOBytes(TCompleteModel& m, std::string_view bytes, const FrameNa
         records[i].Selected = 0;
     }
     AppendFrame(m, std::move(records), frameName);
-    return IoResult::Success();
+    return Outcome::Success();
 }
 
-IoResult ImportLWO(TCompleteModel& m, const std::string& fileName, ImportMode mode) {
+Outcome ImportLWO(TCompleteModel& m, const std::string& fileName, ImportMode mode) {
     if (std::optional<UserMessage> unreadable = UnreadableInput(fileName))
-        return IoResult::Failure(*unreadable);
+        return Outcome::Failure(*unreadable);
     std::string bytes;
-    if (ReadWholeFile(fileName, bytes) != 0) return IoResult::Failure("Could not open file " + fileName);
+    if (!ReadWholeFile(fileName, bytes).Ok()) return Outcome::Failure("Could not open file " + fileName);
     return ImportLWOBytes(m, bytes, FrameNameFromFile(fileName), mode);
 }
 

@@ -33,14 +33,14 @@ using TLoadVertFace = MeshGeometry;
 
 // Parses the IFF structure. A failure holds kLwoNotLwob, kLwoDamaged, kLwoBadIndex or
 // kLwoTooManyPoints.
-IoResult ParseLWO(std::string_view bytes, TLoadVertFace& out);
+Outcome ParseLWO(std::string_view bytes, TLoadVertFace& out);
 
 // AppendGeometry: points appended to every frame and, unselected and visible, after the existing
 // working vertices (whose flags are kept); triangles appended unselected. AppendFrame: the counts
 // must equal NumTris and NumVerts; the new frame is a copy of the last frame's records with the
 // file's positions, unselected, named frameName.
-IoResult ImportLWOBytes(TCompleteModel& m, std::string_view bytes, const FrameName& frameName,
-                        ImportMode mode);
-IoResult ImportLWO(TCompleteModel& m, const std::string& fileName, ImportMode mode);
+Outcome ImportLWOBytes(TCompleteModel& m, std::string_view bytes, const FrameName& frameName,
+                       ImportMode mode);
+Outcome ImportLWO(TCompleteModel& m, const std::string& fileName, ImportMode mode);
 
 } // namespace karst

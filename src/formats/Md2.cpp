@@ -53,11 +53,11 @@ bool StaysUnderBase(const std::string& name) {
 // Skin files are read whole; no skin image the formats can describe comes near this size.
 constexpr std::uint64_t kMaxSkinFileBytes = std::uint64_t{64} << 20;
 
-void Notice(IoResult& result, const std::string& text) {
+void Notice(Outcome& result, const std::string& text) {
     result.Note({text, "Message", MsgIcon::Information});
 }
 
-void BlankSkinNotice(IoResult& result, const std::string& path) {
+void BlankSkinNotice(Outcome& result, const std::string& path) {
     Notice(result, "Could not load the PCX file: " + path + ".  Using blank skin.");
 }
 
@@ -72,9 +72,9 @@ std::string WithExtension(const std::string& name, const std::string& ext) {
 // False after noting what the failure calls for; the PCX reader's own refusal of a damaged header
 // ("Not a PCX file" ...) comes before the notice of the blank skin.
 bool DecodeSkinFile(const GameFiles::Found& file, const PaletteBytes& palette, IndexedImage& out,
-                    IoResult& result) {
+                    Outcome& result) {
     if (IsQuantisedImageName(file.where)) {
-        const IoResult decoded =
+        const Outcome decoded =
             DecodeSkinImage(file.bytes.data(), file.bytes.size(), palette.data(), out);
         if (decoded.Ok()) return true;
         const std::string reason =
@@ -86,7 +86,7 @@ bool DecodeSkinFile(const GameFiles::Found& file, const PaletteBytes& palette, I
     SkinImageData pcx;
     bool read = false;
     try {
-        const IoResult decoded = DecodeSkinImageFile(file.where, file.bytes.data(), file.bytes.size(),
+        const Outcome decoded = DecodeSkinImageFile(file.where, file.bytes.data(), file.bytes.size(),
                                                      palette.data(), pcx);
         for (const UserMessage& message : decoded.Messages())
             result.Note(message);
@@ -105,7 +105,7 @@ bool DecodeSkinFile(const GameFiles::Found& file, const PaletteBytes& palette, I
 // The stored name first (loose, then in the game's archives), then the same name as PNG, TGA, BMP
 // and JPEG, then the file name alone (as stored, PNG, TGA, BMP, JPEG) in the model's own directory. Only the stored name
 // itself is taken without a word; any other file is named in a notice.
-void LoadSkin(TCompleteModel& m, int skin, GameFiles& files, const PaletteBytes& palette, IoResult& result) {
+void LoadSkin(TCompleteModel& m, int skin, GameFiles& files, const PaletteBytes& palette, Outcome& result) {
     std::string name = NameToString(m.SkinNames[static_cast<std::size_t>(skin)]);
     std::replace(name.begin(), name.end(), '\\', '/'); // names written on Windows use backslashes
     const std::string path = files.LoosePath(name);
@@ -147,12 +147,12 @@ void LoadSkin(TCompleteModel& m, int skin, GameFiles& files, const PaletteBytes&
 
 } // namespace
 
-IoResult LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size,
+Outcome LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size,
                            const std::string& basePath, const PaletteBytes& palette) {
     return LoadMD2FromMemory(target, data, size, basePath, std::string(), palette);
 }
 
-IoResult LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size,
+Outcome LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size,
                            const std::string& basePath, const std::string& modelPath,
                            const PaletteBytes& palette) {
     MemoryByteSource source(data, size);
@@ -182,7 +182,7 @@ void DecodeFrameVerts(const std::uint8_t* p, const float scale[3], const float t
 
 } // namespace
 
-IoResult LoadMD2FromSource(TCompleteModel& target, ByteSource& source, const std::string& basePath,
+Outcome LoadMD2FromSource(TCompleteModel& target, ByteSource& source, const std::string& basePath,
                            const std::string& modelPath, const PaletteBytes& palette) {
     const std::uint64_t size = source.Size();
     auto tmp = std::make_unique<TCompleteModel>();
@@ -190,18 +190,18 @@ IoResult LoadMD2FromSource(TCompleteModel& target, ByteSource& source, const std
     // The header alone first: nothing else is read before it has been checked against the length.
     if (size >= kHeaderBytes) {
         const std::uint8_t* p = source.Fetch(0, kHeaderBytes);
-        if (!p) return IoResult::Failure(kUnreadable);
+        if (!p) return Outcome::Failure(kUnreadable);
         for (int i = 0; i < TModelHeader::kFieldCount; ++i)
             h.Field(i) = LoadI32(p + 4 * i);
     }
     if (h.Ident != kIdentMD2 || h.Version != kMd2Version) {
-        return IoResult::Failure("Error, not an MD2 File");
+        return Outcome::Failure("Error, not an MD2 File");
     }
     if (h.NumSkins > kMaxSkins) {
-        return IoResult::Failure("Too Many Skins to load. File Open aborted.");
+        return Outcome::Failure("Too Many Skins to load. File Open aborted.");
     }
     if (h.NumFrames > kMaxFrames) {
-        return IoResult::Failure("Too Many Frames to load. File Open aborted.");
+        return Outcome::Failure("Too Many Frames to load. File Open aborted.");
     }
     if (h.NumSkins < 0 || h.NumFrames < 0 || h.NumVerts < 0 || h.NumVerts > kMaxVerts || h.NumSkinVerts < 0 ||
         h.NumSkinVerts > kMaxSkinVerts || h.NumTris < 0 || h.SkinWidth < 0 || h.SkinWidth > kMaxSkinSide ||
@@ -209,18 +209,18 @@ IoResult LoadMD2FromSource(TCompleteModel& target, ByteSource& source, const std
         static_cast<std::uint64_t>(h.NumSkins) * static_cast<std::uint64_t>(h.SkinWidth) *
                 static_cast<std::uint64_t>(h.SkinHeight) >
             kMaxSkinBytes) {
-        return IoResult::Failure("The MD2 File is damaged: a count in its header is out of range.");
+        return Outcome::Failure("The MD2 File is damaged: a count in its header is out of range.");
     }
     const auto u = [](std::int32_t n) { return static_cast<std::uint64_t>(n); };
     if (std::optional<std::string> tooLarge =
             ModelBudgetRefusal("MD2", {u(h.NumFrames), u(h.NumVerts), u(h.NumTris), u(h.NumSkinVerts),
                                        u(h.NumSkins), u(h.SkinWidth), u(h.SkinHeight)}))
-        return IoResult::Failure(*tooLarge);
+        return Outcome::Failure(*tooLarge);
     // Each section lies where the header says; in a packed file (the writer's layout) that is one
     // after the other from offset 68. A frame takes the header's frame size, as in the game.
     const std::uint64_t frameBytes = kFrameHeaderBytes + 4ull * static_cast<std::uint64_t>(h.NumVerts);
     if (h.NumFrames > 0 && (h.FrameSize < 0 || static_cast<std::uint64_t>(h.FrameSize) < frameBytes)) {
-        return IoResult::Failure(
+        return Outcome::Failure(
             "The MD2 File is damaged: the frame size in its header is smaller than a frame.");
     }
     struct Section {
@@ -239,11 +239,11 @@ IoResult LoadMD2FromSource(TCompleteModel& target, ByteSource& source, const std
         if (a.size == 0) continue; // an empty section occupies nothing, wherever it is said to be
         if (a.offset < static_cast<std::int32_t>(kHeaderBytes) ||
             static_cast<std::uint64_t>(a.offset) > size) {
-            return IoResult::Failure(std::string("The MD2 File is damaged: its ") + a.name +
-                                     " start outside the file.");
+            return Outcome::Failure(std::string("The MD2 File is damaged: its ") + a.name +
+                                    " start outside the file.");
         }
         if (static_cast<std::uint64_t>(a.offset) + a.size > size) {
-            return IoResult::Failure("The MD2 File is damaged: it ends before its last section.");
+            return Outcome::Failure("The MD2 File is damaged: it ends before its last section.");
         }
     }
     for (std::size_t i = 0; i < std::size(sections); ++i)
@@ -252,8 +252,8 @@ IoResult LoadMD2FromSource(TCompleteModel& target, ByteSource& source, const std
             if (a.size == 0 || b.size == 0) continue;
             const auto a0 = static_cast<std::uint64_t>(a.offset), b0 = static_cast<std::uint64_t>(b.offset);
             if (a0 < b0 + b.size && b0 < a0 + a.size) {
-                return IoResult::Failure(std::string("The MD2 File is damaged: its ") + a.name + " and its " +
-                                         b.name + " overlap.");
+                return Outcome::Failure(std::string("The MD2 File is damaged: its ") + a.name + " and its " +
+                                        b.name + " overlap.");
             }
         }
     // The sections lie inside the file: from here on each is read in one piece (the faces in a few),
@@ -265,7 +265,7 @@ IoResult LoadMD2FromSource(TCompleteModel& target, ByteSource& source, const std
     tmp->Skins.assign(u(h.NumSkins), std::vector<std::uint8_t>(u(h.SkinWidth) * u(h.SkinHeight), 0));
     if (sections[0].size > 0) {
         const std::uint8_t* p = fetch(sections[0], 0, static_cast<std::size_t>(sections[0].size));
-        if (!p) return IoResult::Failure(kUnreadable);
+        if (!p) return Outcome::Failure(kUnreadable);
         for (int i = 0; i < h.NumSkins; ++i)
             std::memcpy(tmp->SkinNames[static_cast<std::size_t>(i)].data(), p + kSkinNameSize * u(i),
                         kSkinNameSize);
@@ -274,7 +274,7 @@ IoResult LoadMD2FromSource(TCompleteModel& target, ByteSource& source, const std
     tmp->SkinVerts.resize(u(h.NumSkinVerts));
     if (sections[1].size > 0) {
         const std::uint8_t* p = fetch(sections[1], 0, static_cast<std::size_t>(sections[1].size));
-        if (!p) return IoResult::Failure(kUnreadable);
+        if (!p) return Outcome::Failure(kUnreadable);
         const auto width = static_cast<float>(h.SkinWidth), height = static_cast<float>(h.SkinHeight);
         for (auto& sv : tmp->SkinVerts) {
             sv.S = LoadI16(p);
@@ -293,14 +293,14 @@ IoResult LoadMD2FromSource(TCompleteModel& target, ByteSource& source, const std
         const std::size_t count =
             static_cast<std::size_t>(std::min<std::uint64_t>(u(h.NumTris) - done, kPieceBytes / 12));
         const std::uint8_t* p = fetch(sections[2], 12 * done, 12 * count);
-        if (!p) return IoResult::Failure(kUnreadable);
+        if (!p) return Outcome::Failure(kUnreadable);
         for (std::size_t i = 0; i < count; ++i, p += 12) {
             TModelTriangle t;
             for (std::size_t k = 0; k < 3; ++k) {
                 const std::int16_t v = LoadI16(p + 2 * k), sv = LoadI16(p + 6 + 2 * k);
                 if (v < 0 || v >= h.NumVerts || sv < 0 || sv >= h.NumSkinVerts) {
-                    return IoResult::Failure("The MD2 File is damaged: a face refers to a vertex or skin "
-                                             "vertex that does not exist.");
+                    return Outcome::Failure("The MD2 File is damaged: a face refers to a vertex or skin "
+                                            "vertex that does not exist.");
                 }
                 t.Verts[k] = v;
                 t.SkinVerts[k] = sv;
@@ -316,7 +316,7 @@ IoResult LoadMD2FromSource(TCompleteModel& target, ByteSource& source, const std
     for (int f = 0; f < h.NumFrames; ++f) {
         const std::uint8_t* p =
             fetch(sections[3], u(f) * u(h.FrameSize), static_cast<std::size_t>(frameBytes));
-        if (!p) return IoResult::Failure(kUnreadable);
+        if (!p) return Outcome::Failure(kUnreadable);
         const float scale[3] = {LoadF32(p), LoadF32(p + 4), LoadF32(p + 8)};
         const float translate[3] = {LoadF32(p + 12), LoadF32(p + 16), LoadF32(p + 20)};
         std::memcpy(tmp->FrameNames[static_cast<std::size_t>(f)].data(), p + 24, kFrameNameSize);
@@ -325,7 +325,7 @@ IoResult LoadMD2FromSource(TCompleteModel& target, ByteSource& source, const std
         DecodeFrameVerts(p + kFrameHeaderBytes, scale, translate, frame);
     }
     // The images are loaded once the file has proved sound, so a damaged file says one thing.
-    IoResult result;
+    Outcome result;
     GameFiles files(basePath, modelPath);
     for (int i = 0; i < h.NumSkins; ++i)
         LoadSkin(*tmp, i, files, palette, result);
@@ -334,10 +334,10 @@ IoResult LoadMD2FromSource(TCompleteModel& target, ByteSource& source, const std
     return result;
 }
 
-IoResult LoadMD2(TCompleteModel& target, const std::string& fileName, const std::string& basePath,
+Outcome LoadMD2(TCompleteModel& target, const std::string& fileName, const std::string& basePath,
                  const PaletteBytes& palette) {
     if (std::optional<UserMessage> unreadable = UnreadableFile(fileName))
-        return IoResult::Failure(*unreadable);
+        return Outcome::Failure(*unreadable);
     FileByteSource source(fileName);
     return LoadMD2FromSource(target, source, basePath, fileName, palette);
 }
@@ -420,47 +420,46 @@ void CompressFrame(const std::vector<TModelVertex>& frame, const std::vector<std
 }
 
 // The checks of CheckMD2 without its notice; the command list for the writer when they pass.
-IoResult Refusal(const TCompleteModel& m, Md2CommandList& commands) {
+Outcome Refusal(const TCompleteModel& m, Md2CommandList& commands) {
     const TModelHeader& h = m.Header;
     if (!CountsMatch(m))
-        return IoResult::Failure("Warning: The model's counts do not match its data. File Save aborted.");
-    if (const CommandListStatus status = BuildCommandList(m, commands); status != CommandListStatus::Ok)
-        return IoResult::Failure(CommandListMessage(status));
+        return Outcome::Failure("Warning: The model's counts do not match its data. File Save aborted.");
+    if (Outcome built = BuildCommandList(m, commands); !built.Ok()) return built;
     if (h.NumSkins >= kMaxSkins + 1)
-        return IoResult::Failure("Warning: Too Many Skins to Save. File Save aborted.");
+        return Outcome::Failure("Warning: Too Many Skins to Save. File Save aborted.");
     if (h.NumFrames >= kMaxFrames + 1)
-        return IoResult::Failure("Warning: Too Many Frames to Save. File Save aborted.");
+        return Outcome::Failure("Warning: Too Many Frames to Save. File Save aborted.");
     // What the file's 16-bit indices cannot name, and skins the reader would refuse.
     if (h.NumVerts > kMaxVerts)
-        return IoResult::Failure("Warning: Too Many Vertices to Save (an MD2 file holds at most 32767). File "
-                                 "Save aborted.");
+        return Outcome::Failure("Warning: Too Many Vertices to Save (an MD2 file holds at most 32767). File "
+                                "Save aborted.");
     if (h.NumSkinVerts > kMaxSkinVerts)
-        return IoResult::Failure("Warning: Too Many Skin Vertices to Save (an MD2 file holds at most 32767). "
-                                 "File Save aborted.");
+        return Outcome::Failure("Warning: Too Many Skin Vertices to Save (an MD2 file holds at most 32767). "
+                                "File Save aborted.");
     if (h.SkinWidth < 0 || h.SkinHeight < 0 || h.SkinWidth > kMaxSkinSide || h.SkinHeight > kMaxSkinSide ||
         static_cast<std::uint64_t>(h.NumSkins) * static_cast<std::uint64_t>(h.SkinWidth) *
                 static_cast<std::uint64_t>(h.SkinHeight) >
             kMaxSkinBytes)
-        return IoResult::Failure(
+        return Outcome::Failure(
             "Warning: The skins are too large to Save (at most 4096 x 4096 pixels and 64 MB "
             "in all). File Save aborted.");
-    return IoResult::Success();
+    return Outcome::Success();
 }
 
-IoResult EncodeSteps(TCompleteModel& m, std::vector<std::uint8_t>& out, const Md2SaveOptions& options,
-                     const std::function<bool()>& createFile) {
+Outcome EncodeSteps(TCompleteModel& m, std::vector<std::uint8_t>& out, const Md2SaveOptions& options,
+                    const std::function<bool()>& createFile) {
     TModelHeader& h = m.Header;
     Md2CommandList commands;
-    if (IoResult refused = Refusal(m, commands); !refused.Ok()) return refused;
+    if (Outcome refused = Refusal(m, commands); !refused.Ok()) return refused;
     h.NumGlCmds = static_cast<std::int32_t>(commands.words.size());
 
     if (options.skinNames) {
         if (options.skinNames->size() != static_cast<std::size_t>(h.NumSkins))
-            return IoResult::Failure("Warning: The model's counts do not match its data. File Save aborted.");
+            return Outcome::Failure("Warning: The model's counts do not match its data. File Save aborted.");
         for (int i = 0; i < h.NumSkins; ++i) {
             const std::string& name = (*options.skinNames)[static_cast<std::size_t>(i)];
             if (name.size() > kSkinNameSize - 1)
-                return IoResult::Failure("The skin name is longer than 63 characters: " + name);
+                return Outcome::Failure("The skin name is longer than 63 characters: " + name);
             m.SkinNames[static_cast<std::size_t>(i)] = MakeName<kSkinNameSize>(name);
         }
     }
@@ -468,9 +467,9 @@ IoResult EncodeSteps(TCompleteModel& m, std::vector<std::uint8_t>& out, const Md
     for (int i = 0; i < h.NumSkins; ++i) {
         const SkinName& name = m.SkinNames[static_cast<std::size_t>(i)];
         if (std::find(name.begin(), name.end(), '\0') == name.end())
-            return IoResult::Failure("The skin name is longer than 63 characters: " + NameToString(name));
+            return Outcome::Failure("The skin name is longer than 63 characters: " + NameToString(name));
     }
-    if (!createFile()) return IoResult::Failure();
+    if (!createFile()) return Outcome::Failure();
 
     // The skin coordinates are stored in whole pixels: both lists are written from the rounded ones,
     // so the command list says what a reader of the 16-bit list gets back.
@@ -479,8 +478,8 @@ IoResult EncodeSteps(TCompleteModel& m, std::vector<std::uint8_t>& out, const Md
         sv.S = WholeSkinCoordinate(sv.S, width);
         sv.T = WholeSkinCoordinate(sv.T, height);
     }
-    if (BuildCommandList(m, commands) != CommandListStatus::Ok) // the same runs as checked above
-        return IoResult::Failure("Warning: The model's counts do not match its data. File Save aborted.");
+    if (!BuildCommandList(m, commands).Ok()) // the same runs as checked above
+        return Outcome::Failure("Warning: The model's counts do not match its data. File Save aborted.");
     h.NumGlCmds = static_cast<std::int32_t>(commands.words.size());
 
     h.FrameSize = static_cast<std::int32_t>(kFrameHeaderBytes) + 4 * h.NumVerts;
@@ -544,39 +543,39 @@ IoResult EncodeSteps(TCompleteModel& m, std::vector<std::uint8_t>& out, const Md
     for (auto word : commands.words)
         w.PutI32(word);
     out = w.Take();
-    return IoResult::Success();
+    return Outcome::Success();
 }
 
 } // namespace
 
-IoResult CheckMD2(const TCompleteModel& model) {
+Outcome CheckMD2(const TCompleteModel& model) {
     Md2CommandList commands;
-    IoResult result = Refusal(model, commands);
+    Outcome result = Refusal(model, commands);
     if (result.Ok() && model.Header.NumFrames > 512)
         result.Note({"Warning: Too Many Frames for Quake 2 to Handle."});
     return result;
 }
 
-IoResult EncodeMD2(TCompleteModel& model, std::vector<std::uint8_t>& out, const Md2SaveOptions& options) {
+Outcome EncodeMD2(TCompleteModel& model, std::vector<std::uint8_t>& out, const Md2SaveOptions& options) {
     return EncodeSteps(model, out, options, [] { return true; });
 }
 
-IoResult SaveMD2(TCompleteModel& model, const std::string& fileName, const Md2SaveOptions& options) {
+Outcome SaveMD2(TCompleteModel& model, const std::string& fileName, const Md2SaveOptions& options) {
     // The file is written beside the target and renamed over it only when complete, so a failed
     // export leaves an existing file as it was.
     std::optional<AtomicFileWriter> file;
     std::vector<std::uint8_t> bytes;
-    IoResult result = EncodeSteps(model, bytes, options, [&] {
+    Outcome result = EncodeSteps(model, bytes, options, [&] {
         file.emplace(fileName);
         return file->IsOpen();
     });
     if (!result.Ok()) {
         if (result.Messages().empty() && file)
-            return IoResult::Failure(WriteFailureText(fileName, file->Reason()));
+            return Outcome::Failure(WriteFailureText(fileName, file->Reason()));
         return result;
     }
-    if (file->Write(bytes) && file->Commit()) return IoResult::Success();
-    return IoResult::Failure(WriteFailureText(fileName, file->Reason()));
+    if (file->Write(bytes) && file->Commit()) return Outcome::Success();
+    return Outcome::Failure(WriteFailureText(fileName, file->Reason()));
 }
 
 float UnpackCoordinate(std::uint8_t byte, float scale, float translate) {
@@ -619,11 +618,11 @@ std::vector<Md2SkinFile> Md2SkinFiles(const TCompleteModel& m, const std::string
         file.skin = static_cast<int>(i);
         file.name = name;
         file.path = files.LoosePath(name);
-        IoResult notes; // an archive that cannot be read holds no skin
+        Outcome notes; // an archive that cannot be read holds no skin
         if (const std::optional<GameFiles::Found> found = files.Find(name, kMaxSkinFileBytes, notes)) {
             file.where = found->where;
             IndexedImage image;
-            IoResult decoded;
+            Outcome decoded;
             const bool same = DecodeSkinFile(*found, palette, image, decoded) &&
                               image.width == m.Header.SkinWidth && image.height == m.Header.SkinHeight &&
                               image.pixels == m.Skins[i];
@@ -638,8 +637,8 @@ std::vector<Md2SkinFile> Md2SkinFiles(const TCompleteModel& m, const std::string
     return out;
 }
 
-IoResult WriteMd2SkinFile(const TCompleteModel& m, const Md2SkinFile& file, const PaletteBytes& palette) {
-    const IoResult failed = IoResult::Failure("Could not write file: " + file.path);
+Outcome WriteMd2SkinFile(const TCompleteModel& m, const Md2SkinFile& file, const PaletteBytes& palette) {
+    const Outcome failed = Outcome::Failure("Could not write file: " + file.path);
     const int w = m.Header.SkinWidth, h = m.Header.SkinHeight;
     const auto skin = static_cast<std::size_t>(file.skin);
     if (file.skin < 0 || skin >= m.Skins.size() || w <= 0 || h <= 0 ||
@@ -660,7 +659,7 @@ IoResult WriteMd2SkinFile(const TCompleteModel& m, const Md2SkinFile& file, cons
     const std::filesystem::path parent = std::filesystem::path(file.path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     if (bytes.empty() || !WriteFileAtomically(file.path, bytes)) return failed;
-    return IoResult::Success();
+    return Outcome::Success();
 }
 
 std::optional<std::string> SkinNameUnderBasePath(const std::string& chosenPath, const std::string& basePath) {

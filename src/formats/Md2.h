@@ -25,7 +25,7 @@
 // skin names before it hands them to the writer.
 #include "image/Palette.h"
 #include "model/Model.h"
-#include "platform/IoResult.h"
+#include "platform/Outcome.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -47,19 +47,19 @@ constexpr std::uint64_t kMd2MaxSkinBytes = std::uint64_t{64} << 20;
 // the header gives (frames frame size apart); the header is kept as read. Files whose sections start
 // or end outside the file or overlap each other or the header, a frame size smaller than a frame,
 // counts outside the limits and indices outside the counts are refused.
-IoResult LoadMD2(TCompleteModel& target, const std::string& fileName, const std::string& basePath,
+Outcome LoadMD2(TCompleteModel& target, const std::string& fileName, const std::string& basePath,
                  const PaletteBytes& palette = BlankPalette());
 // modelPath names where the bytes came from (a file or ARCHIVE.pak:ENTRY) for the skins beside the
 // model and in its archive; without it only the base path is searched.
-IoResult LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size,
+Outcome LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size,
                            const std::string& basePath, const PaletteBytes& palette = BlankPalette());
-IoResult LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size,
+Outcome LoadMD2FromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size,
                            const std::string& basePath, const std::string& modelPath,
                            const PaletteBytes& palette = BlankPalette());
 // The same from any source of bytes (a file, an archive entry): the 68-byte header is read and
 // checked first, then only the sections it describes, each once; a model larger than the memory
 // budget (ModelLoad.h) is refused from its header.
-IoResult LoadMD2FromSource(TCompleteModel& target, ByteSource& source, const std::string& basePath,
+Outcome LoadMD2FromSource(TCompleteModel& target, ByteSource& source, const std::string& basePath,
                            const std::string& modelPath, const PaletteBytes& palette = BlankPalette());
 
 // Told before each frame is written (frame index, frame count, frame name).
@@ -76,7 +76,7 @@ struct Md2SaveOptions {
 // 32767 skin vertices, and skins the reader takes (kMd2MaxSkinSide, kMd2MaxSkinBytes). A failure holds its
 // message; more than 512 frames passes with the notice "Warning: Too Many Frames for Quake 2 to Handle."
 // (title "Error"). The export command shows this before it asks for the skin names.
-IoResult CheckMD2(const TCompleteModel& model);
+Outcome CheckMD2(const TCompleteModel& model);
 
 // Writes the model as MD2. The checks of CheckMD2 are made again (a failure of them is the writer's
 // failure, with the same message), but its notice is CheckMD2's alone: callers that want the
@@ -87,9 +87,9 @@ IoResult CheckMD2(const TCompleteModel& model);
 // separators, NUL after the first NUL) and skin-vertex coordinates: outside the skin reset to 0,
 // inside rounded to the nearest pixel, as both the 16-bit list and the command list store them.
 // Each frame's scale is PackingScale's, so an unchanged model read back is written byte for byte.
-IoResult SaveMD2(TCompleteModel& model, const std::string& fileName, const Md2SaveOptions& options = {});
+Outcome SaveMD2(TCompleteModel& model, const std::string& fileName, const Md2SaveOptions& options = {});
 // The same steps into memory instead of a file.
-IoResult EncodeMD2(TCompleteModel& model, std::vector<std::uint8_t>& out, const Md2SaveOptions& options = {});
+Outcome EncodeMD2(TCompleteModel& model, std::vector<std::uint8_t>& out, const Md2SaveOptions& options = {});
 
 // A packed coordinate as the MD2 and MDL readers decode it: byte * scale + translate, in float.
 float UnpackCoordinate(std::uint8_t byte, float scale, float translate);
@@ -127,6 +127,6 @@ std::vector<Md2SkinFile> Md2SkinFiles(const TCompleteModel& model, const std::st
 // Writes the skin's pixels at file.path as a PCX image in `palette`, creating its
 // directories and replacing an existing file only once the new one is complete. A failure holds
 // "Could not write file: " + path.
-IoResult WriteMd2SkinFile(const TCompleteModel& model, const Md2SkinFile& file, const PaletteBytes& palette);
+Outcome WriteMd2SkinFile(const TCompleteModel& model, const Md2SkinFile& file, const PaletteBytes& palette);
 
 } // namespace karst

@@ -100,11 +100,14 @@ void Measure(const std::vector<TModelTriangle>& tris, const EdgeIndex& edges,
 
 } // namespace
 
-CommandListStatus BuildCommandList(const TCompleteModel& model, Md2CommandList& out) {
+Outcome BuildCommandList(const TCompleteModel& model, Md2CommandList& out) {
     const auto& tris = model.Tris;
     out.words.clear();
     out.numGlVerts = 0;
-    if (tris.size() > static_cast<std::size_t>(kMaxCommandTris)) return CommandListStatus::TooManyTriangles;
+    if (tris.size() > static_cast<std::size_t>(kMaxCommandTris))
+        return Outcome::Failure(
+            "Warning: Too Many Faces to Save (the MD2 command list holds at most 4096). File Save "
+            "aborted.");
     const auto numVerts = static_cast<std::int64_t>(model.WorkVerts.size());
     const auto numSkinVerts = static_cast<std::int64_t>(model.SkinVerts.size());
     for (const auto& t : tris)
@@ -113,7 +116,8 @@ CommandListStatus BuildCommandList(const TCompleteModel& model, Md2CommandList& 
                 t.Verts[static_cast<std::size_t>(k)] >= numVerts ||
                 t.SkinVerts[static_cast<std::size_t>(k)] < 0 ||
                 t.SkinVerts[static_cast<std::size_t>(k)] >= numSkinVerts)
-                return CommandListStatus::BadIndex;
+                return Outcome::Failure("Warning: A face refers to a vertex or skin vertex that does not "
+                                        "exist. File Save aborted.");
 
     const EdgeIndex edges(tris);
     std::vector<std::uint8_t> marks(tris.size(), kFree);
@@ -130,7 +134,8 @@ CommandListStatus BuildCommandList(const TCompleteModel& model, Md2CommandList& 
             marks[static_cast<std::size_t>(best.tris[static_cast<std::size_t>(t)])] = kEmitted;
         if (out.words.size() + 1 + 3 * static_cast<std::size_t>(best.count) + 1 >
             static_cast<std::size_t>(kMaxGlCommands))
-            return CommandListStatus::TooManyWords;
+            return Outcome::Failure(
+                "Warning: The MD2 command list would exceed 65536 words. File Save aborted.");
         out.words.push_back(best.fan ? -best.count : best.count);
         out.numGlVerts += best.count;
         for (int c = 0; c < best.count; ++c) {
@@ -144,22 +149,7 @@ CommandListStatus BuildCommandList(const TCompleteModel& model, Md2CommandList& 
         }
     }
     out.words.push_back(0);
-    return CommandListStatus::Ok;
-}
-
-const char* CommandListMessage(CommandListStatus status) {
-    switch (status) {
-    case CommandListStatus::Ok:
-        return "";
-    case CommandListStatus::TooManyTriangles:
-        return "Warning: Too Many Faces to Save (the MD2 command list holds at most 4096). File Save "
-               "aborted.";
-    case CommandListStatus::TooManyWords:
-        return "Warning: The MD2 command list would exceed 65536 words. File Save aborted.";
-    case CommandListStatus::BadIndex:
-        return "Warning: A face refers to a vertex or skin vertex that does not exist. File Save aborted.";
-    }
-    return "";
+    return Outcome::Success();
 }
 
 } // namespace karst

@@ -11,18 +11,12 @@
 // word (n for a strip of n vertices, -n for a fan), n entries of (s, t as 32-bit float bits, vertex index),
 // and a final 0; s and t are (S + 0.5) / SkinWidth and (T + 0.5) / SkinHeight.
 #include "model/Model.h"
+#include "platform/Outcome.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace karst {
-
-enum class CommandListStatus {
-    Ok,
-    TooManyTriangles, // more than kMaxCommandTris triangles
-    TooManyWords,     // the list would exceed kMaxGlCommands words
-    BadIndex,         // a triangle names a vertex or skin vertex outside the counts
-};
 
 struct Md2CommandList {
     std::vector<std::int32_t> words; // including the final 0
@@ -30,10 +24,9 @@ struct Md2CommandList {
 };
 
 // Builds the list in time close to linear in the number of triangles (one index of the triangles'
-// directed corner edges, searched by binary search). On any status but Ok, `out` is unspecified.
-CommandListStatus BuildCommandList(const TCompleteModel& model, Md2CommandList& out);
-
-// The message the MD2 writer shows for a status other than Ok.
-const char* CommandListMessage(CommandListStatus status);
+// directed corner edges, searched by binary search). Fails, with the message the MD2 writer shows,
+// for more than kMaxCommandTris triangles, a list that would exceed kMaxGlCommands words, or a
+// triangle that names a vertex or skin vertex outside the counts; `out` is then unspecified.
+Outcome BuildCommandList(const TCompleteModel& model, Md2CommandList& out);
 
 } // namespace karst

@@ -27,12 +27,12 @@ const char* const kUnreadable = "The MDL File could not be read to its end.";
 
 } // namespace
 
-IoResult LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size) {
+Outcome LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size) {
     MemoryByteSource source(data, size);
     return LoadMDLFromSource(target, source);
 }
 
-IoResult LoadMDLFromSource(TCompleteModel& target, ByteSource& source) {
+Outcome LoadMDLFromSource(TCompleteModel& target, ByteSource& source) {
     const std::uint64_t size = source.Size();
     // The header alone first; every later piece is read once its length has been checked against
     // what is left of the file, so a read fails only when the file changes under the reader.
@@ -42,7 +42,7 @@ IoResult LoadMDLFromSource(TCompleteModel& target, ByteSource& source) {
     std::int32_t numSkins = 0, width = 0, height = 0, numVerts = 0, numTris = 0, numFrames = 0;
     if (size >= kHeaderBytes) {
         const std::uint8_t* p = r.Take(kHeaderBytes);
-        if (!p) return IoResult::Failure(kUnreadable);
+        if (!p) return Outcome::Failure(kUnreadable);
         ident = LoadI32(p);
         version = LoadI32(p + 4);
         for (int a = 0; a < 3; ++a) {
@@ -59,17 +59,17 @@ IoResult LoadMDLFromSource(TCompleteModel& target, ByteSource& source) {
         // sync type, flags, size
     }
     if (ident != kIdentMDL || version != kMdlVersion) {
-        return IoResult::Failure("Error, not an MDL File");
+        return Outcome::Failure("Error, not an MDL File");
     }
     if (numSkins > kMaxSkins) {
-        return IoResult::Failure("Too Many Skins to load. File Open aborted.");
+        return Outcome::Failure("Too Many Skins to load. File Open aborted.");
     }
     if (numFrames > kMaxFrames) {
-        return IoResult::Failure("Too Many Frames to load. File Open aborted.");
+        return Outcome::Failure("Too Many Frames to load. File Open aborted.");
     }
     if (numSkins < 0 || numFrames < 0 || numVerts < 0 || numVerts > kMaxVerts || numTris < 0 || width < 0 ||
         width > kMaxSkinSide || height < 0 || height > kMaxSkinSide) {
-        return IoResult::Failure("The MDL File is damaged: a count in its header is out of range.");
+        return Outcome::Failure("The MDL File is damaged: a count in its header is out of range.");
     }
     const std::uint64_t skinBytes = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
     const std::uint64_t frameBytes = kFrameHeadBytes + 4ull * static_cast<std::uint64_t>(numVerts);
@@ -80,15 +80,14 @@ IoResult LoadMDLFromSource(TCompleteModel& target, ByteSource& source) {
         return ModelBudgetRefusal(
             "MDL", {u(frames), u(numVerts), u(numTris), 2 * u(numVerts), u(skins), u(width), u(height)});
     };
-    if (std::optional<std::string> refusal = tooLarge(numSkins, numFrames))
-        return IoResult::Failure(*refusal);
+    if (std::optional<std::string> refusal = tooLarge(numSkins, numFrames)) return Outcome::Failure(*refusal);
     // Every entry is at least as long as a single skin or a single frame.
     const std::uint64_t least = kHeaderBytes + static_cast<std::uint64_t>(numSkins) * (4 + skinBytes) +
                                 12ull * static_cast<std::uint64_t>(numVerts) +
                                 16ull * static_cast<std::uint64_t>(numTris) +
                                 static_cast<std::uint64_t>(numFrames) * (4 + frameBytes);
     if (least > size) {
-        return IoResult::Failure(kTruncated);
+        return Outcome::Failure(kTruncated);
     }
 
     auto tmp = std::make_unique<TCompleteModel>();
@@ -110,30 +109,30 @@ IoResult LoadMDLFromSource(TCompleteModel& target, ByteSource& source) {
     };
     std::int32_t value = 0;
     for (int e = 0; e < numSkins; ++e) {
-        if (!r.TakeI32(value)) return IoResult::Failure(kTruncated);
+        if (!r.TakeI32(value)) return Outcome::Failure(kTruncated);
         const std::int32_t type = value;
         if (type == 0) {
             // Groups earlier in the file may already have filled the slots.
             if (tmp->Skins.size() + 1 > static_cast<std::size_t>(kMaxSkins)) {
-                return IoResult::Failure("Too Many Skins to load. File Open aborted.");
+                return Outcome::Failure("Too Many Skins to load. File Open aborted.");
             }
-            if (r.Remaining() < skinBytes || !readImage()) return IoResult::Failure(kTruncated);
+            if (r.Remaining() < skinBytes || !readImage()) return Outcome::Failure(kTruncated);
         } else if (type == 1) {
-            if (!r.TakeI32(value)) return IoResult::Failure(kTruncated);
+            if (!r.TakeI32(value)) return Outcome::Failure(kTruncated);
             const std::int32_t n = value;
             if (static_cast<std::int64_t>(tmp->Skins.size()) + n > kMaxSkins) {
-                return IoResult::Failure("Too Many Skins to load. File Open aborted.");
+                return Outcome::Failure("Too Many Skins to load. File Open aborted.");
             }
-            if (n <= 0) return IoResult::Failure("The MDL File is damaged: a skin group holds no skins.");
+            if (n <= 0) return Outcome::Failure("The MDL File is damaged: a skin group holds no skins.");
             if (std::optional<std::string> refusal = tooLarge(
                     static_cast<std::int64_t>(tmp->Skins.size()) + n + (numSkins - e - 1), numFrames))
-                return IoResult::Failure(*refusal);
+                return Outcome::Failure(*refusal);
             if (!r.Skip(4 * static_cast<std::uint64_t>(n)) || r.Remaining() < skinBytes * u(n))
-                return IoResult::Failure(kTruncated);
+                return Outcome::Failure(kTruncated);
             for (int i = 0; i < n; ++i)
-                if (!readImage()) return IoResult::Failure(kTruncated);
+                if (!readImage()) return Outcome::Failure(kTruncated);
         } else {
-            return IoResult::Failure("The MDL File is damaged: a skin entry has an unknown type.");
+            return Outcome::Failure("The MDL File is damaged: a skin entry has an unknown type.");
         }
     }
     h.NumSkins = static_cast<std::int32_t>(tmp->Skins.size());
@@ -143,7 +142,7 @@ IoResult LoadMDLFromSource(TCompleteModel& target, ByteSource& source) {
     const auto fw = static_cast<float>(width), fh = static_cast<float>(height);
     if (numVerts > 0) {
         const std::uint8_t* p = r.Take(12 * static_cast<std::size_t>(numVerts));
-        if (!p) return IoResult::Failure(kTruncated);
+        if (!p) return Outcome::Failure(kTruncated);
         for (int i = 0; i < numVerts; ++i, p += 12) {
             onSeam[static_cast<std::size_t>(i)] = LoadI32(p) != 0;
             TSkinVertex& sv = records[static_cast<std::size_t>(i)];
@@ -158,14 +157,14 @@ IoResult LoadMDLFromSource(TCompleteModel& target, ByteSource& source) {
         const std::size_t count =
             std::min<std::size_t>(static_cast<std::size_t>(numTris) - done, kPieceBytes / 16);
         const std::uint8_t* p = r.Take(16 * count);
-        if (!p) return IoResult::Failure(kTruncated);
+        if (!p) return Outcome::Failure(kTruncated);
         for (std::size_t i = done; i < done + count; ++i, p += 16) {
             facesFront[i] = LoadI32(p) != 0;
             auto& t = tmp->Tris[i];
             for (std::size_t k = 0; k < 3; ++k) {
                 const std::int32_t index = LoadI32(p + 4 + 4 * k);
                 if (index < 0 || index >= numVerts) {
-                    return IoResult::Failure(
+                    return Outcome::Failure(
                         "The MDL File is damaged: a face refers to a vertex that does not exist.");
                 }
                 t.Verts[k] = static_cast<std::int16_t>(index);
@@ -193,25 +192,25 @@ IoResult LoadMDLFromSource(TCompleteModel& target, ByteSource& source) {
         return true;
     };
     for (int e = 0; e < numFrames; ++e) {
-        if (!r.TakeI32(value)) return IoResult::Failure(kTruncated);
+        if (!r.TakeI32(value)) return Outcome::Failure(kTruncated);
         const std::int32_t type = value;
         std::int32_t n = 1;
         if (type != 0) {
-            if (!r.TakeI32(value)) return IoResult::Failure(kTruncated);
+            if (!r.TakeI32(value)) return Outcome::Failure(kTruncated);
             n = value;
-            if (n <= 0) return IoResult::Failure("The MDL File is damaged: a frame group holds no frames.");
+            if (n <= 0) return Outcome::Failure("The MDL File is damaged: a frame group holds no frames.");
             // group bounding box, intervals
-            if (!r.Skip(8 + 4 * static_cast<std::uint64_t>(n))) return IoResult::Failure(kTruncated);
+            if (!r.Skip(8 + 4 * static_cast<std::uint64_t>(n))) return Outcome::Failure(kTruncated);
         }
         if (static_cast<std::int64_t>(tmp->Frames.size()) + n > kMaxFrames) {
-            return IoResult::Failure("Too Many Frames to load. File Open aborted.");
+            return Outcome::Failure("Too Many Frames to load. File Open aborted.");
         }
         if (std::optional<std::string> refusal =
                 tooLarge(h.NumSkins, static_cast<std::int64_t>(tmp->Frames.size()) + n + (numFrames - e - 1)))
-            return IoResult::Failure(*refusal);
-        if (r.Remaining() < frameBytes * static_cast<std::uint64_t>(n)) return IoResult::Failure(kTruncated);
+            return Outcome::Failure(*refusal);
+        if (r.Remaining() < frameBytes * static_cast<std::uint64_t>(n)) return Outcome::Failure(kTruncated);
         for (int i = 0; i < n; ++i)
-            if (!readFrame()) return IoResult::Failure(kTruncated);
+            if (!readFrame()) return Outcome::Failure(kTruncated);
     }
     h.NumFrames = static_cast<std::int32_t>(tmp->Frames.size());
 
@@ -219,7 +218,7 @@ IoResult LoadMDLFromSource(TCompleteModel& target, ByteSource& source) {
     // triangles use.
     const auto seamCount = static_cast<std::int64_t>(std::count(onSeam.begin(), onSeam.end(), 1));
     if (numVerts + seamCount > kMaxSkinVerts) {
-        return IoResult::Failure("The MDL File has more skin coordinates than a model can hold.");
+        return Outcome::Failure("The MDL File has more skin coordinates than a model can hold.");
     }
     std::vector<std::int32_t> twin(static_cast<std::size_t>(numVerts), -1);
     tmp->SkinVerts = records;
@@ -243,12 +242,12 @@ IoResult LoadMDLFromSource(TCompleteModel& target, ByteSource& source) {
         }
     }
     MoveModelInto(target, *tmp);
-    return IoResult::Success();
+    return Outcome::Success();
 }
 
-IoResult LoadMDL(TCompleteModel& target, const std::string& fileName) {
+Outcome LoadMDL(TCompleteModel& target, const std::string& fileName) {
     if (std::optional<UserMessage> unreadable = UnreadableFile(fileName))
-        return IoResult::Failure(*unreadable);
+        return Outcome::Failure(*unreadable);
     FileByteSource source(fileName);
     return LoadMDLFromSource(target, source);
 }
@@ -288,15 +287,15 @@ std::vector<UserMessage> MdlSaveQuestions(const TCompleteModel& m) {
     return questions;
 }
 
-IoResult CheckMDL(const TCompleteModel& m) {
+Outcome CheckMDL(const TCompleteModel& m) {
     if (!CountsMatch(m))
-        return IoResult::Failure("Warning: The model's counts do not match its data. File Save aborted.");
-    return IoResult::Success();
+        return Outcome::Failure("Warning: The model's counts do not match its data. File Save aborted.");
+    return Outcome::Success();
 }
 
-IoResult EncodeMDL(const TCompleteModel& m, std::vector<std::uint8_t>& out, const SaveProgress& progress) {
+Outcome EncodeMDL(const TCompleteModel& m, std::vector<std::uint8_t>& out, const SaveProgress& progress) {
     const TModelHeader& h = m.Header;
-    if (IoResult refused = CheckMDL(m); !refused.Ok()) return refused;
+    if (Outcome refused = CheckMDL(m); !refused.Ok()) return refused;
 
     VertexTriangleAdjacency adjacency;
     adjacency.Build(m.Tris, h.NumVerts);
@@ -381,16 +380,16 @@ IoResult EncodeMDL(const TCompleteModel& m, std::vector<std::uint8_t>& out, cons
             w.PutBytes(p.data(), 4);
     }
     out = w.Take();
-    return IoResult::Success();
+    return Outcome::Success();
 }
 
-IoResult SaveMDL(const TCompleteModel& model, const std::string& fileName, const SaveProgress& progress) {
+Outcome SaveMDL(const TCompleteModel& model, const std::string& fileName, const SaveProgress& progress) {
     std::vector<std::uint8_t> bytes;
-    if (IoResult refused = EncodeMDL(model, bytes, progress); !refused.Ok()) return refused;
+    if (Outcome refused = EncodeMDL(model, bytes, progress); !refused.Ok()) return refused;
     // Written beside the target and renamed over it when complete: a failed write keeps the old file.
     std::string reason;
-    if (WriteFileAtomically(fileName, bytes, &reason)) return IoResult::Success();
-    return IoResult::Failure(WriteFailureText(fileName, reason));
+    if (WriteFileAtomically(fileName, bytes, &reason)) return Outcome::Success();
+    return Outcome::Failure(WriteFailureText(fileName, reason));
 }
 
 } // namespace karst

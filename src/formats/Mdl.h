@@ -15,7 +15,7 @@
 // vertices; the writer stores zero skin coordinates.
 #include "formats/Md2.h"
 #include "model/Model.h"
-#include "platform/IoResult.h"
+#include "platform/Outcome.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,12 +30,12 @@ class ByteSource;
 // result holds the one refusal and the target is untouched. Skin groups become consecutive skins,
 // frame groups consecutive frames. Files that end early, unknown skin types, empty groups, counts
 // outside the limits and indices outside the counts are refused.
-IoResult LoadMDL(TCompleteModel& target, const std::string& fileName);
-IoResult LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size);
+Outcome LoadMDL(TCompleteModel& target, const std::string& fileName);
+Outcome LoadMDLFromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size);
 // The same from any source of bytes (a file, an archive entry): the header is read and checked
 // first, then each section once its length has been checked against what is left of the file; a
 // model larger than the memory budget (ModelLoad.h) is refused before it is allocated.
-IoResult LoadMDLFromSource(TCompleteModel& target, ByteSource& source);
+Outcome LoadMDLFromSource(TCompleteModel& target, ByteSource& source);
 
 // The questions the export asks, in order and while the answers are Yes (buttons Yes and No, a No
 // ends the export without writing), about a model without frames, skins, vertices or faces. The
@@ -45,15 +45,15 @@ std::vector<UserMessage> MdlSaveQuestions(const TCompleteModel& model);
 
 // What the writer refuses, with its message: counts that disagree with the data (skins of another
 // size than the header's, faces naming vertices that do not exist).
-IoResult CheckMDL(const TCompleteModel& model);
+Outcome CheckMDL(const TCompleteModel& model);
 
 // Writes one model-wide scale and origin, single skins, single frames with outward vertex normals
 // (as the MD2 writer chooses them) and zero skin coordinates. A model whose counts disagree with
 // its data is refused with a message; a file that cannot be written fails without a message of its
 // own and leaves an existing file as it was. The model is not changed.
-IoResult SaveMDL(const TCompleteModel& model, const std::string& fileName, const SaveProgress& progress = {});
+Outcome SaveMDL(const TCompleteModel& model, const std::string& fileName, const SaveProgress& progress = {});
 // The same without the file.
-IoResult EncodeMDL(const TCompleteModel& model, std::vector<std::uint8_t>& out,
-                   const SaveProgress& progress = {});
+Outcome EncodeMDL(const TCompleteModel& model, std::vector<std::uint8_t>& out,
+                  const SaveProgress& progress = {});
 
 } // namespace karst

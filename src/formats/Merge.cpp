@@ -35,16 +35,16 @@ bool TrianglesInside(const TCompleteModel& o) {
 
 } // namespace
 
-IoResult MergeModels(TCompleteModel& m, const TCompleteModel& o) {
+Outcome MergeModels(TCompleteModel& m, const TCompleteModel& o) {
     const std::size_t oldVerts = m.WorkVerts.size(), oldSkinVerts = m.SkinVerts.size();
     if (oldVerts + o.WorkVerts.size() > static_cast<std::size_t>(kMaxVerts))
-        return IoResult::Failure("The merged model would have more than 32767 vertices.");
+        return Outcome::Failure("The merged model would have more than 32767 vertices.");
     if (oldSkinVerts + o.SkinVerts.size() > static_cast<std::size_t>(kMaxSkinVerts))
-        return IoResult::Failure("The merged model would have more than 32767 skin vertices.");
+        return Outcome::Failure("The merged model would have more than 32767 skin vertices.");
     if (std::max(m.Frames.size(), o.Frames.size()) > static_cast<std::size_t>(kMaxFrames))
-        return IoResult::Failure("The merged model would have more than 2048 frames.");
+        return Outcome::Failure("The merged model would have more than 2048 frames.");
     if (!TrianglesInside(o))
-        return IoResult::Failure("The model to be merged is damaged: a triangle refers to a missing vertex.");
+        return Outcome::Failure("The model to be merged is damaged: a triangle refers to a missing vertex.");
 
     const double scaleS =
         o.Header.SkinWidth > 0 ? static_cast<double>(m.Header.SkinWidth) / o.Header.SkinWidth : 1.0;
@@ -95,18 +95,18 @@ IoResult MergeModels(TCompleteModel& m, const TCompleteModel& o) {
     m.Header.NumSkinVerts = static_cast<std::int32_t>(m.SkinVerts.size());
     m.Header.NumTris = static_cast<std::int32_t>(m.Tris.size());
     m.Header.NumFrames = static_cast<std::int32_t>(m.Frames.size());
-    return IoResult::Success();
+    return Outcome::Success();
 }
 
-IoResult MergeModel(TCompleteModel& m, const std::string& path, const ModelIoOptions& options) {
+Outcome MergeModel(TCompleteModel& m, const std::string& path, const ModelIoOptions& options) {
     const std::optional<ArchivePath> archive = SplitArchivePath(path);
     if (std::optional<UserMessage> unreadable = UnreadableFile(archive ? archive->archive : path))
-        return IoResult::Failure(*unreadable);
+        return Outcome::Failure(*unreadable);
     const ModelFileKind kind = ModelFileKindOf(path);
     if (kind != ModelFileKind::Kst && kind != ModelFileKind::Md2 && kind != ModelFileKind::Mdl)
-        return IoResult::Failure("Error Loading file: " + path);
+        return Outcome::Failure("Error Loading file: " + path);
     TCompleteModel other;
-    IoResult result = LoadModelFile(path, other, options);
+    Outcome result = LoadModelFile(path, other, options);
     if (!result.Ok()) return result;
     result.Then(MergeModels(m, other));
     if (!result.Ok()) result.Fail("Error Loading file: " + path);

@@ -20,13 +20,13 @@ namespace karst {
 // The merge is refused, leaving m unchanged, when the result would exceed 32767 vertices or skin
 // vertices or 2048 frames, or when o's triangles index outside its own arrays; the failure then
 // says why.
-IoResult MergeModels(TCompleteModel& m, const TCompleteModel& o);
+Outcome MergeModels(TCompleteModel& m, const TCompleteModel& o);
 
 // The Merge command's file side: reads a ".kst", ".md2" or ".mdl" file with LoadModelFile and
 // merges it into m. On failure (another extension, a file that cannot be read, a refused merge) the
 // result holds the reason (if any) and then "Error Loading file: " + path, title "Error", and m is
 // unchanged. The caller shows the result, then runs the load's success path (frame 0, working
 // vertices unselected, normals, the modified flag).
-IoResult MergeModel(TCompleteModel& m, const std::string& path, const ModelIoOptions& options);
+Outcome MergeModel(TCompleteModel& m, const std::string& path, const ModelIoOptions& options);
 
 } // namespace karst

@@ -64,13 +64,13 @@ constexpr std::uint64_t kMaxArchiveModelBytes = std::uint64_t{512} << 20;
 
 // A model inside a pak archive: the readers read the entry's header first and then only the
 // sections it describes, never the whole entry.
-IoResult LoadArchiveEntry(const std::string& path, TCompleteModel& temp, const ModelIoOptions& options) {
+Outcome LoadArchiveEntry(const std::string& path, TCompleteModel& temp, const ModelIoOptions& options) {
     const ModelFileKind kind = ModelFileKindOf(path);
     if (kind == ModelFileKind::Unknown)
-        return IoResult::Failure("Only models and mesh files can be opened inside a pak archive: " + path);
+        return Outcome::Failure("Only models and mesh files can be opened inside a pak archive: " + path);
     if (kind == ModelFileKind::Assimp) {
         std::vector<std::uint8_t> bytes;
-        if (IoResult read = ReadFileOrArchiveEntry(path, bytes, kMaxArchiveModelBytes); !read.Ok())
+        if (Outcome read = ReadFileOrArchiveEntry(path, bytes, kMaxArchiveModelBytes); !read.Ok())
             return read;
         return ImportAssimpMemory(bytes.data(), bytes.size(), LowerExtension(path), temp,
                                   ImportWith(options));
@@ -81,7 +81,7 @@ IoResult LoadArchiveEntry(const std::string& path, TCompleteModel& temp, const M
         return ImportMeshFile(temp, path, ImportMode::AppendGeometry, 0);
     }
     std::unique_ptr<ByteSource> source;
-    if (IoResult opened = OpenFileOrArchiveEntry(path, source); !opened.Ok()) return opened;
+    if (Outcome opened = OpenFileOrArchiveEntry(path, source); !opened.Ok()) return opened;
     if (kind == ModelFileKind::Kst) return LoadNativeFromSource(temp, *source);
     if (kind == ModelFileKind::Mdl) return LoadMDLFromSource(temp, *source);
     return LoadMD2FromSource(temp, *source, options.basePath, path, PaletteOf(options));
@@ -89,17 +89,17 @@ IoResult LoadArchiveEntry(const std::string& path, TCompleteModel& temp, const M
 
 } // namespace
 
-static IoResult LoadModelFileOrThrow(const std::string& path, TCompleteModel& target,
-                                     const ModelIoOptions& options) {
+static Outcome LoadModelFileOrThrow(const std::string& path, TCompleteModel& target,
+                                    const ModelIoOptions& options) {
     const std::optional<ArchivePath> archive = SplitArchivePath(path);
     const ModelFileKind kind = archive ? ModelFileKind::Unknown : ModelFileKindOf(path);
     // A file that is not there or cannot be read says so, and only that; for a model inside an
     // archive, the archive.
     if (archive || kind != ModelFileKind::Unknown)
         if (std::optional<UserMessage> unreadable = UnreadableFile(archive ? archive->archive : path))
-            return IoResult::Failure(*unreadable);
+            return Outcome::Failure(*unreadable);
     TCompleteModel temp;
-    IoResult result = IoResult::Failure();
+    Outcome result = Outcome::Failure();
     // Load dispatch: one case per readable format.
     switch (kind) {
     case ModelFileKind::Kst:
@@ -137,28 +137,28 @@ static IoResult LoadModelFileOrThrow(const std::string& path, TCompleteModel& ta
     return result;
 }
 
-IoResult LoadModelFile(const std::string& path, TCompleteModel& target, const ModelIoOptions& options) {
+Outcome LoadModelFile(const std::string& path, TCompleteModel& target, const ModelIoOptions& options) {
     // Running out of memory refuses the load like any other reason: the model is built beside the
     // target, which is untouched until the finished model is moved into it.
     try {
         return LoadModelFileOrThrow(path, target, options);
     } catch (const std::bad_alloc&) {
-        IoResult refused = IoResult::Failure(NotEnoughMemory("loading " + path));
+        Outcome refused = Outcome::Failure(NotEnoughMemory("loading " + path));
         refused.Fail("Error Loading file: " + path);
         return refused;
     }
 }
 
-IoResult SaveModelFile(const std::string& path, const TCompleteModel& model, const ModelIoOptions& options) {
+Outcome SaveModelFile(const std::string& path, const TCompleteModel& model, const ModelIoOptions& options) {
     // Archives are read only: ARCHIVE.pak:ENTRY names no file that could be written.
     if (SplitArchivePath(path)) {
-        IoResult refused = IoResult::Failure("Models are not written into pak archives: " + path);
+        Outcome refused = Outcome::Failure("Models are not written into pak archives: " + path);
         refused.Fail("Error Saving file: " + path);
         return refused;
     }
     // Today's interchange formats are written by their own exporters (and read through assimp).
     if (const std::string ext = LowerExtension(path); IsInterchangeExportName(path)) {
-        IoResult written = IoResult::Failure();
+        Outcome written = Outcome::Failure();
         if (ext == ".obj") {
             ObjExportOptions obj;
             obj.firstFrame = options.interchange.firstFrame;
@@ -179,7 +179,7 @@ IoResult SaveModelFile(const std::string& path, const TCompleteModel& model, con
         if (!written.Ok()) written.Fail("Error Saving file: " + path);
         return written;
     }
-    IoResult result = IoResult::Failure();
+    Outcome result = Outcome::Failure();
     // Save dispatch: one case per writable format.
     switch (ModelFileKindOf(path)) {
     case ModelFileKind::Kst:
@@ -196,7 +196,7 @@ IoResult SaveModelFile(const std::string& path, const TCompleteModel& model, con
     }
     case ModelFileKind::Mdl: {
         for (const UserMessage& question : MdlSaveQuestions(model))
-            if (options.confirm && !options.confirm(question)) return IoResult::Cancelled();
+            if (options.confirm && !options.confirm(question)) return Outcome::Cancelled();
         result = SaveMDL(model, path);
         break;
     }
@@ -212,13 +212,13 @@ IoResult SaveModelFile(const std::string& path, const TCompleteModel& model, con
         break;
     }
     case ModelFileKind::Lwo:
-        result = IoResult::Failure("LWO files can only be read");
+        result = Outcome::Failure("LWO files can only be read");
         break;
     case ModelFileKind::Sqf:
-        result = IoResult::Failure("SQF files can only be read");
+        result = Outcome::Failure("SQF files can only be read");
         break;
     case ModelFileKind::Assimp:
-        result = IoResult::Failure(LowerExtension(path) + " files can only be read");
+        result = Outcome::Failure(LowerExtension(path) + " files can only be read");
         break;
     case ModelFileKind::Unknown:
         break;

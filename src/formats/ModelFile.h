@@ -22,7 +22,7 @@
 #include "formats/AssimpImport.h"
 #include "image/Palette.h"
 #include "model/Model.h"
-#include "platform/IoResult.h"
+#include "platform/Outcome.h"
 
 #include <cstdint>
 #include <functional>
@@ -80,7 +80,7 @@ struct ModelIoOptions {
     AssimpImportOptions import;
 };
 
-IoResult LoadModelFile(const std::string& path, TCompleteModel& target, const ModelIoOptions& options);
-IoResult SaveModelFile(const std::string& path, const TCompleteModel& model, const ModelIoOptions& options);
+Outcome LoadModelFile(const std::string& path, TCompleteModel& target, const ModelIoOptions& options);
+Outcome SaveModelFile(const std::string& path, const TCompleteModel& model, const ModelIoOptions& options);
 
 } // namespace karst

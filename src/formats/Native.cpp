@@ -130,13 +130,13 @@ std::optional<std::vector<std::uint8_t>> NativeBytes(const TCompleteModel& model
     return out;
 }
 
-IoResult SaveNative(const TCompleteModel& model, const std::string& fileName) {
-    if (!Storable(model)) return IoResult::Failure();
+Outcome SaveNative(const TCompleteModel& model, const std::string& fileName) {
+    if (!Storable(model)) return Outcome::Failure();
     AtomicFileWriter file(fileName);
-    const auto failed = [&] { return IoResult::Failure(WriteFailureText(fileName, file.Reason())); };
+    const auto failed = [&] { return Outcome::Failure(WriteFailureText(fileName, file.Reason())); };
     if (!file.IsOpen()) return failed();
     if (!Encode(model, [&](std::vector<std::uint8_t>&& piece) { return file.Write(piece); })) return failed();
-    return file.Commit() ? IoResult::Success() : failed();
+    return file.Commit() ? Outcome::Success() : failed();
 }
 
 namespace {
@@ -183,29 +183,28 @@ bool ForEachPiece(SourceCursor& r, std::size_t recordSize, std::size_t count, De
 
 } // namespace
 
-IoResult LoadNativeFromSource(TCompleteModel& target, ByteSource& source) {
+Outcome LoadNativeFromSource(TCompleteModel& target, ByteSource& source) {
     const std::uint64_t size = source.Size();
     SourceCursor r(source);
     const std::uint8_t* tag = size >= kNativeTagSize ? source.Fetch(0, kNativeTagSize) : nullptr;
-    if (!tag || std::memcmp(tag, kTag, kNativeTagSize) != 0)
-        return IoResult::Failure("Error, not a KST File");
+    if (!tag || std::memcmp(tag, kTag, kNativeTagSize) != 0) return Outcome::Failure("Error, not a KST File");
     const std::uint8_t* head = size >= kNativePreambleSize ? r.Take(kNativePreambleSize) : nullptr;
-    if (!head) return IoResult::Failure(std::string(kDamaged) + "it ends inside its header.");
+    if (!head) return Outcome::Failure(std::string(kDamaged) + "it ends inside its header.");
     TCompleteModel temp;
     for (int i = 0; i < TModelHeader::kFieldCount; ++i)
         temp.Header.Field(i) = LoadI32(head + kNativeTagSize + 4 * static_cast<std::size_t>(i));
     const TModelHeader& h = temp.Header;
     const std::optional<std::uint64_t> expected = NativeFileSize(h);
-    if (!expected) return IoResult::Failure(CountOutOfRange(h));
+    if (!expected) return Outcome::Failure(CountOutOfRange(h));
     if (std::optional<std::string> tooLarge =
             ModelBudgetRefusal("KST", {U(h.NumFrames), U(h.NumVerts), U(h.NumTris), U(h.NumSkinVerts),
                                        U(h.NumSkins), U(h.SkinWidth), U(h.SkinHeight)}))
-        return IoResult::Failure(*tooLarge);
+        return Outcome::Failure(*tooLarge);
     if (*expected != size)
-        return IoResult::Failure(std::string(kDamaged) + "it is " + std::to_string(size) +
-                                 " bytes long, but its header describes " + std::to_string(*expected) +
-                                 " bytes.");
-    const IoResult unreadable = IoResult::Failure("The KST File could not be read to its end.");
+        return Outcome::Failure(std::string(kDamaged) + "it is " + std::to_string(size) +
+                                " bytes long, but its header describes " + std::to_string(*expected) +
+                                " bytes.");
+    const Outcome unreadable = Outcome::Failure("The KST File could not be read to its end.");
 
     // The length matches the counts, so the reads below can only fail when the file changes. Faces
     // are checked as they are read, before the frames take their memory.
@@ -263,8 +262,8 @@ IoResult LoadNativeFromSource(TCompleteModel& target, ByteSource& source) {
                           return true;
                       })) {
         if (!facesInside)
-            return IoResult::Failure(std::string(kDamaged) + "face " + std::to_string(badFace) +
-                                     " refers to a vertex or skin vertex that does not exist.");
+            return Outcome::Failure(std::string(kDamaged) + "face " + std::to_string(badFace) +
+                                    " refers to a vertex or skin vertex that does not exist.");
         return unreadable;
     }
     temp.FrameNames.resize(U(h.NumFrames));
@@ -296,19 +295,19 @@ IoResult LoadNativeFromSource(TCompleteModel& target, ByteSource& source) {
             return unreadable;
     }
     MoveModelInto(target, temp);
-    return IoResult::Success();
+    return Outcome::Success();
 }
 
-IoResult LoadNativeFromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size) {
+Outcome LoadNativeFromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size) {
     MemoryByteSource source(data, size);
     return LoadNativeFromSource(target, source);
 }
 
-IoResult LoadNative(TCompleteModel& target, const std::string& fileName) {
+Outcome LoadNative(TCompleteModel& target, const std::string& fileName) {
     if (std::optional<UserMessage> unreadable = UnreadableFile(fileName))
-        return IoResult::Failure(*unreadable);
+        return Outcome::Failure(*unreadable);
     FileByteSource source(fileName);
-    if (!source.IsOpen()) return IoResult::Failure("Could not read file " + fileName);
+    if (!source.IsOpen()) return Outcome::Failure("Could not read file " + fileName);
     return LoadNativeFromSource(target, source);
 }
 

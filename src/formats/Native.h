@@ -20,7 +20,7 @@
 //
 // The working vertices, the bones and the MD2 command workspace are not stored.
 #include "model/Model.h"
-#include "platform/IoResult.h"
+#include "platform/Outcome.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -50,7 +50,7 @@ std::optional<std::uint64_t> NativeFileSize(const TModelHeader& header);
 // with its header counts, whose counts are outside the limits above, or whose triangles index
 // outside the arrays is not written, so every file written here loads again. The model is not
 // changed; callers commit the working vertices first.
-IoResult SaveNative(const TCompleteModel& model, const std::string& fileName);
+Outcome SaveNative(const TCompleteModel& model, const std::string& fileName);
 
 // The bytes SaveNative writes, or nothing for a model it refuses.
 std::optional<std::vector<std::uint8_t>> NativeBytes(const TCompleteModel& model);
@@ -65,10 +65,10 @@ std::optional<std::vector<std::uint8_t>> NativeBytes(const TCompleteModel& model
 // beside its model. Flags, centres and normals are taken as stored. On success the target's arrays
 // and header are replaced (its bones stay), Empty is false and the working vertices are fresh (at
 // the origin, unselected, visible): the caller copies frame 0 into them.
-IoResult LoadNative(TCompleteModel& target, const std::string& fileName);
+Outcome LoadNative(TCompleteModel& target, const std::string& fileName);
 
 // The same reader over bytes in memory, and over any source of bytes (an archive entry).
-IoResult LoadNativeFromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size);
-IoResult LoadNativeFromSource(TCompleteModel& target, ByteSource& source);
+Outcome LoadNativeFromMemory(TCompleteModel& target, const std::uint8_t* data, std::size_t size);
+Outcome LoadNativeFromSource(TCompleteModel& target, ByteSource& source);
 
 } // namespace karst

@@ -97,12 +97,13 @@ std::string EncodeObjMaterial(bool withSkin, const std::string& imageFile) {
     return out;
 }
 
-IoResult SaveObj(const std::string& path, const TCompleteModel& m, const ObjExportOptions& options) {
-    if (const InterchangeCheck c = CheckExportable(m); !c.ok) return IoResult::Failure(c.reason);
+Outcome SaveObj(const std::string& path, const TCompleteModel& m, const ObjExportOptions& options) {
+    if (const InterchangeCheck c = CheckExportable(m); !c.ok) return Outcome::Failure(c.reason);
     if (options.firstFrame < 0 || options.lastFrame < options.firstFrame || options.lastFrame >= m.Header.NumFrames)
-        return IoResult::Failure("The model has no frames " + std::to_string(options.firstFrame) + " to " +
-                                 std::to_string(options.lastFrame) + ".");
-    if (!(options.scale > 0.0) || !std::isfinite(options.scale)) return IoResult::Failure("The scale must be above 0.");
+        return Outcome::Failure("The model has no frames " + std::to_string(options.firstFrame) + " to " +
+                                std::to_string(options.lastFrame) + ".");
+    if (!(options.scale > 0.0) || !std::isfinite(options.scale))
+        return Outcome::Failure("The scale must be above 0.");
 
     const std::vector<std::uint8_t> png = SkinPng(m, std::max(options.skin, 0), options.palette768);
     const bool withSkin = !png.empty();
@@ -110,7 +111,7 @@ IoResult SaveObj(const std::string& path, const TCompleteModel& m, const ObjExpo
     if (withSkin) {
         AtomicFileWriter image(imagePath);
         if (!image.IsOpen() || !image.Write(png) || !image.Commit())
-            return IoResult::Failure("Could not write file: " + imagePath);
+            return Outcome::Failure("Could not write file: " + imagePath);
     }
     const std::string imageName = std::filesystem::path(imagePath).filename().string();
     for (int f = options.firstFrame; f <= options.lastFrame; ++f) {
@@ -118,11 +119,11 @@ IoResult SaveObj(const std::string& path, const TCompleteModel& m, const ObjExpo
         const std::string mtlPath = WithExtension(objPath, ".mtl");
         const std::string mtlName = std::filesystem::path(mtlPath).filename().string();
         if (!WriteText(mtlPath, EncodeObjMaterial(withSkin, imageName)))
-            return IoResult::Failure("Could not write file: " + mtlPath);
+            return Outcome::Failure("Could not write file: " + mtlPath);
         if (!WriteText(objPath, EncodeObjFrame(m, f, options, mtlName)))
-            return IoResult::Failure("Could not write file: " + objPath);
+            return Outcome::Failure("Could not write file: " + objPath);
     }
-    return IoResult::Success();
+    return Outcome::Success();
 }
 
 } // namespace karst

@@ -5,7 +5,7 @@
 // game's Z-up (x, y, z) becomes Y-up (x, z, -y), times `scale`. Texture coordinates are
 // (skin vertex + 0.5) / skin size with v counted from the bottom, as OBJ counts it.
 #include "model/Model.h"
-#include "platform/IoResult.h"
+#include "platform/Outcome.h"
 
 #include <cstdint>
 #include <string>
@@ -33,6 +33,6 @@ std::string EncodeObjMaterial(bool withSkin, const std::string& imageFile);
 
 // Writes every file (each replaced only once complete); a failure with the reason, or without a
 // message when a file could not be written (the caller names it).
-IoResult SaveObj(const std::string& path, const TCompleteModel& model, const ObjExportOptions& options);
+Outcome SaveObj(const std::string& path, const TCompleteModel& model, const ObjExportOptions& options);
 
 } // namespace karst

@@ -14,7 +14,7 @@ namespace {
 // Skin files are read whole; no skin image the formats can describe comes near this size.
 constexpr std::uint64_t kMaxSkinFileBytes = std::uint64_t{64} << 20;
 
-void Notice(IoResult& result, const std::string& text) {
+void Notice(Outcome& result, const std::string& text) {
     result.Note({text, "Message", MsgIcon::Information});
 }
 
@@ -39,7 +39,7 @@ std::string Upper(std::string text) {
 } // namespace
 
 void TakeSkinOfOwnName(TCompleteModel& m, GameFiles& files, const std::string& modelPath,
-                       const PaletteBytes& palette, IoResult& result) {
+                       const PaletteBytes& palette, Outcome& result) {
     if (m.Header.NumSkins != 0 || !m.Skins.empty() || modelPath.empty()) return;
     const std::string stem = ModelStem(modelPath);
     if (stem.empty()) return;
@@ -58,7 +58,7 @@ void TakeSkinOfOwnName(TCompleteModel& m, GameFiles& files, const std::string& m
     if (!found) return;
 
     SkinImageData data;
-    const IoResult decoded = DecodeSkinImageFile(found->where, found->bytes.data(), found->bytes.size(),
+    const Outcome decoded = DecodeSkinImageFile(found->where, found->bytes.data(), found->bytes.size(),
                                                  palette.data(), data);
     if (!decoded.Ok()) {
         const std::string reason =

@@ -4,7 +4,7 @@
 #include "formats/GameFiles.h"
 #include "image/Palette.h"
 #include "model/Model.h"
-#include "platform/IoResult.h"
+#include "platform/Outcome.h"
 
 #include <string>
 
@@ -17,6 +17,6 @@ namespace karst {
 // was, is told in one notice (title "Message"). Nothing happens for a model with skins, without a
 // model path, or when no such file exists.
 void TakeSkinOfOwnName(TCompleteModel& model, GameFiles& files, const std::string& modelPath,
-                       const PaletteBytes& palette, IoResult& result);
+                       const PaletteBytes& palette, Outcome& result);
 
 } // namespace karst

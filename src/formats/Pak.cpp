@@ -63,19 +63,19 @@ bool StaysInside(const std::string& name) {
 
 } // namespace
 
-IoResult PakArchive::Open(const std::string& path) {
+Outcome PakArchive::Open(const std::string& path) {
     path_ = path;
     memory_.reset();
     entries_.clear();
     std::error_code ec;
     InputFile in(path);
     if (!std::filesystem::is_regular_file(path, ec) || !in.IsOpen())
-        return IoResult::Failure("Could not read the pak file " + path);
+        return Outcome::Failure("Could not read the pak file " + path);
     size_ = in.Size();
     return Parse();
 }
 
-IoResult PakArchive::OpenMemory(std::vector<std::uint8_t> bytes) {
+Outcome PakArchive::OpenMemory(std::vector<std::uint8_t> bytes) {
     path_ = "(memory)";
     size_ = bytes.size();
     memory_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
@@ -93,23 +93,23 @@ bool PakArchive::ReadAt(std::uint64_t offset, void* dest, std::size_t count) con
     return in.IsOpen() && in.Size() == size_ && in.Read(offset, dest, count);
 }
 
-IoResult PakArchive::Parse() {
+Outcome PakArchive::Parse() {
     const std::string damaged = "The pak file " + path_ + " is damaged: ";
     std::uint8_t header[kHeaderBytes];
     if (!ReadAt(0, header, kHeaderBytes) || std::memcmp(header, "PACK", 4) != 0) {
-        return IoResult::Failure(path_ + " is not a pak file (it does not start with \"PACK\")");
+        return Outcome::Failure(path_ + " is not a pak file (it does not start with \"PACK\")");
     }
     const std::uint64_t dirOffset = U32(header + 4), dirLength = U32(header + 8);
     if (dirOffset > 0x7FFFFFFFu || dirLength > 0x7FFFFFFFu || dirOffset + dirLength > size_ ||
         (dirLength > 0 && dirOffset < kHeaderBytes)) {
-        return IoResult::Failure(damaged + "its directory lies outside the file.");
+        return Outcome::Failure(damaged + "its directory lies outside the file.");
     }
     if (dirLength % kEntryBytes != 0 || dirLength / kEntryBytes > kMaxEntries) {
-        return IoResult::Failure(damaged + "its directory length is not a whole number of entries.");
+        return Outcome::Failure(damaged + "its directory length is not a whole number of entries.");
     }
     std::vector<std::uint8_t> dir(static_cast<std::size_t>(dirLength));
     if (!ReadAt(dirOffset, dir.data(), dir.size())) {
-        return IoResult::Failure("Could not read the pak file " + path_);
+        return Outcome::Failure("Could not read the pak file " + path_);
     }
     std::vector<PakEntry> entries(dir.size() / kEntryBytes);
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -117,25 +117,25 @@ IoResult PakArchive::Parse() {
         const auto* end = static_cast<const std::uint8_t*>(std::memchr(e, 0, kNameBytes));
         const std::string number = "entry " + std::to_string(i);
         if (!end) {
-            return IoResult::Failure(damaged + number + " has a name without its end.");
+            return Outcome::Failure(damaged + number + " has a name without its end.");
         }
         PakEntry& entry = entries[i];
         entry.name.assign(reinterpret_cast<const char*>(e), static_cast<std::size_t>(end - e));
         entry.offset = U32(e + kNameBytes);
         entry.size = U32(e + kNameBytes + 4);
         if (entry.name.empty()) {
-            return IoResult::Failure(damaged + number + " has no name.");
+            return Outcome::Failure(damaged + number + " has no name.");
         }
         if (!StaysInside(entry.name)) {
-            return IoResult::Failure(damaged + number + "'s name \"" + entry.name + "\" leaves the archive.");
+            return Outcome::Failure(damaged + number + "'s name \"" + entry.name + "\" leaves the archive.");
         }
         if (entry.offset > 0x7FFFFFFFu || entry.size > 0x7FFFFFFFu ||
             std::uint64_t{entry.offset} + entry.size > size_) {
-            return IoResult::Failure(damaged + number + " (" + entry.name + ") lies outside the file.");
+            return Outcome::Failure(damaged + number + " (" + entry.name + ") lies outside the file.");
         }
     }
     entries_ = std::move(entries);
-    return IoResult::Success();
+    return Outcome::Success();
 }
 
 const PakEntry* PakArchive::Find(const std::string& name) const {
@@ -188,40 +188,40 @@ std::optional<ArchivePath> SplitArchivePath(const std::string& name) {
     return ArchivePath{name.substr(0, at + 4), name.substr(at + 5)};
 }
 
-IoResult ReadFileOrArchiveEntry(const std::string& name, std::vector<std::uint8_t>& out,
-                                std::uint64_t maxSize) {
+Outcome ReadFileOrArchiveEntry(const std::string& name, std::vector<std::uint8_t>& out,
+                               std::uint64_t maxSize) {
     if (const auto split = SplitArchivePath(name)) {
         PakArchive pak;
-        if (IoResult opened = pak.Open(split->archive); !opened.Ok()) return opened;
+        if (Outcome opened = pak.Open(split->archive); !opened.Ok()) return opened;
         const PakEntry* entry = pak.Find(split->entry);
-        if (!entry) return IoResult::Failure(split->archive + " holds no " + split->entry);
-        if (!pak.Read(*entry, out, maxSize)) return IoResult::Failure("Could not read " + name);
-        return IoResult::Success();
+        if (!entry) return Outcome::Failure(split->archive + " holds no " + split->entry);
+        if (!pak.Read(*entry, out, maxSize)) return Outcome::Failure("Could not read " + name);
+        return Outcome::Success();
     }
     std::error_code ec;
     InputFile in(name);
     if (!std::filesystem::is_regular_file(name, ec) || !in.IsOpen() || !in.ReadAll(out, maxSize))
-        return IoResult::Failure("Could not read " + name);
-    return IoResult::Success();
+        return Outcome::Failure("Could not read " + name);
+    return Outcome::Success();
 }
 
-IoResult OpenFileOrArchiveEntry(const std::string& name, std::unique_ptr<ByteSource>& out) {
+Outcome OpenFileOrArchiveEntry(const std::string& name, std::unique_ptr<ByteSource>& out) {
     if (const auto split = SplitArchivePath(name)) {
         PakArchive pak;
-        if (IoResult opened = pak.Open(split->archive); !opened.Ok()) return opened;
+        if (Outcome opened = pak.Open(split->archive); !opened.Ok()) return opened;
         const PakEntry* entry = pak.Find(split->entry);
-        if (!entry) return IoResult::Failure(split->archive + " holds no " + split->entry);
+        if (!entry) return Outcome::Failure(split->archive + " holds no " + split->entry);
         std::unique_ptr<ByteSource> source = pak.OpenEntry(*entry);
-        if (!source) return IoResult::Failure("Could not read " + name);
+        if (!source) return Outcome::Failure("Could not read " + name);
         out = std::move(source);
-        return IoResult::Success();
+        return Outcome::Success();
     }
     std::error_code ec;
     auto source = std::make_unique<FileByteSource>(name);
     if (!std::filesystem::is_regular_file(name, ec) || !source->IsOpen())
-        return IoResult::Failure("Could not read " + name);
+        return Outcome::Failure("Could not read " + name);
     out = std::move(source);
-    return IoResult::Success();
+    return Outcome::Success();
 }
 
 } // namespace karst

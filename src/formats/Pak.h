@@ -13,7 +13,7 @@
 // length allows.
 //
 // An entry is named in a model path as ARCHIVE.pak:ENTRY ("baseq2/pak0.pak:models/x/tris.md2").
-#include "platform/IoResult.h"
+#include "platform/Outcome.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -36,9 +36,9 @@ struct PakEntry {
 class PakArchive {
   public:
     // A failure with the reason when the file cannot be read or is refused (see above).
-    IoResult Open(const std::string& path);
+    Outcome Open(const std::string& path);
     // The same on the bytes of a whole archive (tests and fuzzing); Read then reads from them.
-    IoResult OpenMemory(std::vector<std::uint8_t> bytes);
+    Outcome OpenMemory(std::vector<std::uint8_t> bytes);
 
     const std::string& Path() const { return path_; }
     const std::vector<PakEntry>& Entries() const { return entries_; }
@@ -58,7 +58,7 @@ class PakArchive {
 
   private:
     bool ReadAt(std::uint64_t offset, void* dest, std::size_t count) const;
-    IoResult Parse();
+    Outcome Parse();
 
     std::string path_;
     std::uint64_t size_ = 0;
@@ -79,9 +79,9 @@ std::optional<UserMessage> UnreadableInput(const std::string& name);
 // Reads an outside file: ARCHIVE.pak:ENTRY from the archive, any other name as a regular file.
 // A failure with its message when it cannot be read, is refused, or is larger than maxSize; `out` is
 // then unchanged.
-IoResult ReadFileOrArchiveEntry(const std::string& name, std::vector<std::uint8_t>& out,
-                                std::uint64_t maxSize);
+Outcome ReadFileOrArchiveEntry(const std::string& name, std::vector<std::uint8_t>& out,
+                               std::uint64_t maxSize);
 // The same as a source of bytes that reads only where it is asked to (see ByteIO.h).
-IoResult OpenFileOrArchiveEntry(const std::string& name, std::unique_ptr<ByteSource>& out);
+Outcome OpenFileOrArchiveEntry(const std::string& name, std::unique_ptr<ByteSource>& out);
 
 } // namespace karst

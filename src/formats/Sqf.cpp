@@ -95,7 +95,8 @@ int ImportSqfCode(TCompleteModel& m, std::string_view bytes, const FrameName& fr
     if (mode == ImportMode::AppendFrame &&
         (g.Verts.size() != m.WorkVerts.size() || g.Tris.size() != m.Tris.size()))
         return Fail(-7, message, SqfMessage(-7, {}));
-    if (std::string problem = CheckAppend(m, g, mode); !problem.empty()) return Fail(-8, message, problem);
+    if (Outcome fits = CheckAppend(m, g, mode); !fits.Ok())
+        return Fail(-8, message, fits.Messages().front().text);
     if (mode == ImportMode::AppendGeometry)
         AppendGeometry(m, g, WorkVertsRule::CopyCurrentFrame, currentFrame);
     else
@@ -105,26 +106,24 @@ int ImportSqfCode(TCompleteModel& m, std::string_view bytes, const FrameName& fr
 
 } // namespace
 
-IoResult ImportSQFBytes(TCompleteModel& m, std::string_view bytes, const FrameName& frameName,
-                        ImportMode mode, int currentFrame) {
+Outcome ImportSQFBytes(TCompleteModel& m, std::string_view bytes, const FrameName& frameName, ImportMode mode,
+                       int currentFrame) {
     std::string message;
-    if (ImportSqfCode(m, bytes, frameName, mode, currentFrame, &message) == 0) return IoResult::Success();
-    return IoResult::Failure(std::move(message));
+    if (ImportSqfCode(m, bytes, frameName, mode, currentFrame, &message) == 0) return Outcome::Success();
+    return Outcome::Failure(std::move(message));
 }
 
-IoResult ImportSQF(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame) {
+Outcome ImportSQF(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame) {
     if (std::optional<UserMessage> unreadable = UnreadableInput(fileName))
-        return IoResult::Failure(*unreadable);
+        return Outcome::Failure(*unreadable);
     std::string bytes;
-    const int read = ReadWholeFile(fileName, bytes);
-    if (read == -1) return IoResult::Failure("Could not open file " + fileName);
-    if (read != 0) return IoResult::Failure(SqfMessage(read, fileName));
+    if (Outcome read = ReadWholeFile(fileName, bytes); !read.Ok()) return read;
     std::string message;
     const int code = ImportSqfCode(m, bytes, FrameNameFromFile(fileName), mode, currentFrame, &message);
-    if (code == 0) return IoResult::Success();
+    if (code == 0) return Outcome::Success();
     // The file's own damage is named with the file; counts and limits speak of the model.
     if (code != -7 && code != -8) message = SqfMessage(code, fileName);
-    return IoResult::Failure(std::move(message));
+    return Outcome::Failure(std::move(message));
 }
 
 } // namespace karst

@@ -28,8 +28,8 @@ int ParseSQF(std::string_view bytes, MeshGeometry& out);
 // vertices become a copy of frame currentFrame's records, so exactly the imported vertices and
 // triangles are selected. AppendFrame: the counts must equal NumVerts and NumTris (-7); one frame
 // named frameName is added.
-IoResult ImportSQFBytes(TCompleteModel& m, std::string_view bytes, const FrameName& frameName,
-                        ImportMode mode, int currentFrame = 0);
-IoResult ImportSQF(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame = 0);
+Outcome ImportSQFBytes(TCompleteModel& m, std::string_view bytes, const FrameName& frameName, ImportMode mode,
+                       int currentFrame = 0);
+Outcome ImportSQF(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame = 0);
 
 } // namespace karst

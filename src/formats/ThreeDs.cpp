@@ -177,34 +177,34 @@ class ChunkWriter {
 
 } // namespace
 
-IoResult Parse3DS(std::string_view bytes, MeshGeometry& out) {
-    if (bytes.size() < 2) return IoResult::Failure(k3dsNotA3ds);
+Outcome Parse3DS(std::string_view bytes, MeshGeometry& out) {
+    if (bytes.size() < 2) return Outcome::Failure(k3dsNotA3ds);
     const std::uint16_t first = U16(bytes, 0);
-    if (first != kMain && first != kEditor) return IoResult::Failure(k3dsNotA3ds);
+    if (first != kMain && first != kEditor) return Outcome::Failure(k3dsNotA3ds);
     std::string refused = ChunkParser(bytes).Parse(out);
-    return refused.empty() ? IoResult::Success() : IoResult::Failure(std::move(refused));
+    return refused.empty() ? Outcome::Success() : Outcome::Failure(std::move(refused));
 }
 
-IoResult Import3DSBytes(TCompleteModel& m, std::string_view bytes, const FrameName& frameName,
-                        ImportMode mode, int currentFrame) {
+Outcome Import3DSBytes(TCompleteModel& m, std::string_view bytes, const FrameName& frameName, ImportMode mode,
+                       int currentFrame) {
     MeshGeometry g;
-    if (IoResult parsed = Parse3DS(bytes, g); !parsed.Ok()) return parsed;
+    if (Outcome parsed = Parse3DS(bytes, g); !parsed.Ok()) return parsed;
     if (mode == ImportMode::AppendFrame &&
         (g.Verts.size() != m.WorkVerts.size() || g.Tris.size() != m.Tris.size()))
-        return IoResult::Failure(k3dsCountMismatch);
-    if (std::string r = CheckAppend(m, g, mode); !r.empty()) return IoResult::Failure(r);
+        return Outcome::Failure(k3dsCountMismatch);
+    if (Outcome fits = CheckAppend(m, g, mode); !fits.Ok()) return fits;
     if (mode == ImportMode::AppendGeometry)
         AppendGeometry(m, g, WorkVertsRule::CopyCurrentFrame, currentFrame);
     else
         AppendFrame(m, std::move(g.Verts), frameName);
-    return IoResult::Success();
+    return Outcome::Success();
 }
 
-IoResult Import3DS(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame) {
+Outcome Import3DS(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame) {
     if (std::optional<UserMessage> unreadable = UnreadableInput(fileName))
-        return IoResult::Failure(*unreadable);
+        return Outcome::Failure(*unreadable);
     std::string bytes;
-    if (ReadWholeFile(fileName, bytes) != 0) return IoResult::Failure("Could not open file " + fileName);
+    if (!ReadWholeFile(fileName, bytes).Ok()) return Outcome::Failure("Could not open file " + fileName);
     return Import3DSBytes(m, bytes, FrameNameFromFile(fileName), mode, currentFrame);
 }
 
@@ -309,9 +309,9 @@ std::string Export3DSFrameBytes(const TCompleteModel& m, int frame) {
     return w.Take();
 }
 
-IoResult Export3DSFrame(const TCompleteModel& m, const std::string& fileName, int frame) {
+Outcome Export3DSFrame(const TCompleteModel& m, const std::string& fileName, int frame) {
     const std::string bytes = Export3DSFrameBytes(m, frame);
-    if (bytes.empty()) return IoResult::Failure();
+    if (bytes.empty()) return Outcome::Failure();
     return WriteWholeFile(fileName, bytes);
 }
 

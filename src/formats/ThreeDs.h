@@ -43,20 +43,20 @@ constexpr int k3dsMaxFaces = 4096;
 
 // Parses the chunk tree into geometry (triangles already reversed and offset). A failure holds one
 // of the texts above.
-IoResult Parse3DS(std::string_view bytes, MeshGeometry& out);
+Outcome Parse3DS(std::string_view bytes, MeshGeometry& out);
 
 // Appends the file's geometry or adds it as a frame named frameName, exactly as the ASC reader
 // does. On failure the result holds a text for a message box, and m is unchanged.
-IoResult Import3DSBytes(TCompleteModel& m, std::string_view bytes, const FrameName& frameName,
-                        ImportMode mode, int currentFrame = 0);
+Outcome Import3DSBytes(TCompleteModel& m, std::string_view bytes, const FrameName& frameName, ImportMode mode,
+                       int currentFrame = 0);
 // Fails with "Could not open file " + fileName when the file cannot be read.
-IoResult Import3DS(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame = 0);
+Outcome Import3DS(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame = 0);
 
 // The file bytes for frame `frame` of m (positions from the frame's own array). Empty when the
 // frame does not exist or the model has more vertices or triangles than 16-bit counts can hold.
 std::string Export3DSFrameBytes(const TCompleteModel& m, int frame);
 // Fails without a message of its own when there is nothing to write or the file could not be
 // written; an existing file is then kept as it was.
-IoResult Export3DSFrame(const TCompleteModel& m, const std::string& fileName, int frame);
+Outcome Export3DSFrame(const TCompleteModel& m, const std::string& fileName, int frame);
 
 } // namespace karst

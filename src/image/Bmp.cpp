@@ -40,13 +40,13 @@ std::vector<std::uint8_t> EncodeBmp(const TDIBitmap8& surface) {
     return out;
 }
 
-IoResult WriteBmp(const TDIBitmap8& surface, const std::string& fileName) {
+Outcome WriteBmp(const TDIBitmap8& surface, const std::string& fileName) {
     // The pixels go to the file as they lie in the surface: no copy of the picture is made.
-    if (!surface.HasPixels()) return IoResult::Failure();
+    if (!surface.HasPixels()) return Outcome::Failure();
     AtomicFileWriter out(fileName);
     return out.IsOpen() && out.Write(BmpHeaders(surface)) && out.Write(surface.pixels) && out.Commit()
-               ? IoResult::Success()
-               : IoResult::Failure();
+               ? Outcome::Success()
+               : Outcome::Failure();
 }
 
 } // namespace karst

@@ -5,7 +5,7 @@
 // info header and 1024-byte colour table, then its pixel memory bottom row first (rows padded to a
 // multiple of 4 bytes, as the surface holds them).
 #include "image/DIBitmap8.h"
-#include "platform/IoResult.h"
+#include "platform/Outcome.h"
 
 #include <cstdint>
 #include <string>
@@ -15,7 +15,7 @@ namespace karst {
 
 // The surface in drawing order, replacing the file only once it is complete. A failure without a
 // message of its own when the file cannot be written; a surface without pixels is not written.
-IoResult WriteBmp(const TDIBitmap8& surface, const std::string& fileName);
+Outcome WriteBmp(const TDIBitmap8& surface, const std::string& fileName);
 // The bytes the writer puts in a file (empty when the surface cannot be written).
 std::vector<std::uint8_t> EncodeBmp(const TDIBitmap8& surface);
 

@@ -2,7 +2,6 @@
 
 #include "image/DIBitmap8.h"
 #include "platform/FileAccess.h"
-#include "platform/Host.h"
 
 #include <algorithm>
 #include <cstring>
@@ -107,7 +106,7 @@ TableFileStatus ReadPaletteFile(const std::string& path, PaletteBytes& palette) 
     return ReadTableFile(path, palette.data(), palette.size());
 }
 
-IoResult WritePaletteFile(const std::string& path, const PaletteBytes& palette) {
+Outcome WritePaletteFile(const std::string& path, const PaletteBytes& palette) {
     return WriteTableFile(path, palette.data(), palette.size());
 }
 
@@ -164,8 +163,8 @@ TableFileStatus ReadTableFile(const std::string& path, std::uint8_t* table, std:
     return got == size ? TableFileStatus::Ok : TableFileStatus::Short;
 }
 
-IoResult WriteTableFile(const std::string& path, const std::uint8_t* table, std::size_t size) {
-    return WriteFileAtomically(path, table, size) ? IoResult::Success() : IoResult::Failure();
+Outcome WriteTableFile(const std::string& path, const std::uint8_t* table, std::size_t size) {
+    return WriteFileAtomically(path, table, size) ? Outcome::Success() : Outcome::Failure();
 }
 
 std::uint16_t EncodePaintColour(const std::uint8_t* palette768, int red, int green, int blue) {
@@ -187,34 +186,49 @@ Rgb DecodePaintColour(const std::uint8_t* palette768, std::uint16_t code) {
             static_cast<std::uint8_t>(((code >> 5) & 31) * 8), static_cast<std::uint8_t>((code & 31) * 8)};
 }
 
-bool LoadProgramPalette(Host& host, const std::string& directory, const std::string& fileName,
-                        PaletteBytes& palette) {
-    const std::string path = InDirectory(directory, fileName);
-    if (ReadPaletteFile(path, palette) == TableFileStatus::Missing) {
-        host.MessageBox("Could not load " + Quoted(path) + " - Exiting", "Error", MsgButtons::Ok);
-        return false;
-    }
-    return true;
+namespace {
+
+// The start-up messages are plain boxes: title "Error", no icon.
+UserMessage StartupMessage(std::string text) {
+    return UserMessage{std::move(text), "Error", MsgIcon::None};
 }
 
-void LoadLightingTable(Host& host, TDIBitmap8& surface, const PaletteBytes& palette,
-                       const std::string& directory, const std::string& fileName) {
+Outcome WillBeCreated(const std::string& fileName) {
+    Outcome r;
+    r.Note(StartupMessage("Could not find " + Quoted(fileName) + ". file Will be created"));
+    return r;
+}
+
+} // namespace
+
+Outcome LoadProgramPalette(const std::string& directory, const std::string& fileName, PaletteBytes& palette) {
     const std::string path = InDirectory(directory, fileName);
-    if (ReadLightTableFile(path, surface.lightTable.data()) != TableFileStatus::Missing) return;
-    host.MessageBox("Could not find " + Quoted(fileName) + ". file Will be created", "Error", MsgButtons::Ok);
+    if (ReadPaletteFile(path, palette) == TableFileStatus::Missing)
+        return Outcome::Failure(StartupMessage("Could not load " + Quoted(path) + " - Exiting"));
+    return Outcome::Success();
+}
+
+Outcome LoadLightingTable(TDIBitmap8& surface, const PaletteBytes& palette, const std::string& directory,
+                          const std::string& fileName) {
+    const std::string path = InDirectory(directory, fileName);
+    if (ReadLightTableFile(path, surface.lightTable.data()) != TableFileStatus::Missing)
+        return Outcome::Success();
+    Outcome r = WillBeCreated(fileName);
     ComputeLightTable(palette.data(), surface.lightTable.data());
     if (!WriteLightTableFile(path, surface.lightTable.data()).Ok())
-        host.MessageBox("Could not write Brightness file", "Error", MsgButtons::Ok);
+        r.Then(Outcome::Failure(StartupMessage("Could not write Brightness file")));
+    return r;
 }
 
-void LoadPaintingTable(Host& host, PaintTable& table, const PaletteBytes& palette,
-                       const std::string& directory, const std::string& fileName) {
+Outcome LoadPaintingTable(PaintTable& table, const PaletteBytes& palette, const std::string& directory,
+                          const std::string& fileName) {
     const std::string path = InDirectory(directory, fileName);
-    if (ReadPaintTableFile(path, table) != TableFileStatus::Missing) return;
-    host.MessageBox("Could not find " + Quoted(fileName) + ". file Will be created", "Error", MsgButtons::Ok);
+    if (ReadPaintTableFile(path, table) != TableFileStatus::Missing) return Outcome::Success();
+    Outcome r = WillBeCreated(fileName);
     ComputePaintTable(palette.data(), table.data());
     if (!WritePaintTableFile(path, table).Ok())
-        host.MessageBox("Could not write Painting file", "Error", MsgButtons::Ok);
+        r.Then(Outcome::Failure(StartupMessage("Could not write Painting file")));
+    return r;
 }
 
 } // namespace karst

@@ -7,7 +7,7 @@
 // The computations choose, for a target colour, the palette entry at the smallest squared RGB
 // distance, ties to the lowest index. All distances involved are exact in the arithmetic used, so
 // the fast search here gives the same bytes as a plain scan of the 256 entries.
-#include "platform/IoResult.h"
+#include "platform/Outcome.h"
 
 #include <array>
 #include <cstddef>
@@ -16,7 +16,6 @@
 
 namespace karst {
 
-class Host;
 class TDIBitmap8;
 
 constexpr std::size_t kPaletteBytes = 768;
@@ -41,7 +40,7 @@ enum class TableFileStatus {
 // returns Missing (palette unchanged) when the file cannot be opened.
 void ReadPaletteFromMemory(const std::uint8_t* data, std::size_t size, PaletteBytes& palette);
 TableFileStatus ReadPaletteFile(const std::string& path, PaletteBytes& palette);
-IoResult WritePaletteFile(const std::string& path, const PaletteBytes& palette);
+Outcome WritePaletteFile(const std::string& path, const PaletteBytes& palette);
 
 // Lighting table: entry [c * 256 + l] is the palette index nearest to colour c scaled by l / 128,
 // or 0 when no entry lies within a squared distance of 100000.
@@ -58,18 +57,18 @@ void ComputePaintTable(const std::uint8_t* palette768, std::uint8_t* table0x8100
 void ReadTableFromMemory(const std::uint8_t* data, std::size_t dataSize, std::uint8_t* table,
                          std::size_t size);
 TableFileStatus ReadTableFile(const std::string& path, std::uint8_t* table, std::size_t size);
-IoResult WriteTableFile(const std::string& path, const std::uint8_t* table, std::size_t size);
+Outcome WriteTableFile(const std::string& path, const std::uint8_t* table, std::size_t size);
 
 inline TableFileStatus ReadLightTableFile(const std::string& path, std::uint8_t* table65536) {
     return ReadTableFile(path, table65536, kLightTableBytes);
 }
-inline IoResult WriteLightTableFile(const std::string& path, const std::uint8_t* table65536) {
+inline Outcome WriteLightTableFile(const std::string& path, const std::uint8_t* table65536) {
     return WriteTableFile(path, table65536, kLightTableBytes);
 }
 inline TableFileStatus ReadPaintTableFile(const std::string& path, PaintTable& table) {
     return ReadTableFile(path, table.data(), table.size());
 }
-inline IoResult WritePaintTableFile(const std::string& path, const PaintTable& table) {
+inline Outcome WritePaintTableFile(const std::string& path, const PaintTable& table) {
     return WriteTableFile(path, table.data(), table.size());
 }
 
@@ -85,21 +84,22 @@ inline std::uint8_t PaintIndex(const PaintTable& table, std::uint16_t code) {
     return code < table.size() ? table[code] : table[0x8000 | (code & 0xFF)];
 }
 
-// Start-up steps with the program's messages (title "Error", OK button), shown through `host`.
+// Start-up steps. Their outcomes hold the program's messages (title "Error", OK button, no icon),
+// which the caller shows (ShowMessages).
 //
 // The file is fileName in directory (with or without its trailing separator), or fileName itself
 // when that is an absolute path.
-// LoadProgramPalette: reads the file into `palette`. On failure shows
-// "Could not load \"<path>\" - Exiting" and returns false; the caller ends the program with code 1.
-bool LoadProgramPalette(Host& host, const std::string& directory, const std::string& fileName,
-                        PaletteBytes& palette);
-// LoadLightingTable: reads the file into the surface's lighting table. When the file is
-// missing, shows "Could not find \"<fileName>\". file Will be created", computes the table from
-// `palette` and writes it (showing "Could not write Brightness file" when that fails).
-void LoadLightingTable(Host& host, TDIBitmap8& surface, const PaletteBytes& palette,
-                       const std::string& directory, const std::string& fileName);
+// LoadProgramPalette: reads the file into `palette`. Fails with
+// "Could not load \"<path>\" - Exiting"; the caller then ends the program with code 1.
+Outcome LoadProgramPalette(const std::string& directory, const std::string& fileName, PaletteBytes& palette);
+// LoadLightingTable: reads the file into the surface's lighting table. When the file is missing,
+// notes "Could not find \"<fileName>\". file Will be created", computes the table from `palette`
+// and writes it (failing with "Could not write Brightness file" when that fails; the computed table
+// is used all the same).
+Outcome LoadLightingTable(TDIBitmap8& surface, const PaletteBytes& palette, const std::string& directory,
+                          const std::string& fileName);
 // LoadPaintingTable: the same for the painting table, with "Could not write Painting file".
-void LoadPaintingTable(Host& host, PaintTable& table, const PaletteBytes& palette,
-                       const std::string& directory, const std::string& fileName);
+Outcome LoadPaintingTable(PaintTable& table, const PaletteBytes& palette, const std::string& directory,
+                          const std::string& fileName);
 
 } // namespace karst

@@ -26,8 +26,8 @@ int Read16s(const std::uint8_t* p) {
     return static_cast<std::int16_t>(p[0] | (p[1] << 8));
 }
 
-IoResult Refuse(const std::string& message) {
-    return IoResult::Failure(UserMessage{message, "Error", MsgIcon::None});
+Outcome Refuse(const std::string& message) {
+    return Outcome::Failure(UserMessage{message, "Error", MsgIcon::None});
 }
 
 std::string SizeText(std::int64_t width, std::int64_t height) {
@@ -159,7 +159,7 @@ struct Layout {
 };
 
 // The format checks, in the order of their messages, then the size: `accept` or kPcxMaxSide.
-IoResult CheckHeader(const std::uint8_t* h, std::uint64_t size, const PcxSizeCheck& accept, Layout& out) {
+Outcome CheckHeader(const std::uint8_t* h, std::uint64_t size, const PcxSizeCheck& accept, Layout& out) {
     if (size < kPcxHeaderSize || h[0] != 10) return Refuse("Not a PCX file");
     if (h[1] != 5) return Refuse("Must be PCX version 3.0");
     if (h[2] != 1) return Refuse("Must be PCX run length encoding.");
@@ -168,7 +168,7 @@ IoResult CheckHeader(const std::uint8_t* h, std::uint64_t size, const PcxSizeChe
     const int height = Read16s(h + 10) - Read16s(h + 6) + 1;
     if (width <= 0 || height <= 0) return Refuse("The PCX image size is not valid");
     if (accept) {
-        if (IoResult r = accept(width, height); !r.Ok()) return r;
+        if (Outcome r = accept(width, height); !r.Ok()) return r;
     } else if (width > kPcxMaxSide || height > kPcxMaxSide) {
         return Refuse("The PCX image is too large (" + SizeText(width, height) + "; at most " +
                       std::to_string(kPcxMaxSide) + " x " + std::to_string(kPcxMaxSide) + ")");
@@ -176,17 +176,17 @@ IoResult CheckHeader(const std::uint8_t* h, std::uint64_t size, const PcxSizeChe
     out.width = width;
     out.height = height;
     out.field = h[66] | (h[67] << 8);
-    return IoResult::Success();
+    return Outcome::Success();
 }
 
 // The image of a PCX file with its rows `pitch(width)` bytes apart; `pixels` untouched on failure.
 template <class Input, class Pitch>
-IoResult Decode(Input& input, const PcxSizeCheck& accept, Pitch pitchOf, Layout& layout,
-                std::vector<std::uint8_t>& pixels) {
+Outcome Decode(Input& input, const PcxSizeCheck& accept, Pitch pitchOf, Layout& layout,
+               std::vector<std::uint8_t>& pixels) {
     const std::uint64_t size = input.Size();
     std::uint8_t header[kPcxHeaderSize] = {};
-    if (size >= kPcxHeaderSize && !input.ReadAt(0, header, kPcxHeaderSize)) return IoResult::Failure();
-    if (IoResult checked = CheckHeader(header, size, accept, layout); !checked.Ok()) return checked;
+    if (size >= kPcxHeaderSize && !input.ReadAt(0, header, kPcxHeaderSize)) return Outcome::Failure();
+    if (Outcome checked = CheckHeader(header, size, accept, layout); !checked.Ok()) return checked;
     const int width = layout.width, height = layout.height;
 
     // No encoder spends more than 2 bytes on a pixel of a (padded) row: nothing beyond that, and the
@@ -204,13 +204,13 @@ IoResult Decode(Input& input, const PcxSizeCheck& accept, Pitch pitchOf, Layout&
         std::uint64_t dataEnd = size;
         std::uint8_t mark = 0;
         if (size >= kPcxHeaderSize + kPaletteTail) {
-            if (!input.ReadAt(size - kPaletteTail, &mark, 1)) return IoResult::Failure();
+            if (!input.ReadAt(size - kPaletteTail, &mark, 1)) return Outcome::Failure();
             if (mark == 0x0C) dataEnd -= kPaletteTail;
         }
         auto bytes = input.Bytes(kPcxHeaderSize, std::min(dataEnd, used));
         const std::uint64_t wanted = static_cast<std::uint64_t>(layout.field) * static_cast<std::uint64_t>(height);
         const std::uint64_t coded = CodedPixels(bytes, wanted);
-        if (bytes.Failed()) return IoResult::Failure();
+        if (bytes.Failed()) return Outcome::Failure();
         if (coded >= wanted) rowLength = layout.field;
     }
 
@@ -223,9 +223,9 @@ IoResult Decode(Input& input, const PcxSizeCheck& accept, Pitch pitchOf, Layout&
     }
     auto bytes = input.Bytes(kPcxHeaderSize, used);
     DecodeRows(bytes, width, height, rowLength, pitch, image.data());
-    if (bytes.Failed()) return IoResult::Failure();
+    if (bytes.Failed()) return Outcome::Failure();
     pixels = std::move(image);
-    return IoResult::Success();
+    return Outcome::Success();
 }
 
 std::size_t SurfacePitch(int width) {
@@ -235,23 +235,23 @@ std::size_t PackedPitch(int width) {
     return static_cast<std::size_t>(width);
 }
 
-template <class Input> IoResult ReadSurface(TDIBitmap8& surface, Input& input) {
+template <class Input> Outcome ReadSurface(TDIBitmap8& surface, Input& input) {
     Layout layout;
     std::vector<std::uint8_t> pixels;
     try {
-        if (IoResult r = Decode(input, {}, SurfacePitch, layout, pixels); !r.Ok()) return r;
+        if (Outcome r = Decode(input, {}, SurfacePitch, layout, pixels); !r.Ok()) return r;
     } catch (const std::bad_alloc&) {
         return Refuse("Not enough memory for the PCX image");
     }
     surface.AdoptPixels(layout.width, layout.height, std::move(pixels));
-    return IoResult::Success();
+    return Outcome::Success();
 }
 
-template <class Input> IoResult ReadPixels(Input& input, PcxPixels& out, const PcxSizeCheck& accept) {
+template <class Input> Outcome ReadPixels(Input& input, PcxPixels& out, const PcxSizeCheck& accept) {
     Layout layout;
     PcxPixels read;
     try {
-        if (IoResult r = Decode(input, accept, PackedPitch, layout, read.pixels); !r.Ok()) return r;
+        if (Outcome r = Decode(input, accept, PackedPitch, layout, read.pixels); !r.Ok()) return r;
     } catch (const std::bad_alloc&) {
         return Refuse("Not enough memory for the PCX image");
     }
@@ -265,21 +265,21 @@ template <class Input> IoResult ReadPixels(Input& input, PcxPixels& out, const P
         read.hasPalette = true;
     }
     out = std::move(read);
-    return IoResult::Success();
+    return Outcome::Success();
 }
 
-template <class Input> IoResult ReadPalette(Input& input, std::array<std::uint8_t, 768>& palette) {
+template <class Input> Outcome ReadPalette(Input& input, std::array<std::uint8_t, 768>& palette) {
     const std::uint64_t size = input.Size();
     std::uint8_t header[4] = {};
-    if (size >= kPcxHeaderSize && !input.ReadAt(0, header, 4)) return IoResult::Failure();
+    if (size >= kPcxHeaderSize && !input.ReadAt(0, header, 4)) return Outcome::Failure();
     if (size < kPcxHeaderSize || header[0] != 10) return Refuse("Not a PCX file");
     if (header[3] != 8) return Refuse("Must be an 8-bit PCX file");
     std::uint8_t tail[kPaletteTail] = {};
     if (size < kPcxHeaderSize + kPaletteTail) return Refuse("The PCX file has no 256-colour palette");
-    if (!input.ReadAt(size - kPaletteTail, tail, kPaletteTail)) return IoResult::Failure();
+    if (!input.ReadAt(size - kPaletteTail, tail, kPaletteTail)) return Outcome::Failure();
     if (tail[0] != 0x0C) return Refuse("The PCX file has no 256-colour palette");
     std::copy(tail + 1, tail + kPaletteTail, palette.begin());
-    return IoResult::Success();
+    return Outcome::Success();
 }
 
 // The part of the file a FilePart names, when the file can be read and holds it.
@@ -291,48 +291,48 @@ bool OpenPart(InputFile& in, const FilePart& part, std::uint64_t& size) {
 
 } // namespace
 
-IoResult ReadPcxFromMemory(TDIBitmap8& surface, const std::uint8_t* data, std::size_t size) {
+Outcome ReadPcxFromMemory(TDIBitmap8& surface, const std::uint8_t* data, std::size_t size) {
     MemoryInput input(data, size);
     return ReadSurface(surface, input);
 }
 
-IoResult ReadPcxPixelsFromMemory(const std::uint8_t* data, std::size_t size, PcxPixels& out,
-                                 const PcxSizeCheck& accept) {
+Outcome ReadPcxPixelsFromMemory(const std::uint8_t* data, std::size_t size, PcxPixels& out,
+                                const PcxSizeCheck& accept) {
     MemoryInput input(data, size);
     return ReadPixels(input, out, accept);
 }
 
-IoResult ReadPcxPaletteFromMemory(const std::uint8_t* data, std::size_t size,
-                                  std::array<std::uint8_t, 768>& palette) {
+Outcome ReadPcxPaletteFromMemory(const std::uint8_t* data, std::size_t size,
+                                 std::array<std::uint8_t, 768>& palette) {
     MemoryInput input(data, size);
     return ReadPalette(input, palette);
 }
 
-IoResult ReadPcx(TDIBitmap8& surface, const FilePart& part) {
+Outcome ReadPcx(TDIBitmap8& surface, const FilePart& part) {
     // Only regular files: a device or pipe named as a skin would otherwise be read without end.
     InputFile in(part.path);
     std::uint64_t size = 0;
-    if (!OpenPart(in, part, size)) return IoResult::Failure();
+    if (!OpenPart(in, part, size)) return Outcome::Failure();
     FileInput input(in, part.offset, size);
     return ReadSurface(surface, input);
 }
 
-IoResult ReadPcx(TDIBitmap8& surface, const std::string& fileName) {
+Outcome ReadPcx(TDIBitmap8& surface, const std::string& fileName) {
     return ReadPcx(surface, FilePart{fileName});
 }
 
-IoResult ReadPcxPixels(const FilePart& part, PcxPixels& out, const PcxSizeCheck& accept) {
+Outcome ReadPcxPixels(const FilePart& part, PcxPixels& out, const PcxSizeCheck& accept) {
     InputFile in(part.path);
     std::uint64_t size = 0;
-    if (!OpenPart(in, part, size)) return IoResult::Failure();
+    if (!OpenPart(in, part, size)) return Outcome::Failure();
     FileInput input(in, part.offset, size);
     return ReadPixels(input, out, accept);
 }
 
-IoResult ReadPcxPalette(const FilePart& part, std::array<std::uint8_t, 768>& palette) {
+Outcome ReadPcxPalette(const FilePart& part, std::array<std::uint8_t, 768>& palette) {
     InputFile in(part.path);
     std::uint64_t size = 0;
-    if (!OpenPart(in, part, size)) return IoResult::Failure();
+    if (!OpenPart(in, part, size)) return Outcome::Failure();
     FileInput input(in, part.offset, size);
     return ReadPalette(input, palette);
 }
@@ -421,18 +421,18 @@ std::vector<std::uint8_t> EncodePcx(const TDIBitmap8& surface) {
     return file;
 }
 
-IoResult WritePcx(const TDIBitmap8& surface, const std::string& fileName) {
-    if (!Writable(surface)) return IoResult::Failure();
+Outcome WritePcx(const TDIBitmap8& surface, const std::string& fileName) {
+    if (!Writable(surface)) return Outcome::Failure();
     try {
         AtomicFileWriter out(fileName);
-        if (!out.IsOpen()) return IoResult::Failure();
+        if (!out.IsOpen()) return Outcome::Failure();
         if (!Encode(surface, [&](const std::vector<std::uint8_t>& piece) { return out.Write(piece); }) ||
             !out.Commit())
-            return IoResult::Failure();
+            return Outcome::Failure();
     } catch (const std::bad_alloc&) {
-        return IoResult::Failure("Not enough memory to write " + fileName);
+        return Outcome::Failure("Not enough memory to write " + fileName);
     }
-    return IoResult::Success();
+    return Outcome::Success();
 }
 
 } // namespace karst

@@ -2,7 +2,7 @@
 // PCX image files (read and write) on a TDIBitmap8. Pixel values are indices into
 // the program palette; palettes stored in files are never read.
 #include "image/DIBitmap8.h"
-#include "platform/IoResult.h"
+#include "platform/Outcome.h"
 
 #include <array>
 #include <cstddef>
@@ -41,10 +41,10 @@ struct FilePart {
 // per line pixels; otherwise (files of older versions of this program, whose rows hold exactly
 // `width` pixels under a larger field) every row is `width` pixels. The writer codes rows of exactly
 // `width` pixels and says so in the field.
-IoResult ReadPcx(TDIBitmap8& surface, const std::string& fileName);
-IoResult ReadPcx(TDIBitmap8& surface, const FilePart& part);
+Outcome ReadPcx(TDIBitmap8& surface, const std::string& fileName);
+Outcome ReadPcx(TDIBitmap8& surface, const FilePart& part);
 // The same on a whole file already in memory.
-IoResult ReadPcxFromMemory(TDIBitmap8& surface, const std::uint8_t* data, std::size_t size);
+Outcome ReadPcxFromMemory(TDIBitmap8& surface, const std::uint8_t* data, std::size_t size);
 constexpr int kPcxMaxSide = 16384;
 
 // A PCX image as palette indices in rows exactly `width` bytes apart, top row first (the layout of a
@@ -58,23 +58,23 @@ struct PcxPixels {
 };
 // Decides, after the format checks and before anything is allocated, whether an image of that size
 // is read: a failure with its message refuses it. Without one the reader's own kPcxMaxSide holds.
-using PcxSizeCheck = std::function<IoResult(int width, int height)>;
+using PcxSizeCheck = std::function<Outcome(int width, int height)>;
 // As ReadPcx and ReadPcxFromMemory, into `out` (unchanged on failure).
-IoResult ReadPcxPixels(const FilePart& part, PcxPixels& out, const PcxSizeCheck& accept = {});
-IoResult ReadPcxPixelsFromMemory(const std::uint8_t* data, std::size_t size, PcxPixels& out,
-                                 const PcxSizeCheck& accept = {});
+Outcome ReadPcxPixels(const FilePart& part, PcxPixels& out, const PcxSizeCheck& accept = {});
+Outcome ReadPcxPixelsFromMemory(const std::uint8_t* data, std::size_t size, PcxPixels& out,
+                                const PcxSizeCheck& accept = {});
 
 // The 256-colour palette an 8-bit PCX file carries at its end (the byte 0x0C, then 768 bytes of red,
 // green, blue). A failure, with a message (title "Error"), when the file is no 8-bit PCX file or has
 // none; `palette` is then unchanged. The file reader reads the header and the last 769 bytes only,
 // and fails without a message when the file cannot be read.
-IoResult ReadPcxPaletteFromMemory(const std::uint8_t* data, std::size_t size,
-                                  std::array<std::uint8_t, 768>& palette);
-IoResult ReadPcxPalette(const FilePart& part, std::array<std::uint8_t, 768>& palette);
+Outcome ReadPcxPaletteFromMemory(const std::uint8_t* data, std::size_t size,
+                                 std::array<std::uint8_t, 768>& palette);
+Outcome ReadPcxPalette(const FilePart& part, std::array<std::uint8_t, 768>& palette);
 // The surface in drawing order; writes the right way up, replacing the file only once it is
 // complete, coded in pieces as it is written (no copy of the picture is made). A failure without a message of its own when the file cannot be written; a surface
 // without pixels, or one too large for the 16-bit header fields, is not written.
-IoResult WritePcx(const TDIBitmap8& surface, const std::string& fileName);
+Outcome WritePcx(const TDIBitmap8& surface, const std::string& fileName);
 // The bytes the writer puts in a file (empty when the surface cannot be written).
 std::vector<std::uint8_t> EncodePcx(const TDIBitmap8& surface);
 

@@ -53,9 +53,9 @@ std::vector<std::uint8_t> EncodePng(const TDIBitmap8& surface) {
     return out;
 }
 
-IoResult WritePng(const TDIBitmap8& surface, const std::string& fileName) {
+Outcome WritePng(const TDIBitmap8& surface, const std::string& fileName) {
     const std::vector<std::uint8_t> bytes = EncodePng(surface);
-    return !bytes.empty() && WriteFileAtomically(fileName, bytes) ? IoResult::Success() : IoResult::Failure();
+    return !bytes.empty() && WriteFileAtomically(fileName, bytes) ? Outcome::Success() : Outcome::Failure();
 }
 
 } // namespace karst

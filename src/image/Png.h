@@ -2,7 +2,7 @@
 // PNG image files (write only) from a TDIBitmap8: 8-bit paletted, the surface's colour table as the
 // palette (256 entries), top row first, no interlacing.
 #include "image/DIBitmap8.h"
-#include "platform/IoResult.h"
+#include "platform/Outcome.h"
 
 #include <cstdint>
 #include <string>
@@ -15,6 +15,6 @@ namespace karst {
 std::vector<std::uint8_t> EncodePng(const TDIBitmap8& surface);
 // Writes the file, replacing it only once it is complete; a failure without a message of its own
 // when it cannot be written.
-IoResult WritePng(const TDIBitmap8& surface, const std::string& fileName);
+Outcome WritePng(const TDIBitmap8& surface, const std::string& fileName);
 
 } // namespace karst

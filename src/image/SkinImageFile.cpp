@@ -119,8 +119,8 @@ bool WithinSkinLimits(std::int64_t w, std::int64_t h) {
     return w > 0 && h > 0 && w <= kMaxSkinImageSide && h <= kMaxSkinImageSide && w * h <= kMaxSkinImagePixels;
 }
 
-IoResult SkinSizeCheck(int width, int height) {
-    return WithinSkinLimits(width, height) ? IoResult::Success() : IoResult::Failure(TooLarge(width, height));
+Outcome SkinSizeCheck(int width, int height) {
+    return WithinSkinLimits(width, height) ? Outcome::Success() : Outcome::Failure(TooLarge(width, height));
 }
 
 SkinImageData FromPcx(PcxPixels&& pcx) {
@@ -145,36 +145,36 @@ bool IsQuantisedImageName(const std::string& name) {
     return ext == ".png" || ext == ".tga" || ext == ".bmp" || ext == ".jpg" || ext == ".jpeg";
 }
 
-IoResult DecodeRgbImage(const std::uint8_t* data, std::size_t size, RgbImage& out) {
+Outcome DecodeRgbImage(const std::uint8_t* data, std::size_t size, RgbImage& out) {
     if (size == 0 || size > static_cast<std::size_t>(INT_MAX)) {
-        return IoResult::Failure("The image file is empty or too large.");
+        return Outcome::Failure("The image file is empty or too large.");
     }
     const int length = static_cast<int>(size);
     int w = 0, h = 0, channels = 0;
     const bool jpeg = IsJpeg(data, size);
     if (jpeg ? !JpegSize(data, size, w, h) : !stbi_info_from_memory(data, length, &w, &h, &channels)) {
-        if (jpeg) return IoResult::Failure("The image file is damaged (no JPEG frame header).");
-        return IoResult::Failure(
+        if (jpeg) return Outcome::Failure("The image file is damaged (no JPEG frame header).");
+        return Outcome::Failure(
             std::string("The image file is no PNG, TGA, BMP or JPEG image it can read (") +
             stbi_failure_reason() + ").");
     }
-    if (!WithinSkinLimits(w, h)) return IoResult::Failure(TooLarge(w, h));
+    if (!WithinSkinLimits(w, h)) return Outcome::Failure(TooLarge(w, h));
     if (!DataCanHold(data, size, static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h)))
-        return IoResult::Failure("The image file is too short for its image size (" + std::to_string(w) +
-                                 " x " + std::to_string(h) + " pixels).");
+        return Outcome::Failure("The image file is too short for its image size (" + std::to_string(w) +
+                                " x " + std::to_string(h) + " pixels).");
     if (jpeg) {
         RgbImage image;
         std::string error;
         try {
             if (!DecodeJpeg(data, size, image.rgb, error))
-                return IoResult::Failure("The image file is damaged (" + error + ").");
+                return Outcome::Failure("The image file is damaged (" + error + ").");
         } catch (const std::bad_alloc&) {
-            return IoResult::Failure("The image file is damaged (outofmem).");
+            return Outcome::Failure("The image file is damaged (outofmem).");
         }
         image.width = w;
         image.height = h;
         out = std::move(image);
-        return IoResult::Success();
+        return Outcome::Success();
     }
     // 16-bit RGBA is the largest layout (8 bytes a pixel) plus a filter byte a row, twice over for
     // the decompressor's doubling buffer, and room for the file's own chunks.
@@ -183,7 +183,7 @@ IoResult DecodeRgbImage(const std::uint8_t* data, std::size_t size, RgbImage& ou
         size + (std::size_t{1} << 16);
     stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 3);
     if (!pixels) {
-        return IoResult::Failure(std::string("The image file is damaged (") + stbi_failure_reason() + ").");
+        return Outcome::Failure(std::string("The image file is damaged (") + stbi_failure_reason() + ").");
     }
     RgbImage image;
     image.width = w;
@@ -192,12 +192,12 @@ IoResult DecodeRgbImage(const std::uint8_t* data, std::size_t size, RgbImage& ou
         image.rgb.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
     } catch (const std::bad_alloc&) {
         stbi_image_free(pixels);
-        return IoResult::Failure("Not enough memory for the image (" + std::to_string(w) + " x " +
-                                 std::to_string(h) + " pixels).");
+        return Outcome::Failure("Not enough memory for the image (" + std::to_string(w) + " x " +
+                                std::to_string(h) + " pixels).");
     }
     stbi_image_free(pixels);
     out = std::move(image);
-    return IoResult::Success();
+    return Outcome::Success();
 }
 
 IndexedImage QuantiseToPalette(const RgbImage& image, const std::uint8_t* palette768,
@@ -224,61 +224,61 @@ IndexedImage QuantiseToPalette(const RgbImage& image, const std::uint8_t* palett
     return out;
 }
 
-IoResult DecodeSkinImage(const std::uint8_t* data, std::size_t size, const std::uint8_t* palette768,
-                         IndexedImage& out) {
+Outcome DecodeSkinImage(const std::uint8_t* data, std::size_t size, const std::uint8_t* palette768,
+                        IndexedImage& out) {
     RgbImage rgb;
-    if (IoResult decoded = DecodeRgbImage(data, size, rgb); !decoded.Ok()) return decoded;
+    if (Outcome decoded = DecodeRgbImage(data, size, rgb); !decoded.Ok()) return decoded;
     try {
         std::vector<std::uint8_t> table(kPaintTableBytes);
         ComputePaintTable(palette768, table.data());
         out = QuantiseToPalette(rgb, palette768, table.data());
     } catch (const std::bad_alloc&) {
-        return IoResult::Failure("Not enough memory for the image (" + std::to_string(rgb.width) + " x " +
-                                 std::to_string(rgb.height) + " pixels).");
+        return Outcome::Failure("Not enough memory for the image (" + std::to_string(rgb.width) + " x " +
+                                std::to_string(rgb.height) + " pixels).");
     }
-    return IoResult::Success();
+    return Outcome::Success();
 }
 
-IoResult DecodeSkinImageFile(const std::string& name, const std::uint8_t* data, std::size_t size,
-                             const std::uint8_t* palette768, SkinImageData& out) {
+Outcome DecodeSkinImageFile(const std::string& name, const std::uint8_t* data, std::size_t size,
+                            const std::uint8_t* palette768, SkinImageData& out) {
     if (IsQuantisedImageName(name)) {
         SkinImageData decoded;
-        if (IoResult r = DecodeSkinImage(data, size, palette768, decoded.image); !r.Ok()) return r;
+        if (Outcome r = DecodeSkinImage(data, size, palette768, decoded.image); !r.Ok()) return r;
         decoded.quantised = true;
         out = std::move(decoded);
-        return IoResult::Success();
+        return Outcome::Success();
     }
     // A PCX file: its size is held to the skin limits before the reader allocates anything, and it
     // is decoded straight into the skin's layout.
     PcxPixels pcx;
     try {
-        if (IoResult read = ReadPcxPixelsFromMemory(data, size, pcx, SkinSizeCheck); !read.Ok()) return read;
+        if (Outcome read = ReadPcxPixelsFromMemory(data, size, pcx, SkinSizeCheck); !read.Ok()) return read;
     } catch (const std::bad_alloc&) {
-        return IoResult::Failure("Not enough memory for the image " + name);
+        return Outcome::Failure("Not enough memory for the image " + name);
     }
     out = FromPcx(std::move(pcx));
-    return IoResult::Success();
+    return Outcome::Success();
 }
 
-IoResult ReadSkinImage(const std::string& name, const FilePart& part, const std::uint8_t* palette768,
-                       std::uint64_t maxBytes, SkinImageData& out) {
+Outcome ReadSkinImage(const std::string& name, const FilePart& part, const std::uint8_t* palette768,
+                      std::uint64_t maxBytes, SkinImageData& out) {
     try {
         if (IsQuantisedImageName(name)) {
             InputFile in(part.path);
-            if (!in.IsOpen() || part.offset > in.Size()) return IoResult::Failure();
+            if (!in.IsOpen() || part.offset > in.Size()) return Outcome::Failure();
             const std::uint64_t size = part.size == FilePart::kWholeFile ? in.Size() - part.offset : part.size;
-            if (size > in.Size() - part.offset) return IoResult::Failure();
-            if (size > maxBytes) return IoResult::Failure("The image file is too large: " + name);
+            if (size > in.Size() - part.offset) return Outcome::Failure();
+            if (size > maxBytes) return Outcome::Failure("The image file is too large: " + name);
             std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-            if (!in.Read(part.offset, bytes.data(), bytes.size())) return IoResult::Failure();
+            if (!in.Read(part.offset, bytes.data(), bytes.size())) return Outcome::Failure();
             return DecodeSkinImageFile(name, bytes.data(), bytes.size(), palette768, out);
         }
         PcxPixels pcx;
-        if (IoResult read = ReadPcxPixels(part, pcx, SkinSizeCheck); !read.Ok()) return read;
+        if (Outcome read = ReadPcxPixels(part, pcx, SkinSizeCheck); !read.Ok()) return read;
         out = FromPcx(std::move(pcx));
-        return IoResult::Success();
+        return Outcome::Success();
     } catch (const std::bad_alloc&) {
-        return IoResult::Failure("Not enough memory for the image " + name);
+        return Outcome::Failure("Not enough memory for the image " + name);
     }
 }
 

@@ -11,7 +11,7 @@
 // file is too short to hold the pixels its header announces (each format's densest coding decides).
 #include "image/Palette.h"
 #include "image/Pcx.h"
-#include "platform/IoResult.h"
+#include "platform/Outcome.h"
 
 #include <array>
 #include <cstddef>
@@ -45,7 +45,7 @@ bool IsQuantisedImageName(const std::string& name);
 
 // A whole PNG, TGA, BMP or JPEG file. A failure with the reason (title "Error") and `out` unchanged for
 // anything else or a damaged or oversized file.
-IoResult DecodeRgbImage(const std::uint8_t* data, std::size_t size, RgbImage& out);
+Outcome DecodeRgbImage(const std::uint8_t* data, std::size_t size, RgbImage& out);
 
 // Every pixel becomes the palette index the painting table gives its colour: an exact palette
 // colour its lowest index, any other the entry of its 5:5:5 code (the nearest palette colour).
@@ -54,8 +54,8 @@ IndexedImage QuantiseToPalette(const RgbImage& image, const std::uint8_t* palett
                                const std::uint8_t* paintTable);
 
 // Decode and quantise in one, with the painting table computed from the palette.
-IoResult DecodeSkinImage(const std::uint8_t* data, std::size_t size, const std::uint8_t* palette768,
-                         IndexedImage& out);
+Outcome DecodeSkinImage(const std::uint8_t* data, std::size_t size, const std::uint8_t* palette768,
+                        IndexedImage& out);
 
 // A skin image file as the skin code reads it.
 struct SkinImageData {
@@ -70,15 +70,15 @@ struct SkinImageData {
 // A PCX image beyond kMaxSkinImageSide a side is refused before the reader allocates it, and is
 // decoded straight into the skin's layout. A failure carries the reader's message; `out` is then
 // unchanged. A lack of memory is a failure "Not enough memory for the image NAME".
-IoResult DecodeSkinImageFile(const std::string& name, const std::uint8_t* data, std::size_t size,
-                             const std::uint8_t* palette768, SkinImageData& out);
+Outcome DecodeSkinImageFile(const std::string& name, const std::uint8_t* data, std::size_t size,
+                            const std::uint8_t* palette768, SkinImageData& out);
 // The same from a file, or the part of one (an archive entry), named `name`: a PCX file is read only
 // as far as its image goes (its header, at most 2 bytes a pixel of rows and its trailing palette),
 // so that the memory taken is the image's own; any other file is read whole when it is at most
 // maxBytes long ("The image file is too large: NAME" otherwise). A file that cannot be read fails
 // without a message.
-IoResult ReadSkinImage(const std::string& name, const FilePart& part, const std::uint8_t* palette768,
-                       std::uint64_t maxBytes, SkinImageData& out);
+Outcome ReadSkinImage(const std::string& name, const FilePart& part, const std::uint8_t* palette768,
+                      std::uint64_t maxBytes, SkinImageData& out);
 
 bool SamePalette(const std::uint8_t* a768, const std::uint8_t* b768);
 // For every index of `from768`, the index of the nearest colour of `to768` (smallest squared RGB

@@ -1,4 +1,5 @@
 #include "script/EditPaintSteps.h"
+#include "script/StepHelpers.h"
 
 #include "skins/SkinPainter.h"
 
@@ -6,10 +7,6 @@ namespace karst {
 namespace {
 
 constexpr long long kMaxSide = 16384;
-
-StepResult Done() {
-    return {};
-}
 
 SkinPainter& Painter(EditSession& s) {
     return *s.Painter;
@@ -29,49 +26,49 @@ MouseInput PaintPointerInput(EditSession& s, MouseButton changed) {
     return in;
 }
 
-StepResult RunPainter(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunPainter(EditSession& s, const std::vector<ArgValue>& a) {
     Painter(s).SetViewSize(static_cast<int>(a[0].Int), static_cast<int>(a[1].Int));
     return Done();
 }
 
-StepResult RunFore(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunFore(EditSession& s, const std::vector<ArgValue>& a) {
     Painter(s).SetForeColour(static_cast<int>(a[0].Int));
     return Done();
 }
 
-StepResult RunBack(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunBack(EditSession& s, const std::vector<ArgValue>& a) {
     Painter(s).SetBackColour(static_cast<int>(a[0].Int));
     return Done();
 }
 
-StepResult RunBrush(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunBrush(EditSession& s, const std::vector<ArgValue>& a) {
     Painter(s).SetBrushSize(static_cast<int>(a[0].Int));
     return Done();
 }
 
-StepResult RunOpacity(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunOpacity(EditSession& s, const std::vector<ArgValue>& a) {
     Painter(s).OpacityTrackChange(static_cast<int>(a[0].Int));
     return Done();
 }
 
-StepResult RunFade(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunFade(EditSession& s, const std::vector<ArgValue>& a) {
     Painter(s).FadeTrackChange(static_cast<int>(a[0].Int));
     const std::string& to = a[1].Choice;
     Painter(s).FadeToComboChange(to == "transparent" ? 0 : to == "background" ? 1 : 2);
     return Done();
 }
 
-StepResult RunEffect(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunEffect(EditSession& s, const std::vector<ArgValue>& a) {
     Painter(s).DrawEffectComboChange(a[0].Choice == "normal" ? 0 : 1);
     return Done();
 }
 
-StepResult RunCompound(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunCompound(EditSession& s, const std::vector<ArgValue>& a) {
     if (Painter(s).Compound != (a[0].Choice == "on")) Painter(s).CompoundCheckClick();
     return Done();
 }
 
-StepResult RunPaintPress(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunPaintPress(EditSession& s, const std::vector<ArgValue>& a) {
     const MouseButton button = a[1].Choice == "left" ? MouseButton::Left : MouseButton::Right;
     s.PaintPointer.Press(button, static_cast<int>(a[0].Numbers[0]), static_cast<int>(a[0].Numbers[1]),
                          a[2].Shift, a[2].Ctrl, a[2].Alt);
@@ -79,66 +76,43 @@ StepResult RunPaintPress(EditSession& s, const std::vector<ArgValue>& a) {
     return Done();
 }
 
-StepResult RunPaintPointer(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunPaintPointer(EditSession& s, const std::vector<ArgValue>& a) {
     s.PaintPointer.X = static_cast<int>(a[0].Numbers[0]);
     s.PaintPointer.Y = static_cast<int>(a[0].Numbers[1]);
     Painter(s).FormMouseMove(PaintPointerInput(s, MouseButton::None));
     return Done();
 }
 
-StepResult RunPaintRelease(EditSession& s, const std::vector<ArgValue>&) {
+Outcome RunPaintRelease(EditSession& s, const std::vector<ArgValue>&) {
     s.PaintPointer.Release();
     Painter(s).FormMouseUp(PaintPointerInput(s, s.PaintPointer.Button));
     return Done();
 }
 
-StepResult RunReplaceColours(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunReplaceColours(EditSession& s, const std::vector<ArgValue>& a) {
     Painter(s).ReplaceColourRange(static_cast<int>(a[0].Int),
                                   a[1].Choice == "normal" ? DrawEffect::Normal : DrawEffect::Color,
                                   static_cast<int>(a[2].Int));
     return Done();
 }
 
-StepResult RunPaintUndo(EditSession& s, const std::vector<ArgValue>&) {
+Outcome RunPaintUndo(EditSession& s, const std::vector<ArgValue>&) {
     Painter(s).UndoClick();
     return Done();
 }
 
-StepResult RunPaintRedo(EditSession& s, const std::vector<ArgValue>&) {
+Outcome RunPaintRedo(EditSession& s, const std::vector<ArgValue>&) {
     Painter(s).RedoClick();
     return Done();
 }
 
-StepResult RunPrintTexel(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunPrintTexel(EditSession& s, const std::vector<ArgValue>& a) {
     const auto t = Painter(s).TexelAt(static_cast<int>(a[0].Numbers[0]), static_cast<int>(a[0].Numbers[1]));
     if (t)
         s.Out() << t->S << " " << t->T << " " << static_cast<int>(t->Index) << "\n";
     else
         s.Out() << "-\n";
     return Done();
-}
-
-ArgSpec Choice(std::vector<std::string> words) {
-    ArgSpec a;
-    a.Kind = ArgKind::Choice;
-    a.Choices = std::move(words);
-    return a;
-}
-
-ArgSpec IntArg(std::string name, long long lo, long long hi) {
-    ArgSpec a;
-    a.Kind = ArgKind::Int;
-    a.Placeholder = std::move(name);
-    a.Min = lo;
-    a.Max = hi;
-    return a;
-}
-
-ArgSpec KindArg(ArgKind kind, std::string name) {
-    ArgSpec a;
-    a.Kind = kind;
-    a.Placeholder = std::move(name);
-    return a;
 }
 
 void AddPaintSteps(std::vector<EditStepDef>& t) {

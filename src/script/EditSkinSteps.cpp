@@ -1,4 +1,5 @@
 #include "script/EditSkinSteps.h"
+#include "script/StepHelpers.h"
 
 #include "skins/SkinImages.h"
 
@@ -10,21 +11,6 @@ namespace {
 
 constexpr long long kMaxIndex = 1000000000;
 constexpr long long kMaxSide = 1000000; // the skin editor itself refuses sides beyond 16384
-
-StepResult Done() {
-    return {};
-}
-
-StepResult Refuse(std::string message) {
-    StepResult r;
-    r.Refused = true;
-    r.Message = std::move(message);
-    return r;
-}
-
-std::string Plural(long long n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
 
 std::string G9(float f) {
     char buf[40];
@@ -38,7 +24,7 @@ SkinEditor& Skins(EditSession& s) {
 
 // The skin editor's commands that change the selection, the mode or the mapping do nothing while
 // one of its drags is under way; a script asking for one is told so.
-bool SkinDragUnderWay(EditSession& s, StepResult& r) {
+bool SkinDragUnderWay(EditSession& s, Outcome& r) {
     if (Skins(s).State() == SkinState::Idle) return false;
     r = Refuse("The skin editor ignores this while a skin press is held (skin-release first).");
     return true;
@@ -98,12 +84,12 @@ class QueuedAnswers {
     std::deque<std::optional<SkinResizeAnswer>> resizes_;
 };
 
-StepResult NeedSkins(EditSession& s) {
+Outcome NeedSkins(EditSession& s) {
     if (s.Ed().Doc.Main.Skins.empty()) return Refuse("The model has no skins.");
     return Done();
 }
 
-StepResult RunSkin(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunSkin(EditSession& s, const std::vector<ArgValue>& a) {
     const long long count = static_cast<long long>(s.Ed().Doc.Main.Skins.size());
     if (a[0].Int >= count)
         return Refuse("There is no skin " + std::to_string(a[0].Int) + ": the model has " +
@@ -112,8 +98,8 @@ StepResult RunSkin(EditSession& s, const std::vector<ArgValue>& a) {
     return Done();
 }
 
-StepResult RunSkinMode(EditSession& s, const std::vector<ArgValue>& a) {
-    if (StepResult r; SkinDragUnderWay(s, r)) return r;
+Outcome RunSkinMode(EditSession& s, const std::vector<ArgValue>& a) {
+    if (Outcome r; SkinDragUnderWay(s, r)) return r;
     if (a[0].Choice == "vertex")
         Skins(s).SelectVertexButClick();
     else
@@ -121,7 +107,7 @@ StepResult RunSkinMode(EditSession& s, const std::vector<ArgValue>& a) {
     return Done();
 }
 
-StepResult RunSkinTool(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunSkinTool(EditSession& s, const std::vector<ArgValue>& a) {
     const std::string& w = a[0].Choice;
     Skins(s).ToolClick(w == "select"   ? SkinTool::Select
                        : w == "move"   ? SkinTool::Move
@@ -130,7 +116,7 @@ StepResult RunSkinTool(EditSession& s, const std::vector<ArgValue>& a) {
     return Done();
 }
 
-StepResult RunSkinAxes(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunSkinAxes(EditSession& s, const std::vector<ArgValue>& a) {
     const std::string& w = a[0].Choice;
     SkinEditor& k = Skins(s);
     const bool x = w.find('x') != std::string::npos, y = w.find('y') != std::string::npos;
@@ -139,12 +125,12 @@ StepResult RunSkinAxes(EditSession& s, const std::vector<ArgValue>& a) {
     return Done();
 }
 
-StepResult RunSkinZoom(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunSkinZoom(EditSession& s, const std::vector<ArgValue>& a) {
     Skins(s).SetZoom(static_cast<float>(a[0].Numbers[0]));
     return Done();
 }
 
-StepResult RunSkinPress(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunSkinPress(EditSession& s, const std::vector<ArgValue>& a) {
     const MouseButton button = a[1].Choice == "left" ? MouseButton::Left : MouseButton::Right;
     s.SkinPointer.Press(button, static_cast<int>(a[0].Numbers[0]), static_cast<int>(a[0].Numbers[1]),
                         a[2].Shift, a[2].Ctrl, a[2].Alt);
@@ -152,21 +138,21 @@ StepResult RunSkinPress(EditSession& s, const std::vector<ArgValue>& a) {
     return Done();
 }
 
-StepResult RunSkinPointer(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunSkinPointer(EditSession& s, const std::vector<ArgValue>& a) {
     s.SkinPointer.X = static_cast<int>(a[0].Numbers[0]);
     s.SkinPointer.Y = static_cast<int>(a[0].Numbers[1]);
     Skins(s).FormMouseMove(SkinPointerInput(s, MouseButton::None));
     return Done();
 }
 
-StepResult RunSkinRelease(EditSession& s, const std::vector<ArgValue>&) {
+Outcome RunSkinRelease(EditSession& s, const std::vector<ArgValue>&) {
     s.SkinPointer.Release();
     Skins(s).FormMouseUp(SkinPointerInput(s, s.SkinPointer.Button));
     return Done();
 }
 
-StepResult RunSkinSelect(EditSession& s, const std::vector<ArgValue>& a) {
-    if (StepResult r; SkinDragUnderWay(s, r)) return r;
+Outcome RunSkinSelect(EditSession& s, const std::vector<ArgValue>& a) {
+    if (Outcome r; SkinDragUnderWay(s, r)) return r;
     const std::string& w = a[0].Choice;
     Skins(s).SelectClick(w == "all"         ? SkinSelectCommand::All
                          : w == "none"      ? SkinSelectCommand::None
@@ -176,8 +162,8 @@ StepResult RunSkinSelect(EditSession& s, const std::vector<ArgValue>& a) {
     return Done();
 }
 
-StepResult SelectList(EditSession& s, const ArgValue& list, SkinElementMode mode) {
-    if (StepResult r; SkinDragUnderWay(s, r)) return r;
+Outcome SelectList(EditSession& s, const ArgValue& list, SkinElementMode mode) {
+    if (Outcome r; SkinDragUnderWay(s, r)) return r;
     const TCompleteModel& m = s.Ed().Doc.Main;
     const bool verts = mode == SkinElementMode::SkinVertices;
     const long long count = static_cast<long long>(verts ? m.SkinVerts.size() : m.Tris.size());
@@ -195,16 +181,16 @@ StepResult SelectList(EditSession& s, const ArgValue& list, SkinElementMode mode
     return Done();
 }
 
-StepResult RunSkinSelectVerts(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunSkinSelectVerts(EditSession& s, const std::vector<ArgValue>& a) {
     return SelectList(s, a[0], SkinElementMode::SkinVertices);
 }
 
-StepResult RunSkinSelectFaces(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunSkinSelectFaces(EditSession& s, const std::vector<ArgValue>& a) {
     return SelectList(s, a[0], SkinElementMode::SkinFaces);
 }
 
-StepResult RunGetPosition(EditSession& s, const std::vector<ArgValue>& a) {
-    if (StepResult r; SkinDragUnderWay(s, r)) return r;
+Outcome RunGetPosition(EditSession& s, const std::vector<ArgValue>& a) {
+    if (Outcome r; SkinDragUnderWay(s, r)) return r;
     if (!Skins(s).GetPositionEnabled())
         return Refuse("Get Position from Model needs the main editor in face mode with faces selected.");
     static const std::pair<const char*, ProjectionSide> kSides[] = {
@@ -221,27 +207,27 @@ StepResult RunGetPosition(EditSession& s, const std::vector<ArgValue>& a) {
     return Done();
 }
 
-StepResult RunModify(EditSession& s, void (SkinEditor::*click)()) {
-    if (StepResult r; SkinDragUnderWay(s, r)) return r;
+Outcome RunModify(EditSession& s, void (SkinEditor::*click)()) {
+    if (Outcome r; SkinDragUnderWay(s, r)) return r;
     (Skins(s).*click)();
     return Done();
 }
 
-StepResult RunSkinMirror(EditSession& s, const std::vector<ArgValue>&) {
+Outcome RunSkinMirror(EditSession& s, const std::vector<ArgValue>&) {
     return RunModify(s, &SkinEditor::MirrorButClick);
 }
-StepResult RunSkinWeld(EditSession& s, const std::vector<ArgValue>&) {
+Outcome RunSkinWeld(EditSession& s, const std::vector<ArgValue>&) {
     return RunModify(s, &SkinEditor::WeldVerticesButClick);
 }
-StepResult RunSkinDetach(EditSession& s, const std::vector<ArgValue>&) {
+Outcome RunSkinDetach(EditSession& s, const std::vector<ArgValue>&) {
     return RunModify(s, &SkinEditor::DetachButClick);
 }
-StepResult RunSkinDelete(EditSession& s, const std::vector<ArgValue>&) {
+Outcome RunSkinDelete(EditSession& s, const std::vector<ArgValue>&) {
     return RunModify(s, &SkinEditor::DeleteSelectedButClick);
 }
 
-StepResult RunSkinAdd(EditSession& s, const std::vector<ArgValue>& a) {
-    if (StepResult r; SkinDragUnderWay(s, r)) return r;
+Outcome RunSkinAdd(EditSession& s, const std::vector<ArgValue>& a) {
+    if (Outcome r; SkinDragUnderWay(s, r)) return r;
     AddNewSkinAnswer answer;
     if (a[0].Choice == "first")
         answer.place = SkinInsertPlace::BeforeFirst;
@@ -261,24 +247,24 @@ StepResult RunSkinAdd(EditSession& s, const std::vector<ArgValue>& a) {
     return Done();
 }
 
-StepResult RunSkinDeleteCurrent(EditSession& s, const std::vector<ArgValue>&) {
-    if (StepResult r; SkinDragUnderWay(s, r)) return r;
-    if (StepResult r = NeedSkins(s); r.Refused) return r;
+Outcome RunSkinDeleteCurrent(EditSession& s, const std::vector<ArgValue>&) {
+    if (Outcome r; SkinDragUnderWay(s, r)) return r;
+    if (Outcome r = NeedSkins(s); !r.Ok()) return r;
     QueuedAnswers own(s.DialogHost());
     s.DialogHost().answers.push_back(MsgResult::Yes);
     Skins(s).DeleteCurrentSkinClick();
     return Done();
 }
 
-StepResult RunSkinClear(EditSession& s, const std::vector<ArgValue>&) {
-    if (StepResult r; SkinDragUnderWay(s, r)) return r;
-    if (StepResult r = NeedSkins(s); r.Refused) return r;
+Outcome RunSkinClear(EditSession& s, const std::vector<ArgValue>&) {
+    if (Outcome r; SkinDragUnderWay(s, r)) return r;
+    if (Outcome r = NeedSkins(s); !r.Ok()) return r;
     Skins(s).ClearCurrentSkinClick();
     return Done();
 }
 
-StepResult RunSkinResize(EditSession& s, const std::vector<ArgValue>& a) {
-    if (StepResult r; SkinDragUnderWay(s, r)) return r;
+Outcome RunSkinResize(EditSession& s, const std::vector<ArgValue>& a) {
+    if (Outcome r; SkinDragUnderWay(s, r)) return r;
     QueuedAnswers own(s.DialogHost());
     s.DialogHost().resizeAnswers.push_back(SkinResizeAnswer{a[0].Text, a[1].Text});
     s.DialogHost().answers.push_back(MsgResult::Yes); // "Resizing clears every skin picture ..."
@@ -286,8 +272,8 @@ StepResult RunSkinResize(EditSession& s, const std::vector<ArgValue>& a) {
     return Done();
 }
 
-StepResult ImportImage(EditSession& s, const std::vector<ArgValue>& a, SkinImportColours colours) {
-    if (StepResult r; SkinDragUnderWay(s, r)) return r;
+Outcome ImportImage(EditSession& s, const std::vector<ArgValue>& a, SkinImportColours colours) {
+    if (Outcome r; SkinDragUnderWay(s, r)) return r;
     QueuedAnswers own(s.DialogHost());
     s.DialogHost().openAnswers.push_back({a[0].Text});
     s.DialogHost().answers.push_back(MsgResult::Ok); // the size question, when it is asked
@@ -295,15 +281,15 @@ StepResult ImportImage(EditSession& s, const std::vector<ArgValue>& a, SkinImpor
     return Done();
 }
 
-StepResult RunSkinImport(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunSkinImport(EditSession& s, const std::vector<ArgValue>& a) {
     return ImportImage(s, a, SkinImportColours::Remap);
 }
-StepResult RunSkinImportKeep(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunSkinImportKeep(EditSession& s, const std::vector<ArgValue>& a) {
     return ImportImage(s, a, SkinImportColours::KeepIndices);
 }
 
-StepResult RunSkinExport(EditSession& s, const std::vector<ArgValue>& a) {
-    if (StepResult r = NeedSkins(s); r.Refused) return r;
+Outcome RunSkinExport(EditSession& s, const std::vector<ArgValue>& a) {
+    if (Outcome r = NeedSkins(s); !r.Ok()) return r;
     std::string lower = a[0].Text;
     for (char& c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -316,34 +302,34 @@ StepResult RunSkinExport(EditSession& s, const std::vector<ArgValue>& a) {
     return Done();
 }
 
-StepResult RunSkinMeshImport(EditSession& s, const std::vector<ArgValue>& a) {
-    if (StepResult r; SkinDragUnderWay(s, r)) return r;
+Outcome RunSkinMeshImport(EditSession& s, const std::vector<ArgValue>& a) {
+    if (Outcome r; SkinDragUnderWay(s, r)) return r;
     QueuedAnswers own(s.DialogHost());
     s.DialogHost().openAnswers.push_back({a[0].Text});
     Skins(s).SkinMeshFromAscClick();
     return Done();
 }
 
-StepResult RunSkinMeshExport(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunSkinMeshExport(EditSession& s, const std::vector<ArgValue>& a) {
     QueuedAnswers own(s.DialogHost());
     s.DialogHost().saveAnswers.push_back(a[0].Text);
     Skins(s).SkinMeshToAscClick();
     return Done();
 }
 
-StepResult RunSkinUndo(EditSession& s, const std::vector<ArgValue>&) {
-    if (StepResult r; SkinDragUnderWay(s, r)) return r;
+Outcome RunSkinUndo(EditSession& s, const std::vector<ArgValue>&) {
+    if (Outcome r; SkinDragUnderWay(s, r)) return r;
     Skins(s).UndoClick();
     return Done();
 }
 
-StepResult RunSkinRedo(EditSession& s, const std::vector<ArgValue>&) {
-    if (StepResult r; SkinDragUnderWay(s, r)) return r;
+Outcome RunSkinRedo(EditSession& s, const std::vector<ArgValue>&) {
+    if (Outcome r; SkinDragUnderWay(s, r)) return r;
     Skins(s).RedoClick();
     return Done();
 }
 
-StepResult RunPrintSkinVerts(EditSession& s, const std::vector<ArgValue>&) {
+Outcome RunPrintSkinVerts(EditSession& s, const std::vector<ArgValue>&) {
     const TCompleteModel& m = s.Ed().Doc.Main;
     std::string text;
     for (std::size_t i = 0; i < m.SkinVerts.size(); ++i)
@@ -353,44 +339,10 @@ StepResult RunPrintSkinVerts(EditSession& s, const std::vector<ArgValue>&) {
     return Done();
 }
 
-StepResult RunPrintUsage(EditSession& s, const std::vector<ArgValue>&) {
+Outcome RunPrintUsage(EditSession& s, const std::vector<ArgValue>&) {
     Skins(s).SkinCoverageClick();
     s.Out() << Skins(s).SpaceLabel << "\n";
     return Done();
-}
-
-ArgSpec Choice(std::vector<std::string> words) {
-    ArgSpec a;
-    a.Kind = ArgKind::Choice;
-    a.Choices = std::move(words);
-    return a;
-}
-
-ArgSpec IntArg(std::string name, long long lo, long long hi, std::vector<std::string> words = {}) {
-    ArgSpec a;
-    a.Kind = ArgKind::Int;
-    a.Placeholder = std::move(name);
-    a.Min = lo;
-    a.Max = hi;
-    a.Choices = std::move(words);
-    return a;
-}
-
-ArgSpec KindArg(ArgKind kind, std::string name) {
-    ArgSpec a;
-    a.Kind = kind;
-    a.Placeholder = std::move(name);
-    return a;
-}
-
-ArgSpec FileArg(std::string name, std::vector<std::string> extensions) {
-    ArgSpec a = KindArg(ArgKind::File, std::move(name));
-    a.Extensions = std::move(extensions);
-    return a;
-}
-
-ArgSpec PixelArg() {
-    return KindArg(ArgKind::Pixel, "X,Y");
 }
 
 void AddSkinSteps(std::vector<EditStepDef>& t);

@@ -1,4 +1,5 @@
 #include "script/EditSteps.h"
+#include "script/StepHelpers.h"
 
 #include "config/NoCase.h"
 #include "editor/Commands.h"
@@ -204,46 +205,23 @@ bool ParseKind(const ArgSpec& spec, const std::string& text, ArgValue& v) {
 
 // ---- Runners -------------------------------------------------------------------------------------
 
-StepResult Done() {
-    return {};
-}
-
-StepResult Refuse(std::string message) {
-    StepResult r;
-    r.Refused = true;
-    r.Message = std::move(message);
-    return r;
-}
-
-// The editor ignores frame changes, effect range changes, Undo, Redo and Apply while a move, rotate or
-// scale drag is under way (its frames are fixed at its press); a script asking for one is told so.
-bool DragUnderWay(const EditSession& s, StepResult& r) {
-    if (!IsTransformState(s.Ed().Drag.State)) return false;
-    r = Refuse("The editor ignores this while a move, rotate or scale drag is under way (release first).");
-    return true;
-}
-
-std::string Plural(long long n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 float F(double d) {
     return static_cast<float>(d);
 }
 
-StepResult RunPane(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunPane(EditSession& s, const std::vector<ArgValue>& a) {
     s.Ed().SetPaneSizes(static_cast<int>(a[0].Int), static_cast<int>(a[1].Int));
     s.AskRepaint();
     return Done();
 }
 
-StepResult RunZoom(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunZoom(EditSession& s, const std::vector<ArgValue>& a) {
     s.Ed().View.Zoom = F(a[0].Numbers[0]);
     s.AskRepaint();
     return Done();
 }
 
-StepResult RunPan(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunPan(EditSession& s, const std::vector<ArgValue>& a) {
     ViewParams& v = s.Ed().View;
     v.PanX = F(a[0].Numbers[0]);
     v.PanY = F(a[0].Numbers[1]);
@@ -252,7 +230,7 @@ StepResult RunPan(EditSession& s, const std::vector<ArgValue>& a) {
     return Done();
 }
 
-StepResult RunCamera(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunCamera(EditSession& s, const std::vector<ArgValue>& a) {
     ViewParams& v = s.Ed().View;
     v.CameraYaw = F(a[0].Numbers[0]);
     v.CameraPitch = F(a[0].Numbers[1]);
@@ -262,7 +240,7 @@ StepResult RunCamera(EditSession& s, const std::vector<ArgValue>& a) {
     return Done();
 }
 
-StepResult RunFit(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunFit(EditSession& s, const std::vector<ArgValue>& a) {
     if (a[0].Choice == "all")
         s.Ed().FitButClick();
     else
@@ -270,7 +248,7 @@ StepResult RunFit(EditSession& s, const std::vector<ArgValue>& a) {
     return Done();
 }
 
-StepResult CheckFrame(const EditSession& s, long long frame) {
+Outcome CheckFrame(const EditSession& s, long long frame) {
     const int frames = s.Ed().Doc.Main.Header.NumFrames;
     if (frame >= frames)
         return Refuse("There is no frame " + std::to_string(frame) + ": the model has " +
@@ -278,13 +256,13 @@ StepResult CheckFrame(const EditSession& s, long long frame) {
     return Done();
 }
 
-StepResult RunFrame(EditSession& s, const std::vector<ArgValue>& a) {
-    if (StepResult r = CheckFrame(s, a[0].Int); r.Refused || DragUnderWay(s, r)) return r;
+Outcome RunFrame(EditSession& s, const std::vector<ArgValue>& a) {
+    if (Outcome r = CheckFrame(s, a[0].Int); !r.Ok() || DragUnderWay(s, r)) return r;
     s.Ed().JumpToFrame(static_cast<int>(a[0].Int));
     return Done();
 }
 
-StepResult RunMode(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunMode(EditSession& s, const std::vector<ArgValue>& a) {
     Editor& e = s.Ed();
     if (a[0].Choice == "vertex")
         e.SelectVertexButClick();
@@ -303,12 +281,12 @@ ToolButton ToolOf(const std::string& word) {
     return ToolButton::PanViews;
 }
 
-StepResult RunTool(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunTool(EditSession& s, const std::vector<ArgValue>& a) {
     s.Ed().ToolButtonClick(ToolOf(a[0].Choice));
     return Done();
 }
 
-StepResult RunAxes(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunAxes(EditSession& s, const std::vector<ArgValue>& a) {
     Editor& e = s.Ed();
     if (e.Axes.X != a[0].X) e.XButClick();
     if (e.Axes.Y != a[0].Y) e.YButClick();
@@ -316,12 +294,12 @@ StepResult RunAxes(EditSession& s, const std::vector<ArgValue>& a) {
     return Done();
 }
 
-StepResult RunAxisMode(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunAxisMode(EditSession& s, const std::vector<ArgValue>& a) {
     s.Ed().AxisComboChange(a[0].Choice == "view" ? 0 : 1);
     return Done();
 }
 
-StepResult RunObject(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunObject(EditSession& s, const std::vector<ArgValue>& a) {
     Editor& e = s.Ed();
     if (e.ObjectBut != (a[0].Choice == "on")) e.ObjectButClick();
     return Done();
@@ -334,23 +312,23 @@ int PaneOf(const std::string& word) {
     return kPaneCamera;
 }
 
-StepResult RunPress(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunPress(EditSession& s, const std::vector<ArgValue>& a) {
     s.Press(PaneOf(a[0].Choice), static_cast<int>(a[1].Numbers[0]), static_cast<int>(a[1].Numbers[1]),
             a[2].Choice == "left" ? MouseButton::Left : MouseButton::Right, a[3].Shift, a[3].Ctrl, a[3].Alt);
     return Done();
 }
 
-StepResult RunPointer(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunPointer(EditSession& s, const std::vector<ArgValue>& a) {
     s.PointerTo(static_cast<int>(a[0].Numbers[0]), static_cast<int>(a[0].Numbers[1]));
     return Done();
 }
 
-StepResult RunRelease(EditSession& s, const std::vector<ArgValue>&) {
+Outcome RunRelease(EditSession& s, const std::vector<ArgValue>&) {
     s.Release();
     return Done();
 }
 
-StepResult RunSelect(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunSelect(EditSession& s, const std::vector<ArgValue>& a) {
     Editor& e = s.Ed();
     const std::string& w = a[0].Choice;
     if (w == "all")
@@ -366,7 +344,7 @@ StepResult RunSelect(EditSession& s, const std::vector<ArgValue>& a) {
     return Done();
 }
 
-StepResult SelectList(EditSession& s, const ArgValue& list, ElementMode mode) {
+Outcome SelectList(EditSession& s, const ArgValue& list, ElementMode mode) {
     const TCompleteModel& m = s.Ed().Doc.Main;
     const long long count = mode == ElementMode::Vertices ? m.Header.NumVerts : m.Header.NumTris;
     std::vector<std::uint8_t> flags(static_cast<std::size_t>(std::max(0LL, count)), 0);
@@ -383,15 +361,15 @@ StepResult SelectList(EditSession& s, const ArgValue& list, ElementMode mode) {
     return Done();
 }
 
-StepResult RunSelectVerts(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunSelectVerts(EditSession& s, const std::vector<ArgValue>& a) {
     return SelectList(s, a[0], ElementMode::Vertices);
 }
 
-StepResult RunSelectFaces(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunSelectFaces(EditSession& s, const std::vector<ArgValue>& a) {
     return SelectList(s, a[0], ElementMode::Faces);
 }
 
-StepResult RunHide(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunHide(EditSession& s, const std::vector<ArgValue>& a) {
     if (a[0].Choice == "selected")
         s.Ed().HideSelectedButClick();
     else
@@ -399,13 +377,13 @@ StepResult RunHide(EditSession& s, const std::vector<ArgValue>& a) {
     return Done();
 }
 
-StepResult RunUnhide(EditSession& s, const std::vector<ArgValue>&) {
+Outcome RunUnhide(EditSession& s, const std::vector<ArgValue>&) {
     s.Ed().UnhideAllButClick();
     return Done();
 }
 
-StepResult RunRange(EditSession& s, const std::vector<ArgValue>& a) {
-    if (StepResult r; DragUnderWay(s, r)) return r;
+Outcome RunRange(EditSession& s, const std::vector<ArgValue>& a) {
+    if (Outcome r; DragUnderWay(s, r)) return r;
     if (a[0].Choice == "off") {
         s.Ed().EffectRangeOff();
         return Done();
@@ -421,7 +399,7 @@ void SetCentreCheck(Editor& e, bool checked) {
     if (e.TypeIn.SelectionCentreCheck != checked) e.SelectionCentreCheckClick();
 }
 
-StepResult RunOrigin(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunOrigin(EditSession& s, const std::vector<ArgValue>& a) {
     Editor& e = s.Ed();
     if (a[0].Choice == "centre") {
         SetCentreCheck(e, true);
@@ -435,11 +413,11 @@ StepResult RunOrigin(EditSession& s, const std::vector<ArgValue>& a) {
 }
 
 // That tool current, the values typed into the type-in, Apply.
-StepResult TypeIn(EditSession& s, const ArgValue& values, ToolButton tool) {
+Outcome TypeIn(EditSession& s, const ArgValue& values, ToolButton tool) {
     Editor& e = s.Ed();
     e.MakeToolCurrent(tool);
     if (e.Tools.Current != tool) return Refuse("The tool could not be chosen.");
-    if (StepResult r; DragUnderWay(s, r)) return r;
+    if (Outcome r; DragUnderWay(s, r)) return r;
     if (!e.TypeIn.Visible) e.NumericTypeInClick();
     e.TypeIn.XEdit = values.Parts[0];
     e.TypeIn.YEdit = values.Parts[1];
@@ -448,28 +426,28 @@ StepResult TypeIn(EditSession& s, const ArgValue& values, ToolButton tool) {
     return Done();
 }
 
-StepResult RunMove(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunMove(EditSession& s, const std::vector<ArgValue>& a) {
     return TypeIn(s, a[0], ToolButton::Move);
 }
-StepResult RunRotate(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunRotate(EditSession& s, const std::vector<ArgValue>& a) {
     return TypeIn(s, a[0], ToolButton::Rotate);
 }
-StepResult RunScale(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunScale(EditSession& s, const std::vector<ArgValue>& a) {
     return TypeIn(s, a[0], ToolButton::Scale);
 }
 
 // A record the editor refuses (its result would not be finite) comes back as its error message.
-StepResult UndoListStep(EditSession& s, void (Editor::*click)()) {
-    if (StepResult r; DragUnderWay(s, r)) return r;
+Outcome UndoListStep(EditSession& s, void (Editor::*click)()) {
+    if (Outcome r; DragUnderWay(s, r)) return r;
     (s.Ed().*click)();
     return Done();
 }
 
-StepResult RunUndo(EditSession& s, const std::vector<ArgValue>&) {
+Outcome RunUndo(EditSession& s, const std::vector<ArgValue>&) {
     return UndoListStep(s, &Editor::UndoClick);
 }
 
-StepResult RunRedo(EditSession& s, const std::vector<ArgValue>&) {
+Outcome RunRedo(EditSession& s, const std::vector<ArgValue>&) {
     return UndoListStep(s, &Editor::RedoClick);
 }
 
@@ -547,14 +525,14 @@ std::string G9(float f) {
     return buf;
 }
 
-StepResult RunPrintSelection(EditSession& s, const std::vector<ArgValue>&) {
+Outcome RunPrintSelection(EditSession& s, const std::vector<ArgValue>&) {
     const TCompleteModel& m = s.Ed().Doc.Main;
     s.Out() << "verts: " << CompactIndexList(VertexFlags(m)) << "\n"
             << "faces: " << CompactIndexList(FaceFlags(m)) << "\n";
     return Done();
 }
 
-StepResult RunPrintCounts(EditSession& s, const std::vector<ArgValue>&) {
+Outcome RunPrintCounts(EditSession& s, const std::vector<ArgValue>&) {
     const TCompleteModel& m = s.Ed().Doc.Main;
     s.Out() << "vertices " << m.Header.NumVerts << " faces " << m.Header.NumTris << " frames "
             << m.Header.NumFrames << " selected-vertices " << Marked(VertexFlags(m)) << " selected-faces "
@@ -562,8 +540,8 @@ StepResult RunPrintCounts(EditSession& s, const std::vector<ArgValue>&) {
     return Done();
 }
 
-StepResult RunPrintFrame(EditSession& s, const std::vector<ArgValue>& a) {
-    if (StepResult r = CheckFrame(s, a[0].Int); r.Refused) return r;
+Outcome RunPrintFrame(EditSession& s, const std::vector<ArgValue>& a) {
+    if (Outcome r = CheckFrame(s, a[0].Int); !r.Ok()) return r;
     const Editor& e = s.Ed();
     const TCompleteModel& m = e.Doc.Main;
     const int frame = static_cast<int>(a[0].Int);
@@ -577,36 +555,6 @@ StepResult RunPrintFrame(EditSession& s, const std::vector<ArgValue>& a) {
 }
 
 // ---- The table ----------------------------------------------------------------------------------
-
-ArgSpec Choice(std::vector<std::string> words) {
-    ArgSpec a;
-    a.Kind = ArgKind::Choice;
-    a.Choices = std::move(words);
-    return a;
-}
-ArgSpec IntArg(std::string name, long long lo, long long hi) {
-    ArgSpec a;
-    a.Kind = ArgKind::Int;
-    a.Placeholder = std::move(name);
-    a.Min = lo;
-    a.Max = hi;
-    return a;
-}
-ArgSpec NumbersArg(std::string name, int count, std::vector<std::string> words = {}) {
-    ArgSpec a;
-    a.Kind = ArgKind::Numbers;
-    a.Placeholder = std::move(name);
-    a.Count = count;
-    a.Choices = std::move(words);
-    return a;
-}
-ArgSpec KindArg(ArgKind kind, std::string name, std::vector<std::string> words = {}) {
-    ArgSpec a;
-    a.Kind = kind;
-    a.Placeholder = std::move(name);
-    a.Choices = std::move(words);
-    return a;
-}
 
 std::vector<EditStepDef> MakeSteps() {
     const ArgSpec xyz = NumbersArg("X,Y,Z", 3);
@@ -911,18 +859,23 @@ bool ParseEditScript(const std::string& text, const std::string& name, int first
     return true;
 }
 
-StepResult RunEditStep(EditSession& session, const EditStep& step) {
+Outcome RunEditStep(EditSession& session, const EditStep& step) {
     session.Begin();
-    StepResult r = step.Def->Run(session, step.Args);
-    r.Shown = session.End();
+    Outcome r = step.Def->Run(session, step.Args);
     // A message box titled "Error" is the editor refusing the step.
-    for (const auto& m : r.Shown)
-        if (m.title == "Error") {
-            r.Refused = true;
-            if (r.Message.empty()) r.Message = m.text;
-        }
-    if (r.Refused && r.Message.empty()) r.Message = "The editor refused the step.";
+    bool refused = !r.Ok();
+    for (const RecordedMessage& m : session.End()) {
+        refused = refused || m.title == "Error";
+        r.Note(UserMessage{m.text, m.title, m.title == "Error" ? MsgIcon::Error : MsgIcon::None});
+    }
+    if (refused) r.Fail(std::string());
     return r;
+}
+
+std::string RefusalText(const Outcome& step) {
+    for (const UserMessage& m : step.Messages())
+        if (m.title == "Error") return m.text;
+    return "The editor refused the step.";
 }
 
 std::string CompactIndexList(const std::vector<std::uint8_t>& flags) {

@@ -7,13 +7,16 @@
 // (which fix their number, their form, the parser and the synopsis of the help), one help line, and
 // the function that runs it. How to add a step: write its runner in EditSteps.cpp and add one entry
 // to the table; when an argument has a form no kind describes yet, add an ArgKind, its parsing in
-// ParseArg, its placeholder text and its generator in the edit fuzzer.
+// ParseArg, its placeholder text and its generator in the edit fuzzer. The kinds and specs of the
+// arguments are in script/StepArgs.h; the runners and the table share script/StepHelpers.h.
 //
 // Two kinds of failure: a step whose word is unknown or whose arguments have the wrong number or form
 // is a usage error, found by parsing before anything runs; a step the editor refuses (it shows an
 // error message, or the step names an element or frame the model does not have) is refused when it
 // runs, with the text the editor would show.
+#include "platform/Outcome.h"
 #include "script/EditSession.h"
+#include "script/StepArgs.h"
 
 #include <cstdint>
 #include <ostream>
@@ -24,55 +27,17 @@
 
 namespace karst {
 
-enum class ArgKind : std::uint8_t {
-    Choice,   // only the words the ArgSpec lists
-    Int,      // a whole number within [Min, Max]
-    Numbers,  // Count decimal numbers joined by commas, each finite as a 32-bit float
-    Positive, // one decimal number above 0, finite as a 32-bit float
-    Pixel,    // X,Y: two whole numbers (pixels)
-    Keys,     // "-" or a "+"-joined set of shift, ctrl, alt
-    Axes,     // "-" or a set of the letters x, y, z
-    Indices,  // "-" or a comma-joined list of indices N and ranges A-B (A <= B)
-    Span,     // A-B, whole numbers from 0 with A <= B
-    Word,     // any non-empty text as one argument (a frame name; a command name, quoted for blanks)
-    Ints,     // Count whole numbers within [Min, Max] joined by commas (vertex numbers "A,B,C")
-    File,     // a file name ending in one of Extensions (in any case)
-};
-
-struct ArgSpec {
-    ArgKind Kind = ArgKind::Choice;
-    std::string Placeholder;          // the synopsis' name of the argument ("W", "X,Y,Z")
-    std::vector<std::string> Choices; // words accepted besides (or, for Choice, instead of) the kind
-    long long Min = 0;                // Int bounds
-    long long Max = 0;
-    int Count = 0;                       // Numbers
-    std::vector<std::string> Extensions; // File: ".pcx" ... in lower case
-};
-
-// One argument as parsed.
-struct ArgValue {
-    std::string Text;                                    // as written
-    std::string Choice;                                  // the word, when one of the choices was written
-    long long Int = 0;                                   // Int
-    std::vector<double> Numbers;                         // Numbers, Positive, Pixel (as whole numbers)
-    std::vector<std::string> Parts;                      // Numbers: the texts of the numbers
-    std::vector<std::pair<long long, long long>> Ranges; // Indices, Span (single indices as N-N)
-    bool Shift = false, Ctrl = false, Alt = false;       // Keys
-    bool X = false, Y = false, Z = false;                // Axes
-};
-
-// What running a step came to. A refused step leaves the text the editor would show.
-struct StepResult {
-    bool Refused = false;
-    std::string Message;                // why it was refused
-    std::vector<RecordedMessage> Shown; // the message boxes shown while it ran
-};
+// What running a step comes to is an Outcome: done, or failed when the step is refused. A runner
+// refuses with the text the editor would show (script/StepHelpers.h); RunEditStep adds the message
+// boxes shown while the step ran, in order, and refuses a step during which the editor showed an
+// error (a box titled "Error"). StepResult is the name the command step's runner is written with.
+using StepResult = Outcome;
 
 struct EditStepDef {
     std::string Name; // one word, or two when steps share the first ("print frame")
     std::vector<ArgSpec> Args;
     std::string Help; // one line
-    StepResult (*Run)(EditSession& session, const std::vector<ArgValue>& args) = nullptr;
+    Outcome (*Run)(EditSession& session, const std::vector<ArgValue>& args) = nullptr;
     // What the arguments must satisfy together, checked when the step is parsed (a usage error
     // otherwise, with the reason in `error`); null when each argument's form is enough.
     bool (*Check)(const std::vector<ArgValue>& args, std::string& error) = nullptr;
@@ -131,7 +96,10 @@ bool ParseEditScript(const std::string& text, const std::string& name, int first
 
 // Runs one step on the session (with the session's host answering its dialogs, the panes repainted as
 // the window would after it).
-StepResult RunEditStep(EditSession& session, const EditStep& step);
+Outcome RunEditStep(EditSession& session, const EditStep& step);
+// Why a refused step was refused: the first of its messages titled "Error" (the runner's own reason,
+// else the editor's first error box), or "The editor refused the step.".
+std::string RefusalText(const Outcome& step);
 
 // "0-3,7,9-10" for the marked positions of a flag array, "-" for none.
 std::string CompactIndexList(const std::vector<std::uint8_t>& flags);

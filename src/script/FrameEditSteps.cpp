@@ -4,6 +4,7 @@
 // keep them inside it; what the editor refuses itself (a range that leaves no frame, a move that does
 // not fit, a paste that the model cannot hold) is refused with its message.
 #include "script/EditSteps.h"
+#include "script/StepHelpers.h"
 
 #include "editor/Frames.h"
 
@@ -13,40 +14,29 @@ namespace {
 
 constexpr long long kMaxFrameArg = 1000000000;
 
-StepResult Done() {
-    return {};
-}
-
-StepResult Refuse(std::string message) {
-    StepResult r;
-    r.Refused = true;
-    r.Message = std::move(message);
-    return r;
-}
-
 // Frame commands wait for a transform drag to end; a script is told so.
-StepResult Blocked(const EditSession& s) {
+Outcome Blocked(const EditSession& s) {
     if (IsTransformState(s.Ed().Drag.State))
         return Refuse(
             "The editor ignores this while a move, rotate or scale drag is under way (release first).");
     return Done();
 }
 
-StepResult NoFrame(const EditSession& s, long long frame) {
+Outcome NoFrame(const EditSession& s, long long frame) {
     const int n = s.Ed().Doc.Main.Header.NumFrames;
     if (frame < n) return Done();
     return Refuse("There is no frame " + std::to_string(frame) + ": the model has " + std::to_string(n) +
                   (n == 1 ? " frame." : " frames."));
 }
 
-StepResult CheckFrames(const EditSession& s, std::initializer_list<long long> frames) {
-    if (StepResult r = Blocked(s); r.Refused) return r;
+Outcome CheckFrames(const EditSession& s, std::initializer_list<long long> frames) {
+    if (Outcome r = Blocked(s); !r.Ok()) return r;
     for (long long f : frames)
-        if (StepResult r = NoFrame(s, f); r.Refused) return r;
+        if (Outcome r = NoFrame(s, f); !r.Ok()) return r;
     return Done();
 }
 
-StepResult NothingToPaste(const EditSession& s) {
+Outcome NothingToPaste(const EditSession& s) {
     if (!s.Ed().Clipboard.PasteEnabled)
         return Refuse("Nothing to paste: the paste buffer is filled by 'copy'.");
     return Done();
@@ -63,19 +53,19 @@ int Int(const ArgValue& a) {
     return static_cast<int>(a.Int);
 }
 
-StepResult RunRename(EditSession& s, const std::vector<ArgValue>& a) {
-    if (StepResult r = Blocked(s); r.Refused) return r;
+Outcome RunRename(EditSession& s, const std::vector<ArgValue>& a) {
+    if (Outcome r = Blocked(s); !r.Ok()) return r;
     const std::string name = a[0].Text;
     Answer<RenameFrameForm>(s, [name](RenameFrameForm& f) { f.SetNewName(name); });
     s.Ed().ChangeFrameNameClick();
     return Done();
 }
 
-StepResult RunAddFrame(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunAddFrame(EditSession& s, const std::vector<ArgValue>& a) {
     const ArgValue pos = a[0];
     if (pos.Choice.empty()) {
-        if (StepResult r = CheckFrames(s, {pos.Int}); r.Refused) return r;
-    } else if (StepResult r = Blocked(s); r.Refused) {
+        if (Outcome r = CheckFrames(s, {pos.Int}); !r.Ok()) return r;
+    } else if (Outcome r = Blocked(s); !r.Ok()) {
         return r;
     }
     Answer<AddFrameForm>(s, [pos](AddFrameForm& f) {
@@ -90,8 +80,8 @@ StepResult RunAddFrame(EditSession& s, const std::vector<ArgValue>& a) {
     return Done();
 }
 
-StepResult RunDeleteFrame(EditSession& s, const std::vector<ArgValue>&) {
-    if (StepResult r = Blocked(s); r.Refused) return r;
+Outcome RunDeleteFrame(EditSession& s, const std::vector<ArgValue>&) {
+    if (Outcome r = Blocked(s); !r.Ok()) return r;
     // "Are you sure you wish to delete this frame?" is answered OK; the step asked for the deletion,
     // so the question is not reported as a message.
     ScriptedHost& host = s.DialogHost();
@@ -105,9 +95,9 @@ StepResult RunDeleteFrame(EditSession& s, const std::vector<ArgValue>&) {
     return Done();
 }
 
-StepResult RunDeleteFrames(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunDeleteFrames(EditSession& s, const std::vector<ArgValue>& a) {
     const auto [first, last] = a[0].Ranges[0];
-    if (StepResult r = CheckFrames(s, {first, last}); r.Refused) return r;
+    if (Outcome r = CheckFrames(s, {first, last}); !r.Ok()) return r;
     Answer<DeleteFramesForm>(
         s, [first = static_cast<int>(first), last = static_cast<int>(last)](DeleteFramesForm& f) {
             f.From.Set(*f.Model, first);
@@ -117,10 +107,10 @@ StepResult RunDeleteFrames(EditSession& s, const std::vector<ArgValue>& a) {
     return Done();
 }
 
-StepResult RunMoveFrames(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunMoveFrames(EditSession& s, const std::vector<ArgValue>& a) {
     const long long first = a[0].Ranges[0].first, last = a[0].Ranges[0].second;
     const long long target = a[2].Int;
-    if (StepResult r = CheckFrames(s, {first, last, target}); r.Refused) return r;
+    if (Outcome r = CheckFrames(s, {first, last, target}); !r.Ok()) return r;
     const bool after = a[1].Choice == "after";
     Answer<MoveFrameForm>(s, [=](MoveFrameForm& f) {
         f.SrcBegin.Set(*f.Model, static_cast<int>(first));
@@ -135,15 +125,15 @@ StepResult RunMoveFrames(EditSession& s, const std::vector<ArgValue>& a) {
     return Done();
 }
 
-StepResult RunCopy(EditSession& s, const std::vector<ArgValue>&) {
-    if (StepResult r = Blocked(s); r.Refused) return r;
+Outcome RunCopy(EditSession& s, const std::vector<ArgValue>&) {
+    if (Outcome r = Blocked(s); !r.Ok()) return r;
     s.Ed().CopySelectedClick();
     return Done();
 }
 
-StepResult RunPaste(EditSession& s, const std::vector<ArgValue>& a) {
-    if (StepResult r = Blocked(s); r.Refused) return r;
-    if (StepResult r = NothingToPaste(s); r.Refused) return r;
+Outcome RunPaste(EditSession& s, const std::vector<ArgValue>& a) {
+    if (Outcome r = Blocked(s); !r.Ok()) return r;
+    if (Outcome r = NothingToPaste(s); !r.Ok()) return r;
     const bool append = a[0].Choice == "append";
     const int blend = Int(a[1]);
     Answer<PasteTypeForm>(s, [=](PasteTypeForm& f) {
@@ -154,10 +144,10 @@ StepResult RunPaste(EditSession& s, const std::vector<ArgValue>& a) {
     return Done();
 }
 
-StepResult RunPasteRange(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunPasteRange(EditSession& s, const std::vector<ArgValue>& a) {
     const long long first = a[0].Ranges[0].first, last = a[0].Ranges[0].second;
-    if (StepResult r = CheckFrames(s, {first, last}); r.Refused) return r;
-    if (StepResult r = NothingToPaste(s); r.Refused) return r;
+    if (Outcome r = CheckFrames(s, {first, last}); !r.Ok()) return r;
+    if (Outcome r = NothingToPaste(s); !r.Ok()) return r;
     const int blend = Int(a[1]);
     Answer<PasteRangeForm>(s, [=](PasteRangeForm& f) {
         f.Start.Set(*f.Model, static_cast<int>(first));
@@ -168,7 +158,7 @@ StepResult RunPasteRange(EditSession& s, const std::vector<ArgValue>& a) {
     return Done();
 }
 
-StepResult RunPrintFrames(EditSession& s, const std::vector<ArgValue>&) {
+Outcome RunPrintFrames(EditSession& s, const std::vector<ArgValue>&) {
     const Editor& e = s.Ed();
     const TCompleteModel& m = e.Doc.Main;
     std::string text;
@@ -179,39 +169,29 @@ StepResult RunPrintFrames(EditSession& s, const std::vector<ArgValue>&) {
     return Done();
 }
 
-ArgSpec Spec(ArgKind kind, std::string name, std::vector<std::string> words = {}, long long max = 0) {
-    ArgSpec a;
-    a.Kind = kind;
-    a.Placeholder = std::move(name);
-    a.Choices = std::move(words);
-    a.Max = max;
-    return a;
-}
-
 } // namespace
 
 void AppendFrameEditSteps(std::vector<EditStepDef>& t) {
-    const ArgSpec span = Spec(ArgKind::Span, "A-B");
-    const ArgSpec blend = Spec(ArgKind::Int, "BLEND", {}, 100);
+    const ArgSpec span = KindArg(ArgKind::Span, "A-B");
+    const ArgSpec blend = IntArg("BLEND", 0, 100);
     t.push_back({"rename",
-                 {Spec(ArgKind::Word, "NAME")},
+                 {KindArg(ArgKind::Word, "NAME")},
                  "Change Frame Name of the current frame (15 characters kept)",
                  RunRename});
     t.push_back(
         {"add-frame",
-         {Spec(ArgKind::Int, "N", {"first", "last"}, kMaxFrameArg)},
+         {IntArg("N", 0, kMaxFrameArg, {"first", "last"})},
          "Add New Frame, a copy of the current one: before the first, after the last or after frame N",
          RunAddFrame});
     t.push_back({"delete-frame", {}, "Delete Current Frame (the confirmation answered OK)", RunDeleteFrame});
     t.push_back({"delete-frames", {span}, "Delete Frames A to B", RunDeleteFrames});
-    t.push_back(
-        {"move-frames",
-         {span, Spec(ArgKind::Choice, "", {"before", "after"}), Spec(ArgKind::Int, "T", {}, kMaxFrameArg)},
-         "Move Frames A to B before or after frame T",
-         RunMoveFrames});
+    t.push_back({"move-frames",
+                 {span, Choice({"before", "after"}), IntArg("T", 0, kMaxFrameArg)},
+                 "Move Frames A to B before or after frame T",
+                 RunMoveFrames});
     t.push_back({"copy", {}, "Copy Selected: the paste buffer := the model, in the selection mode", RunCopy});
     t.push_back({"paste",
-                 {Spec(ArgKind::Choice, "", {"replace", "append"}), blend},
+                 {Choice({"replace", "append"}), blend},
                  "Paste: replace the vertices blending by BLEND (0 none .. 100 replace), or append them",
                  RunPaste});
     t.push_back(

@@ -1,6 +1,7 @@
 // The mesh-editing steps of edit scripts: each runs the editor's own command the way the window
 // would, with the session's host answering its questions.
 #include "script/EditSteps.h"
+#include "script/StepHelpers.h"
 
 #include "model/Model.h"
 
@@ -11,22 +12,8 @@ namespace karst {
 
 namespace {
 
-StepResult Refuse(std::string message) {
-    StepResult r;
-    r.Refused = true;
-    r.Message = std::move(message);
-    return r;
-}
-
-// The editor ignores mesh edits while a move, rotate or scale drag is under way.
-bool DragUnderWay(const EditSession& s, StepResult& r) {
-    if (!IsTransformState(s.Ed().Drag.State)) return false;
-    r = Refuse("The editor ignores this while a move, rotate or scale drag is under way (release first).");
-    return true;
-}
-
-StepResult RunCreateVertex(EditSession& s, const std::vector<ArgValue>& a) {
-    if (StepResult r; DragUnderWay(s, r)) return r;
+Outcome RunCreateVertex(EditSession& s, const std::vector<ArgValue>& a) {
+    if (Outcome r; DragUnderWay(s, r)) return r;
     Editor& e = s.Ed();
     const auto& p = a[0].Numbers;
     e.PlacePendingVertex({static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});
@@ -38,8 +25,8 @@ StepResult RunCreateVertex(EditSession& s, const std::vector<ArgValue>& a) {
     return {};
 }
 
-StepResult RunBuildFace(EditSession& s, const std::vector<ArgValue>& a) {
-    if (StepResult r; DragUnderWay(s, r)) return r;
+Outcome RunBuildFace(EditSession& s, const std::vector<ArgValue>& a) {
+    if (Outcome r; DragUnderWay(s, r)) return r;
     Editor& e = s.Ed();
     const int verts = e.Doc.Main.Header.NumVerts;
     int v[3];
@@ -55,8 +42,8 @@ StepResult RunBuildFace(EditSession& s, const std::vector<ArgValue>& a) {
 }
 
 // Delete Selected, answering Yes to "Comfirmation" and `isolated` to "Delete Isolated".
-StepResult Delete(EditSession& s, bool isolated) {
-    if (StepResult r; DragUnderWay(s, r)) return r;
+Outcome Delete(EditSession& s, bool isolated) {
+    if (Outcome r; DragUnderWay(s, r)) return r;
     ScriptedHost& host = s.DialogHost();
     host.answers = {MsgResult::Yes, isolated ? MsgResult::Yes : MsgResult::No};
     const std::size_t shown = host.messages.size();
@@ -72,16 +59,16 @@ StepResult Delete(EditSession& s, bool isolated) {
     return {};
 }
 
-StepResult RunDelete(EditSession& s, const std::vector<ArgValue>&) {
+Outcome RunDelete(EditSession& s, const std::vector<ArgValue>&) {
     return Delete(s, false);
 }
 
-StepResult RunDeleteIsolated(EditSession& s, const std::vector<ArgValue>&) {
+Outcome RunDeleteIsolated(EditSession& s, const std::vector<ArgValue>&) {
     return Delete(s, true);
 }
 
-StepResult RunMirror(EditSession& s, const std::vector<ArgValue>& a) {
-    if (StepResult r; DragUnderWay(s, r)) return r;
+Outcome RunMirror(EditSession& s, const std::vector<ArgValue>& a) {
+    if (Outcome r; DragUnderWay(s, r)) return r;
     Editor& e = s.Ed();
     if (e.Axes.X != a[0].X) e.XButClick();
     if (e.Axes.Y != a[0].Y) e.YButClick();
@@ -90,26 +77,26 @@ StepResult RunMirror(EditSession& s, const std::vector<ArgValue>& a) {
     return {};
 }
 
-StepResult RunFlip(EditSession& s, const std::vector<ArgValue>&) {
-    if (StepResult r; DragUnderWay(s, r)) return r;
+Outcome RunFlip(EditSession& s, const std::vector<ArgValue>&) {
+    if (Outcome r; DragUnderWay(s, r)) return r;
     s.Ed().FlipNormalButClick();
     return {};
 }
 
-StepResult RunWeld(EditSession& s, const std::vector<ArgValue>&) {
-    if (StepResult r; DragUnderWay(s, r)) return r;
+Outcome RunWeld(EditSession& s, const std::vector<ArgValue>&) {
+    if (Outcome r; DragUnderWay(s, r)) return r;
     s.Ed().WeldButClick();
     return {};
 }
 
-StepResult RunSubdivide(EditSession& s, const std::vector<ArgValue>&) {
-    if (StepResult r; DragUnderWay(s, r)) return r;
+Outcome RunSubdivide(EditSession& s, const std::vector<ArgValue>&) {
+    if (Outcome r; DragUnderWay(s, r)) return r;
     s.Ed().SubDivTriClick();
     return {};
 }
 
-StepResult RunExtrude(EditSession& s, const std::vector<ArgValue>& a) {
-    if (StepResult r; DragUnderWay(s, r)) return r;
+Outcome RunExtrude(EditSession& s, const std::vector<ArgValue>& a) {
+    if (Outcome r; DragUnderWay(s, r)) return r;
     ScriptedHost& host = s.DialogHost();
     // The distance is typed into the dialog as written; the editor reads it.
     host.parameterAnswers = {std::vector<std::string>{a[0].Parts[0]}};
@@ -118,36 +105,27 @@ StepResult RunExtrude(EditSession& s, const std::vector<ArgValue>& a) {
     return {};
 }
 
-ArgSpec Arg(ArgKind kind, std::string placeholder, int count = 0, long long max = 0) {
-    ArgSpec spec;
-    spec.Kind = kind;
-    spec.Placeholder = std::move(placeholder);
-    spec.Count = count;
-    spec.Max = max;
-    return spec;
-}
-
 } // namespace
 
 void AddMeshEditSteps(std::vector<EditStepDef>& t) {
     t.push_back({"create-vertex",
-                 {Arg(ArgKind::Numbers, "X,Y,Z", 3)},
+                 {NumbersArg("X,Y,Z", 3)},
                  "Create Vertex with the pending point at X,Y,Z, then Enter: a vertex in every frame",
                  RunCreateVertex});
     t.push_back({"build-face",
-                 {Arg(ArgKind::Ints, "A,B,C", 3, kMaxVerts)},
+                 {IntsArg("A,B,C", 3, 0, kMaxVerts)},
                  "Build Face picking vertices A, B, C in that order (the winding)",
                  RunBuildFace});
     t.push_back({"delete", {}, "Delete Selected, No to \"Delete Isolated\"", RunDelete});
     t.push_back({"delete-isolated", {}, "Delete Selected, Yes to \"Delete Isolated\"", RunDeleteIsolated});
     t.push_back({"mirror",
-                 {Arg(ArgKind::Axes, "LETTERS")},
+                 {KindArg(ArgKind::Axes, "LETTERS")},
                  "X/Y/Z buttons down exactly for LETTERS, then Mirror",
                  RunMirror});
     t.push_back({"flip", {}, "Flip Normals", RunFlip});
     t.push_back({"weld", {}, "Weld Selected", RunWeld});
     t.push_back({"subdivide", {}, "Subdivide", RunSubdivide});
-    t.push_back({"extrude", {Arg(ArgKind::Numbers, "D", 1)}, "Extrude, D typed as the distance", RunExtrude});
+    t.push_back({"extrude", {NumbersArg("D", 1)}, "Extrude, D typed as the distance", RunExtrude});
 }
 
 } // namespace karst

@@ -40,7 +40,7 @@ std::optional<int> ParseSide(const std::string& text) {
 }
 
 // A reader's own messages, or the caller's text when it gave none.
-void ReportFailure(Host& host, const IoResult& result, const std::string& fallback) {
+void ReportFailure(Host& host, const Outcome& result, const std::string& fallback) {
     if (result.Messages().empty())
         ShowError(host, fallback);
     else
@@ -53,13 +53,13 @@ constexpr std::uint64_t kMaxImageFileBytes = std::uint64_t{256} << 20;
 // A skin image file, whole, loose or inside a pak archive (ARCHIVE.pak:ENTRY): a PCX file as its
 // pixel values (with its own palette when it carries one), or a PNG, TGA, BMP or JPEG file quantised
 // to `palette` as the painting table maps colours.
-IoResult ReadSkinImageFile(SkinImageData& image, const std::string& name, const PaletteBytes& palette) {
+Outcome ReadSkinImageFile(SkinImageData& image, const std::string& name, const PaletteBytes& palette) {
     FilePart part{name};
     if (const auto split = SplitArchivePath(name)) {
         PakArchive pak;
-        if (IoResult opened = pak.Open(split->archive); !opened.Ok()) return opened;
+        if (Outcome opened = pak.Open(split->archive); !opened.Ok()) return opened;
         const PakEntry* entry = pak.Find(split->entry);
-        if (!entry) return IoResult::Failure(split->archive + " holds no " + split->entry);
+        if (!entry) return Outcome::Failure(split->archive + " holds no " + split->entry);
         part = FilePart{pak.Path(), entry->offset, entry->size};
     }
     return ReadSkinImage(name, part, palette.data(), kMaxImageFileBytes, image);
@@ -354,7 +354,7 @@ void SkinEditor::ImportSkinImage(SkinImportColours colours) {
     const auto files = doc_.Dialogs().OpenFileDialog(ImageImportRequest(doc_.EffectiveBasePath()));
     if (files.empty()) return;
     SkinImageData data;
-    if (const IoResult read = ReadSkinImageFile(data, files.front(), doc_.Palette()); !read.Ok()) {
+    if (const Outcome read = ReadSkinImageFile(data, files.front(), doc_.Palette()); !read.Ok()) {
         ReportFailure(doc_.Dialogs(), read, "Error Loading file: " + files.front());
         return;
     }
@@ -427,7 +427,7 @@ void SkinEditor::SkinMeshFromAscClick() {
     TCompleteModel& m = doc_.Main;
     auto record = std::make_unique<SkinVertsUndoNode>("Skin Mesh", m);
     const SkinMappingSnapshot before = SkinMappingSnapshot::Of(m);
-    if (const IoResult read = ImportSkinMesh(m, files.front()); !read.Ok()) {
+    if (const Outcome read = ImportSkinMesh(m, files.front()); !read.Ok()) {
         ReportFailure(doc_.Dialogs(), read, "Error Loading file: " + files.front());
         return;
     }

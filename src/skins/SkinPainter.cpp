@@ -104,8 +104,8 @@ void SkinPainter::SetPalette(const std::uint8_t* palette768) {
 void SkinPainter::LoadPaintingTable(const std::string& directory, const std::string& fileName) {
     const PaletteBytes& palette = context_.PaintedDocument().Palette();
     SetPalette(palette.data());
-    karst::LoadPaintingTable(context_.PaintedDocument().Dialogs(), mixer_.Table(), palette,
-                             directory, fileName);
+    ShowMessages(context_.PaintedDocument().Dialogs(),
+                 karst::LoadPaintingTable(mixer_.Table(), palette, directory, fileName));
     ResetControls();
 }
 

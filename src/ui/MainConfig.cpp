@@ -125,21 +125,17 @@ ConfigReadStatus TMainForm::LoadPreferencesNow(const std::string& path) {
     return r.Status;
 }
 
-void TMainForm::ShowConfigWriteFailure(const std::string& path) {
-    ShowConfigurationProblem(editor_.Res().host, ConfigWriteFailedMessage(path));
-}
-
 // The close sequence writes the key file before its save question, and the settings store and the
 // preferences after it.
 void TMainForm::WriteKeyBindings() {
     const ConfigWriteReport r = SaveKeyBindings(dirs_, files_, editor_.Bindings);
-    if (!r.Ok) ShowConfigWriteFailure(r.Path);
+    ShowMessages(editor_.Res().host, r.Result);
 }
 
 void TMainForm::SaveConfiguration() {
     prefs_ = CurrentPreferences();
     const ConfigWriteReport r = karst::SaveConfiguration(editor_.Res().host, dirs_, files_, prefs_);
-    if (!r.Ok) ShowConfigWriteFailure(r.Path);
+    ShowMessages(editor_.Res().host, r.Result);
 }
 
 SettingsLinks TMainForm::MakeSettingsLinks() {
@@ -172,7 +168,7 @@ void TMainForm::ConfigureClick() {
     if (hadBindings && KeyFileBytes(editor_.Bindings).empty()) {
         const ConfigWriteReport r =
             SaveKeyBindings(dirs_, files_, editor_.Bindings, KeyListState::EmptiedByUser);
-        if (!r.Ok) ShowConfigWriteFailure(r.Path);
+        ShowMessages(editor_.Res().host, r.Result);
     }
     Repaint();
 }

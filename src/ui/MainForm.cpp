@@ -1104,11 +1104,13 @@ void TMainForm::ReleaseEditFocus() {
 bool TMainForm::FormShow(const std::string& commandLineFile) {
     Host& host = editor_.Res().host;
     // The configuration comes first: the settings store's file names, the preferences, the key file.
-    LoadConfiguration(host, dirs_, Screens(), files_, prefs_, editor_.Bindings);
+    ShowMessages(host, LoadConfiguration(host, dirs_, Screens(), files_, prefs_, editor_.Bindings).Problems);
     ApplyPreferences(prefs_);
     RefreshShortcuts();
     PaletteBytes& palette = editor_.Res().palette;
-    if (!LoadProgramPalette(host, std::string(), SupportFileReadPath(dirs_, files_.PalFile), palette)) {
+    if (const Outcome loaded = LoadProgramPalette(std::string(), SupportFileReadPath(dirs_, files_.PalFile), palette);
+        !loaded.Ok()) {
+        ShowMessages(host, loaded);
         close(); // the close sequence runs; the caller ends the program with exit code 1
         return false;
     }
@@ -1116,7 +1118,7 @@ bool TMainForm::FormShow(const std::string& commandLineFile) {
         editor_.Surface(i).SetPalette(palette.data(), false);
     paletteLoaded_ = true;
     const SupportFilePlace light = SupportTablePlace(dirs_, files_.LightFile);
-    LoadLightingTable(host, editor_.Surface(kPaneCamera), palette, light.Directory, light.Name);
+    ShowMessages(host, LoadLightingTable(editor_.Surface(kPaneCamera), palette, light.Directory, light.Name));
     // The painting table is a support file, found where the lighting table is.
     editor_.PaintTablePlace = SupportTablePlace(dirs_, files_.PaintFile);
     editor_.NotifySkinWindows(Receiver::SkinPainter, Notification::LoadPaintTable);

@@ -259,7 +259,6 @@ class TMainForm : public QMainWindow, public EditorView, public WindowCommands {
     void ApplyToolPageSetting();
     void AppendMemoCoordinates();
     bool EditHasFocus() const;
-    void ShowConfigWriteFailure(const std::string& path);
     void BuildMenu();
     void BuildSidePanel();
     void BuildEffectPanel(TDragPanel* panel);

@@ -65,7 +65,9 @@ class DamagedSettingsTest : public ::testing::Test {
         names_ = {};
         prefs_ = {};
         keys_ = CommandList(&table_);
-        return LoadConfiguration(host_, dirs_, {}, names_, prefs_, keys_);
+        ConfigurationLoadReport r = LoadConfiguration(host_, dirs_, {}, names_, prefs_, keys_);
+        ShowMessages(host_, r.Problems); // as the window shows them
+        return r;
     }
     std::string UserKeyFile() const { return dirs_.UserConfig + "KARST.KEY"; }
     std::vector<std::string> MessageTexts() const {
@@ -130,7 +132,7 @@ TEST_F(DamagedSettingsTest, AKeyFileThatGivesNoBindingIsSetAsideAndTheStarterBin
 
         // The close writes the starter bindings, and the next start has them without a word.
         const ConfigWriteReport w = SaveKeyBindings(dirs_, names_, keys_);
-        EXPECT_TRUE(w.Ok);
+        EXPECT_TRUE(w.Ok());
         EXPECT_TRUE(w.Written);
         EXPECT_EQ(ReadBytes(UserKeyFile()), KeyFileBytes(StarterKeyList(table_)));
         host_.messages.clear();
@@ -179,7 +181,7 @@ TEST_F(DamagedSettingsTest, AnEmptyListReplacesNoKeyFileUnlessTheUserEmptiedIt) 
     inertOnly.AddBinding("Zoom In", "Main", {0, false, false, false});
     for (const CommandList* list : {&empty, &inertOnly}) {
         const ConfigWriteReport r = SaveKeyBindings(dirs_, names_, *list);
-        EXPECT_TRUE(r.Ok); // nothing failed: there was nothing to write
+        EXPECT_TRUE(r.Ok()); // nothing failed: there was nothing to write
         EXPECT_FALSE(r.Written);
         EXPECT_EQ(ReadBytes(UserKeyFile()), held);
     }
@@ -191,7 +193,7 @@ TEST_F(DamagedSettingsTest, AnEmptyListReplacesNoKeyFileUnlessTheUserEmptiedIt) 
     // The user removed every binding: the empty file is written, and read back as that choice.
     WriteBytes(UserKeyFile(), held);
     const ConfigWriteReport r = SaveKeyBindings(dirs_, names_, empty, KeyListState::EmptiedByUser);
-    EXPECT_TRUE(r.Ok);
+    EXPECT_TRUE(r.Ok());
     EXPECT_TRUE(r.Written);
     ASSERT_TRUE(fs::exists(UserKeyFile()));
     EXPECT_EQ(fs::file_size(UserKeyFile()), 0u);
@@ -278,7 +280,7 @@ TEST_F(DamagedSettingsTest, ADamagedNameFallsBackAloneAndTheNextSaveRepairsIt) {
     host_.messages.clear();
     prefs_.Grid = true;
     const ConfigWriteReport w = SaveConfiguration(host_, dirs_, names_, prefs_);
-    EXPECT_TRUE(w.Ok);
+    EXPECT_TRUE(w.Ok());
     EXPECT_EQ(w.Path, dirs_.UserConfig + "KARST.CFG");
     EXPECT_EQ(host_.settings["KeyFile"], "KARST.KEY");
     EXPECT_EQ(host_.settings["CFGFile"], "KARST.CFG");

@@ -187,7 +187,7 @@ class KeyFileOnDiskTest : public KeyFileTest {
 TEST_F(KeyFileOnDiskTest, SaveThenLoad) {
     list.AddBinding("Pan", "Main", {'P', false, false, false});
     list.AddBinding("Select", "Skin", {116, false, false, false});
-    ASSERT_TRUE(SaveKeyFile(Path("KARST.KEY"), list));
+    ASSERT_TRUE(SaveKeyFile(Path("KARST.KEY"), list).Ok());
     CommandList back(&table);
     EXPECT_EQ(LoadKeyFile(Path("KARST.KEY"), back).Status, ConfigReadStatus::Ok);
     EXPECT_EQ(back, list);
@@ -217,10 +217,10 @@ TEST_F(KeyFileOnDiskTest, UnreadableFilesLeaveTheListUnchanged) {
 
 TEST_F(KeyFileOnDiskTest, FailedSaveIsReportedAndKeepsTheOldFile) {
     list.AddBinding("Pan", "Main", {'P', false, false, false});
-    ASSERT_TRUE(SaveKeyFile(Path("KARST.KEY"), list));
+    ASSERT_TRUE(SaveKeyFile(Path("KARST.KEY"), list).Ok());
     const CommandList old = list;
-    EXPECT_FALSE(SaveKeyFile(Path("missing-dir/KARST.KEY"), list));
-    EXPECT_FALSE(SaveKeyFile(dir_.string(), list));
+    EXPECT_FALSE(SaveKeyFile(Path("missing-dir/KARST.KEY"), list).Ok());
+    EXPECT_FALSE(SaveKeyFile(dir_.string(), list).Ok());
     // A save of the file itself that fails part way, as on a full disk: the new list is longer than
     // the disk lets any file grow.
     const auto oldSize = fs::file_size(Path("KARST.KEY"));
@@ -228,7 +228,7 @@ TEST_F(KeyFileOnDiskTest, FailedSaveIsReportedAndKeepsTheOldFile) {
     for (const char* name : {"Zoom In", "Zoom Out", "Undo", "Redo", "Select"})
         list.AddBinding(name, "Main", {static_cast<std::uint16_t>(name[0]), true, true, false});
     ASSERT_GT(KeyFileBytes(list).size(), oldSize);
-    testsupport::WithFileSizeLimit(oldSize, [&] { EXPECT_FALSE(SaveKeyFile(Path("KARST.KEY"), list)); });
+    testsupport::WithFileSizeLimit(oldSize, [&] { EXPECT_FALSE(SaveKeyFile(Path("KARST.KEY"), list).Ok()); });
     CommandList back(&table);
     EXPECT_EQ(LoadKeyFile(Path("KARST.KEY"), back).Status, ConfigReadStatus::Ok);
     EXPECT_EQ(back, old);

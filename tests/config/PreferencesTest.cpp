@@ -557,7 +557,7 @@ class PreferencesFileTest : public ::testing::Test {
 
 TEST_F(PreferencesFileTest, WriteThenReadRestoresEverything) {
     const Preferences original = Sample();
-    ASSERT_TRUE(WritePreferences(Path("KARST.CFG"), original));
+    ASSERT_TRUE(WritePreferences(Path("KARST.CFG"), original).Ok());
     Preferences back;
     EXPECT_EQ(ReadPreferences(Path("KARST.CFG"), back).Status, ConfigReadStatus::Ok);
     ExpectSame(original, back);
@@ -585,14 +585,14 @@ TEST_F(PreferencesFileTest, UnreadableFilesLeaveThePreferencesAsTheyWere) {
 }
 
 TEST_F(PreferencesFileTest, FailedWriteIsReportedAndKeepsTheOldFile) {
-    ASSERT_TRUE(WritePreferences(Path("KARST.CFG"), Preferences{}));
+    ASSERT_TRUE(WritePreferences(Path("KARST.CFG"), Preferences{}).Ok());
     const auto before = fs::file_size(Path("KARST.CFG"));
-    EXPECT_FALSE(WritePreferences(Path("no-such-dir/KARST.CFG"), Sample()));
-    EXPECT_FALSE(WritePreferences(dir_.string(), Sample())); // a directory
+    EXPECT_FALSE(WritePreferences(Path("no-such-dir/KARST.CFG"), Sample()).Ok());
+    EXPECT_FALSE(WritePreferences(dir_.string(), Sample()).Ok()); // a directory
     EXPECT_EQ(fs::file_size(Path("KARST.CFG")), before);
     // A write of the file itself that fails part way, as on a full disk.
     testsupport::WithFileSizeLimit(before / 2,
-                                   [&] { EXPECT_FALSE(WritePreferences(Path("KARST.CFG"), Sample())); });
+                                   [&] { EXPECT_FALSE(WritePreferences(Path("KARST.CFG"), Sample()).Ok()); });
     Preferences back;
     back.Grid = true;
     EXPECT_EQ(ReadPreferences(Path("KARST.CFG"), back).Status, ConfigReadStatus::Ok);

@@ -163,8 +163,8 @@ TEST_F(SupportPathsTest, FreshStartSaveAndRestartFromABuildTreeUseTheUserConfigD
     keys.AssignKey("Pan", "Main", {'P', false, false, false});
     const ConfigWriteReport k = SaveKeyBindings(dirs_, names, keys);
     const ConfigWriteReport c = SaveConfiguration(host, dirs_, names, prefs);
-    EXPECT_TRUE(k.Ok);
-    EXPECT_TRUE(c.Ok);
+    EXPECT_TRUE(k.Ok());
+    EXPECT_TRUE(c.Ok());
     EXPECT_EQ(k.Path, dirs_.UserConfig + "KARST.KEY");
     EXPECT_EQ(c.Path, dirs_.UserConfig + "KARST.CFG");
     EXPECT_FALSE(fs::exists(dirs_.Program + "KARST.KEY"));
@@ -189,7 +189,7 @@ TEST_F(SupportPathsTest, FreshStartSaveAndRestartFromABuildTreeUseTheUserConfigD
 TEST_F(SupportPathsTest, InstalledTreeKeepsTheUsersFilesInTheConfigDirectory) {
     const CommandTable table;
     fs::create_directories(dirs_.Data[0]);
-    ASSERT_TRUE(SaveKeyFile(dirs_.Data[0] + "KARST.KEY", StarterKeyList(table)));
+    ASSERT_TRUE(SaveKeyFile(dirs_.Data[0] + "KARST.KEY", StarterKeyList(table)).Ok());
     testsupport::AsUnprivilegedUser(root_, [&] { StartSaveAndRestartReadOnly(table); });
 }
 
@@ -207,8 +207,8 @@ void SupportPathsTest::StartSaveAndRestartReadOnly(const CommandTable& table) {
     prefs.Grid = true;
     const ConfigWriteReport k = SaveKeyBindings(dirs_, names, keys);
     const ConfigWriteReport c = SaveConfiguration(host, dirs_, names, prefs);
-    EXPECT_TRUE(k.Ok);
-    EXPECT_TRUE(c.Ok);
+    EXPECT_TRUE(k.Ok());
+    EXPECT_TRUE(c.Ok());
     EXPECT_EQ(c.Path, dirs_.UserConfig + "KARST.CFG");
     EXPECT_EQ(k.Path, dirs_.UserConfig + "KARST.KEY");
     EXPECT_FALSE(fs::exists(dirs_.Program + "KARST.KEY"));
@@ -244,10 +244,10 @@ TEST_F(SupportPathsTest, AWritableInstallKeepsItsProgramDirectoryAsItWas) {
     // data directory, and an earlier version left its preferences beside the program.
     const CommandTable table;
     fs::create_directories(dirs_.Data[0]);
-    ASSERT_TRUE(SaveKeyFile(dirs_.Data[0] + "KARST.KEY", StarterKeyList(table)));
+    ASSERT_TRUE(SaveKeyFile(dirs_.Data[0] + "KARST.KEY", StarterKeyList(table)).Ok());
     Preferences old;
     old.BasePath = "/old/baseq2/";
-    ASSERT_TRUE(WritePreferences(dirs_.Program + "KARST.CFG", old));
+    ASSERT_TRUE(WritePreferences(dirs_.Program + "KARST.CFG", old).Ok());
     ASSERT_TRUE(CanWriteFile(dirs_.Program + "KARST.CFG"));
     ASSERT_FALSE(fs::exists(root_ / "home")); // the user's directory and its parents do not exist yet
 
@@ -264,8 +264,8 @@ TEST_F(SupportPathsTest, AWritableInstallKeepsItsProgramDirectoryAsItWas) {
     keys.AssignKey("Zoom In", "Main", {'I', false, false, false});
     const ConfigWriteReport k = SaveKeyBindings(dirs_, names, keys);
     const ConfigWriteReport c = SaveConfiguration(host, dirs_, names, prefs);
-    EXPECT_TRUE(k.Ok && k.Written);
-    EXPECT_TRUE(c.Ok && c.Written);
+    EXPECT_TRUE(k.Ok() && k.Written);
+    EXPECT_TRUE(c.Ok() && c.Written);
     EXPECT_EQ(k.Path, dirs_.UserConfig + "KARST.KEY");
     EXPECT_EQ(c.Path, dirs_.UserConfig + "KARST.CFG");
     // Nothing new beside the program or in the data directory.

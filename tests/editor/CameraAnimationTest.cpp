@@ -133,6 +133,7 @@ TEST_F(CameraSeriesTest, TheSeriesStopsAtTheFirstImageThatCannotBeWritten) {
     EXPECT_FALSE(result.Ok());
     EXPECT_EQ(result.Written, 1);
     EXPECT_EQ(result.FailedName, (dir / "walk0002.bmp").string());
+    EXPECT_EQ(result.Result.Text(), "Could not write file: " + (dir / "walk0002.bmp").string() + "\n");
     EXPECT_TRUE(fs::exists(dir / "walk0001.bmp"));
     EXPECT_FALSE(fs::exists(dir / "walk0003.bmp"));
 

@@ -176,7 +176,7 @@ TEST_F(DocumentTest, ForeignFormatNamesTheTitleButSaveAsksForANativeName) {
     ModelFileIo io;
     io.read = [](const std::string&, TCompleteModel& t, const std::string&, const PaletteBytes&) {
         MakeBlankModel(t, 16, 16);
-        return IoResult::Success();
+        return Outcome::Success();
     };
     Document d(view, host, io);
     d.FormCreate();

@@ -95,8 +95,8 @@ std::unique_ptr<TDIBitmap8> MakeSurface() {
 }
 
 // A reader or writer reports through its result: the status and the texts it holds.
-Report Library(const std::function<IoResult()>& write) {
-    const IoResult result = write();
+Report Library(const std::function<Outcome()>& write) {
+    const Outcome result = write();
     return Report{!result.Ok(), result.Text()};
 }
 
@@ -309,7 +309,7 @@ const WriterCase kCases[] = {
      [](const fs::path& d) {
          return Command([&](ScriptedHost& host) {
              auto surface = std::make_unique<TDIBitmap8>();
-             LoadLightingTable(host, *surface, PaletteBytes{}, d.string() + "/", "QUAKE2.LIG");
+             ShowMessages(host, LoadLightingTable(*surface, PaletteBytes{}, d.string() + "/", "QUAKE2.LIG"));
          });
      },
      [](const fs::path&) {
@@ -320,7 +320,7 @@ const WriterCase kCases[] = {
      [](const fs::path& d) {
          return Command([&](ScriptedHost& host) {
              PaintTable table{};
-             LoadPaintingTable(host, table, PaletteBytes{}, d.string() + "/", "QUAKE2.PAI");
+             ShowMessages(host, LoadPaintingTable(table, PaletteBytes{}, d.string() + "/", "QUAKE2.PAI"));
          });
      },
      [](const fs::path&) {

@@ -74,7 +74,7 @@ TEST_F(ModelFileTest, LoadMakesFrameZeroTheWorkingFrameAndRecomputesNormals) {
     TCompleteModel source, target;
     MakeTriangleModel(source);
     ASSERT_TRUE(SaveNative(source, Path("tri.kst")).Ok());
-    const IoResult loaded = LoadModelFile(Path("tri.kst"), target, {});
+    const Outcome loaded = LoadModelFile(Path("tri.kst"), target, {});
     ASSERT_TRUE(loaded.Ok());
     EXPECT_TRUE(loaded.Messages().empty());
     ASSERT_EQ(target.WorkVerts.size(), 3u);
@@ -108,7 +108,7 @@ TEST_F(ModelFileTest, FailedLoadShowsTheMessageAndKeepsTheModel) {
         TCompleteModel target;
         MakeStartupModel(target);
         target.FrameNames[0] = MakeName<kFrameNameSize>("kept");
-        const IoResult r = LoadModelFile(path, target, {});
+        const Outcome r = LoadModelFile(path, target, {});
         EXPECT_FALSE(r.Ok()) << path;
         ASSERT_EQ(r.Messages().size(), 1u) << path;
         EXPECT_EQ(r.Messages().back().text, told);
@@ -121,13 +121,13 @@ TEST_F(ModelFileTest, FailedLoadShowsTheMessageAndKeepsTheModel) {
 TEST_F(ModelFileTest, SaveWritesNativeAndReportsFailures) {
     TCompleteModel m;
     MakeTriangleModel(m);
-    const IoResult saved = SaveModelFile(Path("out.KST"), m, {});
+    const Outcome saved = SaveModelFile(Path("out.KST"), m, {});
     EXPECT_TRUE(saved.Ok());
     EXPECT_EQ(fs::file_size(Path("out.KST")), NativeBytes(m)->size());
     EXPECT_TRUE(saved.Messages().empty());
 
     for (const std::string& path : {Path("no/dir/out.kst"), Path("out.txt"), Path("out.lwo")}) {
-        const IoResult r = SaveModelFile(path, m, {});
+        const Outcome r = SaveModelFile(path, m, {});
         EXPECT_FALSE(r.Ok()) << path;
         ASSERT_EQ(r.Messages().size(), 1u) << path;
         EXPECT_EQ(r.Messages().back().text.rfind("Error Saving file: " + path, 0), 0u) << path;

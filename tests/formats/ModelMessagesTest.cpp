@@ -38,7 +38,7 @@ class ModelMessagesTest : public ::testing::Test {
     fs::path dir;
 };
 
-using Reader = std::function<IoResult(TCompleteModel&, const std::string&)>;
+using Reader = std::function<Outcome(TCompleteModel&, const std::string&)>;
 
 // Every way a model file is read, by the extension it takes.
 const std::pair<const char*, Reader> kReaders[] = {
@@ -74,7 +74,7 @@ TEST_F(ModelMessagesTest, AFileThatCannotBeReadSaysSoWithItsName) {
             SCOPED_TRACE(name);
             TCompleteModel m;
             MakeStartupModel(m);
-            const IoResult r = read(m, name);
+            const Outcome r = read(m, name);
             EXPECT_FALSE(r.Ok());
             ASSERT_EQ(r.Messages().size(), 1u) << r.Text();
             EXPECT_EQ(r.Messages()[0].text, "Cannot read file: " + name + " (" + why + ")");
@@ -84,7 +84,7 @@ TEST_F(ModelMessagesTest, AFileThatCannotBeReadSaysSoWithItsName) {
         const std::string folder = P(std::string("folder") + ext);
         fs::create_directories(folder);
         TCompleteModel m;
-        const IoResult r = read(m, folder);
+        const Outcome r = read(m, folder);
         ASSERT_EQ(r.Messages().size(), 1u) << r.Text();
         EXPECT_EQ(r.Messages()[0].text, "Cannot read file: " + folder + " (a directory)");
     }
@@ -93,7 +93,7 @@ TEST_F(ModelMessagesTest, AFileThatCannotBeReadSaysSoWithItsName) {
 TEST_F(ModelMessagesTest, AMissingArchiveIsNamedAndAMissingEntryKeepsItsText) {
     const std::string entry = P("pak0.pak") + ":models/x/tris.md2";
     TCompleteModel m;
-    for (const IoResult& r : {LoadModelFile(entry, m, {}), MergeModel(m, entry, {})}) {
+    for (const Outcome& r : {LoadModelFile(entry, m, {}), MergeModel(m, entry, {})}) {
         ASSERT_EQ(r.Messages().size(), 1u) << r.Text();
         EXPECT_EQ(r.Messages()[0].text, "Cannot read file: " + P("pak0.pak") + " (no such file)");
     }
@@ -109,22 +109,22 @@ TEST_F(ModelMessagesTest, ADamagedFileIsOneMessageWithTheReadersOwnText) {
     };
     for (const auto& [name, told] : cases) {
         TCompleteModel m;
-        for (const IoResult& r : {LoadModelFile(name, m, {}), MergeModel(m, name, {})}) {
+        for (const Outcome& r : {LoadModelFile(name, m, {}), MergeModel(m, name, {})}) {
             ASSERT_EQ(r.Messages().size(), 1u) << r.Text();
             EXPECT_EQ(r.Messages()[0].text, told);
         }
     }
     // The mesh reader's own refusal, behind the load's words.
     TCompleteModel m;
-    const IoResult r = LoadModelFile(P("bad.3ds"), m, {});
+    const Outcome r = LoadModelFile(P("bad.3ds"), m, {});
     ASSERT_EQ(r.Messages().size(), 1u) << r.Text();
     EXPECT_EQ(r.Messages()[0].text.rfind("Error Loading file: " + P("bad.3ds") + "\n", 0), 0u);
 }
 
-TEST(IoResultTest, FailFoldsTheErrorsIntoOneMessageAndKeepsNotices) {
-    IoResult r;
+TEST(OutcomeTest, FailFoldsTheErrorsIntoOneMessageAndKeepsNotices) {
+    Outcome r;
     r.Note({"The skin could not be loaded", "Message", MsgIcon::Information});
-    r.Then(IoResult::Failure("first reason"));
+    r.Then(Outcome::Failure("first reason"));
     r.Note({"second reason"});
     r.Fail("Error Loading file: x.md2");
     ASSERT_EQ(r.Messages().size(), 2u);
@@ -132,7 +132,7 @@ TEST(IoResultTest, FailFoldsTheErrorsIntoOneMessageAndKeepsNotices) {
     EXPECT_EQ(r.Messages()[1].text, "Error Loading file: x.md2\nfirst reason\nsecond reason");
     EXPECT_FALSE(r.Ok());
 
-    IoResult bare = IoResult::Failure();
+    Outcome bare = Outcome::Failure();
     bare.Fail("Could not write file: y");
     ASSERT_EQ(bare.Messages().size(), 1u);
     EXPECT_EQ(bare.Messages()[0].text, "Could not write file: y");

@@ -334,7 +334,7 @@ TEST_F(AssimpImportTest, QuadIsWeldedTurnedZUpAndScaled) {
         io_.import.skinWidth = 64;
         io_.import.skinHeight = 32;
         TCompleteModel m;
-        const IoResult r = LoadModelFile(Path("quad.gltf"), m, io_);
+        const Outcome r = LoadModelFile(Path("quad.gltf"), m, io_);
         ASSERT_TRUE(r.Ok()) << r.Text();
         EXPECT_EQ(m.Header.NumVerts, 4);
         EXPECT_EQ(m.Header.NumTris, 2);
@@ -412,7 +412,7 @@ TEST_F(AssimpImportTest, BadInputFailsAndLeavesTheTarget) {
         m.FrameNames[0] = MakeName<kFrameNameSize>("keep me");
         io_.import.animation = c.animation;
         io_.import.fps = c.fps;
-        const IoResult r = LoadModelFile(Path(c.file), m, io_);
+        const Outcome r = LoadModelFile(Path(c.file), m, io_);
         EXPECT_FALSE(r.Ok()) << c.file;
         EXPECT_NE(r.Text().find("Error Loading file"), std::string::npos) << c.file;
         EXPECT_GT(r.Text().size(), std::string("Error Loading file: ").size() + Path(c.file).size() + 2)
@@ -457,7 +457,7 @@ TEST_F(AssimpImportTest, GltfThatWouldCrashTheReaderIsRefused) {
     for (const Case& c : cases) {
         WriteJson(Path("bad.gltf"), c.doc);
         TCompleteModel m;
-        const IoResult r = LoadModelFile(Path("bad.gltf"), m, io_);
+        const Outcome r = LoadModelFile(Path("bad.gltf"), m, io_);
         EXPECT_FALSE(r.Ok()) << c.what;
         EXPECT_NE(r.Text().find(c.reason), std::string::npos) << c.what << ": " << r.Text();
     }
@@ -466,7 +466,7 @@ TEST_F(AssimpImportTest, GltfThatWouldCrashTheReaderIsRefused) {
     fs::copy_file(cubeDir / "AnimatedMorphCube.gltf", Path("cube.gltf"));
     std::ofstream(Path("AnimatedMorphCube.bin"), std::ios::binary) << std::string(100, '\0');
     TCompleteModel shortBuffer;
-    const IoResult refused = LoadModelFile(Path("cube.gltf"), shortBuffer, io_);
+    const Outcome refused = LoadModelFile(Path("cube.gltf"), shortBuffer, io_);
     EXPECT_NE(refused.Text().find("shorter than its stated length"), std::string::npos) << refused.Text();
 
     std::ofstream(Path("bad.gltf")) << "{\"asset\":{\"version\":\"2.0\"},\xff}";
@@ -481,7 +481,7 @@ TEST_F(AssimpImportTest, MorphCubeFramesFollowTheWeightKeys) {
         kModels + "glTF2/glTF-Sample-Models/AnimatedMorphCube-glTF/AnimatedMorphCube.gltf";
     if (!fs::exists(file)) GTEST_SKIP() << "assimp-testmodels not installed";
     TCompleteModel m;
-    const IoResult r = LoadModelFile(file, m, io_);
+    const Outcome r = LoadModelFile(file, m, io_);
     ASSERT_TRUE(r.Ok()) << r.Text();
     ASSERT_EQ(m.Header.NumFrames, 43);
     EXPECT_EQ(NameToString(m.FrameNames[0]), "Square01");
@@ -530,7 +530,7 @@ TEST_F(AssimpImportTest, SimpleSkinFramesFollowTheJoints) {
     const std::string file = kModels + "glTF2/simple_skin/simple_skin.gltf";
     if (!fs::exists(file)) GTEST_SKIP() << "assimp-testmodels not installed";
     TCompleteModel m;
-    const IoResult r = LoadModelFile(file, m, io_);
+    const Outcome r = LoadModelFile(file, m, io_);
     ASSERT_TRUE(r.Ok()) << r.Text();
     ASSERT_EQ(m.Header.NumFrames, 56);
     EXPECT_EQ(NameToString(m.FrameNames[55]), "anim56");
@@ -600,7 +600,7 @@ TEST_F(AssimpImportTest, AnimationChoiceAndRate) {
         io_.import.animation = c.animation;
         io_.import.fps = c.fps;
         TCompleteModel m;
-        const IoResult r = LoadModelFile(file, m, io_);
+        const Outcome r = LoadModelFile(file, m, io_);
         EXPECT_EQ(r.Ok(), c.frames != 0) << c.animation << " " << c.fps << ": " << r.Text();
         if (c.frames) {
             EXPECT_EQ(m.Header.NumFrames, c.frames) << c.animation << " " << c.fps;
@@ -623,7 +623,7 @@ TEST_F(AssimpImportTest, RealFilesOpenAndExportToMd2) {
                  {"IQM/mrfixit.iqm", false, true}};
     for (const Case& c : cases) {
         TCompleteModel m;
-        const IoResult r = LoadModelFile(kModels + c.file, m, io_);
+        const Outcome r = LoadModelFile(kModels + c.file, m, io_);
         ASSERT_TRUE(r.Ok()) << c.file << ": " << r.Text();
         EXPECT_GT(m.Header.NumTris, 0) << c.file;
         if (c.animated) {
@@ -643,7 +643,7 @@ TEST_F(AssimpImportTest, RealFilesOpenAndExportToMd2) {
         }
         const std::vector<LimitProblem> problems = CheckEngineLimits(m, EngineGame::Quake2);
         const std::string out = Path(fs::path(c.file).stem().string() + ".md2");
-        const IoResult saved = SaveModelFile(out, m, io_);
+        const Outcome saved = SaveModelFile(out, m, io_);
         if (HasUnwritable(problems)) {
             EXPECT_FALSE(saved.Ok()) << c.file;
             continue;
@@ -719,7 +719,7 @@ TEST_F(AssimpImportTest, AppendFramesOrGeometry) {
     for (std::size_t v = 0; v < m.Frames[0].size(); ++v)
         EXPECT_EQ(m.Frames[43][v].Pos(), m.Frames[0][v].Pos());
 
-    const IoResult refused = ImportAssimpAppend(m, Path("quad.gltf"), true, io_.import);
+    const Outcome refused = ImportAssimpAppend(m, Path("quad.gltf"), true, io_.import);
     EXPECT_FALSE(refused.Ok());
     EXPECT_EQ(m.Header.NumFrames, 65);
 
@@ -832,7 +832,7 @@ TEST_F(AssimpImportTest, KeyFrameFileSaysWhatIsNotRead) {
     EXPECT_EQ(AssimpPositions(Path("walk.md3"), 2), first) << "assimp now reads MD3 key frames";
     EXPECT_TRUE(AssimpPositions(Path("walk.md3"), 3).empty());
     TCompleteModel m;
-    const IoResult r = LoadModelFile(Path("walk.md3"), m, io_);
+    const Outcome r = LoadModelFile(Path("walk.md3"), m, io_);
     ASSERT_TRUE(r.Ok()) << r.Text();
     EXPECT_EQ(m.Header.NumTris, 3);
     EXPECT_EQ(m.Header.NumFrames, 1);
@@ -854,7 +854,7 @@ TEST_F(AssimpImportTest, KeyFrameMdcGivesEveryKeyFrame) {
     std::ifstream in(spider, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     TCompleteModel read;
-    const IoResult rb = LoadModelFile(Path("spider.mdc"), read, io_);
+    const Outcome rb = LoadModelFile(Path("spider.mdc"), read, io_);
     ASSERT_TRUE(rb.Ok()) << rb.Text();
     ASSERT_EQ(read.Header.NumFrames, 250);
     EXPECT_STREQ(read.FrameNames[0].data(), "frame01");
@@ -870,7 +870,7 @@ TEST_F(AssimpImportTest, KeyFrameMdcGivesEveryKeyFrame) {
     TCompleteModel unchanged;
     unchanged.Header.NumFrames = 7;
     std::ofstream(Path("lying.mdc"), std::ios::binary) << lying;
-    const IoResult refused = LoadModelFile(Path("lying.mdc"), unchanged, io_);
+    const Outcome refused = LoadModelFile(Path("lying.mdc"), unchanged, io_);
     EXPECT_FALSE(refused.Ok());
     EXPECT_NE(refused.Text().find("2049 key frames, more than the 2048"), std::string::npos)
         << refused.Text();

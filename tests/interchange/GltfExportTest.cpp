@@ -84,7 +84,7 @@ class GltfExportTest : public ::testing::Test {
         options.binary = binary;
         options.palette768 = palette_.data();
         std::vector<std::uint8_t> bytes;
-        const IoResult r = EncodeGltf(m, options, bytes);
+        const Outcome r = EncodeGltf(m, options, bytes);
         EXPECT_TRUE(r.Ok()) << r.Text();
         return bytes;
     }

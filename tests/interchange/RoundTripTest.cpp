@@ -44,7 +44,7 @@ void LoadSydney(TCompleteModel& m) {
 void ImportGlb(const std::vector<std::uint8_t>& bytes, const PaletteBytes& palette, TCompleteModel& out) {
     AssimpImportOptions options;
     options.palette768 = palette.data();
-    const IoResult r = ImportAssimpMemory(bytes.data(), bytes.size(), ".glb", out, options);
+    const Outcome r = ImportAssimpMemory(bytes.data(), bytes.size(), ".glb", out, options);
     ASSERT_TRUE(r.Ok()) << r.Text();
 }
 
@@ -184,7 +184,7 @@ TEST(GltfRoundTrip, TheBakingTellsItsProgressAndCanBeCancelled) {
     };
     TCompleteModel target;
     MakeStartupModel(target);
-    const IoResult r = ImportAssimpMemory(bytes.data(), bytes.size(), ".glb", target, options);
+    const Outcome r = ImportAssimpMemory(bytes.data(), bytes.size(), ".glb", target, options);
     EXPECT_TRUE(r.WasCancelled());
     ASSERT_EQ(told.size(), 51u);
     EXPECT_EQ(told.front(), 0u);

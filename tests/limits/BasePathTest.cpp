@@ -88,7 +88,7 @@ class BasePathTest : public ::testing::Test {
         ModelIoOptions io;
         io.basePath = basePath;
         TCompleteModel m;
-        const IoResult r = LoadModelFile(file, m, io);
+        const Outcome r = LoadModelFile(file, m, io);
         EXPECT_TRUE(r.Ok()) << file << ": " << r.Text();
         messages_.clear();
         for (const UserMessage& msg : r.Messages())
@@ -285,7 +285,7 @@ TEST_F(BasePathTest, SupportTablesAreReadFromTheirDirectoryWithOrWithoutItsSepar
         ScriptedHost host;
         PaintTable table{};
         const PaletteBytes palette{};
-        LoadPaintingTable(host, table, palette, directory, name);
+        ShowMessages(host, LoadPaintingTable(table, palette, directory, name));
         EXPECT_TRUE(host.messages.empty()) << directory << " + " << name << ": " << host.messages[0].text;
         EXPECT_EQ(table, stored) << directory << " + " << name;
     }

@@ -105,7 +105,7 @@ TEST(Md2Sections, AFileWithItsSectionsElsewhereReadsAsThePackedFile) {
         for (int padded : {frameSize, frameSize + 12}) {
             const std::vector<std::uint8_t> moved = Reordered(packed, padded);
             ASSERT_NE(moved, packed);
-            const IoResult read = LoadMD2FromMemory(b, moved.data(), moved.size(), "");
+            const Outcome read = LoadMD2FromMemory(b, moved.data(), moved.size(), "");
             ASSERT_TRUE(read.Ok()) << real << " " << read.Text();
             ExpectSameModel(a, b);
         }
@@ -138,7 +138,7 @@ TEST(Md2Sections, SectionsOutsideTheFileOrOverlappingAreRefused) {
         Set32(b, c.field, c.fromEnd ? size + c.value : c.value);
         TCompleteModel m;
         MakeStartupModel(m);
-        const IoResult read = LoadMD2FromMemory(m, b.data(), b.size(), "");
+        const Outcome read = LoadMD2FromMemory(m, b.data(), b.size(), "");
         EXPECT_FALSE(read.Ok()) << c.what;
         EXPECT_EQ(read.Messages(), std::vector<UserMessage>{{c.message}}) << c.what;
         EXPECT_EQ(m.Header.NumVerts, 0) << c.what; // the start-up model is untouched
@@ -235,7 +235,7 @@ class GameDirectoryTest : public ::testing::Test {
 
     fs::path dir_;
     PaletteBytes palette_{}; // the session's palette, also the tool's as test.pal
-    IoResult loaded_;
+    Outcome loaded_;
     ScriptedHost host_;
 };
 

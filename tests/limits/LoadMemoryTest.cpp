@@ -113,7 +113,7 @@ TEST(ModelBudget, RefusesFromTheHeaderAndKeepsTheTarget) {
     // Only the header is there: the budget is checked before the sections are looked for.
     TCompleteModel target;
     MakeStartupModel(target);
-    const IoResult r = LoadMD2FromMemory(target, md2.data(), md2.size(), "");
+    const Outcome r = LoadMD2FromMemory(target, md2.data(), md2.size(), "");
     ASSERT_FALSE(r.Ok());
     ASSERT_EQ(r.Messages().size(), 1u);
     EXPECT_EQ(r.Messages()[0].text,
@@ -161,7 +161,7 @@ TEST(NativeRefusals, NameWhatIsDamaged) {
         SCOPED_TRACE(told);
         TCompleteModel target;
         MakeStartupModel(target);
-        const IoResult r = LoadNativeFromMemory(target, bytes.data(), bytes.size());
+        const Outcome r = LoadNativeFromMemory(target, bytes.data(), bytes.size());
         ASSERT_FALSE(r.Ok());
         ASSERT_EQ(r.Messages().size(), 1u);
         EXPECT_EQ(r.Messages()[0].text, told);
@@ -195,7 +195,7 @@ TEST(WriteErrors, SayWhy) {
     EXPECT_EQ(WriteErrorText(ENOENT), "Its directory does not exist.");
     TCompleteModel m;
     MakeLargeModel(m, 1, 3);
-    const IoResult r = SaveNative(m, "/nonexistent-dir/x.kst");
+    const Outcome r = SaveNative(m, "/nonexistent-dir/x.kst");
     ASSERT_EQ(r.Messages().size(), 1u);
     EXPECT_EQ(r.Messages()[0].text,
               "Could not write file: /nonexistent-dir/x.kst\nIts directory does not exist.");

@@ -48,11 +48,11 @@ class Md2SkinImageTest : public ::testing::Test {
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
-    IoResult Load(TCompleteModel& m, const std::string& skinName) const {
+    Outcome Load(TCompleteModel& m, const std::string& skinName) const {
         WriteFile(dir_ / "x.md2", Md2Naming(skinName));
         return LoadMD2(m, (dir_ / "x.md2").string(), dir_.string() + "/", palette_);
     }
-    static std::vector<std::string> Texts(const IoResult& r) {
+    static std::vector<std::string> Texts(const Outcome& r) {
         std::vector<std::string> texts;
         for (const auto& m : r.Messages())
             texts.push_back(m.text);
@@ -86,7 +86,7 @@ std::vector<std::uint8_t> GreyBmp() {
 TEST_F(Md2SkinImageTest, AStoredBmpNameLoadsQuantised) {
     WriteFile(dir_ / "skin.bmp", GreyBmp());
     TCompleteModel m;
-    const IoResult r = Load(m, "skin.bmp");
+    const Outcome r = Load(m, "skin.bmp");
     ASSERT_TRUE(r.Ok());
     EXPECT_EQ(Texts(r), std::vector<std::string>{"The skin " + dir_.string() +
                                                  "/skin.bmp was quantised to the "
@@ -102,7 +102,7 @@ TEST_F(Md2SkinImageTest, AMissingPcxSkinIsReplacedByABmpOfItsName) {
     fs::create_directories(dir_ / "models" / "x");
     WriteFile(dir_ / "models" / "x" / "skin.bmp", GreyBmp());
     TCompleteModel m;
-    const IoResult r = Load(m, "models/x/skin.pcx");
+    const Outcome r = Load(m, "models/x/skin.pcx");
     ASSERT_TRUE(r.Ok());
     ASSERT_EQ(m.Skins.size(), 1u);
     EXPECT_EQ(m.Skins[0][static_cast<std::size_t>(1 * 8 + 2)], 21) << "pixel (2, 1) is grey 21";
@@ -117,7 +117,7 @@ TEST_F(Md2SkinImageTest, APcxLargerThanASkinCanBeIsRefusedBeforeItIsDecoded) {
     big.Clear(3);
     WriteFile(dir_ / "big.pcx", EncodePcx(big));
     TCompleteModel m;
-    const IoResult r = Load(m, "big.pcx");
+    const Outcome r = Load(m, "big.pcx");
     ASSERT_TRUE(r.Ok());
     EXPECT_EQ(Texts(r),
               (std::vector<std::string>{"The image is 8192 x 4096 pixels, larger than a skin can be (at most 4096 x 4096).",

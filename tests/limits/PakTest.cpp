@@ -18,15 +18,15 @@ using paktest::Bytes;
 using paktest::MakePak;
 
 // The one message of a refusal, or nothing.
-std::string Said(const IoResult& result) {
+std::string Said(const Outcome& result) {
     return result.Messages().empty() ? std::string() : result.Messages().front().text;
 }
 
 TEST(Pak, ListsFindsAndReadsEntries) {
     PakArchive pak;
-    const IoResult opened = pak.OpenMemory(MakePak({{"models/x/tris.md2", Bytes("model")},
-                                                    {"pics/colormap.pcx", Bytes("palette!")},
-                                                    {"Models/X/TRIS.MD2", Bytes("second")}}));
+    const Outcome opened = pak.OpenMemory(MakePak({{"models/x/tris.md2", Bytes("model")},
+                                                   {"pics/colormap.pcx", Bytes("palette!")},
+                                                   {"Models/X/TRIS.MD2", Bytes("second")}}));
     ASSERT_TRUE(opened.Ok()) << Said(opened);
     ASSERT_EQ(pak.Entries().size(), 3u);
     EXPECT_EQ(pak.Entries()[1].name, "pics/colormap.pcx");
@@ -91,7 +91,7 @@ TEST(Pak, DamagedAndHostileArchivesAreRefused) {
         Bytes8 b = good;
         c.damage(b);
         PakArchive pak;
-        const IoResult opened = pak.OpenMemory(b);
+        const Outcome opened = pak.OpenMemory(b);
         EXPECT_FALSE(opened.Ok()) << c.what;
         EXPECT_EQ(opened.Messages(), std::vector<UserMessage>{{c.message}}) << c.what;
         EXPECT_TRUE(pak.Entries().empty()) << c.what;
@@ -99,7 +99,7 @@ TEST(Pak, DamagedAndHostileArchivesAreRefused) {
     Bytes8 b = good;
     name(b, 0, "models/..x/ok..pcx"); // dots inside a name are no parent
     PakArchive pak;
-    const IoResult opened = pak.OpenMemory(b);
+    const Outcome opened = pak.OpenMemory(b);
     EXPECT_TRUE(opened.Ok()) << Said(opened);
 }
 
@@ -133,12 +133,12 @@ TEST(Pak, FilesAndEntriesReadThroughOneName) {
     paktest::WriteFile(pakPath, MakePak({{"pics/colormap.pcx", Bytes("0123456789")}}));
     paktest::WriteFile((dir / "loose.txt").string(), Bytes("loose"));
     std::vector<std::uint8_t> out;
-    const IoResult entry = ReadFileOrArchiveEntry(pakPath + ":pics/colormap.pcx", out, 100);
+    const Outcome entry = ReadFileOrArchiveEntry(pakPath + ":pics/colormap.pcx", out, 100);
     EXPECT_TRUE(entry.Ok()) << Said(entry);
     EXPECT_EQ(out, Bytes("0123456789"));
     EXPECT_TRUE(ReadFileOrArchiveEntry((dir / "loose.txt").string(), out, 100).Ok());
     EXPECT_EQ(out, Bytes("loose"));
-    const IoResult missing = ReadFileOrArchiveEntry(pakPath + ":pics/missing.pcx", out, 100);
+    const Outcome missing = ReadFileOrArchiveEntry(pakPath + ":pics/missing.pcx", out, 100);
     EXPECT_FALSE(missing.Ok());
     EXPECT_EQ(Said(missing), pakPath + " holds no pics/missing.pcx");
     EXPECT_FALSE(ReadFileOrArchiveEntry(pakPath + ":pics/colormap.pcx", out, 5).Ok());

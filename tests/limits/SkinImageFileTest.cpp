@@ -15,7 +15,7 @@ using imagetest::EncodePng;
 using imagetest::EncodeTga;
 
 // The one message of a refusal, or nothing.
-std::string Said(const IoResult& result) {
+std::string Said(const Outcome& result) {
     return result.Messages().empty() ? std::string() : result.Messages().front().text;
 }
 
@@ -116,7 +116,7 @@ TEST(SkinImageFile, PngAndTgaOfEveryLayoutDecodeToTheSamePixels) {
     };
     for (const Case& c : cases) {
         RgbImage out;
-        const IoResult decoded = DecodeRgbImage(c.file.data(), c.file.size(), out);
+        const Outcome decoded = DecodeRgbImage(c.file.data(), c.file.size(), out);
         ASSERT_TRUE(decoded.Ok()) << c.what << ": " << Said(decoded);
         EXPECT_EQ(out.width, w) << c.what;
         EXPECT_EQ(out.height, h) << c.what;
@@ -167,7 +167,7 @@ TEST(SkinImageFile, DamagedAndOversizedFilesAreRefused) {
             file[12] = 0xFF, file[13] = 0xFF, file[14] = 0xFF, file[15] = 0xFF;
         RgbImage out;
         out.width = 7;
-        const IoResult decoded = DecodeRgbImage(file.data(), file.size(), out);
+        const Outcome decoded = DecodeRgbImage(file.data(), file.size(), out);
         EXPECT_FALSE(decoded.Ok()) << c.what;
         ASSERT_EQ(decoded.Messages().size(), 1u) << c.what;
         const std::string error = Said(decoded);
@@ -178,7 +178,7 @@ TEST(SkinImageFile, DamagedAndOversizedFilesAreRefused) {
         EXPECT_EQ(out.width, 7) << c.what; // unchanged
     }
     RgbImage out;
-    const IoResult decoded = DecodeRgbImage(cases[4].file.data(), cases[4].file.size(), out);
+    const Outcome decoded = DecodeRgbImage(cases[4].file.data(), cases[4].file.size(), out);
     EXPECT_FALSE(decoded.Ok());
     EXPECT_EQ(Said(decoded), "The image is 5000 x 5000 pixels, larger than a skin can be (at most 4096 x 4096).");
 }
@@ -189,7 +189,7 @@ TEST(SkinImageFile, ADeflateStreamThatNeverEndsIsRefused) {
     const std::vector<std::uint8_t> file = ReadCorpus("endless-deflate.png");
     ASSERT_FALSE(file.empty());
     RgbImage out;
-    const IoResult decoded = DecodeRgbImage(file.data(), file.size(), out);
+    const Outcome decoded = DecodeRgbImage(file.data(), file.size(), out);
     EXPECT_FALSE(decoded.Ok());
     EXPECT_EQ(Said(decoded), "The image file is damaged (outofmem).");
 }

@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-std::string Said(const IoResult& result) {
+std::string Said(const Outcome& result) {
     return result.Messages().empty() ? std::string() : result.Messages().front().text;
 }
 
@@ -122,7 +122,7 @@ TEST(SkinImageFormats, JpegSkinsDecode) {
     for (std::size_t i = 0; i < palette.size(); ++i)
         palette[i] = static_cast<std::uint8_t>(i / 3); // a grey ramp
     SkinImageData data;
-    const IoResult r = DecodeSkinImageFile("grey.jpg", file.data(), file.size(), palette.data(), data);
+    const Outcome r = DecodeSkinImageFile("grey.jpg", file.data(), file.size(), palette.data(), data);
     ASSERT_TRUE(r.Ok()) << Said(r);
     EXPECT_TRUE(data.quantised);
     ASSERT_EQ(data.image.width, 24);
@@ -139,7 +139,7 @@ TEST(SkinImageFormats, DamagedJpegFilesAreRefusedWithTheReason) {
         const Bytes file = ReadFile(fs::path(KARST_SOURCE_DIR) / "fuzz" / "corpus" / "skinimage" / name);
         ASSERT_FALSE(file.empty());
         RgbImage rgb;
-        const IoResult r = DecodeRgbImage(file.data(), file.size(), rgb);
+        const Outcome r = DecodeRgbImage(file.data(), file.size(), rgb);
         EXPECT_FALSE(r.Ok());
         ASSERT_EQ(r.Messages().size(), 1u);
         EXPECT_EQ(Said(r).rfind("The image file is ", 0), 0u) << Said(r);
@@ -186,7 +186,7 @@ TEST(SkinImageFormats, HeadersAnnouncingMorePixelsThanTheFileHoldsAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RgbImage rgb;
-        const IoResult r = DecodeRgbImage(c.file.data(), c.file.size(), rgb);
+        const Outcome r = DecodeRgbImage(c.file.data(), c.file.size(), rgb);
         EXPECT_FALSE(r.Ok());
         EXPECT_EQ(Said(r), "The image file is too short for its image size (4000 x 4000 pixels).");
         EXPECT_EQ(rgb.width, 0); // unchanged
@@ -204,7 +204,7 @@ TEST(SkinImageFormats, PcxSkinsAreHeldToTheSkinLimits) {
     const PaletteBytes palette = BmpPalette();
     SkinImageData data;
     data.image.width = 3;
-    const IoResult r = DecodeSkinImageFile("big.pcx", file.data(), file.size(), palette.data(), data);
+    const Outcome r = DecodeSkinImageFile("big.pcx", file.data(), file.size(), palette.data(), data);
     EXPECT_FALSE(r.Ok());
     EXPECT_EQ(Said(r), "The image is 8192 x 4096 pixels, larger than a skin can be (at most 4096 x 4096).");
     EXPECT_EQ(data.image.width, 3);

@@ -54,7 +54,7 @@ class ExportSkinsTest : public ::testing::Test {
     // The skin the exported file shows when it is opened again.
     std::vector<std::uint8_t> ReopenedSkin() {
         TCompleteModel m;
-        const IoResult read = LoadMD2(m, (dir / "out.md2").string(), doc.BasePath);
+        const Outcome read = LoadMD2(m, (dir / "out.md2").string(), doc.BasePath);
         EXPECT_TRUE(read.Ok());
         EXPECT_TRUE(read.Messages().empty()) << read.Text();
         return m.Skins.empty() ? std::vector<std::uint8_t>{} : m.Skins[0];

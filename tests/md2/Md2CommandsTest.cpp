@@ -92,7 +92,7 @@ TEST(Md2CommandList, SingleTriangleIsAFanOfThree) {
     TCompleteModel m;
     AddTriangles(m, {{0, 1, 2, 0, 1, 2}}, 3, 3);
     Md2CommandList list;
-    ASSERT_EQ(BuildCommandList(m, list), CommandListStatus::Ok);
+    ASSERT_TRUE(BuildCommandList(m, list).Ok());
     EXPECT_EQ(Shape(list.words), (std::vector<int>{-3, 0, 1, 2, 0}));
     ASSERT_EQ(list.words.size(), 11u);
     // s, t are the skin-vertex centres as fractions of the skin size.
@@ -107,7 +107,7 @@ TEST(Md2CommandList, SharedEdgeGivesAFanFromTheThirdCorner) {
     TCompleteModel m;
     AddTriangles(m, {{0, 1, 2, 0, 1, 2}, {2, 1, 3, 2, 1, 3}}, 4, 4);
     Md2CommandList list;
-    ASSERT_EQ(BuildCommandList(m, list), CommandListStatus::Ok);
+    ASSERT_TRUE(BuildCommandList(m, list).Ok());
     EXPECT_EQ(Shape(list.words), (std::vector<int>{-4, 2, 0, 1, 3, 0}));
 }
 
@@ -115,7 +115,7 @@ TEST(Md2CommandList, DifferentSkinVerticesOnTheEdgeSplitTheRun) {
     TCompleteModel m;
     AddTriangles(m, {{0, 1, 2, 0, 1, 2}, {2, 1, 3, 4, 5, 3}}, 4, 6);
     Md2CommandList list;
-    ASSERT_EQ(BuildCommandList(m, list), CommandListStatus::Ok);
+    ASSERT_TRUE(BuildCommandList(m, list).Ok());
     EXPECT_EQ(Shape(list.words), (std::vector<int>{-3, 0, 1, 2, -3, 2, 1, 3, 0}));
 }
 
@@ -125,7 +125,7 @@ TEST(Md2CommandList, RunStopsAtATakenTriangleEvenIfALaterOneMatches) {
     TCompleteModel m;
     AddTriangles(m, {{0, 1, 2, 0, 1, 2}, {2, 1, 3, 2, 1, 3}, {2, 1, 4, 2, 1, 4}}, 5, 5);
     Md2CommandList list;
-    ASSERT_EQ(BuildCommandList(m, list), CommandListStatus::Ok);
+    ASSERT_TRUE(BuildCommandList(m, list).Ok());
     literal::CommandBuilder oracle(m);
     oracle.Build();
     EXPECT_EQ(list.words, oracle.glCmds);
@@ -146,7 +146,7 @@ TEST(Md2CommandList, MatchesThePlainSearchOnGeneratedModels) {
         literal::CommandBuilder oracle(m);
         oracle.Build();
         SCOPED_TRACE(testing::Message() << c.rings << "x" << c.sides << " seed " << c.seed);
-        ASSERT_EQ(BuildCommandList(m, list), CommandListStatus::Ok);
+        ASSERT_TRUE(BuildCommandList(m, list).Ok());
         EXPECT_EQ(list.words, oracle.glCmds);
         EXPECT_EQ(DrawnFaces(list.words), ModelFaces(m));
         EXPECT_LE(LongestRun(list.words), kMaxStripVerts);
@@ -157,7 +157,7 @@ TEST(Md2CommandList, MatchesThePlainSearchOnGeneratedModels) {
         Md2CommandList list;
         literal::CommandBuilder oracle(m);
         oracle.Build();
-        ASSERT_EQ(BuildCommandList(m, list), CommandListStatus::Ok);
+        ASSERT_TRUE(BuildCommandList(m, list).Ok());
         EXPECT_EQ(list.words, oracle.glCmds) << seed;
     }
 }
@@ -167,7 +167,7 @@ TEST(Md2CommandList, SphereOfFourThousandFacesDrawsEveryFaceOnce) {
     testmodels::MakeSphere(m, 50, 41, 1);
     ASSERT_EQ(m.Tris.size(), 4000u);
     Md2CommandList list;
-    ASSERT_EQ(BuildCommandList(m, list), CommandListStatus::Ok);
+    ASSERT_TRUE(BuildCommandList(m, list).Ok());
     literal::CommandBuilder oracle(m);
     oracle.Build();
     EXPECT_EQ(list.words, oracle.glCmds);
@@ -180,7 +180,7 @@ TEST(Md2CommandList, MatchesThePlainSearchOnRealModels) {
         TCompleteModel m;
         ASSERT_TRUE(LoadMD2(m, path, "").Ok()) << path;
         Md2CommandList list;
-        ASSERT_EQ(BuildCommandList(m, list), CommandListStatus::Ok);
+        ASSERT_TRUE(BuildCommandList(m, list).Ok());
         literal::CommandBuilder oracle(m);
         oracle.Build();
         EXPECT_EQ(list.words, oracle.glCmds) << path;
@@ -194,13 +194,16 @@ TEST(Md2CommandList, LimitsAreRefusedInsteadOfOverrun) {
     std::vector<std::array<int, 6>> tris(4096, {0, 1, 2, 0, 1, 2});
     AddTriangles(m, tris, 3, 3);
     Md2CommandList list;
-    EXPECT_EQ(BuildCommandList(m, list), CommandListStatus::Ok);
+    EXPECT_TRUE(BuildCommandList(m, list).Ok());
     tris.push_back({0, 1, 2, 0, 1, 2});
     AddTriangles(m, tris, 3, 3);
-    EXPECT_EQ(BuildCommandList(m, list), CommandListStatus::TooManyTriangles);
+    EXPECT_EQ(
+        BuildCommandList(m, list).Text(),
+        "Warning: Too Many Faces to Save (the MD2 command list holds at most 4096). File Save aborted.\n");
 
     AddTriangles(m, {{0, 1, 3, 0, 1, 2}}, 3, 3);
-    EXPECT_EQ(BuildCommandList(m, list), CommandListStatus::BadIndex);
+    EXPECT_EQ(BuildCommandList(m, list).Text(),
+              "Warning: A face refers to a vertex or skin vertex that does not exist. File Save aborted.\n");
 }
 
 TEST(Md2CommandList, RunEndsAtOneHundredTwentyEightVertices) {
@@ -218,7 +221,7 @@ TEST(Md2CommandList, RunEndsAtOneHundredTwentyEightVertices) {
         TCompleteModel m;
         AddTriangles(m, fan, c.faces + 2, c.faces + 2);
         Md2CommandList list;
-        ASSERT_EQ(BuildCommandList(m, list), CommandListStatus::Ok) << c.faces;
+        ASSERT_TRUE(BuildCommandList(m, list).Ok()) << c.faces;
         literal::CommandBuilder oracle(m);
         oracle.Build();
         EXPECT_EQ(list.words, oracle.glCmds) << c.faces;

@@ -57,7 +57,7 @@ struct Loaded {
 // The reader's status and the message boxes its result holds.
 Loaded Load(TCompleteModel& target, const std::vector<std::uint8_t>& bytes,
             const std::string& base = "/nonexistent/") {
-    const IoResult r = LoadMD2FromMemory(target, bytes.data(), bytes.size(), base);
+    const Outcome r = LoadMD2FromMemory(target, bytes.data(), bytes.size(), base);
     Loaded l{r.Ok() ? 1 : 0, {}};
     for (const UserMessage& m : r.Messages())
         l.messages.push_back({m.text, m.title, MsgButtons::Ok});
@@ -144,7 +144,7 @@ TEST(Md2Reader, RefusesBadFilesAndLeavesTheTargetAsItWas) {
 
 TEST(Md2Reader, MissingFileSaysSo) {
     TCompleteModel m;
-    const IoResult r = LoadMD2(m, "/nonexistent/file.md2", "");
+    const Outcome r = LoadMD2(m, "/nonexistent/file.md2", "");
     EXPECT_FALSE(r.Ok());
     ASSERT_EQ(r.Messages().size(), 1u);
     EXPECT_EQ(r.Messages()[0].text, "Cannot read file: /nonexistent/file.md2 (no such file)");
@@ -247,7 +247,7 @@ TEST(Md2Writer, WritesHeaderOffsetsAndSectionsAndUpdatesTheModel) {
     m.SkinVerts[1].S = 12.75f;
     m.SkinVerts[2].T = 129.0f;
     std::vector<std::uint8_t> b;
-    const IoResult written = EncodeMD2(m, b);
+    const Outcome written = EncodeMD2(m, b);
     ASSERT_TRUE(written.Ok());
     const std::int32_t words = GetI32(b, 36);
     const std::int32_t expected[17] = {kIdentMD2,
@@ -329,9 +329,9 @@ TEST(Md2Writer, LimitsAndTheQuake2FrameWarning) {
         TCompleteModel m;
         MakeTorus(m, 3, 3, c.frames, 0, c.skins);
         // The checks speak before anything is asked or written; the writer refuses the same models.
-        const IoResult checked = CheckMD2(m);
+        const Outcome checked = CheckMD2(m);
         std::vector<std::uint8_t> b;
-        const IoResult written = EncodeMD2(m, b);
+        const Outcome written = EncodeMD2(m, b);
         EXPECT_EQ(checked.Ok() ? 1 : 0, c.result);
         EXPECT_EQ(written.Ok() ? 1 : 0, c.result);
         std::vector<std::string> texts;
@@ -368,7 +368,7 @@ TEST(Md2Writer, SkinNamesAreTheOnesGivenAndLongNamesAreRefused) {
     EXPECT_FALSE(std::filesystem::exists(path));
 
     options.skinNames = std::vector<std::string>{"a.pcx", std::string(64, 'a')};
-    const IoResult tooLong = SaveMD2(m, path, options);
+    const Outcome tooLong = SaveMD2(m, path, options);
     EXPECT_FALSE(tooLong.Ok());
     EXPECT_FALSE(std::filesystem::exists(path));
     ASSERT_FALSE(tooLong.Messages().empty());
@@ -381,7 +381,7 @@ TEST(Md2Writer, SkinNamesAreTheOnesGivenAndLongNamesAreRefused) {
     // A stored name that fills all 64 bytes has no terminator for the game to stop at.
     m.SkinNames[1].fill('b');
     std::vector<std::uint8_t> kept;
-    const IoResult unterminated = EncodeMD2(m, kept);
+    const Outcome unterminated = EncodeMD2(m, kept);
     EXPECT_FALSE(unterminated.Ok());
     ASSERT_FALSE(unterminated.Messages().empty());
     EXPECT_EQ(unterminated.Messages().back().text,
@@ -412,7 +412,7 @@ TEST(Md2Writer, ReportsProgressPerFrameAndFailsQuietlyOnAnUncreatableFile) {
     std::vector<std::uint8_t> b;
     ASSERT_TRUE(EncodeMD2(m, b, options).Ok());
     EXPECT_EQ(seen, (std::vector<std::string>{"0/3 frame0", "1/3 frame1", "2/3 frame2"}));
-    const IoResult uncreatable = SaveMD2(m, "/nonexistent/dir/x.md2");
+    const Outcome uncreatable = SaveMD2(m, "/nonexistent/dir/x.md2");
     EXPECT_FALSE(uncreatable.Ok());
     ASSERT_EQ(uncreatable.Messages().size(), 1u) << "the file and why it could not be written";
     EXPECT_EQ(uncreatable.Messages()[0].text,
@@ -423,7 +423,7 @@ TEST(Md2Writer, RefusesMoreFacesThanTheCommandListHolds) {
     TCompleteModel m;
     MakeTorus(m, 32, 65, 1, 1); // 4160 triangles
     std::vector<std::uint8_t> b;
-    const IoResult r = EncodeMD2(m, b);
+    const Outcome r = EncodeMD2(m, b);
     EXPECT_FALSE(r.Ok());
     ASSERT_EQ(r.Messages().size(), 1u);
     EXPECT_EQ(
@@ -446,7 +446,7 @@ TEST(Md2Writer, EqualsTheIndependentEncoder) {
         testmodels::MakeTori(m, 12, 12, seed);
         const std::vector<std::uint8_t> expected = literal::EncodeMd2(m);
         std::vector<std::uint8_t> b;
-        const IoResult r = EncodeMD2(m, b);
+        const Outcome r = EncodeMD2(m, b);
         ASSERT_TRUE(r.Ok()) << r.Text();
         EXPECT_TRUE(b == expected) << seed;
     }
@@ -539,7 +539,7 @@ TEST(Md2Assimp, FilesWeWriteLoadInAssimpWithTheSameGeometry) {
         TCompleteModel m;
         make(m);
         const std::string path = TempPath("assimp.md2");
-        const IoResult written = SaveMD2(m, path);
+        const Outcome written = SaveMD2(m, path);
         ASSERT_TRUE(written.Ok()) << written.Text();
         EXPECT_TRUE(written.Messages().empty());
         const int frames = std::min(static_cast<int>(m.Frames.size()), 4);

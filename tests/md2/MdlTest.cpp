@@ -91,7 +91,7 @@ struct Loaded {
 };
 // The reader's status and the message boxes its result holds.
 Loaded Load(TCompleteModel& m, const std::vector<std::uint8_t>& bytes) {
-    const IoResult r = LoadMDLFromMemory(m, bytes.data(), bytes.size());
+    const Outcome r = LoadMDLFromMemory(m, bytes.data(), bytes.size());
     Loaded l{r.Ok() ? 1 : 0, {}};
     for (const UserMessage& message : r.Messages())
         l.messages.push_back({message.text, message.title, MsgButtons::Ok});
@@ -323,7 +323,7 @@ TEST(MdlWriter, WritesOneScaleAndOriginAndAFlatAxisAsZero) {
             v.Z = 5.0f; // the plane z = 5
     m.WorkVerts = m.Frames[0];
     std::vector<std::uint8_t> b;
-    const IoResult written = EncodeMDL(m, b);
+    const Outcome written = EncodeMDL(m, b);
     ASSERT_TRUE(written.Ok());
     EXPECT_TRUE(written.Messages().empty());
     float scaleZ, originZ;
@@ -414,7 +414,7 @@ TEST(MdlWriter, AsksAboutMissingPartsAndANoWritesNothing) {
             (std::filesystem::temp_directory_path() / ("karst_mdl_no_" + std::to_string(::getpid()) + ".mdl"))
                 .string();
         std::filesystem::remove(path);
-        const IoResult r = SaveModelFile(path, empty, io);
+        const Outcome r = SaveModelFile(path, empty, io);
         EXPECT_TRUE(r.WasCancelled());
         EXPECT_TRUE(r.Messages().empty()) << "a No is the user's choice: nothing more is said";
         EXPECT_EQ(asked.size(), 1u);
@@ -433,7 +433,7 @@ TEST(MdlWriter, AsksAboutMissingPartsAndANoWritesNothing) {
     }
     TCompleteModel m;
     MakeTorus(m, 3, 3, 1);
-    const IoResult uncreatable = SaveMDL(m, "/nonexistent/x.mdl");
+    const Outcome uncreatable = SaveMDL(m, "/nonexistent/x.mdl");
     EXPECT_FALSE(uncreatable.Ok()); // not creatable: reported as not written
     ASSERT_EQ(uncreatable.Messages().size(), 1u) << "the file and why it could not be written";
     EXPECT_EQ(uncreatable.Messages()[0].text,

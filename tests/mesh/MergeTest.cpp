@@ -132,7 +132,7 @@ TEST(MergeTest, MergeModelReadsModelFilesAndReportsFailures) {
     MakePair(m, o, 1, 3);
     const std::string file = dir.File("other.kst");
     ASSERT_TRUE(SaveNative(o, file).Ok());
-    const IoResult merged = MergeModel(m, file, {});
+    const Outcome merged = MergeModel(m, file, {});
     ASSERT_TRUE(merged.Ok());
     EXPECT_EQ(m.Header.NumFrames, 3);
     EXPECT_EQ(m.Header.NumVerts, 5);
@@ -140,12 +140,12 @@ TEST(MergeTest, MergeModelReadsModelFilesAndReportsFailures) {
 
     const std::string before = Snapshot(m);
     const std::string mesh = dir.Write("mesh.asc", "");
-    const IoResult refused = MergeModel(m, mesh, {});
+    const Outcome refused = MergeModel(m, mesh, {});
     EXPECT_FALSE(refused.Ok());
     ASSERT_EQ(refused.Messages().size(), 1u);
     EXPECT_EQ(refused.Messages()[0].text, "Error Loading file: " + mesh);
     EXPECT_EQ(refused.Messages()[0].title, "Error");
-    const IoResult missing = MergeModel(m, dir.File("missing.kst"), {});
+    const Outcome missing = MergeModel(m, dir.File("missing.kst"), {});
     EXPECT_FALSE(missing.Ok());
     ASSERT_EQ(missing.Messages().size(), 1u);
     EXPECT_EQ(missing.Messages().back().text,

@@ -2,7 +2,7 @@
 // Small builders shared by the mesh tests: models from positions and triangles, files in a
 // per-test temporary directory, and little-endian byte writing.
 #include "model/Model.h"
-#include "platform/IoResult.h"
+#include "platform/Outcome.h"
 
 #include <array>
 #include <cstdint>
@@ -18,7 +18,7 @@ namespace karst::meshtest {
 
 // What the user is told about a refused import or export: its messages, one per line; "accepted"
 // when it succeeded.
-inline std::string Refusal(const IoResult& r) {
+inline std::string Refusal(const Outcome& r) {
     if (r.Ok()) return "accepted";
     std::string text = r.Text();
     if (!text.empty()) text.pop_back(); // the last line feed

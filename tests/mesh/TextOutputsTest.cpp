@@ -54,7 +54,7 @@ TEST(FrameNamesTest, NamesAreRunsEndedBySeparators) {
 TEST(FrameNamesTest, UnreadableFileShowsTheMessageAndRenamesNothing) {
     TCompleteModel m;
     MakeModel(m, kTri, {}, 2);
-    const IoResult r = FrameNamesFromTextFile(m, "/nonexistent/names.txt");
+    const Outcome r = FrameNamesFromTextFile(m, "/nonexistent/names.txt");
     EXPECT_FALSE(r.Ok());
     ASSERT_EQ(r.Messages().size(), 1u);
     EXPECT_EQ(r.Messages()[0].text, "Could not open File. Aborting Import.");
@@ -78,7 +78,7 @@ TEST(HeaderFileTest, WritesTheExactBytes) {
     m.FrameNames[1] = MakeName<16>("sixteen-letters!");
     EXPECT_NE(HeaderFileText(m).find("#define FRAME_sixteen_letters!\t1\n"), std::string::npos);
 
-    const IoResult failed = WriteHeaderFile(m, dir.File("no/dir/model.h"));
+    const Outcome failed = WriteHeaderFile(m, dir.File("no/dir/model.h"));
     EXPECT_FALSE(failed.Ok());
     ASSERT_EQ(failed.Messages().size(), 1u);
     EXPECT_EQ(failed.Messages()[0].text, "Could not open file: " + dir.File("no/dir/model.h"));
@@ -158,9 +158,9 @@ TEST(ModelExportTest, WritesEveryFrameAndStopsAtTheFirstFailure) {
     TCompleteModel m;
     MakeModel(m, kTri, {{0, 1, 2}}, 12);
     std::vector<int> percents;
-    const IoResult written = ExportModelFrames(
-        m, dir.File("walk.asc"), ExportNaming::FileNamePlusFrameNumber, FrameFileFormat::Asc,
-        [&](int, const std::string&, int p) { percents.push_back(p); });
+    const Outcome written = ExportModelFrames(m, dir.File("walk.asc"), ExportNaming::FileNamePlusFrameNumber,
+                                              FrameFileFormat::Asc,
+                                              [&](int, const std::string&, int p) { percents.push_back(p); });
     EXPECT_EQ(Refusal(written), "accepted");
     for (int f = 0; f < 12; ++f) {
         const std::string file = dir.File((f < 10 ? "walk0" : "walk") + std::to_string(f) + ".ASC");
@@ -183,18 +183,18 @@ TEST(ImportCommandsTest, AppendVertsReadsOnlyTheFirstFileAndReportsFailures) {
     MakeStartupModel(m);
     const std::string a = dir.Write("a.ASC", AscText("a", kTri, {{0, 1, 2}}));
     const std::string b = dir.Write("b.asc", AscText("b", kTri, {{0, 1, 2}}));
-    const IoResult first = ImportAppendVerts(m, {a, b}, 0);
+    const Outcome first = ImportAppendVerts(m, {a, b}, 0);
     EXPECT_TRUE(first.Ok());
     EXPECT_EQ(m.Header.NumVerts, 3);
     EXPECT_TRUE(first.Messages().empty());
 
     const std::string before = Snapshot(m);
-    const IoResult bad = ImportAppendVerts(m, {dir.Write("bad.3ds", "junk")}, 0);
+    const Outcome bad = ImportAppendVerts(m, {dir.Write("bad.3ds", "junk")}, 0);
     EXPECT_FALSE(bad.Ok());
     ASSERT_EQ(bad.Messages().size(), 1u);
     EXPECT_EQ(bad.Messages()[0].text, k3dsNotA3ds);
     EXPECT_EQ(bad.Messages()[0].title, "Error");
-    const IoResult other = ImportAppendVerts(m, {dir.Write("mesh.obj", "junk")}, 0);
+    const Outcome other = ImportAppendVerts(m, {dir.Write("mesh.obj", "junk")}, 0);
     EXPECT_FALSE(other.Ok());
     EXPECT_TRUE(other.Messages().empty()); // other extensions are passed over silently
     EXPECT_EQ(Snapshot(m), before);
@@ -211,7 +211,7 @@ TEST(ImportCommandsTest, AppendFramesAddsTheFilesThatFitAndListsTheRest) {
     const std::string other = dir.Write("notes.txt", "x");
     std::vector<std::pair<std::string, int>> progress;
     int added = 0;
-    const IoResult r = ImportAppendFrames(
+    const Outcome r = ImportAppendFrames(
         m, {one, wrong, three, other}, [&](int, const std::string& f, int p) { progress.emplace_back(f, p); },
         &added);
     EXPECT_EQ(added, 2);

@@ -68,7 +68,7 @@ TEST(PcxInteropTest, ImageMagickFilesReadPixelExact) {
         const Bytes rgb = ReadAll(kData + f.name + ".rgb");
         ASSERT_EQ(rgb.size(), static_cast<std::size_t>(f.width * f.height * 3)) << f.name;
         TDIBitmap8 s;
-        const IoResult read = ReadPcxFromMemory(s, file.data(), file.size());
+        const Outcome read = ReadPcxFromMemory(s, file.data(), file.size());
         ASSERT_TRUE(read.Ok()) << f.name;
         EXPECT_TRUE(read.Messages().empty());
         ASSERT_EQ(s.width, f.width);

@@ -170,7 +170,9 @@ TEST(PaletteFileTest, MissingPaletteStopsTheStart) {
     TempDir dir;
     ScriptedHost host;
     PaletteBytes palette{};
-    EXPECT_FALSE(LoadProgramPalette(host, dir.dir(), "QUAKE2.PAL", palette));
+    const Outcome loaded = LoadProgramPalette(dir.dir(), "QUAKE2.PAL", palette);
+    ShowMessages(host, loaded);
+    EXPECT_FALSE(loaded.Ok());
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "Could not load \"" + dir.dir() + "QUAKE2.PAL\" - Exiting");
     EXPECT_EQ(host.messages[0].title, "Error");
@@ -183,24 +185,24 @@ TEST(PaletteFileTest, MissingTablesAreComputedWrittenAndReadBackIdentically) {
     const PaletteBytes palette = RandomPalette(11);
 
     TDIBitmap8 camera;
-    LoadLightingTable(host, camera, palette, dir.dir(), "QUAKE2.LIG");
+    ShowMessages(host, LoadLightingTable(camera, palette, dir.dir(), "QUAKE2.LIG"));
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "Could not find \"QUAKE2.LIG\". file Will be created");
     const Bytes written = ReadAll(dir / "QUAKE2.LIG");
     EXPECT_TRUE(written == PlainLightTable(palette));
     TDIBitmap8 again;
-    LoadLightingTable(host, again, palette, dir.dir(), "QUAKE2.LIG");
+    ShowMessages(host, LoadLightingTable(again, palette, dir.dir(), "QUAKE2.LIG"));
     EXPECT_EQ(host.messages.size(), 1u);
     EXPECT_TRUE(again.lightTable == camera.lightTable);
 
     PaintTable paint{};
-    LoadPaintingTable(host, paint, palette, dir.dir(), "QUAKE2.PAI");
+    ShowMessages(host, LoadPaintingTable(paint, palette, dir.dir(), "QUAKE2.PAI"));
     ASSERT_EQ(host.messages.size(), 2u);
     EXPECT_EQ(host.messages[1].text, "Could not find \"QUAKE2.PAI\". file Will be created");
     EXPECT_TRUE(ReadAll(dir / "QUAKE2.PAI") == PlainPaintTable(palette));
 
-    LoadLightingTable(host, camera, palette, dir.dir() + "missing/", "QUAKE2.LIG");
-    LoadPaintingTable(host, paint, palette, dir.dir() + "missing/", "QUAKE2.PAI");
+    ShowMessages(host, LoadLightingTable(camera, palette, dir.dir() + "missing/", "QUAKE2.LIG"));
+    ShowMessages(host, LoadPaintingTable(paint, palette, dir.dir() + "missing/", "QUAKE2.PAI"));
     ASSERT_EQ(host.messages.size(), 6u);
     EXPECT_EQ(host.messages[3].text, "Could not write Brightness file");
     EXPECT_EQ(host.messages[5].text, "Could not write Painting file");
@@ -214,7 +216,7 @@ TEST(PaletteFileTest, APipeInPlaceOfATableFileIsNeitherReadNorReplaced) {
     ASSERT_EQ(::mkfifo((dir / "QUAKE2.LIG").c_str(), 0600), 0);
     const PaletteBytes palette = RandomPalette(3);
     TDIBitmap8 camera;
-    LoadLightingTable(host, camera, palette, dir.dir(), "QUAKE2.LIG");
+    ShowMessages(host, LoadLightingTable(camera, palette, dir.dir(), "QUAKE2.LIG"));
     ASSERT_EQ(host.messages.size(), 2u);
     EXPECT_EQ(host.messages[0].text, "Could not find \"QUAKE2.LIG\". file Will be created");
     EXPECT_EQ(host.messages[1].text, "Could not write Brightness file");
@@ -230,14 +232,16 @@ TEST(PaletteFileTest, ADirectoryInPlaceOfATableFileCountsAsMissing) {
 
     PaletteBytes kept{};
     kept.fill(0x33);
-    EXPECT_FALSE(LoadProgramPalette(host, dir.dir(), "QUAKE2.PAL", kept));
+    const Outcome loaded = LoadProgramPalette(dir.dir(), "QUAKE2.PAL", kept);
+    ShowMessages(host, loaded);
+    EXPECT_FALSE(loaded.Ok());
     EXPECT_EQ(kept[0], 0x33);
 
     const PaletteBytes palette = RandomPalette(5);
     TDIBitmap8 camera;
-    LoadLightingTable(host, camera, palette, dir.dir(), "QUAKE2.LIG");
+    ShowMessages(host, LoadLightingTable(camera, palette, dir.dir(), "QUAKE2.LIG"));
     PaintTable paint{};
-    LoadPaintingTable(host, paint, palette, dir.dir(), "QUAKE2.PAI");
+    ShowMessages(host, LoadPaintingTable(paint, palette, dir.dir(), "QUAKE2.PAI"));
     ASSERT_EQ(host.messages.size(), 5u);
     EXPECT_EQ(host.messages[1].text, "Could not find \"QUAKE2.LIG\". file Will be created");
     EXPECT_EQ(host.messages[2].text, "Could not write Brightness file");

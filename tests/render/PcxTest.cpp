@@ -132,7 +132,7 @@ TEST(PcxReadTest, HeaderChecksShowTheirMessages) {
         TDIBitmap8 s;
         s.SetSize(3, 2);
         s.Clear(42);
-        const IoResult r = ReadPcxFromMemory(s, c.file.data(), c.file.size());
+        const Outcome r = ReadPcxFromMemory(s, c.file.data(), c.file.size());
         EXPECT_FALSE(r.Ok()) << c.message;
         ASSERT_EQ(r.Messages().size(), 1u) << c.message;
         EXPECT_EQ(r.Messages()[0].text, c.message);
@@ -148,7 +148,7 @@ TEST(PcxReadTest, WidthComesFromTheHeaderBoundsAndRunsStopAtTheRowEnd) {
     for (Bytes part : {Bytes{0xFF, 1}, Bytes{0xC5, 2}, Bytes{0xC0 + 63, 3}, Bytes{4}})
         file.insert(file.end(), part.begin(), part.end());
     TDIBitmap8 s;
-    const IoResult r = ReadPcxFromMemory(s, file.data(), file.size());
+    const Outcome r = ReadPcxFromMemory(s, file.data(), file.size());
     ASSERT_TRUE(r.Ok());
     EXPECT_EQ(s.width, 64);
     EXPECT_EQ(s.height, 2);
@@ -190,7 +190,7 @@ TEST(PcxFileTest, MissingFileFailsSilentlyAndWrittenFilesReadBack) {
     std::filesystem::create_directories(dir);
     TDIBitmap8 s;
     for (const std::string& path : {(dir / "missing.pcx").string(), dir.string(), std::string("/dev/zero")}) {
-        const IoResult r = ReadPcx(s, path); // a device is not read without end
+        const Outcome r = ReadPcx(s, path); // a device is not read without end
         EXPECT_FALSE(r.Ok()) << path;
         EXPECT_TRUE(r.Messages().empty()) << path;
     }

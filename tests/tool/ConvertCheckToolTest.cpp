@@ -95,7 +95,7 @@ TEST_F(ConvertCheckToolTest, ConvertWritesTheNamedSkinsUnlessToldNot) {
     EXPECT_EQ(r.err, "");
     ASSERT_TRUE(fs::exists(Path("base/models/t/skin.pcx")));
     TCompleteModel back;
-    const IoResult read = LoadMD2(back, Path("out.md2"), Path("base/"));
+    const Outcome read = LoadMD2(back, Path("out.md2"), Path("base/"));
     ASSERT_TRUE(read.Ok());
     EXPECT_TRUE(read.Messages().empty()) << read.Text();
     EXPECT_EQ(back.Skins[0], model.Skins[0]);

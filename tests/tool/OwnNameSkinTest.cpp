@@ -37,14 +37,14 @@ class OwnNameSkinTest : public test::ToolDirTest {
         ASSERT_NE(ReadPaletteFile(std::string(KARST_BIN_DIR) + "/QUAKE2.PAL", palette_),
                   TableFileStatus::Missing);
     }
-    IoResult Load(TCompleteModel& m) const { return LoadMD2(m, Path("sydney.md2"), "", palette_); }
+    Outcome Load(TCompleteModel& m) const { return LoadMD2(m, Path("sydney.md2"), "", palette_); }
     PaletteBytes palette_{};
 };
 
 TEST_F(OwnNameSkinTest, TheImageOfTheModelsNameBecomesItsSkin) {
     fs::copy_file(kSamples / "sydney.bmp", dir_ / "sydney.bmp");
     TCompleteModel m;
-    const IoResult r = Load(m);
+    const Outcome r = Load(m);
     ASSERT_TRUE(r.Ok());
     ASSERT_EQ(r.Messages().size(), 1u);
     EXPECT_EQ(r.Messages()[0].text, "The model names no skin; " + Path("sydney.bmp") +
@@ -68,7 +68,7 @@ TEST_F(OwnNameSkinTest, PcxComesFirstAndKeepsItsPixelValues) {
     image.Clear(77);
     ASSERT_TRUE(WritePcx(image, Path("sydney.pcx")).Ok());
     TCompleteModel m;
-    const IoResult r = Load(m);
+    const Outcome r = Load(m);
     ASSERT_EQ(r.Messages().size(), 1u);
     EXPECT_EQ(r.Messages()[0].text,
               "The model names no skin; " + Path("sydney.pcx") + " beside it was used.");
@@ -78,7 +78,7 @@ TEST_F(OwnNameSkinTest, PcxComesFirstAndKeepsItsPixelValues) {
 
 TEST_F(OwnNameSkinTest, AnImageOfAnotherSizeIsNotTakenAndNothingBesideIsNothingSaid) {
     TCompleteModel m;
-    IoResult r = Load(m);
+    Outcome r = Load(m);
     EXPECT_TRUE(r.Messages().empty());
     EXPECT_TRUE(m.Skins.empty());
 

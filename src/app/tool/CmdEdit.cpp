@@ -101,7 +101,7 @@ std::optional<std::int32_t> UndoLimitBytes(const std::string& text) {
 bool ReadScript(const StepsCommand& c, const std::string& name, std::string& text) {
     std::vector<std::uint8_t> bytes;
     if (SplitArchivePath(name)) { // ARCHIVE.pak:ENTRY
-        const IoResult read = ReadInputFile(name, bytes, kMaxScriptBytes);
+        const Outcome read = ReadInputFile(name, bytes, kMaxScriptBytes);
         if (!read.Ok()) {
             std::cerr << "karst-tool " << c.name << ": cannot read the script '" << name << "'"
                       << (read.Messages().empty() ? "" : ": " + read.Messages().front().text) << "\n";
@@ -178,15 +178,15 @@ int RunSteps(const StepsCommand& c, const std::vector<std::string>& args, ToolHo
     session.Ed().Doc.ModelPath = a.in;
     session.Start(model);
     for (const EditStep& step : steps) {
-        const StepResult r = RunEditStep(session, step);
-        for (const auto& m : r.Shown)
+        const Outcome r = RunEditStep(session, step);
+        for (const UserMessage& m : r.Messages())
             if (m.title != "Error")
                 std::cerr << "karst-tool " << c.name << ": " << step.Where << ": "
                           << (m.title.empty() ? "" : m.title + ": ") << m.text << "\n";
-        if (r.Refused) {
+        if (!r.Ok()) {
             std::cout.flush();
             std::cerr << "karst-tool " << c.name << ": " << step.Where << " (" << step.Text()
-                      << ") refused: " << r.Message << "\n";
+                      << ") refused: " << RefusalText(r) << "\n";
             return kExitFailure;
         }
     }

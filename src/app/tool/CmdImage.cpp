@@ -44,7 +44,7 @@ static int ConvertImage(const std::vector<std::string>& args, ToolHost& host) {
     image.FlipRows();
     image.SetPalette(palette.data(), false);
 
-    const IoResult written = ext == ".pcx" ? WritePcx(image, outFile) : WriteBmp(image, outFile);
+    const Outcome written = ext == ".pcx" ? WritePcx(image, outFile) : WriteBmp(image, outFile);
     if (!Reported(host, written)) {
         std::cerr << "karst-tool image: cannot write '" << outFile << "'\n";
         return kExitFailure;

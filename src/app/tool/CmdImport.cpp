@@ -59,10 +59,10 @@ static int RunImport(const std::vector<std::string>& args, ToolHost& host) {
     if (std::any_of(meshes.begin(), meshes.end(),
                     [](const std::string& m) { return ModelFileKindOf(m) == ModelFileKind::Assimp; })) {
         for (const std::string& m : meshes) {
-            const IoResult r = ModelFileKindOf(m) == ModelFileKind::Assimp
-                                   ? ImportAssimpAppend(model, m, !geometry, io.import)
-                               : geometry ? ImportAppendVerts(model, {m}, 0)
-                                          : ImportAppendFrames(model, {m});
+            const Outcome r = ModelFileKindOf(m) == ModelFileKind::Assimp
+                                  ? ImportAssimpAppend(model, m, !geometry, io.import)
+                              : geometry ? ImportAppendVerts(model, {m}, 0)
+                                         : ImportAppendFrames(model, {m});
             if (!Reported(host, r)) {
                 if (geometry) return kExitFailure;
                 status = kExitFailure;

@@ -14,7 +14,7 @@ static int RunPak(const std::vector<std::string>& args, ToolHost&) {
     const auto parsed = ParseArgs(args, rule, std::cerr);
     if (!parsed) return kExitUsage;
     PakArchive pak;
-    if (const IoResult opened = pak.Open(parsed->positional[0]); !opened.Ok()) {
+    if (const Outcome opened = pak.Open(parsed->positional[0]); !opened.Ok()) {
         std::cerr << "karst-tool pak: " << opened.Messages().front().text << "\n";
         return kExitFailure;
     }

@@ -18,14 +18,14 @@ static int RunPalette(const std::vector<std::string>& args, ToolHost& host) {
 
     // Only the header and the last 769 bytes are read, however long the file is.
     FilePart part;
-    if (const IoResult located = LocateInput(image, part); !located.Ok()) {
+    if (const Outcome located = LocateInput(image, part); !located.Ok()) {
         std::cerr << "karst-tool palette: cannot open '" << image << "': "
                   << (located.Messages().empty() ? "Could not read " + image : located.Messages().front().text)
                   << "\n";
         return kExitFailure;
     }
     PaletteBytes palette{};
-    const IoResult read = ReadPcxPalette(part, palette);
+    const Outcome read = ReadPcxPalette(part, palette);
     if (!read.Ok() && read.Messages().empty()) {
         std::cerr << "karst-tool palette: cannot open '" << image << "': Could not read " << image << "\n";
         return kExitFailure;

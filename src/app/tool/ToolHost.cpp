@@ -19,7 +19,7 @@ karst::MsgResult ToolHost::MessageBox(const std::string& text, const std::string
     return ScriptedHost::MessageBox(text, title, buttons, icon);
 }
 
-bool Reported(karst::Host& host, const karst::IoResult& result) {
+bool Reported(karst::Host& host, const karst::Outcome& result) {
     karst::ShowMessages(host, result);
     return result.Ok();
 }

@@ -4,7 +4,7 @@
 // the tool's palette, which the tool's reads and writes take (ReadWith).
 #include "formats/ModelFile.h"
 #include "image/Palette.h"
-#include "platform/IoResult.h"
+#include "platform/Outcome.h"
 #include "platform/ScriptedHost.h"
 
 namespace karst::tool {
@@ -21,7 +21,7 @@ class ToolHost : public karst::ScriptedHost {
 
 // Shows the messages of a reader's or writer's result through the host (on stderr); true when the
 // result is a success.
-bool Reported(karst::Host& host, const karst::IoResult& result);
+bool Reported(karst::Host& host, const karst::Outcome& result);
 
 // The writers' questions (the MDL writer's about a model without frames ...) go to the host, which
 // prints them and answers Yes.

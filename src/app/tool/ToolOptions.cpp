@@ -75,7 +75,7 @@ std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, const 
     return out;
 }
 
-IoResult ReadInputFile(const std::string& name, std::vector<std::uint8_t>& out, std::uint64_t maxSize) {
+Outcome ReadInputFile(const std::string& name, std::vector<std::uint8_t>& out, std::uint64_t maxSize) {
     return ReadFileOrArchiveEntry(name, out, maxSize);
 }
 
@@ -85,7 +85,7 @@ TableFileStatus ReadPaletteInput(const std::string& name, PaletteBytes& palette,
     // colormap entries are small.
     constexpr std::uint64_t kMaxPaletteEntryBytes = 64u << 20;
     std::vector<std::uint8_t> bytes;
-    if (const IoResult read = ReadInputFile(name, bytes, kMaxPaletteEntryBytes); !read.Ok()) {
+    if (const Outcome read = ReadInputFile(name, bytes, kMaxPaletteEntryBytes); !read.Ok()) {
         if (why && !read.Messages().empty()) *why = read.Messages().front().text;
         return TableFileStatus::Missing;
     }
@@ -93,23 +93,23 @@ TableFileStatus ReadPaletteInput(const std::string& name, PaletteBytes& palette,
     return bytes.size() >= palette.size() ? TableFileStatus::Ok : TableFileStatus::Short;
 }
 
-IoResult LocateInput(const std::string& name, FilePart& part) {
+Outcome LocateInput(const std::string& name, FilePart& part) {
     const auto split = SplitArchivePath(name);
     if (!split) {
         part = FilePart{name};
-        return IoResult::Success();
+        return Outcome::Success();
     }
     PakArchive pak;
-    if (IoResult opened = pak.Open(split->archive); !opened.Ok()) return opened;
+    if (Outcome opened = pak.Open(split->archive); !opened.Ok()) return opened;
     const PakEntry* entry = pak.Find(split->entry);
-    if (!entry) return IoResult::Failure(split->archive + " holds no " + split->entry);
+    if (!entry) return Outcome::Failure(split->archive + " holds no " + split->entry);
     part = FilePart{pak.Path(), entry->offset, entry->size};
-    return IoResult::Success();
+    return Outcome::Success();
 }
 
-IoResult ReadPcxInput(TDIBitmap8& image, const std::string& name) {
+Outcome ReadPcxInput(TDIBitmap8& image, const std::string& name) {
     FilePart part;
-    if (IoResult located = LocateInput(name, part); !located.Ok()) return located;
+    if (Outcome located = LocateInput(name, part); !located.Ok()) return located;
     return ReadPcx(image, part);
 }
 

@@ -5,7 +5,7 @@
 // declared is an unknown option.
 #include "image/Palette.h"
 #include "image/Pcx.h"
-#include "platform/IoResult.h"
+#include "platform/Outcome.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -49,15 +49,15 @@ std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, const 
 // ReadFileOrArchiveEntry) wherever it takes a file name.
 
 // The whole file or entry, at most maxSize bytes; a failure with its message otherwise.
-IoResult ReadInputFile(const std::string& name, std::vector<std::uint8_t>& out, std::uint64_t maxSize);
+Outcome ReadInputFile(const std::string& name, std::vector<std::uint8_t>& out, std::uint64_t maxSize);
 // A palette as ReadPaletteFile reads it (a short one as far as it goes, the rest zero); Missing when
 // it cannot be read, with the reason in `why` when there is one.
 TableFileStatus ReadPaletteInput(const std::string& name, PaletteBytes& palette, std::string* why = nullptr);
 // Where a file or entry lies, for the readers that read only the parts of a file they need: for
 // ARCHIVE.pak:ENTRY the entry's bytes in the archive. A failure with its message when the archive
 // is refused or holds no such entry.
-IoResult LocateInput(const std::string& name, FilePart& part);
+Outcome LocateInput(const std::string& name, FilePart& part);
 // A PCX image as ReadPcx reads it.
-IoResult ReadPcxInput(TDIBitmap8& image, const std::string& name);
+Outcome ReadPcxInput(TDIBitmap8& image, const std::string& name);
 
 } // namespace karst::tool

@@ -1,4 +1,4 @@
-#include "platform/IoResult.h"
+#include "platform/Outcome.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,33 +7,33 @@
 
 namespace karst {
 
-IoResult IoResult::Failure(std::string text) {
-    IoResult r;
-    r.status_ = IoStatus::Failed;
+Outcome Outcome::Failure(std::string text) {
+    Outcome r;
+    r.status_ = OutcomeStatus::Failed;
     if (!text.empty()) r.messages_.push_back(UserMessage{std::move(text)});
     return r;
 }
 
-IoResult IoResult::Failure(UserMessage message) {
-    IoResult r;
-    r.status_ = IoStatus::Failed;
+Outcome Outcome::Failure(UserMessage message) {
+    Outcome r;
+    r.status_ = OutcomeStatus::Failed;
     r.messages_.push_back(std::move(message));
     return r;
 }
 
-IoResult IoResult::Cancelled() {
-    IoResult r;
-    r.status_ = IoStatus::Cancelled;
+Outcome Outcome::Cancelled() {
+    Outcome r;
+    r.status_ = OutcomeStatus::Cancelled;
     return r;
 }
 
-IoResult& IoResult::Note(UserMessage message) {
+Outcome& Outcome::Note(UserMessage message) {
     messages_.push_back(std::move(message));
     return *this;
 }
 
-IoResult& IoResult::Fail(std::string text) {
-    status_ = IoStatus::Failed;
+Outcome& Outcome::Fail(std::string text) {
+    status_ = OutcomeStatus::Failed;
     if (text.empty()) return *this;
     std::vector<UserMessage> kept;
     std::size_t folded = messages_.size(); // where the failure's one message stands in `kept`
@@ -54,21 +54,21 @@ IoResult& IoResult::Fail(std::string text) {
     return *this;
 }
 
-IoResult& IoResult::Then(IoResult later) {
+Outcome& Outcome::Then(Outcome later) {
     status_ = later.status_;
     for (UserMessage& m : later.messages_)
         messages_.push_back(std::move(m));
     return *this;
 }
 
-std::string IoResult::Text() const {
+std::string Outcome::Text() const {
     std::string text;
     for (const UserMessage& m : messages_)
         text += m.text + "\n";
     return text;
 }
 
-void ShowMessages(Host& host, const IoResult& result) {
+void ShowMessages(Host& host, const Outcome& result) {
     for (const UserMessage& m : result.Messages())
         host.MessageBox(m.text, m.title, MsgButtons::Ok, m.icon);
 }
