@@ -170,7 +170,7 @@ bool Document::LoadModelFile(const std::string& name, bool merge, TCompleteModel
     IoResult result = IoResult::Failure("Error Loading file: " + name);
     try {
         // The game models, and (to open, not to merge) every file assimp reads.
-        const bool readable = !ext.empty() || (!merge && ModelFileKindOf(name) == ModelFileKind::Assimp);
+        const bool readable = !ext.empty() || (!merge && IsImportedModelKind(ModelFileKindOf(name)));
         if (readable && !merge && io_.readTold) {
             result = io_.readTold(name, target, BasePath, [this](std::size_t done, std::size_t total) {
                 return view_.ImportProgress(done, total);
@@ -204,7 +204,7 @@ bool Document::LoadModelFile(const std::string& name, bool merge, TCompleteModel
         Modified = merge ? 1 : 0;
         // A model made from another tool's file says at once what Quake 2 would refuse of it (the
         // MD2 export asks again before it writes).
-        if (!merge && ModelFileKindOf(name) == ModelFileKind::Assimp) {
+        if (!merge && IsImportedModelKind(ModelFileKindOf(name))) {
             std::string refused;
             for (const LimitProblem& p : CheckEngineLimits(Main, EngineGame::Quake2))
                 if (p.error) refused += "\n" + p.text;
