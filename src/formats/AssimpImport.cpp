@@ -1466,9 +1466,21 @@ IoResult AppendImportedModel(TCompleteModel& target, const TCompleteModel& read,
 namespace {
 
 // The texture file a key-frame reader's file names, beside it: the name, else the same name as TGA,
-// JPEG or PNG (the game engines take the first of them they find).
+// JPEG or PNG (the game engines take the first of them they find). The name is taken as a path
+// under the model's directory, without its root, drive, "." and ".." parts: a downloaded model
+// cannot make the program read files elsewhere.
 std::optional<std::filesystem::path> FindNamedTexture(const std::string& directory,
-                                                      const std::string& named) {
+                                                      const std::string& given) {
+    std::string named;
+    std::size_t start = 0;
+    while (start <= given.size()) {
+        std::size_t end = given.find_first_of("/\\", start);
+        if (end == std::string::npos) end = given.size();
+        const std::string part = given.substr(start, end - start);
+        if (!part.empty() && part != "." && part != ".." && part.find(':') == std::string::npos)
+            named += (named.empty() ? "" : "/") + part;
+        start = end + 1;
+    }
     if (named.empty() || directory.empty()) return std::nullopt;
     std::vector<std::string> names{named};
     const std::size_t slash = named.find_last_of("/\\");

@@ -16,7 +16,9 @@
 // coordinates (s, t) scaled to the skin. Positions are the file's, in the game's Z-up axes. Frames
 // take the file's frame names when each frame has its own, else "frame01", "frame02" ... The skin is
 // the texture the first surface's first shader names, when a file of that name (or the same name as
-// TGA, JPEG or PNG) lies beside the model; else the skin is blank and the result says so. Tags,
+// TGA, JPEG or PNG) lies beside the model (the name taken as a path under the model's directory,
+// without root, drive or ".." parts, so a file cannot name one elsewhere); else the skin is blank
+// and the result says so. Tags,
 // stored normals, the other shaders and the frames' bounds are not kept.
 //
 // Refused with a message, the target unchanged: a file that is not an MD3 of version 15, counts

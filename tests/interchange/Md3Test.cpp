@@ -282,8 +282,8 @@ TEST_F(Md3Test, AssimpReadsTheFirstFrameAlike) {
 }
 
 // The skin: the first surface's shader under another image extension, none beside the file (a
-// blank skin, said), and no shader at all (blank, nothing said). Frame names that repeat are
-// numbered.
+// blank skin, said), no shader at all (blank, nothing said), and a name that would lead elsewhere. Frame
+// names that repeat are numbered.
 TEST_F(Md3Test, SkinFromTheFirstShaderOrBlank) {
     Write("skin.tga", TgaBytes());
     TCompleteModel m;
@@ -305,6 +305,18 @@ TEST_F(Md3Test, SkinFromTheFirstShaderOrBlank) {
     const IoResult none = LoadModelFile(Write("none.md3", Md3Bytes(WalkingSurfaces(""), kWalkNames)), m, io_);
     ASSERT_TRUE(none.Ok());
     EXPECT_TRUE(none.Messages().empty()) << none.Text();
+
+    // A name that leads out of the model's directory (or its parent) finds nothing there.
+    fs::create_directories(dir_ / "a" / "b");
+    Write("outside.tga", TgaBytes());
+    for (const std::string& shader : {std::string("../../outside.tga"), (dir_ / "outside.tga").string()}) {
+        SCOPED_TRACE(shader);
+        const IoResult out =
+            LoadModelFile(Write("a/b/out.md3", Md3Bytes(WalkingSurfaces(shader), kWalkNames)), m, io_);
+        ASSERT_TRUE(out.Ok()) << out.Text();
+        EXPECT_EQ(m.Header.SkinWidth, 256);
+        EXPECT_NE(out.Text().find("was not found"), std::string::npos) << out.Text();
+    }
 }
 
 // The tool converts an MD3 with all its frames and appends its frames to a model of the same mesh.
