@@ -169,7 +169,7 @@ bool Document::LoadModelFile(const std::string& name, bool merge, TCompleteModel
     const auto& fn = merge ? io_.merge : io_.read;
     IoResult result = IoResult::Failure("Error Loading file: " + name);
     try {
-        // The game models, and (to open, not to merge) every file assimp reads.
+        // The game models, and (to open, not to merge) other tools' models (MD3, what assimp reads).
         const bool readable = !ext.empty() || (!merge && IsImportedModelKind(ModelFileKindOf(name)));
         if (readable && !merge && io_.readTold) {
             result = io_.readTold(name, target, BasePath, [this](std::size_t done, std::size_t total) {

@@ -315,9 +315,15 @@ TEST(AssimpDispatchTest, OwnReadersFirstAssimpForTheRest) {
         {"a.dae", ModelFileKind::Assimp},     {"a.obj", ModelFileKind::Assimp},
         {"a.md5mesh", ModelFileKind::Assimp}, {"a.iqm", ModelFileKind::Assimp},
         {"a.txt", ModelFileKind::Unknown},    {"dir.fbx/file", ModelFileKind::Unknown},
+        {"a.md3", ModelFileKind::Md3},        {"A.MD3", ModelFileKind::Md3},
     };
     for (const auto& [name, kind] : cases)
         EXPECT_EQ(ModelFileKindOf(name), kind) << name;
+    // The import's options apply to both kinds of other tools' files, and to no other.
+    EXPECT_TRUE(IsImportedModelKind(ModelFileKind::Md3));
+    EXPECT_TRUE(IsImportedModelKind(ModelFileKind::Assimp));
+    EXPECT_FALSE(IsImportedModelKind(ModelFileKind::Md2));
+    EXPECT_FALSE(IsImportedModelKind(ModelFileKind::Lwo));
 }
 
 // Axis rule, node transform, scale, welding of positions and of texture coordinates, the dropped
