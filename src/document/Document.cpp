@@ -172,8 +172,8 @@ bool Document::LoadModelFile(const std::string& name, bool merge, TCompleteModel
     const auto& fn = merge ? io_.merge : io_.read;
     Outcome result = Outcome::Failure("Error Loading file: " + name);
     try {
-        // The game models, and (to open, not to merge) every file assimp reads.
-        const bool readable = !ext.empty() || (!merge && ModelFileKindOf(name) == ModelFileKind::Assimp);
+        // The game models, and (to open, not to merge) other tools' models (MD3, what assimp reads).
+        const bool readable = !ext.empty() || (!merge && IsImportedModelKind(ModelFileKindOf(name)));
         if (readable && !merge && io_.readTold) {
             result = io_.readTold(name, target, BasePath, palette_,
                                   [this](std::size_t done, std::size_t total) {
@@ -208,7 +208,7 @@ bool Document::LoadModelFile(const std::string& name, bool merge, TCompleteModel
         Modified = merge ? 1 : 0;
         // A model made from another tool's file says at once what Quake 2 would refuse of it (the
         // MD2 export asks again before it writes).
-        if (!merge && ModelFileKindOf(name) == ModelFileKind::Assimp) {
+        if (!merge && IsImportedModelKind(ModelFileKindOf(name))) {
             std::string refused;
             for (const LimitProblem& p : CheckEngineLimits(Main, EngineGame::Quake2))
                 if (p.error) refused += "\n" + p.text;

@@ -64,9 +64,9 @@ using V3 = aiVector3t<double>;
 
 // Bounds that keep a lying file from sizing anything: corners of all meshes together, nodes, and
 // position records baked (source vertices times frames).
-constexpr std::size_t kMaxCorners = std::size_t{3} << 20;
+constexpr std::size_t kMaxCorners = kMaxImportCorners;
 constexpr std::size_t kMaxNodes = std::size_t{1} << 20;
-constexpr std::size_t kMaxBakedPositions = std::size_t{1} << 24;
+constexpr std::size_t kMaxBakedPositions = kMaxImportPositions;
 constexpr std::uint64_t kMaxTextureBytes = std::uint64_t{256} << 20;
 constexpr int kDefaultSkinSide = 256;
 
@@ -170,6 +170,27 @@ FrameName NumberedFrameName(const std::string& base, std::size_t number) {
     const std::size_t room = kFrameNameSize - 1;
     const std::string kept = base.substr(0, room > digits.size() ? room - digits.size() : 0);
     return MakeName<kFrameNameSize>(kept + digits);
+}
+
+// The names of `count` key frames: the stored ones when every frame has its own printable one
+// (none stored: numbered), else "frame01", "frame02" ...
+std::vector<FrameName> KeyFrameNames(const std::vector<std::string>& stored, std::size_t count) {
+    std::vector<FrameName> names;
+    bool named = stored.size() == count;
+    std::set<std::string> seen;
+    for (std::size_t f = 0; named && f < count; ++f) {
+        const std::string& n = stored[f];
+        for (char c : n)
+            if (static_cast<unsigned char>(c) < 32 || c == 127) named = false;
+        if (n.empty() || !seen.insert(n).second) named = false;
+        names.push_back(MakeName<kFrameNameSize>(n));
+    }
+    if (!named) {
+        names.clear();
+        for (std::size_t f = 0; f < count; ++f)
+            names.push_back(NumberedFrameName("frame", f + 1));
+    }
+    return names;
 }
 
 // The first and last key time of every channel of the animation; false when it has no keys.
@@ -1252,19 +1273,15 @@ std::optional<std::string> ReadKeyFrames(const std::uint8_t* file, std::size_t s
 
     // The file's frame names, when every frame has its own printable one.
     constexpr std::size_t kRecord = 56, kNameAt = 40;
-    std::vector<FrameName> names;
-    bool named = framesAt >= 0 && static_cast<std::uint64_t>(framesAt) +
-                                          std::uint64_t{kRecord} * static_cast<std::uint64_t>(count) <=
-                                      size;
-    std::set<std::string> seen;
-    for (std::int32_t f = 0; named && f < count; ++f) {
-        const char* at = reinterpret_cast<const char*>(file) + framesAt + f * kRecord + kNameAt;
-        std::string n(at, strnlen(at, kFrameNameSize));
-        for (char c : n)
-            if (static_cast<unsigned char>(c) < 32 || c == 127) named = false;
-        if (n.empty() || !seen.insert(n).second) named = false;
-        names.push_back(MakeName<kFrameNameSize>(n));
-    }
+    std::vector<std::string> stored;
+    if (framesAt >= 0 &&
+        static_cast<std::uint64_t>(framesAt) + std::uint64_t{kRecord} * static_cast<std::uint64_t>(count) <=
+            size)
+        for (std::int32_t f = 0; f < count; ++f) {
+            const char* at = reinterpret_cast<const char*>(file) + framesAt + f * kRecord + kNameAt;
+            stored.emplace_back(at, strnlen(at, kFrameNameSize));
+        }
+    const std::vector<FrameName> names = KeyFrameNames(stored, static_cast<std::size_t>(count));
 
     keys.resize(static_cast<std::size_t>(count));
     for (std::int32_t f = 0; f < count; ++f) {
@@ -1314,8 +1331,7 @@ std::optional<std::string> ReadKeyFrames(const std::uint8_t* file, std::size_t s
         for (unsigned m = 0; m < scene->mNumMeshes && scene->mMeshes; ++m)
             if (const aiMesh* mesh = scene->mMeshes[m]; mesh && mesh->mVertices)
                 key.meshes[m].assign(mesh->mVertices, mesh->mVertices + mesh->mNumVertices);
-        key.name = named ? names[static_cast<std::size_t>(f)]
-                         : NumberedFrameName("frame", static_cast<std::size_t>(f) + 1);
+        key.name = names[static_cast<std::size_t>(f)];
     }
     return std::nullopt;
 }
@@ -1398,6 +1414,14 @@ Outcome ImportAssimpAppend(TCompleteModel& target, const std::string& path, bool
     TCompleteModel read;
     Outcome result = ImportAssimpFile(path, read, options);
     if (!result.Ok()) return result;
+    // A refusal says only why the file does not fit; an addition keeps what the import noted.
+    Outcome appended = AppendImportedModel(target, read, path, asFrames, 0);
+    return appended.Ok() ? result : appended;
+}
+
+Outcome AppendImportedModel(TCompleteModel& target, const TCompleteModel& read, const std::string& path,
+                             bool asFrames, int currentFrame) {
+    Outcome result;
     if (asFrames) {
         if (read.Header.NumVerts != target.Header.NumVerts || read.Header.NumTris != target.Header.NumTris)
             return Outcome::Failure(path + " has " + std::to_string(read.Header.NumVerts) + " vertices and " +
@@ -1423,7 +1447,7 @@ Outcome ImportAssimpAppend(TCompleteModel& target, const std::string& path, bool
     for (TModelTriangle& t : g.Tris)
         for (auto& s : t.SkinVerts)
             s = static_cast<std::int16_t>(s + static_cast<int>(skinBase));
-    AppendGeometry(target, g, WorkVertsRule::CopyCurrentFrame, 0);
+    AppendGeometry(target, g, WorkVertsRule::CopyCurrentFrame, currentFrame);
     // The file's skin coordinates, from its skin's size to the model's (the half-texel rule both ways).
     const double sx = static_cast<double>(target.Header.SkinWidth) / read.Header.SkinWidth;
     const double sy = static_cast<double>(target.Header.SkinHeight) / read.Header.SkinHeight;
@@ -1435,6 +1459,144 @@ Outcome ImportAssimpAppend(TCompleteModel& target, const std::string& path, bool
     target.Header.NumSkinVerts = static_cast<std::int32_t>(target.SkinVerts.size());
     target.Renumbered(ModelPart::All);
     return result;
+}
+
+namespace {
+
+// The texture file a key-frame reader's file names, beside it: the name, else the same name as TGA,
+// JPEG or PNG (the game engines take the first of them they find). The name is taken as a path
+// under the model's directory, without its root, drive, "." and ".." parts: a downloaded model
+// cannot make the program read files elsewhere.
+std::optional<std::filesystem::path> FindNamedTexture(const std::string& directory,
+                                                      const std::string& given) {
+    std::string named;
+    std::size_t start = 0;
+    while (start <= given.size()) {
+        std::size_t end = given.find_first_of("/\\", start);
+        if (end == std::string::npos) end = given.size();
+        const std::string part = given.substr(start, end - start);
+        if (!part.empty() && part != "." && part != ".." && part.find(':') == std::string::npos)
+            named += (named.empty() ? "" : "/") + part;
+        start = end + 1;
+    }
+    if (named.empty() || directory.empty()) return std::nullopt;
+    std::vector<std::string> names{named};
+    const std::size_t slash = named.find_last_of("/\\");
+    const std::size_t dot = named.find_last_of('.');
+    const std::string stem = dot == std::string::npos || (slash != std::string::npos && dot < slash)
+                                 ? named
+                                 : named.substr(0, dot);
+    for (const char* ext : {".tga", ".jpg", ".png"})
+        if (stem + ext != named) names.push_back(stem + ext);
+    for (const std::string& n : names)
+        if (std::optional<std::filesystem::path> found = FindTextureFile(directory, n)) {
+            std::error_code ec;
+            const std::filesystem::path absolute = std::filesystem::absolute(*found, ec);
+            return ec ? found : absolute;
+        }
+    return std::nullopt;
+}
+
+} // namespace
+
+Outcome ModelFromKeyFrameMeshes(KeyFrameMeshes meshes, const std::string& sourceName, TCompleteModel& target,
+                                 const AssimpImportOptions& options) {
+    const std::size_t frames = meshes.frames;
+    if (frames == 0) return Outcome::Failure("The file holds no frames.");
+    if (frames > static_cast<std::size_t>(kMaxFrames))
+        return Outcome::Failure("The file holds " + std::to_string(frames) + " frames, more than the " +
+                                 std::to_string(kMaxFrames) + " a model can hold.");
+    std::size_t sources = 0;
+    for (const KeyFrameMeshes::Mesh& mesh : meshes.meshes) {
+        if (mesh.positions.size() != frames * mesh.vertices * 3 || mesh.uv.size() != mesh.vertices * 2)
+            return Outcome::Failure("The meshes of the file are not complete.");
+        for (const auto& t : mesh.tris)
+            if (t[0] >= mesh.vertices || t[1] >= mesh.vertices || t[2] >= mesh.vertices)
+                return Outcome::Failure("A face of mesh \"" + mesh.name +
+                                         "\" names a vertex the mesh does not have.");
+        sources += mesh.vertices;
+    }
+    if (sources > kMaxCorners) return Outcome::Failure("The file has more vertices than a model can hold.");
+    if (frames * sources > kMaxBakedPositions)
+        return Outcome::Failure("The file's vertices over all frames are more than a model can hold.");
+
+    // The meshes as a scene of one node, Z-up as its metadata states, each mesh showing its first
+    // key frame; the key frames beside it. Faces are stored counter-clockwise, as assimp hands them
+    // over, so that the baking turns them back to the order given.
+    Outcome result;
+    aiScene scene;
+    scene.mRootNode = new aiNode("root");
+    scene.mMetaData = aiMetadata::Alloc(2);
+    scene.mMetaData->Set(0, "UpAxis", std::int32_t{2});
+    scene.mMetaData->Set(1, "UpAxisSign", std::int32_t{1});
+    scene.mMaterials = new aiMaterial*[1];
+    scene.mMaterials[0] = new aiMaterial();
+    scene.mNumMaterials = 1;
+    std::string directory;
+    if (!meshes.texture.empty()) {
+        if (const auto found = FindNamedTexture(meshes.directory, meshes.texture)) {
+            const aiString file(found->string());
+            scene.mMaterials[0]->AddProperty(&file, AI_MATKEY_TEXTURE_DIFFUSE(0));
+            directory = found->parent_path().string();
+        } else {
+            result.Note({"The texture " + meshes.texture +
+                             " that the file names was not found beside it; "
+                             "the skin is blank.",
+                         "Message", MsgIcon::Information});
+        }
+    }
+    std::vector<KeyFrameMeshes::Mesh*> kept;
+    for (KeyFrameMeshes::Mesh& mesh : meshes.meshes)
+        if (mesh.vertices > 0 && !mesh.tris.empty()) kept.push_back(&mesh);
+    scene.mMeshes = new aiMesh*[std::max<std::size_t>(kept.size(), 1)];
+    scene.mNumMeshes = static_cast<unsigned>(kept.size());
+    scene.mRootNode->mMeshes = new unsigned[std::max<std::size_t>(kept.size(), 1)];
+    scene.mRootNode->mNumMeshes = static_cast<unsigned>(kept.size());
+    std::vector<KeyFrame> keys(frames);
+    for (std::size_t m = 0; m < kept.size(); ++m) {
+        KeyFrameMeshes::Mesh& from = *kept[m];
+        auto* mesh = new aiMesh();
+        scene.mMeshes[m] = mesh;
+        scene.mRootNode->mMeshes[m] = static_cast<unsigned>(m);
+        mesh->mName = from.name;
+        mesh->mMaterialIndex = 0;
+        mesh->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
+        mesh->mNumVertices = static_cast<unsigned>(from.vertices);
+        mesh->mVertices = new aiVector3D[from.vertices];
+        mesh->mTextureCoords[0] = new aiVector3D[from.vertices];
+        mesh->mNumUVComponents[0] = 2;
+        for (std::size_t v = 0; v < from.vertices; ++v) {
+            mesh->mVertices[v] =
+                aiVector3D(from.positions[3 * v], from.positions[3 * v + 1], from.positions[3 * v + 2]);
+            mesh->mTextureCoords[0][v] = aiVector3D(from.uv[2 * v], from.uv[2 * v + 1], 0.0f);
+        }
+        mesh->mFaces = new aiFace[from.tris.size()];
+        mesh->mNumFaces = static_cast<unsigned>(from.tris.size());
+        for (std::size_t t = 0; t < from.tris.size(); ++t) {
+            aiFace& face = mesh->mFaces[t];
+            face.mNumIndices = 3;
+            face.mIndices = new unsigned[3]{from.tris[t][0], from.tris[t][2], from.tris[t][1]};
+        }
+        for (std::size_t f = 0; f < frames; ++f) {
+            std::vector<std::vector<aiVector3D>>& perMesh = keys[f].meshes;
+            perMesh.resize(kept.size());
+            perMesh[m].resize(from.vertices);
+            const float* p = &from.positions[f * from.vertices * 3];
+            for (std::size_t v = 0; v < from.vertices; ++v)
+                perMesh[m][v] = aiVector3D(p[3 * v], p[3 * v + 1], p[3 * v + 2]);
+        }
+        // Held once, not twice, from here on.
+        std::vector<float>().swap(from.positions);
+    }
+    const std::vector<FrameName> names = KeyFrameNames(meshes.frameNames, frames);
+    for (std::size_t f = 0; f < frames; ++f) {
+        keys[f].name = names[f];
+        keys[f].meshes.resize(kept.size());
+    }
+    std::lock_guard<std::mutex> lock(ImportMutex());
+    Outcome baked = BakeScene(scene, directory, sourceName, target, options, &keys);
+    if (!baked.Ok()) return baked;
+    return result.Then(std::move(baked));
 }
 
 } // namespace karst

@@ -28,8 +28,10 @@
 //
 // Key frames: an MDC file's key frames (assimp reads one per import) are read one import each and
 // become the frames, under the file's frame names when each is its own, else "frame01"...; every
-// key frame must have the first's meshes, vertices and faces in the same order. An MD3 gives its
-// first key frame only (assimp's MD3 reader gives no other), and the import says so.
+// key frame must have the first's meshes, vertices and faces in the same order. An MD3 given to
+// assimp gives its first key frame only (assimp's MD3 reader gives no other), and the import says
+// so; the dispatch reads MD3 files with the program's own reader (formats/Md3.h), whose meshes
+// become a model here by the same rules (ModelFromKeyFrameMeshes).
 //
 // Refused with a message, the target unchanged: a file assimp cannot read, a texture named but not
 // found or not decodable, no triangles, positions that are not finite, more vertices, skin vertices,
@@ -38,10 +40,12 @@
 #include "model/Model.h"
 #include "platform/Outcome.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct aiScene;
 
@@ -69,6 +73,11 @@ struct AssimpImportOptions {
     std::function<bool(std::size_t done, std::size_t total)> progress;
 };
 
+// Bounds that keep a lying file from sizing anything: the corners of all meshes together (source
+// vertices, and triangles times three), and position records baked (source vertices times frames).
+constexpr std::size_t kMaxImportCorners = std::size_t{3} << 20;
+constexpr std::size_t kMaxImportPositions = std::size_t{1} << 24;
+
 // True when assimp reads files with this name's extension (any case).
 bool IsAssimpModelName(const std::string& path);
 
@@ -86,6 +95,39 @@ Outcome ImportAssimpMemory(const std::uint8_t* data, std::size_t size, const std
 // skin vertices rescaled to the model's skin). Refused with the reason and `target` unchanged.
 Outcome ImportAssimpAppend(TCompleteModel& target, const std::string& path, bool asFrames,
                            const AssimpImportOptions& options);
+
+// The adding itself, of a model already read from `path` (the name the refusals give): as frames,
+// or as geometry whose working vertices are then those of frame `currentFrame`.
+Outcome AppendImportedModel(TCompleteModel& target, const TCompleteModel& read, const std::string& path,
+                             bool asFrames, int currentFrame);
+
+// Meshes of key frames read by one of the program's own readers (MD3), already in the game's axes,
+// to be joined into one model as a file's meshes are joined above: welded, the skin vertices scaled
+// to the skin, the texture quantised, the frames named after `frameNames` when each is its own
+// (printable, not empty, no two alike), else "frame01", "frame02" ... The up axis and scale of the
+// options apply as to a Z-up file; the animation settings do not.
+struct KeyFrameMeshes {
+    struct Mesh {
+        std::string name;
+        std::size_t vertices = 0;
+        // frames * vertices * 3 coordinates, frame after frame.
+        std::vector<float> positions;
+        // vertices * 2: u to the right and v downwards, from 0 to 1 across the texture.
+        std::vector<float> uv;
+        // Corners in the games' (clockwise) order, indices below `vertices`.
+        std::vector<std::array<std::uint32_t, 3>> tris;
+    };
+    std::vector<Mesh> meshes;
+    std::vector<std::string> frameNames; // as stored, one per frame
+    std::size_t frames = 0;
+    // The texture the file names, looked up beside the file in `directory` as the import looks up a
+    // texture (also under the extensions .tga, .jpg, .png); not found, or no directory: no texture
+    // and a notice. Empty: none.
+    std::string texture;
+    std::string directory;
+};
+Outcome ModelFromKeyFrameMeshes(KeyFrameMeshes meshes, const std::string& sourceName, TCompleteModel& target,
+                                 const AssimpImportOptions& options);
 
 // The baking itself, from a scene already read: textures named by the scene are looked up in
 // `directory` (empty: only embedded ones).

@@ -2,6 +2,8 @@
 
 #include "formats/Asc.h"
 #include "formats/Lwo.h"
+#include "formats/Md3.h"
+#include "formats/ModelFileKind.h"
 #include "formats/Sqf.h"
 #include "formats/ThreeDs.h"
 
@@ -26,6 +28,30 @@ bool IsMeshFileName(const std::string& fileName) {
     return ext == ".ASC" || ext == ".3DS" || ext == ".SQF" || ext == ".LWO";
 }
 
+bool IsImportFileName(const std::string& fileName) {
+    return IsMeshFileName(fileName) || IsImportedModelKind(ModelFileKindOf(fileName));
+}
+
+Outcome ImportModelAppend(TCompleteModel& m, const std::string& fileName, bool asFrames, int currentFrame,
+                           const AssimpImportOptions& options) {
+    TCompleteModel read;
+    Outcome result = Outcome::Failure();
+    switch (ModelFileKindOf(fileName)) {
+    case ModelFileKind::Md3:
+        result = LoadMD3(read, fileName, options);
+        break;
+    case ModelFileKind::Assimp:
+        result = ImportAssimpFile(fileName, read, options);
+        break;
+    default:
+        return result;
+    }
+    if (!result.Ok()) return result;
+    // A refusal says only why the file does not fit; an addition keeps what the reader noted.
+    Outcome appended = AppendImportedModel(m, read, fileName, asFrames, currentFrame);
+    return appended.Ok() ? result : appended;
+}
+
 Outcome ImportMeshFile(TCompleteModel& m, const std::string& fileName, ImportMode mode, int currentFrame) {
     const std::string ext = UpperExtension(fileName);
     if (ext == ".ASC") return ImportASC(m, fileName, mode, currentFrame);
@@ -37,6 +63,8 @@ Outcome ImportMeshFile(TCompleteModel& m, const std::string& fileName, ImportMod
 
 Outcome ImportAppendVerts(TCompleteModel& m, const std::vector<std::string>& fileNames, int currentFrame) {
     if (fileNames.empty()) return Outcome::Failure();
+    if (!IsMeshFileName(fileNames.front()))
+        return ImportModelAppend(m, fileNames.front(), false, currentFrame, AssimpImportOptions{});
     return ImportMeshFile(m, fileNames.front(), ImportMode::AppendGeometry, currentFrame);
 }
 
@@ -48,8 +76,9 @@ Outcome ImportAppendFrames(TCompleteModel& m, const std::vector<std::string>& fi
     for (int s = 0; s < n; ++s) {
         const std::string& file = fileNames[static_cast<std::size_t>(s)];
         if (progress) progress(s, file, s * 100 / n);
-        if (!IsMeshFileName(file)) continue;
-        const Outcome r = ImportMeshFile(m, file, ImportMode::AppendFrame, 0);
+        if (!IsImportFileName(file)) continue;
+        const Outcome r = IsMeshFileName(file) ? ImportMeshFile(m, file, ImportMode::AppendFrame, 0)
+                                                : ImportModelAppend(m, file, true, 0, AssimpImportOptions{});
         if (r.Ok()) {
             ++count;
             continue;
@@ -67,9 +96,16 @@ Outcome ImportAppendFrames(TCompleteModel& m, const std::vector<std::string>& fi
 FileDialogRequest ImportDialogRequest(const std::string& basePath) {
     FileDialogRequest r;
     r.title = "Import File for Editing...";
-    r.filter = "All File Types (*.ASC  *.3DS *.SQF *.LWO)|*.ASC;*.3DS;*.SQF;*.LWO|ASCII Meshes (*.ASC)|*.ASC|"
+    // The mesh files, then the models of other tools that File > Open lists.
+    const std::string others = "*.glb;*.gltf;*.fbx;*.dae;*.zae;*.obj;*.blend;*.md5mesh;*.iqm;*.md3;"
+                               "*.ms3d;*.b3d;*.x;*.smd;*.ply;*.stl";
+    r.filter = "All File Types (*.ASC  *.3DS *.SQF *.LWO, glTF, FBX, Collada, OBJ, MD3 ...)|"
+               "*.ASC;*.3DS;*.SQF;*.LWO;" +
+               others +
+               "|ASCII Meshes (*.ASC)|*.ASC|"
                "3DS Files (*.3DS)|*.3DS|Simple Quake Frames (*.SQF)|*.SQF|Lightwave Object (*.LWO)|*.LWO|"
-               "All Files (*.*)|*.*";
+               "Other Models (glTF, FBX, Collada, OBJ, MD3, Blender, MD5, IQM ...)|" +
+               others + "|All Files (*.*)|*.*";
     r.defaultExtension = "ASC";
     r.initialDirectory = basePath;
     r.mustExist = true;

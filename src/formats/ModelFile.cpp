@@ -6,6 +6,7 @@
 #include "formats/FrameNamesExport.h"
 #include "formats/ImportAppendCommands.h"
 #include "formats/Md2.h"
+#include "formats/Md3.h"
 #include "formats/Mdl.h"
 #include "formats/ModelLoad.h"
 #include "formats/Native.h"
@@ -18,32 +19,9 @@
 
 namespace karst {
 
-std::string LowerExtension(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    const std::size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string ext = path.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
-}
-
 bool IsInterchangeExportName(const std::string& path) {
     const std::string ext = LowerExtension(path);
     return ext == ".glb" || ext == ".gltf" || ext == ".obj";
-}
-
-ModelFileKind ModelFileKindOf(const std::string& path) {
-    const std::string ext = LowerExtension(path);
-    if (ext == ".kst") return ModelFileKind::Kst;
-    if (ext == ".md2") return ModelFileKind::Md2;
-    if (ext == ".mdl") return ModelFileKind::Mdl;
-    if (ext == ".asc") return ModelFileKind::Asc;
-    if (ext == ".3ds") return ModelFileKind::ThreeDs;
-    if (ext == ".lwo") return ModelFileKind::Lwo;
-    if (ext == ".sqf") return ModelFileKind::Sqf;
-    if (IsAssimpModelName(path)) return ModelFileKind::Assimp;
-    return ModelFileKind::Unknown;
 }
 
 namespace {
@@ -75,7 +53,8 @@ Outcome LoadArchiveEntry(const std::string& path, TCompleteModel& temp, const Mo
         return ImportAssimpMemory(bytes.data(), bytes.size(), LowerExtension(path), temp,
                                   ImportWith(options));
     }
-    if (kind != ModelFileKind::Kst && kind != ModelFileKind::Md2 && kind != ModelFileKind::Mdl) {
+    if (kind != ModelFileKind::Kst && kind != ModelFileKind::Md2 && kind != ModelFileKind::Mdl &&
+        kind != ModelFileKind::Md3) {
         // The mesh readers open archive entries themselves.
         MakeStartupModel(temp);
         return ImportMeshFile(temp, path, ImportMode::AppendGeometry, 0);
@@ -84,6 +63,8 @@ Outcome LoadArchiveEntry(const std::string& path, TCompleteModel& temp, const Mo
     if (Outcome opened = OpenFileOrArchiveEntry(path, source); !opened.Ok()) return opened;
     if (kind == ModelFileKind::Kst) return LoadNativeFromSource(temp, *source);
     if (kind == ModelFileKind::Mdl) return LoadMDLFromSource(temp, *source);
+    // An MD3's texture would be a file beside the archive's entry: none is looked up.
+    if (kind == ModelFileKind::Md3) return LoadMD3FromSource(temp, *source, {}, path, ImportWith(options));
     return LoadMD2FromSource(temp, *source, options.basePath, path, PaletteOf(options));
 }
 
@@ -117,6 +98,9 @@ static Outcome LoadModelFileOrThrow(const std::string& path, TCompleteModel& tar
     case ModelFileKind::Sqf:
         MakeStartupModel(temp);
         result = ImportMeshFile(temp, path, ImportMode::AppendGeometry, 0);
+        break;
+    case ModelFileKind::Md3:
+        result = LoadMD3(temp, path, ImportWith(options));
         break;
     case ModelFileKind::Assimp:
         result = ImportAssimpFile(path, temp, ImportWith(options));
@@ -217,6 +201,7 @@ Outcome SaveModelFile(const std::string& path, const TCompleteModel& model, cons
     case ModelFileKind::Sqf:
         result = Outcome::Failure("SQF files can only be read");
         break;
+    case ModelFileKind::Md3:
     case ModelFileKind::Assimp:
         result = Outcome::Failure(LowerExtension(path) + " files can only be read");
         break;

@@ -9,6 +9,8 @@
 // running out of memory is a refusal like any other ("not enough memory for loading " + path).
 //
 // Mesh files (".asc", ".3ds", ".lwo", ".sqf") load as their geometry appended to the start-up model.
+// MD3 files are read by the program's own reader (formats/Md3.h), every other file assimp reads
+// through assimp (formats/AssimpImport.h); both take ModelIoOptions::import.
 // A model or mesh file inside a pak archive is named ARCHIVE.pak:ENTRY (see Pak.h); its MD2 skins
 // are also looked up in that archive. Such a name is never written to.
 //
@@ -17,10 +19,12 @@
 // is not changed: callers commit the working vertices first. Nothing here is shown: the caller shows
 // the result once (ShowMessages).
 //
-// How to add a format: give it a ModelFileKind and its extension in ModelFileKindOf, then fill its
+// How to add a format: give it a ModelFileKind and its extension in ModelFileKindOf
+// (formats/ModelFileKind.h, the one rule), then fill its
 // case in the switch of LoadModelFile and/or SaveModelFile with the format's reader or writer.
 #include "formats/AssimpImport.h"
 #include "image/Palette.h"
+#include "formats/ModelFileKind.h"
 #include "model/Model.h"
 #include "platform/Outcome.h"
 
@@ -30,17 +34,6 @@
 #include <string>
 
 namespace karst {
-
-// Assimp: any other extension assimp reads (formats/AssimpImport.h); the program's own readers come
-// first, so .md2, .mdl, .3ds, .lwo ... are never read through it.
-enum class ModelFileKind { Unknown, Kst, Md2, Mdl, Asc, ThreeDs, Lwo, Sqf, Assimp };
-
-// The extension of a file name with its dot, lower-cased (".md2"); empty when the last path
-// component has none.
-std::string LowerExtension(const std::string& path);
-
-// From the file name's extension, compared without regard to case (".kst", ".MD2", ".3ds" ...).
-ModelFileKind ModelFileKindOf(const std::string& path);
 
 // What the exports to today's formats (".glb", ".gltf", ".obj") take.
 struct InterchangeExportOptions {

@@ -113,10 +113,15 @@ class MeshCommandFlowTest : public ::testing::Test {
 TEST_F(MeshCommandFlowTest, DialogsCarryTheirTitlesFiltersAndDirectories) {
     const FileDialogRequest import = ImportDialogRequest("base/");
     EXPECT_EQ(import.title, "Import File for Editing...");
-    EXPECT_EQ(import.filter, "All File Types (*.ASC  *.3DS *.SQF *.LWO)|*.ASC;*.3DS;*.SQF;*.LWO|"
-                             "ASCII Meshes (*.ASC)|*.ASC|3DS Files (*.3DS)|*.3DS|"
-                             "Simple Quake Frames (*.SQF)|*.SQF|Lightwave Object (*.LWO)|*.LWO|"
-                             "All Files (*.*)|*.*");
+    const std::string others = "*.glb;*.gltf;*.fbx;*.dae;*.zae;*.obj;*.blend;*.md5mesh;*.iqm;*.md3;"
+                               "*.ms3d;*.b3d;*.x;*.smd;*.ply;*.stl";
+    EXPECT_EQ(import.filter, "All File Types (*.ASC  *.3DS *.SQF *.LWO, glTF, FBX, Collada, OBJ, MD3 ...)|"
+                             "*.ASC;*.3DS;*.SQF;*.LWO;" +
+                                 others +
+                                 "|ASCII Meshes (*.ASC)|*.ASC|3DS Files (*.3DS)|*.3DS|"
+                                 "Simple Quake Frames (*.SQF)|*.SQF|Lightwave Object (*.LWO)|*.LWO|"
+                                 "Other Models (glTF, FBX, Collada, OBJ, MD3, Blender, MD5, IQM ...)|" +
+                                 others + "|All Files (*.*)|*.*");
     EXPECT_EQ(import.defaultExtension, "ASC");
     EXPECT_EQ(import.initialDirectory, "base/");
     EXPECT_TRUE(import.multiSelect);

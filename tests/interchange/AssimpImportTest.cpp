@@ -315,9 +315,15 @@ TEST(AssimpDispatchTest, OwnReadersFirstAssimpForTheRest) {
         {"a.dae", ModelFileKind::Assimp},     {"a.obj", ModelFileKind::Assimp},
         {"a.md5mesh", ModelFileKind::Assimp}, {"a.iqm", ModelFileKind::Assimp},
         {"a.txt", ModelFileKind::Unknown},    {"dir.fbx/file", ModelFileKind::Unknown},
+        {"a.md3", ModelFileKind::Md3},        {"A.MD3", ModelFileKind::Md3},
     };
     for (const auto& [name, kind] : cases)
         EXPECT_EQ(ModelFileKindOf(name), kind) << name;
+    // The import's options apply to both kinds of other tools' files, and to no other.
+    EXPECT_TRUE(IsImportedModelKind(ModelFileKind::Md3));
+    EXPECT_TRUE(IsImportedModelKind(ModelFileKind::Assimp));
+    EXPECT_FALSE(IsImportedModelKind(ModelFileKind::Md2));
+    EXPECT_FALSE(IsImportedModelKind(ModelFileKind::Lwo));
 }
 
 // Axis rule, node transform, scale, welding of positions and of texture coordinates, the dropped
@@ -824,7 +830,8 @@ std::vector<float> AssimpPositions(const std::string& path, int keyFrame, bool n
 
 // An MD3 of three key frames that move: assimp's MD3 reader takes the key-frame setting (it refuses
 // a key frame past the file's count) yet gives key frame 0's positions for every other, so the
-// import reads only the first and says so.
+// import through assimp reads only the first and says so. Opened, an MD3 goes to the program's own
+// reader instead, which gives every key frame (tests/interchange/Md3Test.cpp reads them exactly).
 TEST_F(AssimpImportTest, KeyFrameFileSaysWhatIsNotRead) {
     std::ofstream(Path("walk.md3"), std::ios::binary) << KeyFrameMd3(3);
     const std::vector<float> first = AssimpPositions(Path("walk.md3"), 0);
@@ -832,11 +839,20 @@ TEST_F(AssimpImportTest, KeyFrameFileSaysWhatIsNotRead) {
     EXPECT_EQ(AssimpPositions(Path("walk.md3"), 2), first) << "assimp now reads MD3 key frames";
     EXPECT_TRUE(AssimpPositions(Path("walk.md3"), 3).empty());
     TCompleteModel m;
-    const Outcome r = LoadModelFile(Path("walk.md3"), m, io_);
+    const Outcome r = ImportAssimpFile(Path("walk.md3"), m, io_.import);
     ASSERT_TRUE(r.Ok()) << r.Text();
     EXPECT_EQ(m.Header.NumTris, 3);
     EXPECT_EQ(m.Header.NumFrames, 1);
     EXPECT_NE(r.Text().find("3 key frames; only the first is read"), std::string::npos) << r.Text();
+
+    TCompleteModel all;
+    const Outcome own = LoadModelFile(Path("walk.md3"), all, io_);
+    ASSERT_TRUE(own.Ok()) << own.Text();
+    EXPECT_EQ(all.Header.NumTris, 3);
+    ASSERT_EQ(all.Header.NumFrames, 3);
+    EXPECT_EQ(own.Text().find("only the first"), std::string::npos) << own.Text();
+    EXPECT_STREQ(all.FrameNames[2].data(), "walk3");
+    EXPECT_EQ(all.Frames[2][0].X - all.Frames[0][0].X, 20.0f);
 }
 
 // assimp's MDC reader honours the key-frame setting (a real MDC's 250 key frames, whose positions

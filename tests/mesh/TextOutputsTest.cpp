@@ -194,7 +194,7 @@ TEST(ImportCommandsTest, AppendVertsReadsOnlyTheFirstFileAndReportsFailures) {
     ASSERT_EQ(bad.Messages().size(), 1u);
     EXPECT_EQ(bad.Messages()[0].text, k3dsNotA3ds);
     EXPECT_EQ(bad.Messages()[0].title, "Error");
-    const Outcome other = ImportAppendVerts(m, {dir.Write("mesh.obj", "junk")}, 0);
+    const Outcome other = ImportAppendVerts(m, {dir.Write("mesh.xyz", "junk")}, 0);
     EXPECT_FALSE(other.Ok());
     EXPECT_TRUE(other.Messages().empty()); // other extensions are passed over silently
     EXPECT_EQ(Snapshot(m), before);
@@ -229,8 +229,9 @@ TEST(ImportCommandsTest, AppendFramesAddsTheFilesThatFitAndListsTheRest) {
 TEST(ImportCommandsTest, DialogsCarryTheProgramsFiltersAndFlags) {
     const FileDialogRequest import = ImportDialogRequest("/base/");
     EXPECT_EQ(import.title, "Import File for Editing...");
-    EXPECT_EQ(import.filter.substr(0, 66),
-              "All File Types (*.ASC  *.3DS *.SQF *.LWO)|*.ASC;*.3DS;*.SQF;*.LWO|");
+    EXPECT_EQ(import.filter.substr(0, 113),
+              "All File Types (*.ASC  *.3DS *.SQF *.LWO, glTF, FBX, Collada, OBJ, "
+              "MD3 ...)|*.ASC;*.3DS;*.SQF;*.LWO;*.glb;*.gltf;");
     EXPECT_TRUE(import.multiSelect && import.mustExist);
     EXPECT_EQ(import.initialDirectory, "/base/");
     const FileDialogRequest threeDs = ExportDialogRequest(FrameFileFormat::ThreeDs, "/base/");

@@ -177,12 +177,13 @@ static int RunConvert(const std::vector<std::string>& args, ToolHost& host) {
     const std::string& out = parsed->positional[1];
     if (ModelFileKindOf(in) == ModelFileKind::Unknown) {
         std::cerr << "karst-tool convert: '" << in
-                  << "' has no model file extension (.kst, .md2, .mdl, .asc, .3ds, .lwo, .sqf, or one"
+                  << "' has no model file extension (.kst, .md2, .mdl, .asc, .3ds, .lwo, .sqf, .md3, or one"
                      " assimp reads: .glb, .gltf, .fbx, .dae, .obj ...)\n";
         return kExitUsage;
     }
     const bool interchange = IsInterchangeExportName(out);
-    if (!interchange && (ModelFileKindOf(out) == ModelFileKind::Unknown || ModelFileKindOf(out) == ModelFileKind::Assimp)) {
+    if (!interchange &&
+        (ModelFileKindOf(out) == ModelFileKind::Unknown || IsImportedModelKind(ModelFileKindOf(out)))) {
         std::cerr << "karst-tool convert: '" << out
                   << "' has no model file extension written here (.kst, .md2, .mdl, .asc, .3ds, .glb, .gltf, .obj)\n";
         return kExitUsage;
@@ -203,7 +204,7 @@ static int RunConvert(const std::vector<std::string>& args, ToolHost& host) {
     }
     // --fps and --scale serve the written side when it is glTF or OBJ, else the side read through
     // assimp: a glTF converted to glTF is scaled once. Options that neither side takes are refused.
-    if (ModelFileKindOf(in) != ModelFileKind::Assimp) {
+    if (!IsImportedModelKind(ModelFileKindOf(in))) {
         std::vector<const char*> unused = {"--animation", "--up", "--skin-size", "--progress"};
         if (!interchange) unused.insert(unused.end(), {"--fps", "--scale"});
         for (const char* option : unused)
@@ -219,8 +220,7 @@ static int RunConvert(const std::vector<std::string>& args, ToolHost& host) {
     TCompleteModel model;
     if (!Reported(host, LoadModelFile(in, model, io))) return kExitFailure;
     const ModelFileKind kind = ModelFileKindOf(out);
-    if (ModelFileKindOf(in) == ModelFileKind::Assimp && kind != ModelFileKind::Md2 &&
-        kind != ModelFileKind::Mdl)
+    if (IsImportedModelKind(ModelFileKindOf(in)) && kind != ModelFileKind::Md2 && kind != ModelFileKind::Mdl)
         // A model made from another tool's file: what Quake 2 would refuse is said now, not at its export.
         for (const LimitProblem& p : CheckEngineLimits(model, EngineGame::Quake2))
             if (p.error) std::cerr << "karst-tool convert: note: " << p.text << "\n";

@@ -41,10 +41,10 @@ static int RunImport(const std::vector<std::string>& args, ToolHost& host) {
             return kExitUsage;
         }
     for (const auto& m : meshes)
-        if (!IsMeshFileName(m) && ModelFileKindOf(m) != ModelFileKind::Assimp) {
-            std::cerr
-                << "karst-tool import: '" << m
-                << "' is not a mesh file (.asc, .3ds, .lwo, .sqf) nor one assimp reads (.glb, .fbx ...)\n";
+        if (!IsImportFileName(m)) {
+            std::cerr << "karst-tool import: '" << m
+                      << "' is not a mesh file (.asc, .3ds, .lwo, .sqf) nor another tool's model (.md3, or "
+                         "one assimp reads: .glb, .fbx ...)\n";
             return kExitUsage;
         }
 
@@ -55,14 +55,14 @@ static int RunImport(const std::vector<std::string>& args, ToolHost& host) {
     TCompleteModel model;
     if (!Reported(host, LoadModelFile(modelFile, model, io))) return kExitFailure;
     int status = kExitOk;
-    // Files read through assimp: each one's frames (or geometry) in turn, with the mesh files between.
+    // Other tools' models: each one's frames (or geometry) in turn, with the mesh files between.
     if (std::any_of(meshes.begin(), meshes.end(),
-                    [](const std::string& m) { return ModelFileKindOf(m) == ModelFileKind::Assimp; })) {
+                    [](const std::string& m) { return IsImportedModelKind(ModelFileKindOf(m)); })) {
         for (const std::string& m : meshes) {
-            const Outcome r = ModelFileKindOf(m) == ModelFileKind::Assimp
-                                  ? ImportAssimpAppend(model, m, !geometry, io.import)
-                              : geometry ? ImportAppendVerts(model, {m}, 0)
-                                         : ImportAppendFrames(model, {m});
+            const Outcome r = IsImportedModelKind(ModelFileKindOf(m))
+                                   ? ImportModelAppend(model, m, !geometry, 0, io.import)
+                               : geometry ? ImportAppendVerts(model, {m}, 0)
+                                          : ImportAppendFrames(model, {m});
             if (!Reported(host, r)) {
                 if (geometry) return kExitFailure;
                 status = kExitFailure;
@@ -88,9 +88,9 @@ ToolCommand ImportCommand() {
             "extension, cut to 15 characters); its vertex and triangle counts must equal the model's.\n"
             "Files that do not fit are reported and left out, the others are kept, and the exit status\n"
             "is then 1. With --geometry the file's vertices and triangles are added to every frame.\n"
-            "A FILE of another tool (.glb, .gltf, .fbx, .dae ...) is read as karst-tool convert reads it;\n"
-            "with --frames it adds every frame it gives (its animations baked), with --geometry its\n"
-            "first frame and its skin coordinates.\n\n"
+            "A FILE of another tool (.glb, .gltf, .fbx, .dae, .md3 ...) is read as karst-tool convert\n"
+            "reads it; with --frames it adds every frame it gives (its animations or key frames), with\n"
+            "--geometry its first frame and its skin coordinates.\n\n"
             "Options:\n"
             "  --frames         append each FILE as a frame\n"
             "  --geometry FILE  append FILE's geometry\n"
