@@ -920,14 +920,6 @@ int TMainForm::SelectionMode() const {
     return static_cast<int>(editor_.Mode);
 }
 
-void TMainForm::FitButClick() {
-    Run(&Editor::FitButClick);
-}
-
-void TMainForm::FitSelectedButClick() {
-    Run(&Editor::FitSelectedButClick);
-}
-
 void TMainForm::ApplyFrameLabels() {
     frameLabel_->setText(Q(editor_.FrameLabel.Caption));
     nameLabel_->SetFullText(Q(editor_.NameLabel.Caption));
@@ -1275,27 +1267,6 @@ void TMainForm::ImportEnded() {
 
 std::vector<std::string> TMainForm::ModelPropertyText() const {
     return ModelPropertyLines(editor_.Doc.Main, editor_.Doc.Name);
-}
-
-void TMainForm::ModelPropertiesClick() {
-    modelProp_->show();
-    modelProp_->raise();
-}
-
-void TMainForm::MemoWindowClick() {
-    memo_->show();
-    memo_->raise();
-}
-
-void TMainForm::AboutClick() {
-    about_->exec();
-}
-
-void TMainForm::ContentsClick() {
-    help_->ShowContents();
-}
-void TMainForm::KeywordSearchClick() {
-    help_->ShowKeywordSearch();
 }
 
 } // namespace karst

@@ -140,27 +140,13 @@ class TMainForm : public QMainWindow, public EditorView, public WindowCommands, 
     // The window's part of the main window's notifications (the session runs the core part first).
     void HandleNotification(int message);
 
-    // Commands (menu and button handlers).
-    void NewClick() { editor_.Doc.NewClick(); }
-    // Loads hide the reference model; the menu check follows.
-    void OpenClick() {
-        editor_.Doc.OpenClick();
-        ApplyShowReference();
-    }
-    void SaveClick() { editor_.Doc.SaveClick(); }
-    void SaveAsClick() { editor_.Doc.SaveAsClick(); }
+    // The window's own commands, which have no row of the command table (the registry's run through
+    // RunCommand). Loads hide the reference model; the menu check follows.
     void MRUItemAnyClick(int index) {
         editor_.Doc.MRUItemAnyClick(index);
         ApplyShowReference();
     }
-    void ExitClick() { close(); }
-    void ModelPropertiesClick();
-    void MemoWindowClick();
-    void AboutClick();
-    void ContentsClick();
-    void KeywordSearchClick();
     void ToolPageControlChange(int index);
-    void FitButClick();
     // Every pane is drawn again and shown.
     void Repaint();
 
@@ -231,7 +217,6 @@ class TMainForm : public QMainWindow, public EditorView, public WindowCommands, 
     void PaneMouseUp(const MouseInput& in);
     // 0 vertices, 1 faces, 2 bones: the "Select Mode:" button that is down.
     int SelectionMode() const;
-    void FitSelectedButClick();
     void PaintPanes(QPainter& p);
     void ClientResized();
 
