@@ -26,6 +26,11 @@ namespace {
 // The allocations still to go before the one that fails; negative: none fails.
 long g_failIn = -1;
 
+} // namespace
+
+#if KARST_OOM_INJECTION
+namespace {
+
 void* Allocate(std::size_t size) {
     if (g_failIn == 0) {
         g_failIn = -1;
@@ -38,7 +43,6 @@ void* Allocate(std::size_t size) {
 
 } // namespace
 
-#if KARST_OOM_INJECTION
 void* operator new(std::size_t size) {
     return Allocate(size);
 }
