@@ -467,25 +467,28 @@ CommandResult RunCommand(Editor& e, CommandId id) {
     if (c.Needs == CommandNeeds::Window && !e.Window) return CommandResult::NeedsWindow;
     if (!c.IsEnabled(e)) return CommandResult::Disabled;
     std::optional<EditGuard> guard;
+    bool refused = true;
     try {
         if (c.EditsModel) guard.emplace(e);
         return c.Run(e) ? CommandResult::Acted : CommandResult::NothingToDo;
     } catch (const std::bad_alloc&) {
-        if (guard) {
-            guard->Restore();
-            guard.reset();
-        }
+        // Memory ran out before the edit was recorded: the model goes back as it was. After it was
+        // recorded, only the showing of it was left: the edit stands, complete and undoable.
+        refused = !guard || guard->Restore();
+        guard.reset();
     }
     try {
+        // The session's read-outs and panes follow the model as it now is.
         e.Undo.Main.Undos.UpdateMenu();
         e.Undo.Main.Redos.UpdateMenu();
+        e.RefreshFrameRanges();
         e.RefreshSelectionCounts();
         e.RequestRedraw(RedrawRequest::AllPanes());
-        ShowError(e.Doc.Dialogs(), CommandOutOfMemoryText(c.Name()));
+        if (refused) ShowError(e.Doc.Dialogs(), CommandOutOfMemoryText(c.Name()));
     } catch (const std::bad_alloc&) {
         // Not even the message fits: the refusal stands without it.
     }
-    return CommandResult::OutOfMemory;
+    return refused ? CommandResult::OutOfMemory : CommandResult::Acted;
 }
 
 } // namespace karst

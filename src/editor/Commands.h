@@ -93,8 +93,11 @@ enum class CommandResult : std::uint8_t {
 
 // Runs a command on the session: the one place every command passes, whoever asks (menu, button,
 // key, script, test). A command that runs out of memory (std::bad_alloc) is refused with one message
-// "Not enough memory for NAME." (NAME its key-file name) through the session's host, and the model,
-// the current frame, the modified flag and the undo lists are left as they were.
+// "Not enough memory for NAME." (NAME its key-file name) through the session's host; for a command
+// that edits the model (EditsModel), the model, the current frame, the modified flag and the undo
+// lists are left as they were. Memory that runs out only after the edit was recorded in the undo list
+// (while the panes and read-outs follow it) refuses nothing: the edit stands, complete and undoable,
+// and the registry brings the read-outs and panes in step.
 CommandResult RunCommand(Editor& editor, CommandId id);
 // 1 when the command acted, else 0.
 inline int Ran(CommandResult r) {

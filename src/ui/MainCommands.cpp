@@ -53,10 +53,13 @@ void TMainForm::ConnectCommands() {
 void TMainForm::ShowCommandStates() {
     for (const Command& c : Commands()) {
         const karst::Action& row = c.Row();
-        if (!c.Checked || row.Effect != CommandEffect::MenuItem || row.Category == kCategorySkin) continue;
-        const bool checked = c.IsChecked(editor_);
-        if (QAction* a = Action(row.Component); a && a->isCheckable() && a->isChecked() != checked)
-            a->setChecked(checked);
+        if (row.Effect != CommandEffect::MenuItem || row.Category == kCategorySkin) continue;
+        QAction* a = Action(row.Component);
+        if (!a) continue;
+        if (c.Checked && a->isCheckable() && a->isChecked() != c.IsChecked(editor_))
+            a->setChecked(c.IsChecked(editor_));
+        // Items whose command says when it is enabled follow it (the undo items follow their lists).
+        if (c.Enabled && a->isEnabled() != c.IsEnabled(editor_)) a->setEnabled(c.IsEnabled(editor_));
     }
 }
 
@@ -74,17 +77,19 @@ void TMainForm::ShowSkinPainter() {
 }
 
 void TMainForm::ShowModelProperties() {
-    ModelPropertiesClick();
+    modelProp_->show();
+    modelProp_->raise();
 }
 
 void TMainForm::ShowMemo() {
-    MemoWindowClick();
+    memo_->show();
+    memo_->raise();
 }
 
 void TMainForm::AppendMemo(const std::vector<std::string>& lines) {
+    ShowMemo();
     for (const std::string& line : lines)
         memo_->Memo->appendPlainText(QString::fromStdString(line));
-    MemoWindowClick();
 }
 
 void TMainForm::ShowSettings() {
@@ -92,19 +97,19 @@ void TMainForm::ShowSettings() {
 }
 
 void TMainForm::ShowHelpContents() {
-    ContentsClick();
+    help_->ShowContents();
 }
 
 void TMainForm::ShowHelpKeywordSearch() {
-    KeywordSearchClick();
+    help_->ShowKeywordSearch();
 }
 
 void TMainForm::ShowAbout() {
-    AboutClick();
+    about_->exec();
 }
 
 void TMainForm::CloseMainWindow() {
-    ExitClick();
+    close();
 }
 
 MeshCommandView& TMainForm::MeshView() {

@@ -264,18 +264,6 @@ TMainForm::~TMainForm() {
     editor_.Window = nullptr;
 }
 
-QAction* TMainForm::Action(const std::string& name) const {
-    auto it = actions_.find(name);
-    return it == actions_.end() ? nullptr : it->second;
-}
-QWidget* TMainForm::Control(const std::string& name) const {
-    auto it = controls_.find(name);
-    return it == controls_.end() ? nullptr : it->second;
-}
-QMenu* TMainForm::Menu(const std::string& name) const {
-    auto it = menus_.find(name);
-    return it == menus_.end() ? nullptr : it->second;
-}
 TDragPanel* TMainForm::Panel(const std::string& name) const {
     auto it = panels_.find(name);
     return it == panels_.end() ? nullptr : it->second;
@@ -284,31 +272,12 @@ TPanelStack* TMainForm::PlaceHolder(int page) const {
     return placeHolders_[static_cast<std::size_t>(page)];
 }
 
-QAction* TMainForm::Item(QMenu* menu, const char* caption, const char* name, bool enabled, bool checkable,
-                         bool checked) {
-    QAction* a = menu->addAction(QString::fromUtf8(caption));
-    a->setObjectName(QString::fromUtf8(name));
-    a->setEnabled(enabled);
-    a->setCheckable(checkable);
-    a->setChecked(checked);
-    actions_[name] = a;
-    return a;
-}
-
 void TMainForm::BuildMenu() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-    auto top = [&](const char* caption, const char* name) {
-        QMenu* m = bar->addMenu(QString::fromUtf8(caption));
-        m->setObjectName(QString::fromUtf8(name));
-        menus_[name] = m;
-        return m;
-    };
+    auto top = [&](const char* caption, const char* name) { return AddMenu(bar, nullptr, caption, name); };
     auto sub = [&](QMenu* parent, const char* caption, const char* name) {
-        QMenu* m = parent->addMenu(QString::fromUtf8(caption));
-        m->setObjectName(QString::fromUtf8(name));
-        menus_[name] = m;
-        return m;
+        return AddMenu(bar, parent, caption, name);
     };
 
     // The items of the registry's commands show its captions and run its commands (ConnectCommands);
@@ -796,7 +765,7 @@ void TMainForm::Redraw(const RedrawRequest& request) {
     if (!request.Repaint) return;
     if (request.FrameLabelsNow) ApplyFrameLabels();
     // During a handler the panes it asks for are drawn once, when it has returned.
-    if (dispatching_ > 0)
+    if (Dispatching())
         paintPending_ = true;
     else
         PaintNow();
@@ -896,13 +865,13 @@ void TMainForm::Run(void (Editor::*handler)()) {
     Dispatch([&] { (editor_.*handler)(); });
 }
 
-void TMainForm::Dispatch(const std::function<void()>& handler) {
+void TMainForm::BeforeDispatch() {
     TellSession();
-    ++dispatching_;
-    handler();
-    --dispatching_;
+}
+
+void TMainForm::AfterDispatch(bool outermost) {
     ControlsChanged();
-    if (dispatching_ == 0 && paintPending_) PaintNow();
+    if (outermost && paintPending_) PaintNow();
 }
 
 void TMainForm::Connect(QToolButton* button, void (Editor::*handler)()) {
@@ -947,14 +916,6 @@ void TMainForm::ApplyReadout() {
 
 int TMainForm::SelectionMode() const {
     return static_cast<int>(editor_.Mode);
-}
-
-void TMainForm::FitButClick() {
-    Run(&Editor::FitButClick);
-}
-
-void TMainForm::FitSelectedButClick() {
-    Run(&Editor::FitSelectedButClick);
 }
 
 void TMainForm::ApplyFrameLabels() {
@@ -1297,27 +1258,6 @@ void TMainForm::ImportEnded() {
 
 std::vector<std::string> TMainForm::ModelPropertyText() const {
     return ModelPropertyLines(editor_.Doc.Main, editor_.Doc.Name);
-}
-
-void TMainForm::ModelPropertiesClick() {
-    modelProp_->show();
-    modelProp_->raise();
-}
-
-void TMainForm::MemoWindowClick() {
-    memo_->show();
-    memo_->raise();
-}
-
-void TMainForm::AboutClick() {
-    about_->exec();
-}
-
-void TMainForm::ContentsClick() {
-    help_->ShowContents();
-}
-void TMainForm::KeywordSearchClick() {
-    help_->ShowKeywordSearch();
 }
 
 } // namespace karst

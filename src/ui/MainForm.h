@@ -13,6 +13,7 @@
 #include "editor/DisplayMenu.h"
 #include "editor/Editor.h"
 #include "image/DIBitmap8.h"
+#include "ui/CommandWindow.h"
 
 #include <QMainWindow>
 #include <array>
@@ -56,7 +57,7 @@ class SkinPainter;
 class TTypeInForm;
 class TUpDown;
 
-class TMainForm : public QMainWindow, public EditorView, public WindowCommands {
+class TMainForm : public QMainWindow, public EditorView, public WindowCommands, public CommandWindow {
     Q_OBJECT
   public:
     static constexpr int kMinWidth = 450;
@@ -89,10 +90,10 @@ class TMainForm : public QMainWindow, public EditorView, public WindowCommands {
     const DisplayOptions& Display() const { return editor_.Display; }
     const TDIBitmap8& PaneSurface(int pane) const { return editor_.Surface(pane); }
 
-    // Menu items and controls by component name ("New", "MRUItem1", "FitBut" ...), null if none.
-    QAction* Action(const std::string& name) const;
-    QWidget* Control(const std::string& name) const;
-    QMenu* Menu(const std::string& name) const;
+    // Menu items and controls by component name ("New", "MRUItem1", "FitBut" ...): CommandWindow.
+    using CommandWindow::Action;
+    using CommandWindow::Control;
+    using CommandWindow::Menu;
 
     // ---- Configuration --------------------------------------------------------------------------
     // Where the support files are looked for and written (the user's configuration directory, the
@@ -141,27 +142,13 @@ class TMainForm : public QMainWindow, public EditorView, public WindowCommands {
     // The window's part of the main window's notifications (the session runs the core part first).
     void HandleNotification(Notification message);
 
-    // Commands (menu and button handlers).
-    void NewClick() { editor_.Doc.NewClick(); }
-    // Loads hide the reference model; the menu check follows.
-    void OpenClick() {
-        editor_.Doc.OpenClick();
-        ApplyShowReference();
-    }
-    void SaveClick() { editor_.Doc.SaveClick(); }
-    void SaveAsClick() { editor_.Doc.SaveAsClick(); }
+    // The window's own commands, which have no row of the command table (the registry's run through
+    // RunCommand). Loads hide the reference model; the menu check follows.
     void MRUItemAnyClick(int index) {
         editor_.Doc.MRUItemAnyClick(index);
         ApplyShowReference();
     }
-    void ExitClick() { close(); }
-    void ModelPropertiesClick();
-    void MemoWindowClick();
-    void AboutClick();
-    void ContentsClick();
-    void KeywordSearchClick();
     void ToolPageControlChange(int index);
-    void FitButClick();
     // Every pane is drawn again and shown.
     void Repaint();
 
@@ -232,7 +219,6 @@ class TMainForm : public QMainWindow, public EditorView, public WindowCommands {
     void PaneMouseUp(const MouseInput& in);
     // 0 vertices, 1 faces, 2 bones: the "Select Mode:" button that is down.
     int SelectionMode() const;
-    void FitSelectedButClick();
     void PaintPanes(QPainter& p);
     void ClientResized();
 
@@ -271,8 +257,6 @@ class TMainForm : public QMainWindow, public EditorView, public WindowCommands {
     // Keys and focus of the play range and frame rate edits; true when the event is taken.
     bool PlayRangeEditEvent(QObject* o, QEvent* e);
     void BuildBottomPanel();
-    QAction* Item(QMenu* menu, const char* caption, const char* name, bool enabled, bool checkable = false,
-                  bool checked = false);
     void UpdateRecentMenu();
     void RenderSurfaces();
     // The panes the session has marked are drawn now and shown.
@@ -289,9 +273,11 @@ class TMainForm : public QMainWindow, public EditorView, public WindowCommands {
     // The session's view of where the window is: the active window flag, the client area's screen
     // origin and the page holding the Standard panel (the user may have moved it).
     void TellSession();
-    // A session handler runs with the session told where the window is; then the widgets follow the
-    // session and the panes it asked for are drawn (once, however often it asked).
-    void Dispatch(const std::function<void()>& handler);
+    // A session handler runs (CommandWindow::Dispatch) with the session told where the window is;
+    // then the widgets follow the session and the panes it asked for are drawn (once, however often
+    // it asked).
+    void BeforeDispatch() override;
+    void AfterDispatch(bool outermost) override;
     void Run(void (Editor::*handler)());
     void Connect(QToolButton* button, void (Editor::*handler)());
     bool MainWindowActive() const;
@@ -305,9 +291,6 @@ class TMainForm : public QMainWindow, public EditorView, public WindowCommands {
     CoordinateMemo coordinateMemo_;
     TSettingsForm* settings_ = nullptr;
     QTimer* butTimer_ = nullptr;
-    std::map<std::string, QAction*> actions_;
-    std::map<std::string, QMenu*> menus_;
-    std::map<std::string, QWidget*> controls_;
     std::map<std::string, TDragPanel*> panels_;
     std::array<TPanelStack*, 4> placeHolders_{};
     QAction* mruBreak_ = nullptr;
@@ -349,10 +332,6 @@ class TMainForm : public QMainWindow, public EditorView, public WindowCommands {
     qreal layoutRatio_ = 1.0;
     bool paletteLoaded_ = false;
     bool closeAccepted_ = false;
-    // Set while the widgets are being brought in step with the session: their change signals are
-    // the session's own changes and are not handed back to it.
-    bool mirroring_ = false;
-    int dispatching_ = 0;       // session handlers under way
     bool paintPending_ = false; // panes asked for during them
     int shownCursor_ = 0;       // the screen-cursor number the panes show
     std::function<void()> firstPaint_;

@@ -27,7 +27,7 @@ class MeshCommandWindow : public QObject, public MeshCommandView {
         setObjectName(QString::fromLatin1(kInstalledName));
     }
 
-    void FitAll() override { form_.FitButClick(); }
+    void FitAll() override { form_.RunCommand(CommandId::FitToAll); }
     void Repaint() override { form_.Repaint(); }
     void SetBusy(bool busy) override { form_.SetBusy(busy); }
     // Elements were renumbered: no record and no camera projection fits them any more.
@@ -48,13 +48,7 @@ class MeshCommandWindow : public QObject, public MeshCommandView {
     }
     void HideProgress() override { FinishProgress(*progress_); }
 
-    void AppendMemo(const std::vector<std::string>& lines) override {
-        TMemoForm* memo = form_.MemoForm();
-        if (!memo) return;
-        form_.MemoWindowClick();
-        for (const std::string& line : lines)
-            memo->Memo->appendPlainText(QString::fromStdString(line));
-    }
+    void AppendMemo(const std::vector<std::string>& lines) override { form_.AppendMemo(lines); }
 
     std::pair<int, int> PlayRange() override { return form_.Session().PlayRange(); }
 

@@ -236,18 +236,6 @@ TSkinEditForm::~TSkinEditForm() {
     editor_.Undo.Skin.Redos.SetMenuObserver(nullptr);
 }
 
-QAction* TSkinEditForm::Action(const std::string& name) const {
-    auto it = actions_.find(name);
-    return it == actions_.end() ? nullptr : it->second;
-}
-QWidget* TSkinEditForm::Control(const std::string& name) const {
-    auto it = controls_.find(name);
-    return it == controls_.end() ? nullptr : it->second;
-}
-QMenu* TSkinEditForm::Menu(const std::string& name) const {
-    auto it = menus_.find(name);
-    return it == menus_.end() ? nullptr : it->second;
-}
 TDragPanel* TSkinEditForm::Panel(const std::string& name) const {
     auto it = panels_.find(name);
     return it == panels_.end() ? nullptr : it->second;
@@ -260,26 +248,11 @@ qreal TSkinEditForm::DevicePixelRatio() const {
     return client_->devicePixelRatioF();
 }
 
-QAction* TSkinEditForm::Item(QMenu* menu, const char* caption, const char* name, bool enabled, bool checkable,
-                             bool checked) {
-    QAction* a = menu->addAction(QString::fromUtf8(caption));
-    a->setObjectName(QString::fromUtf8(name));
-    a->setEnabled(enabled);
-    a->setCheckable(checkable);
-    a->setChecked(checked);
-    actions_[name] = a;
-    return a;
-}
-
 void TSkinEditForm::BuildMenu() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("SkinMainMenu"));
     auto sub = [&](QMenu* parent, const char* caption, const char* name) {
-        QMenu* m =
-            parent ? parent->addMenu(QString::fromUtf8(caption)) : bar->addMenu(QString::fromUtf8(caption));
-        m->setObjectName(QString::fromUtf8(name));
-        menus_[name] = m;
-        return m;
+        return AddMenu(bar, parent, caption, name);
     };
     auto command = [this](QMenu* m, const char* caption, const char* name, auto handler,
                           bool enabled = true) {
@@ -584,10 +557,9 @@ int TSkinEditForm::RunCommand(const karst::Action& command) {
     return RunWindowCommand(command, components);
 }
 
-void TSkinEditForm::Dispatch(const std::function<void()>& handler) {
+void TSkinEditForm::AfterDispatch(bool) {
     // The skin editor asks for the repaints it needs (Repaint, ScrollBarsChanged): a hover moves
     // nothing and draws nothing.
-    handler();
     Mirror();
 }
 

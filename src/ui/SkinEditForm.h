@@ -18,6 +18,7 @@
 #include "config/CommandTable.h"
 #include "editor/Editor.h"
 #include "skins/SkinEditor.h"
+#include "ui/CommandWindow.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -37,7 +38,7 @@ namespace karst {
 class TDragPanel;
 class TSkinClientArea;
 
-class TSkinEditForm : public QMainWindow, public SkinEditorView {
+class TSkinEditForm : public QMainWindow, public SkinEditorView, public CommandWindow {
     Q_OBJECT
   public:
     static constexpr int kMinWidth = 230;
@@ -54,9 +55,9 @@ class TSkinEditForm : public QMainWindow, public SkinEditorView {
 
     // Menu items and controls by component name ("SelectImage", "MoveBut", "HorizScroll" ...), null if
     // none.
-    QAction* Action(const std::string& name) const;
-    QWidget* Control(const std::string& name) const;
-    QMenu* Menu(const std::string& name) const;
+    using CommandWindow::Action;
+    using CommandWindow::Control;
+    using CommandWindow::Menu;
     TDragPanel* Panel(const std::string& name) const;
     // The widget the skin is drawn on and whose mouse events reach the skin editor.
     QWidget* ClientArea() const;
@@ -115,10 +116,8 @@ class TSkinEditForm : public QMainWindow, public SkinEditorView {
     void BuildMenu();
     void BuildSidePanel();
     void BuildBottomPanel();
-    QAction* Item(QMenu* menu, const char* caption, const char* name, bool enabled, bool checkable = false,
-                  bool checked = false);
-    // A skin editor handler runs; then the widgets follow the skin editor.
-    void Dispatch(const std::function<void()>& handler);
+    // A skin editor handler runs (CommandWindow::Dispatch); then the widgets follow the skin editor.
+    void AfterDispatch(bool outermost) override;
     void Run(void (SkinEditor::*handler)());
     void MirrorScrollBars();
     void ApplyKeepOnTop();
@@ -132,9 +131,6 @@ class TSkinEditForm : public QMainWindow, public SkinEditorView {
     QWidget* corner_ = nullptr;
     QScrollBar* horiz_ = nullptr;
     QScrollBar* vert_ = nullptr;
-    std::map<std::string, QAction*> actions_;
-    std::map<std::string, QMenu*> menus_;
-    std::map<std::string, QWidget*> controls_;
     std::map<std::string, TDragPanel*> panels_;
     std::function<void()> painter_;
     std::function<int()> panelWidthSource_;
@@ -145,9 +141,6 @@ class TSkinEditForm : public QMainWindow, public SkinEditorView {
     // The stay-on-top style last given to the window: a change made elsewhere (a stored placement)
     // becomes the skin editor's Keep On Top.
     bool appliedOnTop_ = false;
-    // Set while the widgets are brought in step with the skin editor: their change signals are its
-    // own changes and are not handed back.
-    bool mirroring_ = false;
 };
 
 } // namespace karst

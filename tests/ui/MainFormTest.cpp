@@ -353,8 +353,8 @@ TEST_F(MainFormTest, ModelPropertiesFilledWhenShown) {
 // platform gives windows a frame, so the client is smaller than the window.
 TEST_F(MainFormTest, InformationWindowsAreTheirSizeWithTheFrame) {
     auto form = Start();
-    form->ModelPropertiesClick();
-    form->MemoWindowClick();
+    form->ShowModelProperties();
+    form->ShowMemo();
     Pump();
     for (QWidget* w :
          {static_cast<QWidget*>(form->ModelPropForm()), static_cast<QWidget*>(form->MemoForm())}) {
@@ -367,7 +367,7 @@ TEST_F(MainFormTest, InformationWindowsAreTheirSizeWithTheFrame) {
     // A size the user gives the window stays when it is shown again.
     form->MemoForm()->resize(500, 200);
     form->MemoForm()->hide();
-    form->MemoWindowClick();
+    form->ShowMemo();
     Pump();
     EXPECT_EQ(form->MemoForm()->size(), QSize(500, 200));
 }
@@ -1082,7 +1082,7 @@ TEST_F(MainFormTest, MainMenuHasEveryItemWithItsCaption) {
 
 TEST_F(MainFormTest, ItemsOfTheActiveWindowOnlyDoNothingFromAnotherWindow) {
     auto form = Start();
-    form->MemoWindowClick();
+    form->ShowMemo();
     form->MemoForm()->activateWindow();
     Pump();
     if (QApplication::activeWindow() != form->MemoForm()) GTEST_SKIP() << "no window activation here";

@@ -1,0 +1,214 @@
+// Commands that run out of memory part way: the registry refuses them with one message and leaves
+// the model exactly as it was (every byte of every array) and the undo list as it was. This test
+// executable replaces the global operator new so that one chosen allocation fails; each command is
+// run with the first, then the second, ... allocation failing until it gets through.
+#include "editor/Commands.h"
+#include "editor/EditorFixture.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KARST_OOM_INJECTION 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KARST_OOM_INJECTION 0
+#endif
+#endif
+#ifndef KARST_OOM_INJECTION
+#define KARST_OOM_INJECTION 1
+#endif
+
+namespace {
+
+// The allocations still to go before the one that fails; negative: none fails.
+long g_failIn = -1;
+
+} // namespace
+
+#if KARST_OOM_INJECTION
+namespace {
+
+void* Allocate(std::size_t size) {
+    if (g_failIn == 0) {
+        g_failIn = -1;
+        throw std::bad_alloc();
+    }
+    if (g_failIn > 0) --g_failIn;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return Allocate(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#endif
+
+using namespace karst;
+using namespace karst::test;
+
+namespace {
+
+template <typename T> void Append(std::vector<std::uint8_t>& out, const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    const auto* b = reinterpret_cast<const std::uint8_t*>(&value);
+    out.insert(out.end(), b, b + sizeof(T));
+}
+template <typename T> void AppendAll(std::vector<std::uint8_t>& out, const std::vector<T>& values) {
+    Append(out, values.size());
+    for (const T& v : values)
+        Append(out, v);
+}
+
+// Every byte of the model's arrays and counts.
+std::vector<std::uint8_t> ModelBytes(const TCompleteModel& m) {
+    std::vector<std::uint8_t> out;
+    Append(out, m.Header);
+    Append(out, m.Skins.size());
+    for (const auto& skin : m.Skins)
+        AppendAll(out, skin);
+    Append(out, m.SkinNames);
+    AppendAll(out, m.SkinVerts);
+    AppendAll(out, m.Tris);
+    AppendAll(out, m.WorkVerts);
+    Append(out, m.Frames.size());
+    for (const auto& frame : m.Frames)
+        AppendAll(out, frame);
+    AppendAll(out, m.FrameNames);
+    Append(out, m.Empty);
+    Append(out, m.Numbering);
+    return out;
+}
+
+// The window a command may need: nothing of it is asked for by the commands tested here.
+struct NoWindow : WindowCommands {
+    void ShowSkinEditor() override {}
+    void ShowSkinPainter() override {}
+    void ShowModelProperties() override {}
+    void ShowMemo() override {}
+    void AppendMemo(const std::vector<std::string>&) override {}
+    void ShowSettings() override {}
+    void ShowHelpContents() override {}
+    void ShowHelpKeywordSearch() override {}
+    void ShowAbout() override {}
+    void CloseMainWindow() override {}
+    MeshCommandView& MeshView() override { std::abort(); }
+    int RunSkinCommand(const Action&) override { return 0; }
+};
+
+class CommandMemoryTest : public EditorTest {
+  protected:
+    void SetUp() override {
+        if (!KARST_OOM_INJECTION) GTEST_SKIP() << "the sanitizer's allocator cannot be replaced";
+        // Two triangles over four vertices, three frames.
+        Start({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}}, {{0, 1, 2}, {1, 3, 2}}, 3, 1);
+        e.Window = &window;
+    }
+    void TearDown() override { e.Window = nullptr; }
+
+    // Runs the command with the first, the second, ... allocation failing until it gets through.
+    // Each refusal shows the one message and leaves the model, the frame and the undo list as they
+    // were; `answer` queues the dialog answers of one run. Answers the number of refusals.
+    int RefusedUntilItRuns(CommandId id, const std::function<void()>& answer) {
+        const std::vector<std::uint8_t> before = ModelBytes(M());
+        const int frame = e.Doc.CurrentFrame;
+        const int modified = e.Doc.Modified;
+        const int undos = e.Undo.Main.Undos.Count();
+        const BaseUndoNode* newest = e.Undo.Main.Undos.Newest();
+        const std::string expected = "Not enough memory for " + std::string(CommandFor(id).Name()) + ".";
+        for (long n = 0; n < 1000000; ++n) {
+            host.formAnswers.clear();
+            host.messages.clear();
+            if (answer) answer();
+            g_failIn = n;
+            const CommandResult r = RunCommand(e, id);
+            const bool failed = g_failIn < 0; // the chosen allocation was reached
+            g_failIn = -1;
+            if (r != CommandResult::OutOfMemory) {
+                EXPECT_FALSE(failed && r != CommandResult::Acted) << "allocation " << n << " failed unnoticed";
+                EXPECT_EQ(r, CommandResult::Acted);
+                return static_cast<int>(n);
+            }
+            SCOPED_TRACE("allocation " + std::to_string(n) + " failed");
+            EXPECT_TRUE(ModelBytes(M()) == before);
+            EXPECT_EQ(e.Doc.CurrentFrame, frame);
+            EXPECT_EQ(e.Doc.Modified, modified);
+            EXPECT_EQ(e.Undo.Main.Undos.Count(), undos);
+            EXPECT_EQ(e.Undo.Main.Undos.Newest(), newest);
+            EXPECT_EQ(host.messages.size(), 1u);
+            if (!host.messages.empty()) {
+                EXPECT_EQ(host.messages[0].text, expected);
+            }
+            if (HasFailure()) return -1;
+        }
+        ADD_FAILURE() << "the command never got through";
+        return -1;
+    }
+
+    NoWindow window;
+};
+
+} // namespace
+
+TEST_F(CommandMemoryTest, SubdivideIsRefusedWholeAtEveryAllocation) {
+    e.SelectFaceButClick();
+    SelectFaces({0, 1});
+    const int numTris = M().Header.NumTris;
+    EXPECT_GT(RefusedUntilItRuns(CommandId::Subdivide, nullptr), 0);
+    EXPECT_GT(M().Header.NumTris, numTris);
+    EXPECT_EQ(e.Undo.Main.Undos.Count(), 1);
+}
+
+TEST_F(CommandMemoryTest, AddNewFrameIsRefusedWholeAtEveryAllocation) {
+    const auto answer = [this] {
+        host.formAnswers.push_back(FormAnswer<AddFrameForm>([](AddFrameForm& f) {
+            f.SetNewName("inserted");
+            return true;
+        }));
+    };
+    EXPECT_GT(RefusedUntilItRuns(CommandId::AddNewFrame, answer), 0);
+    EXPECT_EQ(M().Header.NumFrames, 4);
+    EXPECT_EQ(e.Undo.Main.Undos.Count(), 1);
+}
+
+TEST_F(CommandMemoryTest, PasteIsRefusedWholeAtEveryAllocation) {
+    SelectVerts({0, 1, 2});
+    ASSERT_EQ(RunCommand(e, CommandId::Copy), CommandResult::Acted);
+    const int numVerts = M().Header.NumVerts;
+    const auto answer = [this] {
+        host.formAnswers.push_back(FormAnswer<PasteTypeForm>([](PasteTypeForm& f) {
+            f.Choice = PasteTypeForm::Option::Append;
+            return true;
+        }));
+    };
+    EXPECT_GT(RefusedUntilItRuns(CommandId::Paste, answer), 0);
+    EXPECT_EQ(M().Header.NumVerts, numVerts + 3);
+    EXPECT_EQ(e.Undo.Main.Undos.Count(), 1);
+}
+
+TEST_F(CommandMemoryTest, ACommandThatNeedsTheWindowIsRefusedWithoutOne) {
+    e.Window = nullptr;
+    EXPECT_EQ(RunCommand(e, CommandId::AddNewFrame), CommandResult::NeedsWindow);
+    EXPECT_EQ(RunCommand(e, CommandId::SkinEditor), CommandResult::NeedsWindow);
+    EXPECT_TRUE(host.formsShown.empty());
+    EXPECT_EQ(M().Header.NumFrames, 3);
+}
