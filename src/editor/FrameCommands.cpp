@@ -143,12 +143,12 @@ void Editor::DeleteFramesClick() {
     DeleteFramesForm& form = FrameForms.Delete;
     form.Prepare(Doc.Main);
     if (!Doc.Dialogs().ShowModalForm(form)) return;
-    const int n = Doc.Main.Header.NumFrames;
-    const int from = form.From.Position(), to = form.To.Position();
-    if (from < 0 || from > to || to >= n) {
-        ShowError(Doc.Dialogs(), FrameRangeMessage(n));
+    const auto range = form.Range();
+    if (!range) {
+        ShowError(Doc.Dialogs(), FrameRangeMessage(Doc.Main.Header.NumFrames));
         return;
     }
+    const auto [from, to] = *range;
     if (!DeleteFramesFit(Doc.Main, from, to)) {
         ShowError(Doc.Dialogs(), LastFrameMessage());
         return;
@@ -168,17 +168,13 @@ void Editor::MoveFramesClick() {
     MoveFrameForm& form = FrameForms.Move;
     form.Prepare(Doc.Main);
     if (!Doc.Dialogs().ShowModalForm(form)) return;
-    const int n = Doc.Main.Header.NumFrames;
     const int b = form.SrcBegin.Position(), e = form.SrcEnd.Position(), t = form.TargetIndex();
-    const std::vector<int> order = MoveFramesOrder(n, b, e, t);
+    const std::vector<int> order = form.Order();
     if (order.empty()) {
-        ShowError(Doc.Dialogs(), MoveFramesMessage(n));
+        ShowError(Doc.Dialogs(), MoveFramesMessage(Doc.Main.Header.NumFrames));
         return;
     }
-    bool same = true;
-    for (int p = 0; p < n && same; ++p)
-        same = order[static_cast<std::size_t>(p)] == p;
-    if (same) return; // the frames are already in that order
+    if (KeepsEveryFrame(order)) return; // the frames are already in that order
     CommitWork();
     auto record = std::make_unique<FrameMoveUndoNode>("Move Frames", Doc.Main, Doc.CurrentFrame, b, e, t);
     PermuteFrames(Doc.Main, order);
@@ -226,12 +222,12 @@ void Editor::PasteSelectedtoRangeClick() {
     PasteRangeForm& form = FrameForms.PasteRange;
     form.Prepare(Doc.Main);
     if (!Doc.Dialogs().ShowModalForm(form)) return;
-    const int n = Doc.Main.Header.NumFrames;
-    const int first = form.Start.Position(), last = form.End.Position();
-    if (first < 0 || first > last || last >= n) {
-        ShowError(Doc.Dialogs(), FrameRangeMessage(n));
+    const auto range = form.Range();
+    if (!range) {
+        ShowError(Doc.Dialogs(), FrameRangeMessage(Doc.Main.Header.NumFrames));
         return;
     }
+    const auto [first, last] = *range;
     // "Align to Currently Selected Face" blends nothing (the dialog keeps it disabled).
     if (form.Blend.AlignCheck) return;
     auto record =
