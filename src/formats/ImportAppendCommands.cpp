@@ -4,6 +4,7 @@
 #include "formats/Lwo.h"
 #include "formats/Sqf.h"
 #include "formats/ThreeDs.h"
+#include "platform/FileDialogs.h"
 
 namespace karst {
 
@@ -65,16 +66,7 @@ IoResult ImportAppendFrames(TCompleteModel& m, const std::vector<std::string>& f
 }
 
 FileDialogRequest ImportDialogRequest(const std::string& basePath) {
-    FileDialogRequest r;
-    r.title = "Import File for Editing...";
-    r.filter = "All File Types (*.ASC  *.3DS *.SQF *.LWO)|*.ASC;*.3DS;*.SQF;*.LWO|ASCII Meshes (*.ASC)|*.ASC|"
-               "3DS Files (*.3DS)|*.3DS|Simple Quake Frames (*.SQF)|*.SQF|Lightwave Object (*.LWO)|*.LWO|"
-               "All Files (*.*)|*.*";
-    r.defaultExtension = "ASC";
-    r.initialDirectory = basePath;
-    r.mustExist = true;
-    r.multiSelect = true;
-    return r;
+    return FileDialogFor(FileDialog::ImportMesh, basePath);
 }
 
 } // namespace karst
