@@ -8,6 +8,7 @@
 #include "formats/ModelFile.h"
 #include "formats/Pak.h"
 #include "image/Palette.h"
+#include "platform/FileDialogs.h"
 
 #include <algorithm>
 #include <cctype>
@@ -69,30 +70,6 @@ std::string Document::RecentCaption(int j) const {
     return "&" + std::to_string(j + 1) + "  " + RecentFiles[static_cast<std::size_t>(j)];
 }
 
-FileDialogRequest Document::OpenModelRequest(const std::string& basePath) {
-    FileDialogRequest r;
-    r.title = "Open File for Editing...";
-    r.defaultExtension = "MD2";
-    // The game models first; then what assimp reads (glTF, FBX, Collada ...), and every file.
-    r.filter = "Quake Models (*.MD2, *.KST, *.MDL)|*.MD2;*.KST;*.MDL|"
-               "Other Models (glTF, FBX, Collada, OBJ, Blender, MD5, IQM ...)|"
-               "*.glb;*.gltf;*.fbx;*.dae;*.zae;*.obj;*.blend;*.md5mesh;*.iqm;*.md3;*.ms3d;*.b3d;*.x;*.smd;*.ply;*.stl|"
-               "All Files|*";
-    r.initialDirectory = basePath;
-    r.mustExist = true;
-    return r;
-}
-
-FileDialogRequest Document::SaveRequest(const std::string& basePath) {
-    FileDialogRequest r;
-    r.title = "Save to KST File...";
-    r.defaultExtension = "KST";
-    r.filter = "Karst Models (*.KST)|*.KST";
-    r.initialDirectory = basePath;
-    r.overwritePrompt = true;
-    return r;
-}
-
 bool Document::HasKstName() const {
     if (EqualsNoCase(Name, "Untitled") || SplitArchivePath(Name)) return false;
     switch (ModelFileKindOf(Name)) {
@@ -116,7 +93,7 @@ std::string Document::ProposedKstName() const {
 }
 
 FileDialogRequest Document::SaveDocumentRequest() const {
-    FileDialogRequest r = SaveRequest(EffectiveBasePath());
+    FileDialogRequest r = FileDialogFor(FileDialog::SaveKst, EffectiveBasePath());
     if (HasKstName()) return r;
     r.initialFileName = ProposedKstName();
     const std::string directory = std::filesystem::path(r.initialFileName).parent_path().string();
@@ -263,7 +240,7 @@ void Document::NewClick() {
 
 void Document::OpenClick() {
     if (ConfirmDiscard() == DiscardAnswer::Cancel) return;
-    const std::vector<std::string> names = host_.OpenFileDialog(OpenModelRequest(EffectiveBasePath()));
+    const std::vector<std::string> names = host_.OpenFileDialog(FileDialogFor(FileDialog::OpenModel, EffectiveBasePath()));
     if (!names.empty()) {
         Reference.Assign(Main);
         ShownReference = nullptr;
@@ -345,7 +322,7 @@ void Document::RefreshAfterLoad(bool resetPlayRange) {
 }
 
 void Document::MergeClick() {
-    const std::vector<std::string> names = host_.OpenFileDialog(OpenModelRequest(EffectiveBasePath()));
+    const std::vector<std::string> names = host_.OpenFileDialog(FileDialogFor(FileDialog::OpenModel, EffectiveBasePath()));
     if (names.empty()) return;
     LoadModelFile(names.front(), true, Main, true);
     view_.Send(Receiver::Main, Notification::Caption);
@@ -391,7 +368,7 @@ void Document::OpenCommandLine(const std::string& name) {
 }
 
 void Document::ChooseReferenceModelClick() {
-    const std::vector<std::string> names = host_.OpenFileDialog(OpenModelRequest(EffectiveBasePath()));
+    const std::vector<std::string> names = host_.OpenFileDialog(FileDialogFor(FileDialog::OpenModel, EffectiveBasePath()));
     if (names.empty()) return;
     LoadModelFile(names.front(), false, Reference, false);
     ShownReference = &Reference;
@@ -424,39 +401,10 @@ void Document::SyncSkinSelectionClick() {
     view_.Send(Receiver::Main, Notification::SelectionSync);
 }
 
-FileDialogRequest Document::Md2ExportRequest(const std::string& basePath) {
-    FileDialogRequest r;
-    r.title = "Export to MD2 File...";
-    r.defaultExtension = "MD2";
-    r.filter = "Quake Model Files (*.MD2)|*.MD2";
-    r.initialDirectory = basePath;
-    r.overwritePrompt = true;
-    return r;
-}
-
-FileDialogRequest Document::MdlExportRequest(const std::string& basePath) {
-    FileDialogRequest r;
-    r.title = "Export to MDL File...";
-    r.defaultExtension = "MDL";
-    r.filter = "Quake Model Files (*.MDL)|*.MDL";
-    r.initialDirectory = basePath;
-    r.overwritePrompt = true;
-    return r;
-}
-
-FileDialogRequest Document::SkinFileRequest(const std::string& basePath, int skin) {
-    FileDialogRequest r;
-    r.title = "Skin " + std::to_string(skin + 1) + " File...";
-    r.defaultExtension = "PCX";
-    r.filter = "PCX Files (*.PCX)|*.PCX";
-    r.initialDirectory = basePath;
-    return r;
-}
-
 std::optional<std::vector<std::string>> Document::AskSkinNames(const std::string& basePath) {
     std::vector<std::string> names;
     for (int skin = 0; skin < Main.Header.NumSkins; ++skin) {
-        const std::vector<std::string> files = host_.OpenFileDialog(SkinFileRequest(basePath, skin));
+        const std::vector<std::string> files = host_.OpenFileDialog(Md2SkinDialog(skin, basePath));
         if (files.empty()) return std::nullopt;
         std::optional<std::string> name = SkinNameUnderBasePath(files.front(), basePath);
         if (!name) {
@@ -471,7 +419,7 @@ std::optional<std::vector<std::string>> Document::AskSkinNames(const std::string
 }
 
 bool Document::ExporttoMD2Click() {
-    FileDialogRequest request = Md2ExportRequest(EffectiveBasePath());
+    FileDialogRequest request = FileDialogFor(FileDialog::ExportMd2, EffectiveBasePath());
     request.initialFileName = Md2ExportName;
     const auto chosen = host_.SaveFileDialog(request);
     if (!chosen) return false;
@@ -513,7 +461,7 @@ bool Document::ExporttoMDLClick() {
     // One question before the dialog lists all that Quake refuses, a model without frames, skins,
     // vertices or faces among it; the writer's own questions about those would ask it again.
     if (!ConfirmExportWithinLimits(Main, EngineGame::Quake, CurrentFrame, host_)) return false;
-    const auto chosen = host_.SaveFileDialog(MdlExportRequest(EffectiveBasePath()));
+    const auto chosen = host_.SaveFileDialog(FileDialogFor(FileDialog::ExportMdl, EffectiveBasePath()));
     if (!chosen) return false;
     view_.SetBusy(true);
     if (CurrentFrame >= 0 && CurrentFrame < Main.Header.NumFrames) Main.CommitWorkVerts(CurrentFrame);
@@ -530,18 +478,8 @@ bool Document::ExporttoMDLClick() {
 }
 
 bool Document::ExportInterchangeClick(Interchange format, int skin) {
-    FileDialogRequest request;
-    if (format == Interchange::Gltf) {
-        request.title = "Export to glTF 2.0 File...";
-        request.defaultExtension = "glb";
-        request.filter = "glTF 2.0 Files (*.glb;*.gltf)|*.glb;*.gltf";
-    } else {
-        request.title = "Export Frame to OBJ File...";
-        request.defaultExtension = "obj";
-        request.filter = "Wavefront OBJ Files (*.obj)|*.obj";
-    }
-    request.initialDirectory = EffectiveBasePath();
-    request.overwritePrompt = true;
+    const FileDialogRequest request =
+        FileDialogFor(format == Interchange::Gltf ? FileDialog::ExportGltf : FileDialog::ExportObj, EffectiveBasePath());
     const auto chosen = host_.SaveFileDialog(request);
     if (!chosen) return false;
     view_.SetBusy(true);

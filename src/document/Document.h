@@ -197,15 +197,9 @@ class Document {
     // The close sequence: true when the window may close.
     bool FormClose();
 
-    // The dialogs of the document commands.
-    static FileDialogRequest OpenModelRequest(const std::string& basePath);
-    static FileDialogRequest SaveRequest(const std::string& basePath);
-    static FileDialogRequest Md2ExportRequest(const std::string& basePath);
-    static FileDialogRequest MdlExportRequest(const std::string& basePath);
-    static FileDialogRequest SkinFileRequest(const std::string& basePath, int skin);
-
   private:
-    // The save dialog of Save and Save As; without a native name of its own, proposing
+    // The save dialog of Save and Save As (FileDialog::SaveKst, platform/FileDialogs.h, as every file
+    // dialog of the document commands); without a native name of its own, proposing
     // ProposedKstName in its directory.
     FileDialogRequest SaveDocumentRequest() const;
     bool WriteNative(const std::string& name);

@@ -4,6 +4,7 @@
 #include "image/Bmp.h"
 #include "image/Pcx.h"
 #include "platform/FileAccess.h"
+#include "platform/FileDialogs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -173,16 +174,8 @@ SeriesResult WriteTurntableSeries(const CameraSeriesRequest& request, int frame,
 
 // ---- TSaveCameraForm -----------------------------------------------------------------------------
 
-FileDialogRequest SaveCameraForm::SaveImagesDlg() {
-    FileDialogRequest r;
-    r.title = "Choose Output Base Filename";
-    r.filter = "Windows Bitmap Files (*.BMP)|*.BMP";
-    r.defaultExtension = "BMP";
-    return r;
-}
-
 void SaveCameraForm::PickFileButClick(Host& host) {
-    if (const auto chosen = host.SaveFileDialog(SaveImagesDlg())) FileNameEdit = *chosen;
+    if (const auto chosen = host.SaveFileDialog(FileDialogFor(FileDialog::CameraImages))) FileNameEdit = *chosen;
 }
 
 namespace {

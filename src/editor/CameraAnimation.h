@@ -115,9 +115,8 @@ struct SaveCameraForm : ModalForm {
     std::string HeightEdit = "300";
     UpDownState HeightUpDown{1, kMaxCameraImageSide, 300};
 
-    // The dialog "..." opens: "Choose Output Base Filename".
-    static FileDialogRequest SaveImagesDlg();
-    // "...": on OK the chosen path goes into FileNameEdit.
+    // "...": the dialog FileDialog::CameraImages ("Choose Output Base Filename"); on OK the chosen
+    // path goes into FileNameEdit.
     void PickFileButClick(Host& host);
     // Typed text: a whole number moves the up-down (clamped into its range); the images use the
     // up-downs' positions, never the text.

@@ -151,9 +151,9 @@ Outcome Editor::RunDeleteFrames() {
     DeleteFramesForm& form = FrameForms.Delete;
     form.Prepare(Doc.Main);
     if (!Doc.Dialogs().ShowModalForm(form)) return Outcome::Cancelled();
-    const int n = Doc.Main.Header.NumFrames;
-    const int from = form.From.Position(), to = form.To.Position();
-    if (from < 0 || from > to || to >= n) return Outcome::Failure(FrameRangeMessage(n));
+    const auto range = form.Range();
+    if (!range) return Outcome::Failure(FrameRangeMessage(Doc.Main.Header.NumFrames));
+    const auto [from, to] = *range;
     if (!DeleteFramesFit(Doc.Main, from, to)) return Outcome::Failure(LastFrameMessage());
     auto record = FrameListUndoNode::Removed("Delete Frames", Doc.Main, Doc.CurrentFrame, from);
     FrameBlock removed;
@@ -175,14 +175,10 @@ Outcome Editor::RunMoveFrames() {
     MoveFrameForm& form = FrameForms.Move;
     form.Prepare(Doc.Main);
     if (!Doc.Dialogs().ShowModalForm(form)) return Outcome::Cancelled();
-    const int n = Doc.Main.Header.NumFrames;
     const int b = form.SrcBegin.Position(), e = form.SrcEnd.Position(), t = form.TargetIndex();
-    const std::vector<int> order = MoveFramesOrder(n, b, e, t);
-    if (order.empty()) return Outcome::Failure(MoveFramesMessage(n));
-    bool same = true;
-    for (int p = 0; p < n && same; ++p)
-        same = order[static_cast<std::size_t>(p)] == p;
-    if (same) return {}; // the frames are already in that order
+    const std::vector<int> order = form.Order();
+    if (order.empty()) return Outcome::Failure(MoveFramesMessage(Doc.Main.Header.NumFrames));
+    if (KeepsEveryFrame(order)) return {}; // the frames are already in that order
     CommitWork();
     auto record = std::make_unique<FrameMoveUndoNode>("Move Frames", Doc.Main, Doc.CurrentFrame, b, e, t);
     PermuteFrames(Doc.Main, order);
@@ -237,9 +233,9 @@ Outcome Editor::RunPasteSelectedtoRange() {
     PasteRangeForm& form = FrameForms.PasteRange;
     form.Prepare(Doc.Main);
     if (!Doc.Dialogs().ShowModalForm(form)) return Outcome::Cancelled();
-    const int n = Doc.Main.Header.NumFrames;
-    const int first = form.Start.Position(), last = form.End.Position();
-    if (first < 0 || first > last || last >= n) return Outcome::Failure(FrameRangeMessage(n));
+    const auto range = form.Range();
+    if (!range) return Outcome::Failure(FrameRangeMessage(Doc.Main.Header.NumFrames));
+    const auto [first, last] = *range;
     // "Align to Currently Selected Face" blends nothing (the dialog keeps it disabled).
     if (form.Blend.AlignCheck) return {};
     auto record =

@@ -24,8 +24,8 @@ std::string NameOf(const TCompleteModel& m, int frame) {
 
 std::optional<int> ChooseFrame(Host& host, const TCompleteModel& m, int preselected) {
     ParameterDialogRequest r;
-    r.name = "ChooseFrameForm";
-    r.caption = "Choose a Frame";
+    r.name = kChooseFrameFormName;
+    r.caption = kChooseFrameCaption;
     r.fields = {{"No.", std::to_string(preselected)}};
     r.okText = "Ok";
     const auto answer = host.AskParameters(r);
@@ -33,6 +33,22 @@ std::optional<int> ChooseFrame(Host& host, const TCompleteModel& m, int preselec
     const auto v = ParseWholeNumber(answer->front());
     if (!v || *v < 0 || *v >= FramesOf(m)) return std::nullopt;
     return v;
+}
+
+int ChooseFramePreselected(const ParameterDialogRequest& request) {
+    if (request.fields.empty()) return 0;
+    return ParseWholeNumber(request.fields.front().value).value_or(0);
+}
+
+std::optional<std::pair<int, int>> FrameRangeOf(int first, int last, int frames) {
+    if (first < 0 || first > last || last >= frames) return std::nullopt;
+    return std::pair{first, last};
+}
+
+bool KeepsEveryFrame(const std::vector<int>& order) {
+    for (std::size_t p = 0; p < order.size(); ++p)
+        if (order[p] != static_cast<int>(p)) return false;
+    return true;
 }
 
 // ---- FrameNumberControl --------------------------------------------------------------------------
@@ -175,17 +191,37 @@ void MoveFrameForm::Prepare(const TCompleteModel& m) {
     TargFrame.SetMax(m, FramesOf(m) - 1);
 }
 
+void DeleteFramesForm::SetRange(int first, int last) {
+    if (!Model) return;
+    From.Set(*Model, first);
+    To.Set(*Model, last);
+}
+
+std::optional<std::pair<int, int>> DeleteFramesForm::Range() const {
+    return FrameRangeOf(From.Position(), To.Position(), Model ? FramesOf(*Model) : 0);
+}
+
+void MoveFrameForm::SetMove(int first, int last, int target, bool after) {
+    if (!Model) return;
+    SrcBegin.Set(*Model, first);
+    SrcEnd.Set(*Model, last);
+    TargFrame.Set(*Model, target);
+    AfterFrameRadio = after;
+}
+
+std::vector<int> MoveFrameForm::Order() const {
+    if (!Model) return {};
+    return MoveFramesOrder(FramesOf(*Model), SrcBegin.Position(), SrcEnd.Position(), TargetIndex());
+}
+
 std::string MoveFrameForm::TargetName() const {
     if (!Model) return {};
     const int n = FramesOf(*Model);
     const int b = SrcBegin.Position(), e = SrcEnd.Position(), t = TargetIndex();
     if (b > e) return "(the first frame is after the last)";
-    const std::vector<int> order = MoveFramesOrder(n, b, e, t);
+    const std::vector<int> order = Order();
     if (order.empty()) return "(no room for the frames there)";
-    bool same = true;
-    for (int p = 0; p < n && same; ++p)
-        same = order[static_cast<std::size_t>(p)] == p;
-    if (same) return "(the frames stay as they are)";
+    if (KeepsEveryFrame(order)) return "(the frames stay as they are)";
     auto frame = [&](int position) {
         const int old = order[static_cast<std::size_t>(position)];
         const std::string name = NameOf(*Model, old);
@@ -222,6 +258,16 @@ void PasteRangeForm::Prepare(const TCompleteModel& m) {
     End.SetMax(m, FramesOf(m) - 1);
     Start.Set(m, 0);
     End.Set(m, FramesOf(m) - 1);
+}
+
+void PasteRangeForm::SetRange(int first, int last) {
+    if (!Model) return;
+    Start.Set(*Model, first);
+    End.Set(*Model, last);
+}
+
+std::optional<std::pair<int, int>> PasteRangeForm::Range() const {
+    return FrameRangeOf(Start.Position(), End.Position(), Model ? FramesOf(*Model) : 0);
 }
 
 } // namespace karst

@@ -15,13 +15,25 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace karst {
 
-// "Choose a Frame" (TChooseFrameForm): the host's parameter dialog "ChooseFrameForm" with one field
-// "No." holding the frame to preselect. The chosen frame, or nothing on Cancel or when the answer is
-// not a frame of the model.
+// "Choose a Frame" (TChooseFrameForm): the host's parameter dialog kChooseFrameFormName, captioned
+// kChooseFrameCaption, with one field "No." holding the frame to preselect. The chosen frame, or
+// nothing on Cancel or when the answer is not a frame of the model.
+inline constexpr const char* kChooseFrameFormName = "ChooseFrameForm";
+inline constexpr const char* kChooseFrameCaption = "Choose a Frame";
 std::optional<int> ChooseFrame(Host& host, const TCompleteModel& m, int preselected);
+// The frame the request asks to preselect (its "No." field), 0 when it holds no whole number.
+int ChooseFramePreselected(const ParameterDialogRequest& request);
+
+// The frames first .. last of the dialogs' ranges, when they are frames of a model with `frames`
+// frames in order (first <= last); nothing otherwise (the commands then show FrameRangeMessage).
+std::optional<std::pair<int, int>> FrameRangeOf(int first, int last, int frames);
+// Whether a new order of the frames (MoveFramesOrder) leaves every frame where it is.
+bool KeepsEveryFrame(const std::vector<int>& order);
 
 // A frame number of the frame dialogs: an edit with its up-down (minimum 0), the read-only name of
 // the frame it holds, and a "Choose..." button. Text always shows the position once a change is done.
@@ -96,6 +108,10 @@ struct DeleteFramesForm : ModalForm {
 
     // Both up-downs get the maximum NumFrames - 1 (their positions kept inside it).
     void Prepare(const TCompleteModel& m);
+    // Script form: From and To set (kept inside the frames).
+    void SetRange(int first, int last);
+    // From .. To, when it is a range of the model's frames.
+    std::optional<std::pair<int, int>> Range() const;
 };
 
 // TMoveFrameForm, "Move Frames...".
@@ -111,8 +127,12 @@ struct MoveFrameForm : ModalForm {
     void Prepare(const TCompleteModel& m);
     void BeforeFrameRadioClick() { AfterFrameRadio = false; }
     void AfterFrameRadioClick() { AfterFrameRadio = true; }
+    // Script form: the block, the target and the radio button set (numbers kept inside the frames).
+    void SetMove(int first, int last, int target, bool after);
     // The index the first moved frame gets in the new order: the target, or one after it.
     int TargetIndex() const { return TargFrame.Position() + (AfterFrameRadio ? 1 : 0); }
+    // The frames' new order (old frame at each position), empty when the move does not fit.
+    std::vector<int> Order() const;
     // What the "Target:" row names. The target counts the frames that remain once the block is taken
     // out, so the frame at that number today is in general not the one the block will follow or
     // precede: this names that frame as the move will leave it, "after walk6" or "before walk3",
@@ -160,6 +180,10 @@ struct PasteRangeForm : ModalForm {
 
     // Start 0 and end NumFrames - 1 each time it opens; the blend factor is kept.
     void Prepare(const TCompleteModel& m);
+    // Script form: Start and End set (kept inside the frames).
+    void SetRange(int first, int last);
+    // Start .. End, when it is a range of the model's frames.
+    std::optional<std::pair<int, int>> Range() const;
 };
 
 // The six dialogs, kept for the whole run.

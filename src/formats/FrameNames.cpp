@@ -1,6 +1,7 @@
 #include "formats/FrameNames.h"
 
 #include "formats/ImportAppend.h"
+#include "platform/FileDialogs.h"
 
 namespace karst {
 
@@ -50,11 +51,7 @@ Outcome FrameNamesFromTextFile(TCompleteModel& m, const std::string& fileName) {
 }
 
 FileDialogRequest FrameNamesDialogRequest() {
-    FileDialogRequest r;
-    r.filter = "Text files (*.txt)|*.txt|All files (*.*)|*.*";
-    r.defaultExtension = "TXT";
-    r.mustExist = true;
-    return r;
+    return FileDialogFor(FileDialog::FrameNames);
 }
 
 } // namespace karst

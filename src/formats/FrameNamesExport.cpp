@@ -2,6 +2,7 @@
 
 #include "formats/Asc.h"
 #include "formats/ThreeDs.h"
+#include "platform/FileDialogs.h"
 
 namespace karst {
 
@@ -71,13 +72,7 @@ Outcome ExportMeshFrames(const TCompleteModel& m, const std::string& path, Frame
 }
 
 FileDialogRequest ExportDialogRequest(FrameFileFormat format, const std::string& basePath) {
-    FileDialogRequest r;
-    const bool asc = format == FrameFileFormat::Asc;
-    r.filter = asc ? "Ascii Files (*.ASC)|*.ASC" : "3D Stdio files (*.3DS)|*.3DS";
-    r.defaultExtension = asc ? "ASC" : "3DS";
-    r.initialDirectory = basePath;
-    r.overwritePrompt = true;
-    return r;
+    return FileDialogFor(format == FrameFileFormat::Asc ? FileDialog::ExportAsc : FileDialog::Export3ds, basePath);
 }
 
 } // namespace karst

@@ -1,6 +1,7 @@
 #include "formats/HeaderFile.h"
 
 #include "formats/ImportAppend.h"
+#include "platform/FileDialogs.h"
 
 namespace karst {
 
@@ -22,11 +23,7 @@ Outcome WriteHeaderFile(const TCompleteModel& m, const std::string& fileName) {
 }
 
 FileDialogRequest HeaderDialogRequest(const std::string& basePath) {
-    FileDialogRequest r;
-    r.filter = "Header Files (*.h)|*.h";
-    r.defaultExtension = "H";
-    r.initialDirectory = basePath;
-    return r;
+    return FileDialogFor(FileDialog::ExportHeader, basePath);
 }
 
 } // namespace karst

@@ -6,6 +6,7 @@
 #include "formats/ModelFileKind.h"
 #include "formats/Sqf.h"
 #include "formats/ThreeDs.h"
+#include "platform/FileDialogs.h"
 
 namespace karst {
 
@@ -94,23 +95,7 @@ Outcome ImportAppendFrames(TCompleteModel& m, const std::vector<std::string>& fi
 }
 
 FileDialogRequest ImportDialogRequest(const std::string& basePath) {
-    FileDialogRequest r;
-    r.title = "Import File for Editing...";
-    // The mesh files, then the models of other tools that File > Open lists.
-    const std::string others = "*.glb;*.gltf;*.fbx;*.dae;*.zae;*.obj;*.blend;*.md5mesh;*.iqm;*.md3;"
-                               "*.ms3d;*.b3d;*.x;*.smd;*.ply;*.stl";
-    r.filter = "All File Types (*.ASC  *.3DS *.SQF *.LWO, glTF, FBX, Collada, OBJ, MD3 ...)|"
-               "*.ASC;*.3DS;*.SQF;*.LWO;" +
-               others +
-               "|ASCII Meshes (*.ASC)|*.ASC|"
-               "3DS Files (*.3DS)|*.3DS|Simple Quake Frames (*.SQF)|*.SQF|Lightwave Object (*.LWO)|*.LWO|"
-               "Other Models (glTF, FBX, Collada, OBJ, MD3, Blender, MD5, IQM ...)|" +
-               others + "|All Files (*.*)|*.*";
-    r.defaultExtension = "ASC";
-    r.initialDirectory = basePath;
-    r.mustExist = true;
-    r.multiSelect = true;
-    return r;
+    return FileDialogFor(FileDialog::ImportMesh, basePath);
 }
 
 } // namespace karst

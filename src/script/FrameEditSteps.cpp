@@ -98,11 +98,8 @@ Outcome RunDeleteFrame(EditSession& s, const std::vector<ArgValue>&) {
 Outcome RunDeleteFrames(EditSession& s, const std::vector<ArgValue>& a) {
     const auto [first, last] = a[0].Ranges[0];
     if (Outcome r = CheckFrames(s, {first, last}); !r.Ok()) return r;
-    Answer<DeleteFramesForm>(
-        s, [first = static_cast<int>(first), last = static_cast<int>(last)](DeleteFramesForm& f) {
-            f.From.Set(*f.Model, first);
-            f.To.Set(*f.Model, last);
-        });
+    Answer<DeleteFramesForm>(s, [first = static_cast<int>(first), last = static_cast<int>(last)](
+                                    DeleteFramesForm& f) { f.SetRange(first, last); });
     s.Ed().DeleteFramesClick();
     return Done();
 }
@@ -113,13 +110,7 @@ Outcome RunMoveFrames(EditSession& s, const std::vector<ArgValue>& a) {
     if (Outcome r = CheckFrames(s, {first, last, target}); !r.Ok()) return r;
     const bool after = a[1].Choice == "after";
     Answer<MoveFrameForm>(s, [=](MoveFrameForm& f) {
-        f.SrcBegin.Set(*f.Model, static_cast<int>(first));
-        f.SrcEnd.Set(*f.Model, static_cast<int>(last));
-        f.TargFrame.Set(*f.Model, static_cast<int>(target));
-        if (after)
-            f.AfterFrameRadioClick();
-        else
-            f.BeforeFrameRadioClick();
+        f.SetMove(static_cast<int>(first), static_cast<int>(last), static_cast<int>(target), after);
     });
     s.Ed().MoveFramesClick();
     return Done();
@@ -150,8 +141,7 @@ Outcome RunPasteRange(EditSession& s, const std::vector<ArgValue>& a) {
     if (Outcome r = NothingToPaste(s); !r.Ok()) return r;
     const int blend = Int(a[1]);
     Answer<PasteRangeForm>(s, [=](PasteRangeForm& f) {
-        f.Start.Set(*f.Model, static_cast<int>(first));
-        f.End.Set(*f.Model, static_cast<int>(last));
+        f.SetRange(static_cast<int>(first), static_cast<int>(last));
         f.Blend.SetBlend(blend);
     });
     s.Ed().PasteSelectedtoRangeClick();

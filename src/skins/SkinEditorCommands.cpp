@@ -10,6 +10,7 @@
 #include "image/Png.h"
 #include "image/SkinImageFile.h"
 #include "platform/FileAccess.h"
+#include "platform/FileDialogs.h"
 #include "platform/NumberText.h"
 #include "skins/PositionFromModel.h"
 #include "skins/SkinImages.h"
@@ -297,47 +298,23 @@ void SkinEditor::ResizeSkinClick() {
 // ---- files -------------------------------------------------------------------------------------
 
 FileDialogRequest SkinEditor::ImageImportRequest(const std::string& basePath) {
-    FileDialogRequest r;
-    r.title = "Skin Image";
-    r.filter = "PCX Files (*.PCX)|*.PCX|PNG, TGA, BMP and JPEG Files (*.png;*.tga;*.bmp;*.jpg)|"
-               "*.png;*.PNG;*.tga;*.TGA;*.bmp;*.BMP;*.jpg;*.JPG;*.jpeg;*.JPEG";
-    r.defaultExtension = "PCX";
-    r.initialDirectory = basePath;
-    r.mustExist = true;
-    return r;
+    return FileDialogFor(FileDialog::SkinImageImport, basePath);
 }
 
 FileDialogRequest SkinEditor::ImageExportRequest(const std::string& basePath, SkinImageFormat format) {
-    FileDialogRequest r;
-    r.title = "Export Image...";
-    r.initialDirectory = basePath;
-    r.overwritePrompt = true;
     switch (format) {
     case SkinImageFormat::Bmp:
-        r.filter = "Bitmap Files (*.BMP)|*.BMP";
-        r.defaultExtension = "BMP";
-        break;
+        return FileDialogFor(FileDialog::SkinImageBmp, basePath);
     case SkinImageFormat::Pcx:
-        r.filter = "PCX Files (*.PCX)|*.PCX";
-        r.defaultExtension = "PCX";
         break;
     case SkinImageFormat::Png:
-        r.filter = "PNG Files (*.PNG)|*.PNG";
-        r.defaultExtension = "PNG";
-        break;
+        return FileDialogFor(FileDialog::SkinImagePng, basePath);
     }
-    return r;
+    return FileDialogFor(FileDialog::SkinImagePcx, basePath);
 }
 
 FileDialogRequest SkinEditor::SkinMeshRequest(const std::string& basePath, bool save) {
-    FileDialogRequest r;
-    r.title = save ? "Skin Mesh to ASC" : "Skin Mesh from ASC";
-    r.filter = "ASCII files (*.ASC)|*.ASC";
-    r.defaultExtension = "ASC";
-    r.initialDirectory = basePath;
-    r.mustExist = !save;
-    r.overwritePrompt = save;
-    return r;
+    return FileDialogFor(save ? FileDialog::SkinMeshSave : FileDialog::SkinMeshOpen, basePath);
 }
 
 void SkinEditor::SelectImageClick() {

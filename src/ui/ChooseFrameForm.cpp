@@ -1,5 +1,7 @@
 #include "ui/ChooseFrameForm.h"
 
+#include "editor/FrameDialogs.h"
+
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QPushButton>
@@ -9,8 +11,8 @@
 namespace karst {
 
 TChooseFrameForm::TChooseFrameForm(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("ChooseFrameForm"));
-    setWindowTitle(QStringLiteral("Choose a Frame"));
+    setObjectName(QString::fromUtf8(kChooseFrameFormName));
+    setWindowTitle(QString::fromUtf8(kChooseFrameCaption));
     setModal(true);
     setFixedWidth(kWidth);
     setMinimumHeight(kMinHeight);
@@ -62,9 +64,7 @@ std::optional<int> TChooseFrameForm::Choose(const std::vector<std::string>& fram
 
 std::optional<std::vector<std::string>>
 TChooseFrameForm::AskParameters(const ParameterDialogRequest& request) {
-    bool ok = false;
-    const int frame = request.fields.empty() ? 0 : QString::fromStdString(request.fields[0].value).toInt(&ok);
-    const auto chosen = Choose(names_ ? names_() : std::vector<std::string>{}, ok ? frame : 0);
+    const auto chosen = Choose(names_ ? names_() : std::vector<std::string>{}, ChooseFramePreselected(request));
     if (!chosen) return std::nullopt;
     return std::vector<std::string>{std::to_string(*chosen)};
 }

@@ -64,6 +64,23 @@ QLineEdit* NameEdit(QWidget* parent, const QString& name) {
 
 } // namespace
 
+// ---- Shared parts --------------------------------------------------------------------------------
+
+NumberWidgets MakeNumberEdit(QWidget* parent, const QString& edit, const QString& upDown, int maxWidth) {
+    NumberWidgets w;
+    w.Edit = new QLineEdit(parent);
+    w.Edit->setObjectName(edit);
+    w.Edit->setMaximumWidth(maxWidth);
+    w.UpDown = new TUpDown(upDown, parent);
+    w.UpDown->SetBuddy(w.Edit);
+    return w;
+}
+
+void MirrorNumber(QLineEdit* edit, TUpDown* upDown, const std::string& text, const UpDownState& state) {
+    SetText(edit, text);
+    upDown->SetState(state.Min, state.Max, state.Position);
+}
+
 // ---- The base -----------------------------------------------------------------------------------
 
 TCoreFormDialog::TCoreFormDialog(const char* formName, const char* caption, QWidget* parent)
@@ -90,11 +107,18 @@ void TCoreFormDialog::FinishLayout(QWidget* content) {
 void TCoreFormDialog::Change(const std::function<void()>& change) {
     if (mirroring_) return;
     change();
+    Refresh();
+}
+
+void TCoreFormDialog::Refresh() {
+    const bool was = mirroring_;
+    mirroring_ = true;
     Mirror();
+    mirroring_ = was;
 }
 
 bool TCoreFormDialog::Exec() {
-    Mirror();
+    Refresh();
     return exec() == QDialog::Accepted;
 }
 
@@ -102,11 +126,10 @@ FrameRowWidgets TCoreFormDialog::AddFrameRow(QWidget* parent, const QString& nam
                                              const std::function<FrameNumberControl*()>& control,
                                              const std::function<const TCompleteModel*()>& model) {
     FrameRowWidgets row;
-    row.Edit = new QLineEdit(parent);
-    row.Edit->setObjectName(name + QStringLiteral("Edit"));
-    row.Edit->setMaximumWidth(48);
-    row.UpDown = new TUpDown(name + QStringLiteral("UpDown"), parent);
-    row.UpDown->SetBuddy(row.Edit);
+    const NumberWidgets number =
+        MakeNumberEdit(parent, name + QStringLiteral("Edit"), name + QStringLiteral("UpDown"), 48);
+    row.Edit = number.Edit;
+    row.UpDown = number.UpDown;
     row.Name = ReadOnly(parent, name + QStringLiteral("Name"));
     row.Choose = new QPushButton(QStringLiteral("Choose..."), parent);
     row.Choose->setObjectName(name + QStringLiteral("Choose"));
@@ -135,20 +158,33 @@ FrameRowWidgets TCoreFormDialog::AddFrameRow(QWidget* parent, const QString& nam
     return row;
 }
 
+int TCoreFormDialog::PlaceFrameRows(QGridLayout* grid, QWidget* parent,
+                                    std::initializer_list<std::pair<const char*, const FrameRowWidgets*>> rows) {
+    int r = 0;
+    for (const auto& [label, row] : rows) {
+        grid->addWidget(new QLabel(QString::fromUtf8(label), parent), r, 0);
+        grid->addWidget(row->Edit, r, 1);
+        grid->addWidget(row->UpDown, r, 2);
+        grid->addWidget(row->Name, r, 3);
+        grid->addWidget(row->Choose, r, 4);
+        ++r;
+    }
+    return r;
+}
+
 void TCoreFormDialog::MirrorRow(const FrameRowWidgets& row, const FrameNumberControl& control) {
     // While typing the control holds the typed text, so the edit is left as it is.
-    SetText(row.Edit, control.Text);
-    row.UpDown->SetState(control.UpDown.Min, control.UpDown.Max, control.UpDown.Position);
+    MirrorNumber(row.Edit, row.UpDown, control.Text, control.UpDown);
     SetText(row.Name, control.Name);
 }
 
 void TCoreFormDialog::AddBlendRow(QWidget* parent, BlendWidgets& widgets,
                                   const std::function<BlendControls*()>& blend) {
-    widgets.BlendEdit = new QLineEdit(parent);
-    widgets.BlendEdit->setObjectName(QStringLiteral("BlendEdit"));
-    widgets.BlendEdit->setMaximumWidth(40);
-    widgets.BlendUpDown = new TUpDown(QStringLiteral("BlendUpDown"), parent);
-    widgets.BlendUpDown->SetBuddy(widgets.BlendEdit);
+    widgets.Label = new QLabel(QStringLiteral("Blend Factor(0 = none, 100 = Replace):"), parent);
+    const NumberWidgets number =
+        MakeNumberEdit(parent, QStringLiteral("BlendEdit"), QStringLiteral("BlendUpDown"), 40);
+    widgets.BlendEdit = number.Edit;
+    widgets.BlendUpDown = number.UpDown;
     widgets.AlignCheck = new QCheckBox(QStringLiteral("Align to Currently Selected Face"), parent);
     widgets.AlignCheck->setObjectName(QStringLiteral("AlignCheck"));
     widgets.AlignCheck->setToolTip(QStringLiteral("Not Implemented"));
@@ -171,16 +207,14 @@ void TCoreFormDialog::AddBlendRow(QWidget* parent, BlendWidgets& widgets,
 }
 
 void TCoreFormDialog::MirrorBlend(const BlendWidgets& widgets, const BlendControls& blend) {
-    SetText(widgets.BlendEdit, blend.BlendEdit);
-    widgets.BlendUpDown->SetState(blend.BlendUpDown.Min, blend.BlendUpDown.Max, blend.BlendUpDown.Position);
+    MirrorNumber(widgets.BlendEdit, widgets.BlendUpDown, blend.BlendEdit, blend.BlendUpDown);
     widgets.AlignCheck->setChecked(blend.AlignCheck);
     widgets.AlignCheck->setEnabled(blend.AlignEnabled);
 }
 
 // ---- Rename Frame -------------------------------------------------------------------------------
 
-TRenameFrameForm::TRenameFrameForm(QWidget* parent)
-    : TCoreFormDialog("RenameFrameForm", "Rename Frame", parent) {
+TRenameFrameForm::TRenameFrameForm(QWidget* parent) : TFormDialog("RenameFrameForm", "Rename Frame", parent) {
     auto* content = new QWidget(this);
     auto* g = new QGridLayout(content);
     FrameLabel = new QLabel(content);
@@ -194,33 +228,23 @@ TRenameFrameForm::TRenameFrameForm(QWidget* parent)
     g->addWidget(new QLabel(QStringLiteral("New Name:"), content), 2, 0);
     g->addWidget(NewName, 2, 1);
     FinishLayout(content);
-    connect(NewName, &QLineEdit::textEdited, this, [this](const QString& text) {
-        Change([&] {
-            if (form_) form_->SetNewName(text.toStdString());
-        });
-    });
+    OnTextEdited(NewName, [](RenameFrameForm& f, const std::string& text) { f.SetNewName(text); });
 }
 
-void TRenameFrameForm::Mirror() {
-    if (!form_) return;
-    mirroring_ = true;
-    SetText(FrameLabel, form_->FrameLabel);
-    SetText(OldName, form_->OldName);
-    SetText(NewName, form_->NewName);
-    mirroring_ = false;
+void TRenameFrameForm::MirrorForm(const RenameFrameForm& form) {
+    SetText(FrameLabel, form.FrameLabel);
+    SetText(OldName, form.OldName);
+    SetText(NewName, form.NewName);
 }
 
-bool TRenameFrameForm::ShowForm(ModalForm& form) {
-    form_ = dynamic_cast<RenameFrameForm*>(&form);
-    if (!form_) return false;
+void TRenameFrameForm::BeforeShow() {
     NewName->selectAll();
     NewName->setFocus();
-    return Exec();
 }
 
 // ---- Add New Frame ------------------------------------------------------------------------------
 
-TAddFrameForm::TAddFrameForm(QWidget* parent) : TCoreFormDialog("AddFrameForm", "Add New Frame", parent) {
+TAddFrameForm::TAddFrameForm(QWidget* parent) : TFormDialog("AddFrameForm", "Add New Frame", parent) {
     auto* content = new QWidget(this);
     auto* col = new QVBoxLayout(content);
     BeforeFirstRadio = new QRadioButton(QStringLiteral("Before First Frame"), content);
@@ -267,53 +291,31 @@ TAddFrameForm::TAddFrameForm(QWidget* parent) : TCoreFormDialog("AddFrameForm", 
     col->addLayout(g);
     FinishLayout(content);
 
-    auto on = [this](auto* sender, auto signal, void (AddFrameForm::*handler)()) {
-        connect(sender, signal, this, [this, handler] {
-            Change([&] {
-                if (form_) (form_->*handler)();
-            });
-        });
-    };
-    on(BeforeFirstRadio, &QRadioButton::clicked, &AddFrameForm::BeforeFirstRadioClick);
-    on(AfterFinalRadio, &QRadioButton::clicked, &AddFrameForm::AfterFinalRadioClick);
-    on(AfterFrameRadio, &QRadioButton::clicked, &AddFrameForm::AfterFrameRadioClick);
-    on(Up, &QPushButton::clicked, &AddFrameForm::UpClick);
-    on(Down, &QPushButton::clicked, &AddFrameForm::DownClick);
-    connect(Choose, &QPushButton::clicked, this, [this] {
-        Change([&] {
-            if (form_ && ShownBy) form_->ChooseClick(*ShownBy);
-        });
+    OnForm(BeforeFirstRadio, &QRadioButton::clicked, [](AddFrameForm& f) { f.BeforeFirstRadioClick(); });
+    OnForm(AfterFinalRadio, &QRadioButton::clicked, [](AddFrameForm& f) { f.AfterFinalRadioClick(); });
+    OnForm(AfterFrameRadio, &QRadioButton::clicked, [](AddFrameForm& f) { f.AfterFrameRadioClick(); });
+    OnForm(Up, &QPushButton::clicked, [](AddFrameForm& f) { f.UpClick(); });
+    OnForm(Down, &QPushButton::clicked, [](AddFrameForm& f) { f.DownClick(); });
+    OnForm(Choose, &QPushButton::clicked, [this](AddFrameForm& f) {
+        if (ShownBy) f.ChooseClick(*ShownBy);
     });
-    connect(NewName, &QLineEdit::textEdited, this, [this](const QString& text) {
-        Change([&] {
-            if (form_) form_->SetNewName(text.toStdString());
-        });
-    });
+    OnTextEdited(NewName, [](AddFrameForm& f, const std::string& text) { f.SetNewName(text); });
 }
 
-void TAddFrameForm::Mirror() {
-    if (!form_) return;
-    mirroring_ = true;
-    BeforeFirstRadio->setChecked(form_->Choice == AddFrameForm::Where::BeforeFirst);
-    AfterFinalRadio->setChecked(form_->Choice == AddFrameForm::Where::AfterFinal);
-    AfterFrameRadio->setChecked(form_->Choice == AddFrameForm::Where::AfterFrame);
-    Panel->setEnabled(form_->PanelEnabled);
-    SetText(AfterFrameNo, form_->AfterFrameNo);
-    SetText(FrameName, form_->FrameName);
-    SetText(NewFrame, form_->NewFrame);
-    SetText(NewName, form_->NewName);
-    mirroring_ = false;
-}
-
-bool TAddFrameForm::ShowForm(ModalForm& form) {
-    form_ = dynamic_cast<AddFrameForm*>(&form);
-    return form_ && Exec();
+void TAddFrameForm::MirrorForm(const AddFrameForm& form) {
+    BeforeFirstRadio->setChecked(form.Choice == AddFrameForm::Where::BeforeFirst);
+    AfterFinalRadio->setChecked(form.Choice == AddFrameForm::Where::AfterFinal);
+    AfterFrameRadio->setChecked(form.Choice == AddFrameForm::Where::AfterFrame);
+    Panel->setEnabled(form.PanelEnabled);
+    SetText(AfterFrameNo, form.AfterFrameNo);
+    SetText(FrameName, form.FrameName);
+    SetText(NewFrame, form.NewFrame);
+    SetText(NewName, form.NewName);
 }
 
 // ---- Delete Frames, Move Frames -----------------------------------------------------------------
 
-TDeleteFramesForm::TDeleteFramesForm(QWidget* parent)
-    : TCoreFormDialog("DeleteFramesForm", "Delete Frames", parent) {
+TDeleteFramesForm::TDeleteFramesForm(QWidget* parent) : TFormDialog("DeleteFramesForm", "Delete Frames", parent) {
     auto* content = new QWidget(this);
     auto* g = new QGridLayout(content);
     auto model = [this]() -> const TCompleteModel* { return form_ ? form_->Model : nullptr; };
@@ -321,32 +323,16 @@ TDeleteFramesForm::TDeleteFramesForm(QWidget* parent)
         content, QStringLiteral("FromNum"), [this] { return form_ ? &form_->From : nullptr; }, model);
     To = AddFrameRow(
         content, QStringLiteral("ToNum"), [this] { return form_ ? &form_->To : nullptr; }, model);
-    int r = 0;
-    for (auto [label, row] : {std::pair{"From:", &From}, std::pair{"To:", &To}}) {
-        g->addWidget(new QLabel(QString::fromUtf8(label), content), r, 0);
-        g->addWidget(row->Edit, r, 1);
-        g->addWidget(row->UpDown, r, 2);
-        g->addWidget(row->Name, r, 3);
-        g->addWidget(row->Choose, r, 4);
-        ++r;
-    }
+    PlaceFrameRows(g, content, {{"From:", &From}, {"To:", &To}});
     FinishLayout(content);
 }
 
-void TDeleteFramesForm::Mirror() {
-    if (!form_) return;
-    mirroring_ = true;
-    MirrorRow(From, form_->From);
-    MirrorRow(To, form_->To);
-    mirroring_ = false;
+void TDeleteFramesForm::MirrorForm(const DeleteFramesForm& form) {
+    MirrorRow(From, form.From);
+    MirrorRow(To, form.To);
 }
 
-bool TDeleteFramesForm::ShowForm(ModalForm& form) {
-    form_ = dynamic_cast<DeleteFramesForm*>(&form);
-    return form_ && Exec();
-}
-
-TMoveFrameForm::TMoveFrameForm(QWidget* parent) : TCoreFormDialog("MoveFrameForm", "Move Frames...", parent) {
+TMoveFrameForm::TMoveFrameForm(QWidget* parent) : TFormDialog("MoveFrameForm", "Move Frames...", parent) {
     auto* content = new QWidget(this);
     auto* g = new QGridLayout(content);
     auto model = [this]() -> const TCompleteModel* { return form_ ? form_->Model : nullptr; };
@@ -356,16 +342,8 @@ TMoveFrameForm::TMoveFrameForm(QWidget* parent) : TCoreFormDialog("MoveFrameForm
         content, QStringLiteral("SrcEnd"), [this] { return form_ ? &form_->SrcEnd : nullptr; }, model);
     TargFrame = AddFrameRow(
         content, QStringLiteral("TargFrame"), [this] { return form_ ? &form_->TargFrame : nullptr; }, model);
-    int r = 0;
-    for (auto [label, row] : {std::pair{"First Frame:", &SrcBegin}, std::pair{"Last Frame:", &SrcEnd},
-                              std::pair{"Target:", &TargFrame}}) {
-        g->addWidget(new QLabel(QString::fromUtf8(label), content), r, 0);
-        g->addWidget(row->Edit, r, 1);
-        g->addWidget(row->UpDown, r, 2);
-        g->addWidget(row->Name, r, 3);
-        g->addWidget(row->Choose, r, 4);
-        ++r;
-    }
+    const int r =
+        PlaceFrameRows(g, content, {{"First Frame:", &SrcBegin}, {"Last Frame:", &SrcEnd}, {"Target:", &TargFrame}});
     TargFrame.Name->setMinimumWidth(
         TargFrame.Name->fontMetrics().horizontalAdvance(QStringLiteral("at the end, after WWWWWWWWWWWWWWW")) +
         12);
@@ -376,39 +354,23 @@ TMoveFrameForm::TMoveFrameForm(QWidget* parent) : TCoreFormDialog("MoveFrameForm
     g->addWidget(BeforeFrameRadio, r, 1, 1, 2);
     g->addWidget(AfterFrameRadio, r, 3, 1, 2);
     FinishLayout(content);
-    connect(BeforeFrameRadio, &QRadioButton::clicked, this, [this] {
-        Change([&] {
-            if (form_) form_->BeforeFrameRadioClick();
-        });
-    });
-    connect(AfterFrameRadio, &QRadioButton::clicked, this, [this] {
-        Change([&] {
-            if (form_) form_->AfterFrameRadioClick();
-        });
-    });
+    OnForm(BeforeFrameRadio, &QRadioButton::clicked, [](MoveFrameForm& f) { f.BeforeFrameRadioClick(); });
+    OnForm(AfterFrameRadio, &QRadioButton::clicked, [](MoveFrameForm& f) { f.AfterFrameRadioClick(); });
 }
 
-void TMoveFrameForm::Mirror() {
-    if (!form_) return;
-    mirroring_ = true;
-    MirrorRow(SrcBegin, form_->SrcBegin);
-    MirrorRow(SrcEnd, form_->SrcEnd);
-    MirrorRow(TargFrame, form_->TargFrame);
+void TMoveFrameForm::MirrorForm(const MoveFrameForm& form) {
+    MirrorRow(SrcBegin, form.SrcBegin);
+    MirrorRow(SrcEnd, form.SrcEnd);
+    MirrorRow(TargFrame, form.TargFrame);
     // The target row names where the frames will go, not the frame at the target's number today.
-    SetText(TargFrame.Name, form_->TargetName());
-    BeforeFrameRadio->setChecked(!form_->AfterFrameRadio);
-    AfterFrameRadio->setChecked(form_->AfterFrameRadio);
-    mirroring_ = false;
-}
-
-bool TMoveFrameForm::ShowForm(ModalForm& form) {
-    form_ = dynamic_cast<MoveFrameForm*>(&form);
-    return form_ && Exec();
+    SetText(TargFrame.Name, form.TargetName());
+    BeforeFrameRadio->setChecked(!form.AfterFrameRadio);
+    AfterFrameRadio->setChecked(form.AfterFrameRadio);
 }
 
 // ---- How to Paste?, Paste to a Range --------------------------------------------------------------
 
-TPasteTypeForm::TPasteTypeForm(QWidget* parent) : TCoreFormDialog("PasteTypeForm", "How to Paste?", parent) {
+TPasteTypeForm::TPasteTypeForm(QWidget* parent) : TFormDialog("PasteTypeForm", "How to Paste?", parent) {
     auto* content = new QWidget(this);
     auto* col = new QVBoxLayout(content);
     OptionGroup = new QGroupBox(QStringLiteral("Do You Wish To:"), content);
@@ -423,40 +385,23 @@ TPasteTypeForm::TPasteTypeForm(QWidget* parent) : TCoreFormDialog("PasteTypeForm
     col->addWidget(OptionGroup);
     auto* row = new QHBoxLayout;
     AddBlendRow(content, Blend, [this] { return form_ ? &form_->Blend : nullptr; });
-    row->addWidget(new QLabel(QStringLiteral("Blend Factor(0 = none, 100 = Replace):"), content));
+    row->addWidget(Blend.Label);
     row->addWidget(Blend.BlendEdit);
     row->addWidget(Blend.BlendUpDown);
     col->addLayout(row);
     col->addWidget(Blend.AlignCheck);
     FinishLayout(content);
-    connect(ReplaceRadio, &QRadioButton::clicked, this, [this] {
-        Change([&] {
-            if (form_) form_->Choice = PasteTypeForm::Option::Replace;
-        });
-    });
-    connect(AppendRadio, &QRadioButton::clicked, this, [this] {
-        Change([&] {
-            if (form_) form_->Choice = PasteTypeForm::Option::Append;
-        });
-    });
+    OnForm(ReplaceRadio, &QRadioButton::clicked, [](PasteTypeForm& f) { f.Choice = PasteTypeForm::Option::Replace; });
+    OnForm(AppendRadio, &QRadioButton::clicked, [](PasteTypeForm& f) { f.Choice = PasteTypeForm::Option::Append; });
 }
 
-void TPasteTypeForm::Mirror() {
-    if (!form_) return;
-    mirroring_ = true;
-    ReplaceRadio->setChecked(form_->Choice == PasteTypeForm::Option::Replace);
-    AppendRadio->setChecked(form_->Choice == PasteTypeForm::Option::Append);
-    MirrorBlend(Blend, form_->Blend);
-    mirroring_ = false;
+void TPasteTypeForm::MirrorForm(const PasteTypeForm& form) {
+    ReplaceRadio->setChecked(form.Choice == PasteTypeForm::Option::Replace);
+    AppendRadio->setChecked(form.Choice == PasteTypeForm::Option::Append);
+    MirrorBlend(Blend, form.Blend);
 }
 
-bool TPasteTypeForm::ShowForm(ModalForm& form) {
-    form_ = dynamic_cast<PasteTypeForm*>(&form);
-    return form_ && Exec();
-}
-
-TPasteRangeForm::TPasteRangeForm(QWidget* parent)
-    : TCoreFormDialog("PasteRangeForm", "Paste to a Range", parent) {
+TPasteRangeForm::TPasteRangeForm(QWidget* parent) : TFormDialog("PasteRangeForm", "Paste to a Range", parent) {
     auto* content = new QWidget(this);
     auto* g = new QGridLayout(content);
     auto model = [this]() -> const TCompleteModel* { return form_ ? form_->Model : nullptr; };
@@ -464,41 +409,24 @@ TPasteRangeForm::TPasteRangeForm(QWidget* parent)
         content, QStringLiteral("Start"), [this] { return form_ ? &form_->Start : nullptr; }, model);
     End = AddFrameRow(
         content, QStringLiteral("End"), [this] { return form_ ? &form_->End : nullptr; }, model);
-    int r = 0;
-    for (auto [label, row] : {std::pair{"Start Frame:", &Start}, std::pair{"End Frame:", &End}}) {
-        g->addWidget(new QLabel(QString::fromUtf8(label), content), r, 0);
-        g->addWidget(row->Edit, r, 1);
-        g->addWidget(row->UpDown, r, 2);
-        g->addWidget(row->Name, r, 3);
-        g->addWidget(row->Choose, r, 4);
-        ++r;
-    }
+    const int r = PlaceFrameRows(g, content, {{"Start Frame:", &Start}, {"End Frame:", &End}});
     AddBlendRow(content, Blend, [this] { return form_ ? &form_->Blend : nullptr; });
-    g->addWidget(new QLabel(QStringLiteral("Blend Factor(0 = none, 100 = Replace):"), content), r, 0, 1, 3);
+    g->addWidget(Blend.Label, r, 0, 1, 3);
     g->addWidget(Blend.BlendEdit, r, 3);
     g->addWidget(Blend.BlendUpDown, r, 4);
     g->addWidget(Blend.AlignCheck, r + 1, 0, 1, 5);
     FinishLayout(content);
 }
 
-void TPasteRangeForm::Mirror() {
-    if (!form_) return;
-    mirroring_ = true;
-    MirrorRow(Start, form_->Start);
-    MirrorRow(End, form_->End);
-    MirrorBlend(Blend, form_->Blend);
-    mirroring_ = false;
-}
-
-bool TPasteRangeForm::ShowForm(ModalForm& form) {
-    form_ = dynamic_cast<PasteRangeForm*>(&form);
-    return form_ && Exec();
+void TPasteRangeForm::MirrorForm(const PasteRangeForm& form) {
+    MirrorRow(Start, form.Start);
+    MirrorRow(End, form.End);
+    MirrorBlend(Blend, form.Blend);
 }
 
 // ---- TSaveCameraForm ----------------------------------------------------------------------------
 
-TSaveCameraForm::TSaveCameraForm(QWidget* parent)
-    : TCoreFormDialog("SaveCameraForm", "SaveCameraForm", parent) {
+TSaveCameraForm::TSaveCameraForm(QWidget* parent) : TFormDialog("SaveCameraForm", "SaveCameraForm", parent) {
     auto* content = new QWidget(this);
     auto* col = new QVBoxLayout(content);
     col->addWidget(new QLabel(QStringLiteral("File Name :"), content));
@@ -545,20 +473,14 @@ TSaveCameraForm::TSaveCameraForm(QWidget* parent)
 
     auto number = [this, content](const char* edit, const char* upDown, QLineEdit*& e, TUpDown*& u,
                                   void (SaveCameraForm::*changed)(const std::string&)) {
-        e = new QLineEdit(content);
-        e->setObjectName(QString::fromUtf8(edit));
-        e->setMaximumWidth(56);
-        u = new TUpDown(QString::fromUtf8(upDown), content);
-        u->SetBuddy(e);
+        const NumberWidgets w = MakeNumberEdit(content, QString::fromUtf8(edit), QString::fromUtf8(upDown), 56);
+        e = w.Edit;
+        u = w.UpDown;
         connect(e, &QLineEdit::textEdited, this, [this, changed](const QString& text) {
             if (mirroring_ || !form_) return;
             (form_->*changed)(text.toStdString()); // the edit keeps what is typed until it is left
         });
-        connect(e, &QLineEdit::editingFinished, this, [this] {
-            Change([&] {
-                if (form_) form_->ShowPositions();
-            });
-        });
+        OnForm(e, &QLineEdit::editingFinished, [](SaveCameraForm& f) { f.ShowPositions(); });
     };
     auto* fpsRow = new QHBoxLayout;
     number("FPSEdit", "FRPUpDown", FPSEdit, FRPUpDown, &SaveCameraForm::FPSEditChange);
@@ -597,34 +519,19 @@ TSaveCameraForm::TSaveCameraForm(QWidget* parent)
     connect(FileNameEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (!mirroring_ && form_) form_->FileNameEdit = text.toStdString();
     });
-    connect(PickFileBut, &QPushButton::clicked, this, [this] {
-        Change([&] {
-            if (form_ && ShownBy) form_->PickFileButClick(*ShownBy);
-        });
+    OnForm(PickFileBut, &QPushButton::clicked, [this](SaveCameraForm& f) {
+        if (ShownBy) f.PickFileButClick(*ShownBy);
     });
 }
 
-void TSaveCameraForm::Mirror() {
-    if (!form_) return;
-    mirroring_ = true;
-    SetText(FileNameEdit, form_->FileNameEdit);
+void TSaveCameraForm::MirrorForm(const SaveCameraForm& form) {
+    SetText(FileNameEdit, form.FileNameEdit);
     for (std::size_t i = 0; i < MethodRadios.size(); ++i)
-        MethodRadios[i]->setChecked(static_cast<std::size_t>(form_->RenderingMethod) == i);
-    AntiAliasCheck->setChecked(form_->AntiAliasCheck);
-    const std::tuple<QLineEdit*, TUpDown*, const std::string*, const UpDownState*> numbers[] = {
-        {FPSEdit, FRPUpDown, &form_->FPSEdit, &form_->FRPUpDown},
-        {WidthEdit, WidthUpDown, &form_->WidthEdit, &form_->WidthUpDown},
-        {HeightEdit, HeightUpDown, &form_->HeightEdit, &form_->HeightUpDown}};
-    for (const auto& [edit, upDown, text, state] : numbers) {
-        SetText(edit, *text);
-        upDown->SetState(state->Min, state->Max, state->Position);
-    }
-    mirroring_ = false;
-}
-
-bool TSaveCameraForm::ShowForm(ModalForm& form) {
-    form_ = dynamic_cast<SaveCameraForm*>(&form);
-    return form_ && Exec();
+        MethodRadios[i]->setChecked(static_cast<std::size_t>(form.RenderingMethod) == i);
+    AntiAliasCheck->setChecked(form.AntiAliasCheck);
+    MirrorNumber(FPSEdit, FRPUpDown, form.FPSEdit, form.FRPUpDown);
+    MirrorNumber(WidthEdit, WidthUpDown, form.WidthEdit, form.WidthUpDown);
+    MirrorNumber(HeightEdit, HeightUpDown, form.HeightEdit, form.HeightUpDown);
 }
 
 void CreateFrameForms(QWidget* parent) {

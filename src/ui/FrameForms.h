@@ -4,25 +4,43 @@
 // editor/FrameDialogs.h and editor/CameraAnimation.h. Each is a child of the main window named after
 // its form, so the Qt host hands it the form to show (ModalFormDialog). While shown it mirrors the
 // form into its widgets, passes every widget change and button click to the form's handlers and
-// mirrors the result; the form, kept by the editor, holds the values between uses.
+// mirrors the result; the form, kept by the editor, holds the values between uses. The parts they
+// share (number edits with up-downs, frame rows, the blend row, OK and Cancel, the mirroring) are
+// written once here and used by the main window's camera panel too.
 #include "editor/CameraAnimation.h"
 #include "editor/FrameDialogs.h"
 #include "platform/qt/QtHost.h"
 
 #include <QDialog>
+#include <QLineEdit>
 #include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
 namespace karst {
 
 class TUpDown;
+
+// A number edit with its up-down (the up-down's buddy).
+struct NumberWidgets {
+    QLineEdit* Edit = nullptr;
+    TUpDown* UpDown = nullptr;
+};
+// The edit named `edit`, at most `maxWidth` wide, and the up-down named `upDown` (parent may be null
+// for widgets a layout takes later).
+NumberWidgets MakeNumberEdit(QWidget* parent, const QString& edit, const QString& upDown, int maxWidth);
+// The edit shows `text` (an edit that already does is left alone, so typing keeps its cursor) and the
+// up-down the limits and position of `state`.
+void MirrorNumber(QLineEdit* edit, TUpDown* upDown, const std::string& text, const UpDownState& state);
 
 // A frame number row: the edit with its up-down, the read-only frame name and "Choose...".
 struct FrameRowWidgets {
@@ -32,8 +50,10 @@ struct FrameRowWidgets {
     QPushButton* Choose = nullptr;
 };
 
-// The blend factor row of the paste dialogs and the disabled "Align to Currently Selected Face".
+// The blend factor row of the paste dialogs ("Blend Factor(0 = none, 100 = Replace):" with its edit
+// and up-down) and the disabled "Align to Currently Selected Face".
 struct BlendWidgets {
+    QLabel* Label = nullptr;
     QLineEdit* BlendEdit = nullptr;
     TUpDown* BlendUpDown = nullptr;
     QCheckBox* AlignCheck = nullptr;
@@ -54,10 +74,16 @@ class TCoreFormDialog : public QDialog, public ModalFormDialog {
     FrameRowWidgets AddFrameRow(QWidget* parent, const QString& name,
                                 const std::function<FrameNumberControl*()>& control,
                                 const std::function<const TCompleteModel*()>& model);
-    void MirrorRow(const FrameRowWidgets& row, const FrameNumberControl& control);
+    // Frame rows under their labels in `grid` from row 0 (label, edit, up-down, name, "Choose...");
+    // answers the next free row.
+    static int PlaceFrameRows(QGridLayout* grid, QWidget* parent,
+                              std::initializer_list<std::pair<const char*, const FrameRowWidgets*>> rows);
+    static void MirrorRow(const FrameRowWidgets& row, const FrameNumberControl& control);
     // The blend factor row bound to `blend` of the form currently shown.
     void AddBlendRow(QWidget* parent, BlendWidgets& widgets, const std::function<BlendControls*()>& blend);
-    void MirrorBlend(const BlendWidgets& widgets, const BlendControls& blend);
+    static void MirrorBlend(const BlendWidgets& widgets, const BlendControls& blend);
+    // The form's state into the widgets, with the widgets' change handlers held off meanwhile.
+    void Refresh();
     virtual void Mirror() = 0;
     // exec() with the form mirrored first.
     bool Exec();
@@ -65,26 +91,58 @@ class TCoreFormDialog : public QDialog, public ModalFormDialog {
     bool mirroring_ = false;
 };
 
-class TRenameFrameForm : public TCoreFormDialog {
+// A form window over the core form F: ShowForm takes the host's form when it is an F (BeforeShow,
+// then modal), the widgets' handlers act on it (OnForm) and Mirror shows it (MirrorForm).
+template <typename F> class TFormDialog : public TCoreFormDialog {
+  public:
+    using TCoreFormDialog::TCoreFormDialog;
+    bool ShowForm(ModalForm& form) override {
+        form_ = dynamic_cast<F*>(&form);
+        if (!form_) return false;
+        BeforeShow();
+        return Exec();
+    }
+
+  protected:
+    // A signal without arguments runs `act` on the form shown (nothing while none is), then mirrors.
+    template <typename Sender, typename Signal> void OnForm(Sender* sender, Signal signal, std::function<void(F&)> act) {
+        connect(sender, signal, this, [this, act = std::move(act)] {
+            Change([&] {
+                if (form_) act(*form_);
+            });
+        });
+    }
+    // Text typed into `edit` goes to `act` on the form shown, then mirrors.
+    void OnTextEdited(QLineEdit* edit, std::function<void(F&, const std::string&)> act);
+    virtual void BeforeShow() {}
+    virtual void MirrorForm(const F& form) = 0;
+
+    F* form_ = nullptr;
+
+  private:
+    void Mirror() final {
+        if (form_) MirrorForm(*form_);
+    }
+};
+
+class TRenameFrameForm : public TFormDialog<RenameFrameForm> {
     Q_OBJECT
   public:
     explicit TRenameFrameForm(QWidget* parent);
-    bool ShowForm(ModalForm& form) override;
 
     QLabel* FrameLabel = nullptr;
     QLineEdit* OldName = nullptr;
     QLineEdit* NewName = nullptr;
 
   private:
-    void Mirror() override;
-    RenameFrameForm* form_ = nullptr;
+    void BeforeShow() override;
+    void MirrorForm(const RenameFrameForm& form) override;
 };
 
-class TAddFrameForm : public TCoreFormDialog {
+class TAddFrameForm : public TFormDialog<AddFrameForm> {
     Q_OBJECT
   public:
     explicit TAddFrameForm(QWidget* parent);
-    bool ShowForm(ModalForm& form) override;
 
     QRadioButton* BeforeFirstRadio = nullptr;
     QRadioButton* AfterFinalRadio = nullptr;
@@ -99,43 +157,37 @@ class TAddFrameForm : public TCoreFormDialog {
     QLineEdit* NewName = nullptr;
 
   private:
-    void Mirror() override;
-    AddFrameForm* form_ = nullptr;
+    void MirrorForm(const AddFrameForm& form) override;
 };
 
-class TDeleteFramesForm : public TCoreFormDialog {
+class TDeleteFramesForm : public TFormDialog<DeleteFramesForm> {
     Q_OBJECT
   public:
     explicit TDeleteFramesForm(QWidget* parent);
-    bool ShowForm(ModalForm& form) override;
 
     FrameRowWidgets From, To;
 
   private:
-    void Mirror() override;
-    DeleteFramesForm* form_ = nullptr;
+    void MirrorForm(const DeleteFramesForm& form) override;
 };
 
-class TMoveFrameForm : public TCoreFormDialog {
+class TMoveFrameForm : public TFormDialog<MoveFrameForm> {
     Q_OBJECT
   public:
     explicit TMoveFrameForm(QWidget* parent);
-    bool ShowForm(ModalForm& form) override;
 
     FrameRowWidgets SrcBegin, SrcEnd, TargFrame;
     QRadioButton* BeforeFrameRadio = nullptr;
     QRadioButton* AfterFrameRadio = nullptr;
 
   private:
-    void Mirror() override;
-    MoveFrameForm* form_ = nullptr;
+    void MirrorForm(const MoveFrameForm& form) override;
 };
 
-class TPasteTypeForm : public TCoreFormDialog {
+class TPasteTypeForm : public TFormDialog<PasteTypeForm> {
     Q_OBJECT
   public:
     explicit TPasteTypeForm(QWidget* parent);
-    bool ShowForm(ModalForm& form) override;
 
     QGroupBox* OptionGroup = nullptr;
     QRadioButton* ReplaceRadio = nullptr;
@@ -143,29 +195,25 @@ class TPasteTypeForm : public TCoreFormDialog {
     BlendWidgets Blend;
 
   private:
-    void Mirror() override;
-    PasteTypeForm* form_ = nullptr;
+    void MirrorForm(const PasteTypeForm& form) override;
 };
 
-class TPasteRangeForm : public TCoreFormDialog {
+class TPasteRangeForm : public TFormDialog<PasteRangeForm> {
     Q_OBJECT
   public:
     explicit TPasteRangeForm(QWidget* parent);
-    bool ShowForm(ModalForm& form) override;
 
     FrameRowWidgets Start, End;
     BlendWidgets Blend;
 
   private:
-    void Mirror() override;
-    PasteRangeForm* form_ = nullptr;
+    void MirrorForm(const PasteRangeForm& form) override;
 };
 
-class TSaveCameraForm : public TCoreFormDialog {
+class TSaveCameraForm : public TFormDialog<SaveCameraForm> {
     Q_OBJECT
   public:
     explicit TSaveCameraForm(QWidget* parent);
-    bool ShowForm(ModalForm& form) override;
 
     QLineEdit* FileNameEdit = nullptr;
     QPushButton* PickFileBut = nullptr;
@@ -179,9 +227,17 @@ class TSaveCameraForm : public TCoreFormDialog {
     QCheckBox* AntiAliasCheck = nullptr;
 
   private:
-    void Mirror() override;
-    SaveCameraForm* form_ = nullptr;
+    void MirrorForm(const SaveCameraForm& form) override;
 };
+
+template <typename F>
+void TFormDialog<F>::OnTextEdited(QLineEdit* edit, std::function<void(F&, const std::string&)> act) {
+    connect(edit, &QLineEdit::textEdited, this, [this, act = std::move(act)](const QString& text) {
+        Change([&] {
+            if (form_) act(*form_, text.toStdString());
+        });
+    });
+}
 
 // Creates the seven windows as children of `parent`.
 void CreateFrameForms(QWidget* parent);

@@ -27,6 +27,7 @@
 #include "editor/EditorSettings.h"
 #include "editor/Layout.h"
 #include "editor/ModelProperties.h"
+#include "editor/Startup.h"
 #include "image/Palette.h"
 #include "platform/Host.h"
 #include "render/ColourScheme.h"
@@ -1063,28 +1064,18 @@ void TMainForm::ReleaseEditFocus() {
 }
 
 bool TMainForm::FormShow(const std::string& commandLineFile) {
-    Host& host = editor_.Res().host;
-    // The configuration comes first: the settings store's file names, the preferences, the key file.
-    ShowMessages(host, LoadConfiguration(host, dirs_, Screens(), files_, prefs_, editor_.Bindings).Problems);
-    ApplyPreferences(prefs_);
-    RefreshShortcuts();
-    PaletteBytes& palette = editor_.Res().palette;
-    if (const Outcome loaded = LoadProgramPalette(std::string(), SupportFileReadPath(dirs_, files_.PalFile), palette);
-        !loaded.Ok()) {
-        ShowMessages(host, loaded);
+    // The session's start-up (editor/Startup.h): configuration, palette, lighting and painting tables.
+    // The preferences apply to the windows as well, and the menus show the key bindings read.
+    const StartupResult started =
+        StartSession(editor_, editor_.Res().host, dirs_, Screens(), files_, prefs_, [this](const Preferences& p) {
+            ApplyPreferences(p);
+            RefreshShortcuts();
+        });
+    if (!started.Ok) {
         close(); // the close sequence runs; the caller ends the program with exit code 1
         return false;
     }
-    for (int i = 0; i < 4; ++i)
-        editor_.Surface(i).SetPalette(palette.data(), false);
     paletteLoaded_ = true;
-    const SupportFilePlace light = SupportTablePlace(dirs_, files_.LightFile);
-    ShowMessages(host, LoadLightingTable(editor_.Surface(kPaneCamera), palette, light.Directory, light.Name));
-    // The painting table is a support file, found where the lighting table is.
-    editor_.PaintTablePlace = SupportTablePlace(dirs_, files_.PaintFile);
-    editor_.NotifySkinWindows(Receiver::SkinPainter, Notification::LoadPaintTable);
-    editor_.Readout.XLabel.Caption = editor_.Readout.YLabel.Caption = editor_.Readout.ZLabel.Caption = "0";
-    editor_.Doc.Shown = true;
     UpdateRecentMenu();
     LayoutPanes();
     if (!commandLineFile.empty()) editor_.Doc.OpenCommandLine(commandLineFile);

@@ -22,14 +22,6 @@
 
 namespace karst {
 
-namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-} // namespace
-
 void TMainForm::BuildCameraControls(TDragPanel* cam) {
     playBut_ = cam->AddButton(QStringLiteral("PlayBut"), QStringLiteral("Play Cam."), true, true);
     playBut_->setToolTip(QStringLiteral("Plays the Camera with the Specified Range"));
@@ -59,13 +51,11 @@ void TMainForm::BuildCameraControls(TDragPanel* cam) {
     };
     int r = 0;
     for (const Row& row : rows) {
-        auto* edit = new QLineEdit(QStringLiteral("0"));
-        edit->setObjectName(QString::fromUtf8(row.edit));
+        const auto [edit, upDown] =
+            MakeNumberEdit(nullptr, QString::fromUtf8(row.edit), QString::fromUtf8(row.upDown), 40);
+        edit->setText(QStringLiteral("0"));
         edit->setToolTip(QString::fromUtf8(row.hint));
-        edit->setMaximumWidth(40);
         edit->installEventFilter(this);
-        auto* upDown = new TUpDown(QString::fromUtf8(row.upDown));
-        upDown->SetBuddy(edit);
         g->addWidget(new QLabel(QString::fromUtf8(row.label)), r, 0);
         g->addWidget(edit, r, 1);
         g->addWidget(upDown, r, 2);
@@ -167,11 +157,8 @@ void TMainForm::ApplyPlayback() {
         {frameRateEdit_, frameRateUpDown_, &p.FrameRateEdit, &p.FrameRateUpDown},
         {minAnimEdit_, minAnimUpDown_, &p.Range.MinAnimText, &p.Range.MinAnimUpDown},
         {maxAnimEdit_, maxAnimUpDown_, &p.Range.MaxAnimText, &p.Range.MaxAnimUpDown}};
-    for (const auto& [edit, upDown, text, state] : numbers) {
-        if (!edit) continue;
-        if (edit->text() != Q(*text)) edit->setText(Q(*text));
-        upDown->SetState(state->Min, state->Max, state->Position);
-    }
+    for (const auto& [edit, upDown, text, state] : numbers)
+        if (edit) MirrorNumber(edit, upDown, *text, *state);
     const std::pair<const char*, bool> checks[] = {
         {"PlayCameraXY", p.PlayCameraXY}, {"PlayCameraZY", p.PlayCameraZY}, {"PlayCameraXZ", p.PlayCameraXZ}};
     for (const auto& [name, checked] : checks)

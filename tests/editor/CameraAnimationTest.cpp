@@ -1,6 +1,7 @@
 #include "editor/CameraAnimation.h"
 
 #include "platform/FileAccess.h"
+#include "platform/FileDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -183,7 +184,7 @@ TEST(CameraSeriesFormTest, TheImageSizeComesFromTheClampedUpDowns) {
     EXPECT_EQ(form.HeightEdit, "1");
     EXPECT_EQ(form.FPSEdit, "10");
 
-    const FileDialogRequest dlg = SaveCameraForm::SaveImagesDlg();
+    const FileDialogRequest dlg = FileDialogFor(FileDialog::CameraImages);
     EXPECT_EQ(dlg.title, "Choose Output Base Filename");
     EXPECT_EQ(dlg.filter, "Windows Bitmap Files (*.BMP)|*.BMP");
     EXPECT_EQ(dlg.defaultExtension, "BMP");

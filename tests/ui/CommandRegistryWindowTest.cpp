@@ -1,6 +1,7 @@
 // The window runs every command through the registry: a menu item, a key binding and a direct run
 // of the same command do the same, questions included (the MD2 export's engine check), and the
 // commands added at the end of the table (Export to glTF / OBJ, Check Model) take key bindings.
+#include "editor/Resources.h"
 #include "ui/MainForm.h"
 #include "ProgramDirectory.h"
 #include "QtTestApp.h"
@@ -39,7 +40,7 @@ class CommandRegistryWindowTest : public ::testing::Test {
     std::unique_ptr<TMainForm> Open(const TCompleteModel& m) {
         const std::string path = (dir / "model.kst").string();
         EXPECT_TRUE(SaveNative(m, path).Ok());
-        auto form = std::make_unique<TMainForm>();
+        auto form = std::make_unique<TMainForm>(resources);
         form->resize(657, 608);
         form->show();
         EXPECT_TRUE(form->FormShow());
@@ -56,7 +57,7 @@ class CommandRegistryWindowTest : public ::testing::Test {
 
     fs::path dir;
     ScriptedHost host;
-    HostGuard guard{host};
+    Resources resources{host};
 };
 
 TEST_F(CommandRegistryWindowTest, TheMd2ExportAsksTheEngineQuestionWhereverItIsRunFrom) {
