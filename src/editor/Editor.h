@@ -383,6 +383,7 @@ class Editor : public SkinPainterContext {
     // Refuses (message box titled "Error", nothing changes, answers false) text that is not a number,
     // a scale of 0 %, and values whose result would not be finite.
     bool ApplyButClick();
+    Outcome RunApply(); // what ApplyButClick shows: failed without a message when nothing applies
 
     // ---- Undo, view, frames ------------------------------------------------------------------------
     // Edit > Undo and Redo. A record whose result would carry a position past the largest float is

@@ -406,9 +406,16 @@ bool FitsFloat(double v) {
 } // namespace
 
 bool Editor::ApplyButClick() {
+    const Outcome r = RunApply();
+    ShowMessages(Doc.Dialogs(), r);
+    return r.Ok();
+}
+
+Outcome Editor::RunApply() {
     const ToolButton tool = Tools.Current;
-    if (tool != ToolButton::Move && tool != ToolButton::Rotate && tool != ToolButton::Scale) return false;
-    if (TransformDragUnderWay()) return false;
+    if (tool != ToolButton::Move && tool != ToolButton::Rotate && tool != ToolButton::Scale)
+        return Outcome::Failure();
+    if (TransformDragUnderWay()) return Outcome::Failure();
     StopPlayback(); // the commit below must not store a pose blended by playback
     TCompleteModel& m = Doc.Main;
     const int current = Doc.CurrentFrame;
@@ -425,19 +432,13 @@ bool Editor::ApplyButClick() {
     const std::array<const std::string*, 3> originTexts = {&TypeIn.OXEdit, &TypeIn.OYEdit, &TypeIn.OZEdit};
     for (std::size_t k = 0; k < 3; ++k) {
         const auto v = ParseFloatText(*valueTexts[k]);
-        if (!v) {
-            ShowError(Doc.Dialogs(), InvalidFloatMessage(*valueTexts[k]));
-            return false;
-        }
+        if (!v) return Outcome::Failure(InvalidFloatMessage(*valueTexts[k]));
         value[k] = *v;
     }
     if (tool != ToolButton::Move)
         for (std::size_t k = 0; k < 3; ++k) {
             const auto v = ParseFloatText(*originTexts[k]);
-            if (!v) {
-                ShowError(Doc.Dialogs(), InvalidFloatMessage(*originTexts[k]));
-                return false;
-            }
+            if (!v) return Outcome::Failure(InvalidFloatMessage(*originTexts[k]));
             origin[k] = *v;
         }
 
@@ -458,17 +459,12 @@ bool Editor::ApplyButClick() {
         bool invertible = true; // the record keeps the inverse factors
         for (std::size_t k = 0; k < 3; ++k) {
             factor[k] = value[k] * 0.01;
-            if (factor[k] == 0.0) {
-                ShowError(Doc.Dialogs(), "A scale of 0 % cannot be applied or undone.");
-                return false;
-            }
+            if (factor[k] == 0.0) return Outcome::Failure("A scale of 0 % cannot be applied or undone.");
             invertible = invertible && FitsFloat(1.0 / factor[k]);
         }
-        if (!invertible) {
-            ShowError(Doc.Dialogs(),
-                      "The transform would move vertices beyond the coordinates a model can hold.");
-            return false;
-        }
+        if (!invertible)
+            return Outcome::Failure(
+                "The transform would move vertices beyond the coordinates a model can hold.");
         record = std::make_unique<ScaleUndoNode>("Scale", m, first, last, origin[0], origin[1], origin[2],
                                                  factor[0], factor[1], factor[2], affected);
     }
@@ -477,11 +473,8 @@ bool Editor::ApplyButClick() {
     // vertex it would move (each frame on the bounds of its vertices, each vertex where those cannot
     // vouch for it) and refuses before anything changes.
     const UndoContext ctx{m, Doc.ShownReference, current};
-    if (!record->Apply(ctx)) {
-        ShowError(Doc.Dialogs(),
-                  "The transform would move vertices beyond the coordinates a model can hold.");
-        return false;
-    }
+    if (!record->Apply(ctx))
+        return Outcome::Failure("The transform would move vertices beyond the coordinates a model can hold.");
     record->Invert();
     Undo.Main.Undos.Push(std::move(record), m);
     if (current >= 0 && current < m.Header.NumFrames) m.SetWorkFrame(current, -1);
@@ -489,7 +482,7 @@ bool Editor::ApplyButClick() {
     Doc.Modified = 1;
     RequestRedraw(RedrawRequest::AllPanes());
     ControlsChanged();
-    return true;
+    return Outcome::Success();
 }
 
 } // namespace karst

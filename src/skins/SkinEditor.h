@@ -204,6 +204,17 @@ class SkinEditor {
     // Asks "Resizing clears every skin picture. Resize the skins?" (Yes/No) when the model has skins;
     // on Yes every skin is blanked at the new size and the mapping scaled, as one "Resize Skin" record.
     void ResizeSkinClick();
+    // The runs of the commands above and below that can be refused: a refusal comes back failed with
+    // its message, a cancelled dialog or question cancelled; the Click shows what they return.
+    Outcome RunGetPositionFromModel();
+    Outcome RunAddNewSkin();
+    Outcome RunResizeSkin();
+    Outcome RunDetach();
+    Outcome RunDeleteSelected();
+    Outcome RunImportSkinImage(SkinImportColours colours);
+    Outcome RunExportImage(SkinImageFormat format);
+    Outcome RunSkinMeshFromAsc();
+    Outcome RunSkinMeshToAsc();
 
     // Modify panel and the unused-space read-out.
     void MirrorButClick();

@@ -40,12 +40,10 @@ std::optional<int> ParseSide(const std::string& text) {
     return static_cast<int>(*v);
 }
 
-// A reader's own messages, or the caller's text when it gave none.
-void ReportFailure(Host& host, const Outcome& result, const std::string& fallback) {
-    if (result.Messages().empty())
-        ShowError(host, fallback);
-    else
-        ShowMessages(host, result);
+// A failed reader's own messages, or the caller's text when it gave none.
+Outcome OrSaying(Outcome failed, const std::string& fallback) {
+    if (failed.Messages().empty()) return Outcome::Failure(fallback);
+    return failed;
 }
 
 // Image files larger than this are not read for a skin.
@@ -100,21 +98,24 @@ void SkinEditor::FinishMappingEdit(std::unique_ptr<BaseUndoNode> record, const S
 }
 
 void SkinEditor::GetPositionFromModelClick() {
-    if (Dragging() || !GetPositionEnabled()) return;
+    ShowMessages(doc_.Dialogs(), RunGetPositionFromModel());
+}
+
+Outcome SkinEditor::RunGetPositionFromModel() {
+    if (Dragging() || !GetPositionEnabled()) return {};
     const auto choice = doc_.Dialogs().GetPositionDialog();
-    if (!choice) return;
+    if (!choice) return {};
     TCompleteModel& m = doc_.Main;
     auto record = std::make_unique<SkinVertsUndoNode>("Get Position", m);
     const SkinMappingSnapshot before = SkinMappingSnapshot::Of(m);
     if (GetPositionFromModel(m, doc_.ShownReference, doc_.CurrentFrame, mode_, *choice) ==
-        PositionResult::TooMany) {
-        ShowError(doc_.Dialogs(), kTooManySkinVerts);
-        return;
-    }
+        PositionResult::TooMany)
+        return Outcome::Failure(kTooManySkinVerts);
     SetModified();
     FinishMappingEdit(std::move(record), before, true);
     view_->RepaintMain();
     view_->Repaint();
+    return {};
 }
 
 void SkinEditor::MirrorButClick() {
@@ -140,30 +141,35 @@ void SkinEditor::WeldVerticesButClick() {
 }
 
 void SkinEditor::DetachButClick() {
-    if (Dragging() || mode_ != SkinElementMode::SkinFaces) return;
+    ShowMessages(doc_.Dialogs(), RunDetach());
+}
+
+Outcome SkinEditor::RunDetach() {
+    if (Dragging() || mode_ != SkinElementMode::SkinFaces) return {};
     TCompleteModel& m = doc_.Main;
     auto record = std::make_unique<SkinVertsUndoNode>("Weld", m);
     const SkinMappingSnapshot before = SkinMappingSnapshot::Of(m);
-    if (DetachSkinFaces(m) == SkinEditResult::TooMany) {
-        ShowError(doc_.Dialogs(), kTooManySkinVerts);
-        return;
-    }
+    if (DetachSkinFaces(m) == SkinEditResult::TooMany) return Outcome::Failure(kTooManySkinVerts);
     FinishMappingEdit(std::move(record), before, true);
     view_->Repaint();
+    return {};
 }
 
 void SkinEditor::DeleteSelectedButClick() {
-    if (Dragging() || mode_ != SkinElementMode::SkinVertices) return;
+    ShowMessages(doc_.Dialogs(), RunDeleteSelected());
+}
+
+Outcome SkinEditor::RunDeleteSelected() {
+    if (Dragging() || mode_ != SkinElementMode::SkinVertices) return {};
     TCompleteModel& m = doc_.Main;
     auto record = std::make_unique<SkinVertsUndoNode>("Weld", m);
     const SkinMappingSnapshot before = SkinMappingSnapshot::Of(m);
-    if (DeleteSelectedSkinVerts(m) == SkinEditResult::AllSelected) {
-        ShowError(doc_.Dialogs(), "Cannot delete every skin vertex: the triangles need at least one.");
-        return;
-    }
+    if (DeleteSelectedSkinVerts(m) == SkinEditResult::AllSelected)
+        return Outcome::Failure("Cannot delete every skin vertex: the triangles need at least one.");
     FinishMappingEdit(std::move(record), before, true);
     view_->Repaint();
     view_->RedrawCameraView(CameraRedraw::WhenTextureMapped);
+    return {};
 }
 
 void SkinEditor::SkinCoverageClick() {
@@ -196,20 +202,21 @@ void SkinEditor::SetCurrentSkin(int skin) {
 }
 
 void SkinEditor::AddNewSkinClick() {
-    if (Dragging()) return;
+    ShowMessages(doc_.Dialogs(), RunAddNewSkin());
+}
+
+Outcome SkinEditor::RunAddNewSkin() {
+    if (Dragging()) return {};
     TCompleteModel& m = doc_.Main;
     const int count = static_cast<int>(m.Skins.size());
-    if (count >= kMaxSkins) {
-        ShowError(doc_.Dialogs(), "Too many skins. Cannot add another.");
-        return;
-    }
+    if (count >= kMaxSkins) return Outcome::Failure("Too many skins. Cannot add another.");
     int current = CurrentSkin();
     if (count == 0) {
         AddBlankSkin(m);
         current = 0;
     } else {
         const auto answer = doc_.Dialogs().AddNewSkinDialog(current, count);
-        if (!answer) return;
+        if (!answer) return {};
         int index = count;
         switch (answer->place) {
         case SkinInsertPlace::BeforeFirst:
@@ -232,6 +239,7 @@ void SkinEditor::AddNewSkinClick() {
     ReloadSkinImage();
     view_->Repaint();
     view_->RedrawCameraView(CameraRedraw::Always);
+    return {};
 }
 
 void SkinEditor::DeleteCurrentSkinClick() {
@@ -266,13 +274,18 @@ void SkinEditor::ClearCurrentSkinClick() {
 }
 
 void SkinEditor::ResizeSkinClick() {
-    if (Dragging()) return;
+    ShowMessages(doc_.Dialogs(), RunResizeSkin());
+}
+
+Outcome SkinEditor::RunResizeSkin() {
+    if (Dragging()) return {};
     TCompleteModel& m = doc_.Main;
     const auto answer = doc_.Dialogs().SkinResizeDialog(m.Header.SkinWidth, m.Header.SkinHeight);
+    Outcome result = answer ? Outcome::Success() : Outcome::Cancelled();
     if (answer) {
         const auto w = ParseSide(answer->width), h = ParseSide(answer->height);
         if (!w || !h || *w < 1 || *h < 1 || *w > kMaxSkinSide || *h > kMaxSkinSide) {
-            ShowError(doc_.Dialogs(), "The skin width and height must be whole numbers from 1 to 16384.");
+            result = Outcome::Failure("The skin width and height must be whole numbers from 1 to 16384.");
         } else if (m.Skins.empty() ||
                    doc_.Dialogs().MessageBox(kResizeQuestion, "Confirmation", MsgButtons::YesNo,
                                              MsgIcon::Question) == MsgResult::Yes) {
@@ -286,13 +299,14 @@ void SkinEditor::ResizeSkinClick() {
                 view_->SkinSizeChanged(m.Header.SkinWidth, m.Header.SkinHeight);
                 view_->RedrawCameraView(CameraRedraw::Always);
             } catch (const std::bad_alloc&) {
-                ShowError(doc_.Dialogs(), "Not enough memory for skins of " + std::to_string(*w) + " x " +
-                                              std::to_string(*h) + " pixels.");
+                result = Outcome::Failure("Not enough memory for skins of " + std::to_string(*w) + " x " +
+                                          std::to_string(*h) + " pixels.");
             }
         }
     }
     ReloadSkinImage();
     view_->Repaint();
+    return result;
 }
 
 // ---- files -------------------------------------------------------------------------------------
@@ -322,19 +336,18 @@ void SkinEditor::SelectImageClick() {
 }
 
 void SkinEditor::ImportSkinImage(SkinImportColours colours) {
-    if (Dragging()) return;
+    ShowMessages(doc_.Dialogs(), RunImportSkinImage(colours));
+}
+
+Outcome SkinEditor::RunImportSkinImage(SkinImportColours colours) {
+    if (Dragging()) return {};
     TCompleteModel& m = doc_.Main;
-    if (m.Skins.empty()) {
-        ShowError(doc_.Dialogs(), "There are no skins in this model.");
-        return;
-    }
+    if (m.Skins.empty()) return Outcome::Failure("There are no skins in this model.");
     const auto files = doc_.Dialogs().OpenFileDialog(ImageImportRequest(doc_.EffectiveBasePath()));
-    if (files.empty()) return;
+    if (files.empty()) return Outcome::Cancelled();
     SkinImageData data;
-    if (const Outcome read = ReadSkinImageFile(data, files.front(), doc_.Palette()); !read.Ok()) {
-        ReportFailure(doc_.Dialogs(), read, "Error Loading file: " + files.front());
-        return;
-    }
+    if (Outcome read = ReadSkinImageFile(data, files.front(), doc_.Palette()); !read.Ok())
+        return OrSaying(std::move(read), "Error Loading file: " + files.front());
     // A PCX file painted in another palette: its pixel values name other colours here.
     if (data.hasPcxPalette && !SamePalette(data.pcxPalette.data(), doc_.Palette().data())) {
         bool remap = colours != SkinImportColours::KeepIndices;
@@ -351,7 +364,7 @@ void SkinEditor::ImportSkinImage(SkinImportColours colours) {
             if (doc_.Dialogs().MessageBox(
                     "Bitmap's width and height are not the same as the current skin, continue?",
                     "Size difference", MsgButtons::OkCancel, MsgIcon::Question) != MsgResult::Ok)
-                return;
+                return Outcome::Cancelled();
             ConformSkins(m, w, h);
             m.Renumbered(ModelPart::Skins);
             view_->SkinSizeChanged(w, h);
@@ -363,20 +376,26 @@ void SkinEditor::ImportSkinImage(SkinImportColours colours) {
             std::copy_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(r) * image.width, image.width,
                         skin.begin() + static_cast<std::ptrdiff_t>(r) * w);
     } catch (const std::bad_alloc&) {
-        ShowError(doc_.Dialogs(), "Not enough memory for skins of " + std::to_string(w) + " x " +
-                                      std::to_string(h) + " pixels.");
-        return;
+        return Outcome::Failure("Not enough memory for skins of " + std::to_string(w) + " x " +
+                                std::to_string(h) + " pixels.");
     }
     ClearSkinAndPaintLists();
     SetModified();
     ReloadSkinImage();
     view_->Repaint();
     view_->RedrawCameraView(CameraRedraw::Always);
+    return {};
 }
 
 bool SkinEditor::ExportImageClick(SkinImageFormat format) {
+    const Outcome r = RunExportImage(format);
+    ShowMessages(doc_.Dialogs(), r);
+    return r.Ok();
+}
+
+Outcome SkinEditor::RunExportImage(SkinImageFormat format) {
     const auto name = doc_.Dialogs().SaveFileDialog(ImageExportRequest(doc_.EffectiveBasePath(), format));
-    if (!name) return false;
+    if (!name) return Outcome::Cancelled();
     DrawSkinSurface();
     std::vector<std::uint8_t> bytes;
     switch (format) {
@@ -390,37 +409,40 @@ bool SkinEditor::ExportImageClick(SkinImageFormat format) {
         bytes = EncodePng(surface_);
         break;
     }
-    if (!WriteImageFile(*name, bytes)) {
-        ShowError(doc_.Dialogs(), "Could not write file: " + *name);
-        return false;
-    }
-    return true;
+    if (!WriteImageFile(*name, bytes)) return Outcome::Failure("Could not write file: " + *name);
+    return Outcome::Success();
 }
 
 void SkinEditor::SkinMeshFromAscClick() {
-    if (Dragging()) return;
+    ShowMessages(doc_.Dialogs(), RunSkinMeshFromAsc());
+}
+
+Outcome SkinEditor::RunSkinMeshFromAsc() {
+    if (Dragging()) return {};
     const auto files = doc_.Dialogs().OpenFileDialog(SkinMeshRequest(doc_.EffectiveBasePath(), false));
-    if (files.empty() || UpperExtension(files.front()) != ".ASC") return;
+    if (files.empty() || UpperExtension(files.front()) != ".ASC") return {};
     TCompleteModel& m = doc_.Main;
     auto record = std::make_unique<SkinVertsUndoNode>("Skin Mesh", m);
     const SkinMappingSnapshot before = SkinMappingSnapshot::Of(m);
-    if (const Outcome read = ImportSkinMesh(m, files.front()); !read.Ok()) {
-        ReportFailure(doc_.Dialogs(), read, "Error Loading file: " + files.front());
-        return;
-    }
+    if (Outcome read = ImportSkinMesh(m, files.front()); !read.Ok())
+        return OrSaying(std::move(read), "Error Loading file: " + files.front());
     FinishMappingEdit(std::move(record), before, true);
     view_->Repaint();
     view_->RedrawCameraView(CameraRedraw::WhenTextureMapped);
+    return {};
 }
 
 bool SkinEditor::SkinMeshToAscClick() {
+    const Outcome r = RunSkinMeshToAsc();
+    ShowMessages(doc_.Dialogs(), r);
+    return r.Ok();
+}
+
+Outcome SkinEditor::RunSkinMeshToAsc() {
     const auto name = doc_.Dialogs().SaveFileDialog(SkinMeshRequest(doc_.EffectiveBasePath(), true));
-    if (!name) return false;
-    if (!ExportSkinMesh(doc_.Main, *name).Ok()) {
-        ShowError(doc_.Dialogs(), "Could not write file: " + *name);
-        return false;
-    }
-    return true;
+    if (!name) return Outcome::Cancelled();
+    if (!ExportSkinMesh(doc_.Main, *name).Ok()) return Outcome::Failure("Could not write file: " + *name);
+    return Outcome::Success();
 }
 
 } // namespace karst
