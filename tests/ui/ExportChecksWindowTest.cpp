@@ -1,7 +1,7 @@
 // The window's MD2 and MDL exports and the engine check: a model the writer cannot write is stopped
 // with one message, and the MDL export asks about a model without skins once.
 #include "ui/MainForm.h"
-#include "ProgramDirectory.h"
+#include "ModelWindowFixture.h"
 #include "QtTestApp.h"
 #include "formats/Native.h"
 #include "md2/Md2TestModels.h"
@@ -25,35 +25,9 @@ namespace {
 
 using karst::uitest::Pump;
 
-class ExportChecksWindowTest : public ::testing::Test {
+class ExportChecksWindowTest : public uitest::ModelWindowTest {
   protected:
-    void SetUp() override {
-        uitest::TheApp();
-        dir = uitest::ProgramDirectory("karst_ui_exportchecks_");
-        host.programDirectory = dir.string() + "/";
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    // The window with the model opened.
-    std::unique_ptr<TMainForm> Open(const TCompleteModel& m) {
-        const std::string path = (dir / "model.kst").string();
-        EXPECT_TRUE(SaveNative(m, path).Ok());
-        auto form = std::make_unique<TMainForm>(resources);
-        form->resize(657, 608);
-        form->show();
-        EXPECT_TRUE(form->FormShow());
-        Pump();
-        host.openAnswers = {{path}};
-        form->Action("Open")->trigger();
-        Pump();
-        host.messages.clear();
-        host.dialogRequests.clear();
-        return form;
-    }
-
-    fs::path dir;
-    ScriptedHost host;
-    Resources resources{host};
+    ExportChecksWindowTest() : ModelWindowTest("karst_ui_exportchecks_") {}
 };
 
 TEST_F(ExportChecksWindowTest, AModelTheMd2WriterRefusesIsNotOfferedExportAnyway) {

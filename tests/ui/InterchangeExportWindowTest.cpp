@@ -1,7 +1,7 @@
 // File > Export > "glTF 2.0..." and "OBJ...": the whole model as glTF, the current frame as OBJ,
 // with the skin editor's current skin.
 #include "ui/MainForm.h"
-#include "ProgramDirectory.h"
+#include "ModelWindowFixture.h"
 #include "QtTestApp.h"
 #include "formats/Native.h"
 #include "md2/Md2TestModels.h"
@@ -30,34 +30,9 @@ std::string Read(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class InterchangeExportWindowTest : public ::testing::Test {
+class InterchangeExportWindowTest : public uitest::ModelWindowTest {
   protected:
-    void SetUp() override {
-        uitest::TheApp();
-        dir = uitest::ProgramDirectory("karst_ui_interchange_");
-        host.programDirectory = dir.string() + "/";
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::unique_ptr<TMainForm> Open(const TCompleteModel& m) {
-        const std::string path = (dir / "model.kst").string();
-        EXPECT_TRUE(SaveNative(m, path).Ok());
-        auto form = std::make_unique<TMainForm>(resources);
-        form->resize(657, 608);
-        form->show();
-        EXPECT_TRUE(form->FormShow());
-        Pump();
-        host.openAnswers = {{path}};
-        form->Action("Open")->trigger();
-        Pump();
-        host.messages.clear();
-        host.dialogRequests.clear();
-        return form;
-    }
-
-    fs::path dir;
-    ScriptedHost host;
-    Resources resources{host};
+    InterchangeExportWindowTest() : ModelWindowTest("karst_ui_interchange_") {}
 };
 
 TEST_F(InterchangeExportWindowTest, GltfHoldsEveryFrameAndObjTheCurrentOne) {
