@@ -349,7 +349,9 @@ void Editor::DecreaseGridSizeClick() {
 }
 
 void Editor::GroundPlanePositionClick() {
-    RequestRedraw(GroundPlanePosition(View, Doc.Dialogs()));
+    const GroundPlaneChange change = GroundPlanePosition(View, Doc.Dialogs());
+    ShowMessages(Doc.Dialogs(), change.Result);
+    RequestRedraw(change.Redraw);
 }
 
 void Editor::DisplayItemClick(DisplayItem item) {

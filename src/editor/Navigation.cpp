@@ -121,16 +121,13 @@ RedrawRequest DecreaseGridSize(ViewParams& view, LabelState& gridSizeLabel) {
     return RedrawRequest::AllPanes();
 }
 
-RedrawRequest GroundPlanePosition(ViewParams& view, Host& host) {
+GroundPlaneChange GroundPlanePosition(ViewParams& view, Host& host) {
     const std::optional<std::string> text = host.GroundPlaneDialog(FormatFloatShortest(view.GroundHeight));
-    if (!text) return RedrawRequest::None();
+    if (!text) return {RedrawRequest::None(), Outcome::Cancelled()};
     const std::optional<float> value = ParseFloatText(*text);
-    if (!value) {
-        host.MessageBox(InvalidFloatMessage(*text), "Error", MsgButtons::Ok, MsgIcon::Error);
-        return RedrawRequest::None();
-    }
+    if (!value) return {RedrawRequest::None(), Outcome::Failure(InvalidFloatMessage(*text))};
     view.GroundHeight = *value;
-    return RedrawRequest::AllPanes();
+    return {RedrawRequest::AllPanes(), Outcome::Success()};
 }
 
 void SetReadoutColour(CoordinateReadout& readout, bool idle) {

@@ -4,7 +4,8 @@
 //
 // How the window uses it:
 //  - Menu and key commands call ZoomIn, ZoomOut, IncreaseGridSize, DecreaseGridSize and
-//    GroundPlanePosition and apply the returned RedrawRequest (and GridSizeLabel's caption).
+//    GroundPlanePosition and apply the returned RedrawRequest (and GridSizeLabel's caption; the
+//    outcome of GroundPlanePosition is shown).
 //  - The mouse state machine enters its pan state when StartsPanDrag is true for a press, and on every
 //    move in that state calls PanDragStep with the pointer's motion since the previous mouse event.
 //  - Every pointer move calls UpdateCoordinateReadout; whenever the interaction state changes (a press,
@@ -14,6 +15,7 @@
 #include "document/NavigationRedraw.h"
 #include "editor/Layout.h"
 #include "platform/Host.h"
+#include "platform/Outcome.h"
 #include "render/ViewParams.h"
 
 #include <cstdint>
@@ -67,9 +69,14 @@ RedrawRequest DecreaseGridSize(ViewParams& view, LabelState& gridSizeLabel);
 std::string GridSizeCaption(const ViewParams& view);
 
 // "Ground Plane Position...": asks the host's dialog with GroundHeight in its edit. On "Ok" the text
-// becomes the new GroundHeight and every pane redraws; text that is not a number shows the conversion
-// error (titled "Error") and changes nothing; "Cancel" changes nothing.
-RedrawRequest GroundPlanePosition(ViewParams& view, Host& host);
+// becomes the new GroundHeight and every pane redraws; text that is not a number is refused with the
+// conversion error (titled "Error", for the caller to show) and changes nothing; "Cancel" changes
+// nothing.
+struct GroundPlaneChange {
+    RedrawRequest Redraw;
+    Outcome Result;
+};
+GroundPlaneChange GroundPlanePosition(ViewParams& view, Host& host);
 
 // The coordinate labels of the bottom strip.
 struct CoordinateReadout {

@@ -1,6 +1,6 @@
 #include "script/EditPaintSteps.h"
-#include "script/StepHelpers.h"
 
+#include "script/StepHelpers.h"
 #include "skins/SkinPainter.h"
 
 namespace karst {

@@ -1,6 +1,6 @@
 #include "script/EditSkinSteps.h"
-#include "script/StepHelpers.h"
 
+#include "script/StepHelpers.h"
 #include "skins/SkinImages.h"
 
 #include <cctype>

@@ -1,9 +1,9 @@
 #include "script/EditSteps.h"
-#include "script/StepHelpers.h"
 
 #include "config/NoCase.h"
 #include "editor/Commands.h"
 #include "platform/NumberText.h"
+#include "script/StepHelpers.h"
 #include "undo/BaseUndoNode.h"
 #include "undo/UndoContext.h"
 

@@ -264,7 +264,11 @@ TEST(NavigationGroundPlaneTest, DialogAnswers) {
         host.groundPlaneAnswers.push_back(c.answer);
         ViewParams v;
         v.GroundHeight = -2.5f;
-        const RedrawRequest r = GroundPlanePosition(v, host);
+        const GroundPlaneChange change = GroundPlanePosition(v, host);
+        EXPECT_TRUE(host.messages.empty()) << "the change shows nothing itself";
+        EXPECT_EQ(change.Result.Ok(), c.message.empty() && c.repaint);
+        ShowMessages(host, change.Result); // as the editor shows it
+        const RedrawRequest& r = change.Redraw;
         ASSERT_EQ(host.groundPlaneShown.size(), 1u);
         EXPECT_EQ(host.groundPlaneShown[0], "-2.5");
         EXPECT_FLOAT_EQ(v.GroundHeight, c.height);
