@@ -47,8 +47,8 @@ class WindowCommands {
     virtual void CloseMainWindow() = 0;
     // The window side of the mesh interchange commands (export naming, progress, the memo).
     virtual MeshCommandView& MeshView() = 0;
-    // A command of the skin editor (category "Skin"), run on the skin editor's menu items and
-    // buttons: 1 when it acted, 0 when it found nothing to do.
+    // The part of a skin editor command that only its window does (closing it, its painter item):
+    // 1 when it acted, 0 when it found nothing to do.
     virtual int RunSkinCommand(const Action& command) = 0;
 };
 
