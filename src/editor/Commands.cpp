@@ -176,7 +176,8 @@ int CycleSkinMarks(Editor& e) {
     return 0;
 }
 int CycleSkinTools(Editor& e) {
-    static constexpr SkinTool kOrder[] = {SkinTool::Select, SkinTool::Move, SkinTool::Rotate, SkinTool::Scale};
+    static constexpr SkinTool kOrder[] = {SkinTool::Select, SkinTool::Move, SkinTool::Rotate,
+                                          SkinTool::Scale};
     for (std::size_t i = 0; i < std::size(kOrder); ++i)
         if (e.SkinEdit.CurrentTool == kOrder[i]) {
             e.SkinEdit.ToolClick(kOrder[(i + 1) % std::size(kOrder)]);

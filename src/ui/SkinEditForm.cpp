@@ -380,7 +380,8 @@ void TSkinEditForm::BuildSidePanel() {
     TDragPanel* modify = panel("ModifyPanel", "Modify");
     for (auto [name, caption, hint, enabled] :
          {std::tuple{"MirrorBut", "Mirror", "Mirror Selection along Selected Axes", true},
-          std::tuple{"WeldVerticesBut", " Weld Verts", "", true}, std::tuple{"DetachBut", "Detach", "", false},
+          std::tuple{"WeldVerticesBut", " Weld Verts", "", true},
+          std::tuple{"DetachBut", "Detach", "", false},
           std::tuple{"DeleteSelectedBut", "Delete Sel.", "", true}})
         button(modify, name, caption, hint, enabled, false, true);
 
@@ -436,9 +437,10 @@ void TSkinEditForm::BuildBottomPanel() {
         return l;
     };
     label("Label3", "Select Mode:");
-    for (auto [name, caption, id] : {std::tuple{"SelectVertexBut", "Vertex", CommandId::SkinSelectVertexMode},
-                                      std::tuple{"SelectFaceBut", "Face", CommandId::SkinSelectFaceMode},
-                                      std::tuple{"ActiveAreaBut", "Active Area", CommandId::SkinSelectActiveAreaMode}}) {
+    for (auto [name, caption, id] :
+         {std::tuple{"SelectVertexBut", "Vertex", CommandId::SkinSelectVertexMode},
+          std::tuple{"SelectFaceBut", "Face", CommandId::SkinSelectFaceMode},
+          std::tuple{"ActiveAreaBut", "Active Area", CommandId::SkinSelectActiveAreaMode}}) {
         auto* b = new QToolButton(bottomPanel_);
         b->setObjectName(QString::fromUtf8(name));
         b->setText(QString::fromUtf8(caption));
@@ -534,9 +536,10 @@ int TSkinEditForm::RunCommand(CommandId id) {
 
 void TSkinEditForm::ConnectCommands() {
     // The side panel's buttons; the mode buttons and the read-out are connected where they are made.
-    for (CommandId id : {CommandId::SkinSelect, CommandId::SkinMove, CommandId::SkinRotate, CommandId::SkinScale,
-                         CommandId::SkinMirror, CommandId::SkinWeldVerts, CommandId::SkinDetach,
-                         CommandId::SkinDeleteSelected, CommandId::SkinNextSkin, CommandId::SkinPreviousSkin})
+    for (CommandId id :
+         {CommandId::SkinSelect, CommandId::SkinMove, CommandId::SkinRotate, CommandId::SkinScale,
+          CommandId::SkinMirror, CommandId::SkinWeldVerts, CommandId::SkinDetach,
+          CommandId::SkinDeleteSelected, CommandId::SkinNextSkin, CommandId::SkinPreviousSkin})
         if (auto* b = qobject_cast<QAbstractButton*>(Control(CommandFor(id).Row().Component)))
             connect(b, &QAbstractButton::clicked, this, [this, id] { RunCommand(id); });
 }

@@ -144,7 +144,8 @@ class CommandMemoryTest : public EditorTest {
             const bool failed = g_failIn < 0; // the chosen allocation was reached
             g_failIn = -1;
             if (r != CommandResult::OutOfMemory) {
-                EXPECT_FALSE(failed && r != CommandResult::Acted) << "allocation " << n << " failed unnoticed";
+                EXPECT_FALSE(failed && r != CommandResult::Acted)
+                    << "allocation " << n << " failed unnoticed";
                 EXPECT_EQ(r, CommandResult::Acted);
                 return static_cast<int>(n);
             }

@@ -1,7 +1,6 @@
 // The window runs every command through the registry: a menu item, a key binding and a direct run
 // of the same command do the same, questions included (the MD2 export's engine check), and the
 // commands added at the end of the table (Export to glTF / OBJ, Check Model) take key bindings.
-#include "ui/MainForm.h"
 #include "ProgramDirectory.h"
 #include "QtTestApp.h"
 #include "config/Keys.h"
@@ -9,6 +8,7 @@
 #include "md2/Md2TestModels.h"
 #include "platform/ScriptedHost.h"
 #include "ui/InfoForms.h"
+#include "ui/MainForm.h"
 
 #include <QAction>
 #include <QPlainTextEdit>
@@ -82,7 +82,8 @@ TEST_F(CommandRegistryWindowTest, TheMd2ExportAsksTheEngineQuestionWhereverItIsR
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].title, "Check Model");
         EXPECT_EQ(host.messages[0].buttons, MsgButtons::YesNo);
-        EXPECT_EQ(host.messages[0].text.rfind("Quake 2 will not load this model:", 0), 0u) << host.messages[0].text;
+        EXPECT_EQ(host.messages[0].text.rfind("Quake 2 will not load this model:", 0), 0u)
+            << host.messages[0].text;
         EXPECT_TRUE(host.dialogRequests.empty()) << "answered No: no export";
     }
     // Answered Yes from the key, the export goes on to its dialog.

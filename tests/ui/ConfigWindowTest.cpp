@@ -16,9 +16,9 @@
 #include "ui/CommandBinding.h"
 #include "ui/InfoForms.h"
 #include "ui/MainForm.h"
-#include "ui/SkinEditForm.h"
 #include "ui/PressKeyForm.h"
 #include "ui/SettingsForm.h"
+#include "ui/SkinEditForm.h"
 
 #include "image/DIBitmap8.h"
 
