@@ -545,10 +545,7 @@ void TSkinEditForm::ConnectCommands() {
 }
 
 int TSkinEditForm::RunWindowPart(const karst::Action& command) {
-    CommandComponents components;
-    components.MenuItem = [this](const std::string& name) { return Action(name); };
-    components.Control = [this](const std::string& name) { return Control(name); };
-    return RunWindowCommand(command, components);
+    return TriggerMenuItem(Action(std::string(command.MenuItem())));
 }
 
 void TSkinEditForm::AfterDispatch(bool) {
