@@ -209,8 +209,13 @@ TEST_F(CommandMemoryTest, PasteIsRefusedWholeAtEveryAllocation) {
     EXPECT_EQ(e.Undo.Main.Undos.Count(), 1);
 }
 
-TEST_F(CommandMemoryTest, ACommandThatNeedsTheWindowIsRefusedWithoutOne) {
-    e.Window = nullptr;
+// Without a window the commands that need one never start (no injection needed).
+class CommandWithoutWindowTest : public EditorTest {
+  protected:
+    void SetUp() override { Start({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, {{0, 1, 2}}, 3); }
+};
+
+TEST_F(CommandWithoutWindowTest, ACommandThatNeedsTheWindowIsRefusedWithoutOne) {
     EXPECT_EQ(RunCommand(e, CommandId::AddNewFrame), CommandResult::NeedsWindow);
     EXPECT_EQ(RunCommand(e, CommandId::SkinEditor), CommandResult::NeedsWindow);
     EXPECT_TRUE(host.formsShown.empty());
