@@ -112,8 +112,91 @@ template <void (WindowCommands::*Part)()> int Window(Editor& e) {
 int SkinRow(Editor& e, CommandId id) {
     return e.Window->RunSkinCommand(TheCommandTable().Get(id));
 }
+// The skin editor's window parts (closing it, its painter item) are its window's.
 template <CommandId Id> int Skin(Editor& e) {
     return SkinRow(e, Id);
+}
+
+int Nothing(Editor&) {
+    return 0;
+}
+bool Never(const Editor&) {
+    return false;
+}
+
+template <void (SkinEditor::*Handler)()> int SkinCall(Editor& e) {
+    (e.SkinEdit.*Handler)();
+    return 1;
+}
+template <SkinImageFormat Format> int SkinExportImage(Editor& e) {
+    return e.SkinEdit.ExportImageClick(Format) ? 1 : 0;
+}
+template <SkinSelectCommand Which> int SkinSelect(Editor& e) {
+    e.SkinEdit.SelectClick(Which);
+    return 1;
+}
+template <SkinLines Lines> int SkinLinesRun(Editor& e) {
+    e.SkinEdit.LinesClick(Lines);
+    return 1;
+}
+template <SkinLines Lines> bool SkinLinesChecked(const Editor& e) {
+    return e.SkinEdit.Lines == Lines;
+}
+template <SkinVertexMarks Marks> int SkinMarksRun(Editor& e) {
+    e.SkinEdit.VerticesClick(Marks);
+    return 1;
+}
+template <SkinVertexMarks Marks> bool SkinMarksChecked(const Editor& e) {
+    return e.SkinEdit.Vertices == Marks;
+}
+template <SkinTool Tool> int SkinToolRun(Editor& e) {
+    e.SkinEdit.ToolClick(Tool);
+    return 1;
+}
+template <SkinTool Tool> bool SkinToolDown(const Editor& e) {
+    return e.SkinEdit.CurrentTool == Tool;
+}
+template <SkinElementMode Mode> bool InSkinMode(const Editor& e) {
+    return e.SkinEdit.Mode() == Mode;
+}
+
+// The cycles: the item or button after the checked or down one (after the last, the first).
+int CycleSkinLines(Editor& e) {
+    e.SkinEdit.LinesClick(e.SkinEdit.Lines == SkinLines::DontDraw ? SkinLines::Normal : SkinLines::DontDraw);
+    return 1;
+}
+int CycleSkinMarks(Editor& e) {
+    static constexpr SkinVertexMarks kOrder[] = {SkinVertexMarks::None, SkinVertexMarks::Dots,
+                                                 SkinVertexMarks::Ticks};
+    for (std::size_t i = 0; i < std::size(kOrder); ++i)
+        if (e.SkinEdit.Vertices == kOrder[i]) {
+            e.SkinEdit.VerticesClick(kOrder[(i + 1) % std::size(kOrder)]);
+            return 1;
+        }
+    return 0;
+}
+int CycleSkinTools(Editor& e) {
+    static constexpr SkinTool kOrder[] = {SkinTool::Select, SkinTool::Move, SkinTool::Rotate,
+                                          SkinTool::Scale};
+    for (std::size_t i = 0; i < std::size(kOrder); ++i)
+        if (e.SkinEdit.CurrentTool == kOrder[i]) {
+            e.SkinEdit.ToolClick(kOrder[(i + 1) % std::size(kOrder)]);
+            return 1;
+        }
+    return 0;
+}
+// Vertex, Face, then Vertex again: the active area mode, hidden, is passed over.
+int CycleSkinMode(Editor& e) {
+    switch (e.SkinEdit.Mode()) {
+    case SkinElementMode::SkinVertices:
+        e.SkinEdit.SelectFaceButClick();
+        return 1;
+    case SkinElementMode::SkinFaces:
+        e.SkinEdit.SelectVertexButClick();
+        return 1;
+    default:
+        return 0;
+    }
 }
 
 // The mesh interchange commands commit the working vertices: playback, whose pose is no edit, stops
@@ -319,55 +402,72 @@ const Command kEntries[] = {
           [](const Editor& e) { return e.Play.InterpolationBut; }),
     Entry(C::ToggleEffectFrameRange, "", N::Session, Call<&Editor::EffectFrameRangeClick>,
           [](const Editor& e) { return e.Effect.Checked; }),
-    Entry(C::SkinImportImage, "", N::Window, Skin<C::SkinImportImage>),
-    Entry(C::SkinImportMesh, "", N::Window, Skin<C::SkinImportMesh>),
-    Entry(C::SkinExportBMP, "", N::Window, Skin<C::SkinExportBMP>),
-    Entry(C::SkinExportPCX, "", N::Window, Skin<C::SkinExportPCX>),
-    Entry(C::SkinExportMesh, "", N::Window, Skin<C::SkinExportMesh>),
-    Entry(C::SkinExit, "", N::Window, Skin<C::SkinExit>),
-    Entry(C::SkinUndo, "", N::Window, Skin<C::SkinUndo>),
-    Entry(C::SkinRedo, "", N::Window, Skin<C::SkinRedo>),
-    Entry(C::SkinCopy, "", N::Window, Skin<C::SkinCopy>),
-    Entry(C::SkinPaste, "", N::Window, Skin<C::SkinPaste>),
-    Entry(C::SkinGetPositionFromModel, "", N::Window, Skin<C::SkinGetPositionFromModel>),
-    Entry(C::SkinAddNewSkin, "", N::Window, Skin<C::SkinAddNewSkin>),
-    Entry(C::SkinDeleteSkin, "", N::Window, Skin<C::SkinDeleteSkin>),
-    Entry(C::SkinClearSkin, "", N::Window, Skin<C::SkinClearSkin>),
-    Entry(C::SkinResizeSkins, "", N::Window, Skin<C::SkinResizeSkins>),
-    Entry(C::SkinSelectAll, "", N::Window, Skin<C::SkinSelectAll>),
-    Entry(C::SkinSelectNone, "", N::Window, Skin<C::SkinSelectNone>),
-    Entry(C::SkinSelectInverse, "", N::Window, Skin<C::SkinSelectInverse>),
-    Entry(C::SkinSelectConnected, "", N::Window, Skin<C::SkinSelectConnected>),
-    Entry(C::SkinSelectTouching, "", N::Window, Skin<C::SkinSelectTouching>),
-    Entry(C::SkinShowSkinInfo, "", N::Window, Skin<C::SkinShowSkinInfo>),
-    Entry(C::SkinSkinPainter, "", N::Window, Skin<C::SkinSkinPainter>),
-    Entry(C::SkinDrawNoLines, "", N::Window, Skin<C::SkinDrawNoLines>),
-    Entry(C::SkinDrawNormalLines, "", N::Window, Skin<C::SkinDrawNormalLines>),
-    Entry(C::SkinCycleLineDrawing, "", N::Window, Skin<C::SkinCycleLineDrawing>),
-    Entry(C::SkinDrawNoVertices, "", N::Window, Skin<C::SkinDrawNoVertices>),
-    Entry(C::SkinDrawVerticesAsDots, "", N::Window, Skin<C::SkinDrawVerticesAsDots>),
-    Entry(C::SkinDrawVerticesAsTicks, "", N::Window, Skin<C::SkinDrawVerticesAsTicks>),
-    Entry(C::SkinCycleVertexDrawing, "", N::Window, Skin<C::SkinCycleVertexDrawing>),
-    Entry(C::SkinSync3DSelection, "", N::Window, Skin<C::SkinSync3DSelection>),
-    Entry(C::SkinZoomIn, "", N::Window, Skin<C::SkinZoomIn>),
-    Entry(C::SkinZoomOut, "", N::Window, Skin<C::SkinZoomOut>),
-    Entry(C::SkinKeepWindowOnTop, "", N::Window, Skin<C::SkinKeepWindowOnTop>),
-    Entry(C::SkinCycleTools, "", N::Window, Skin<C::SkinCycleTools>),
-    Entry(C::SkinSelect, "", N::Window, Skin<C::SkinSelect>),
-    Entry(C::SkinMove, "", N::Window, Skin<C::SkinMove>),
-    Entry(C::SkinRotate, "", N::Window, Skin<C::SkinRotate>),
-    Entry(C::SkinScale, "", N::Window, Skin<C::SkinScale>),
-    Entry(C::SkinMirror, "", N::Window, Skin<C::SkinMirror>),
-    Entry(C::SkinWeldVerts, "", N::Window, Skin<C::SkinWeldVerts>),
-    Entry(C::SkinDetach, "", N::Window, Skin<C::SkinDetach>),
-    Entry(C::SkinDeleteSelected, "", N::Window, Skin<C::SkinDeleteSelected>),
-    Entry(C::SkinNextSkin, "", N::Window, Skin<C::SkinNextSkin>),
-    Entry(C::SkinPreviousSkin, "", N::Window, Skin<C::SkinPreviousSkin>),
-    Entry(C::SkinSelectVertexMode, "", N::Window, Skin<C::SkinSelectVertexMode>),
-    Entry(C::SkinSelectFaceMode, "", N::Window, Skin<C::SkinSelectFaceMode>),
-    Entry(C::SkinSelectActiveAreaMode, "", N::Window, Skin<C::SkinSelectActiveAreaMode>),
-    Entry(C::SkinCycleSelectionMode, "", N::Window, Skin<C::SkinCycleSelectionMode>),
-    Entry(C::SkinUpdateUsageDisplay, "", N::Window, Skin<C::SkinUpdateUsageDisplay>),
+    Entry(C::SkinImportImage, "Skin Image...", N::Window, SkinCall<&SkinEditor::SelectImageClick>),
+    Entry(C::SkinImportMesh, "Skin Mesh from ASC", N::Window, SkinCall<&SkinEditor::SkinMeshFromAscClick>),
+    Entry(C::SkinExportBMP, "Current Image to BMP...", N::Window, SkinExportImage<SkinImageFormat::Bmp>),
+    Entry(C::SkinExportPCX, "Current Image to PCX...", N::Window, SkinExportImage<SkinImageFormat::Pcx>),
+    Entry(C::SkinExportMesh, "Skin Mesh to ASC...", N::Window,
+          [](Editor& e) { return e.SkinEdit.SkinMeshToAscClick() ? 1 : 0; }),
+    Entry(C::SkinExit, "E&xit Skin Edit", N::Window, Skin<C::SkinExit>),
+    Entry(C::SkinUndo, "&Undo", N::Window, SkinCall<&SkinEditor::UndoClick>, nullptr,
+          [](const Editor& e) { return e.Undo.Skin.Undos.MenuEnabled(); }),
+    Entry(C::SkinRedo, "&Redo", N::Window, SkinCall<&SkinEditor::RedoClick>, nullptr,
+          [](const Editor& e) { return e.Undo.Skin.Redos.MenuEnabled(); }),
+    Entry(C::SkinCopy, "&Copy", N::Window, Nothing, nullptr, Never), // hidden: the skin editor has none
+    Entry(C::SkinPaste, "&Paste", N::Window, Nothing, nullptr, Never),
+    Entry(C::SkinGetPositionFromModel, "&Get Position from Model...", N::Window,
+          SkinCall<&SkinEditor::GetPositionFromModelClick>, nullptr,
+          [](const Editor& e) { return e.SkinEdit.GetPositionEnabled(); }),
+    Entry(C::SkinAddNewSkin, "Add New S&kin...", N::Window, SkinCall<&SkinEditor::AddNewSkinClick>, nullptr,
+          [](const Editor& e) { return e.SkinEdit.AddNewSkinEnabled(); }),
+    Entry(C::SkinDeleteSkin, "&Delete Current Skin...", N::Window, SkinCall<&SkinEditor::DeleteCurrentSkinClick>,
+          nullptr, [](const Editor& e) { return e.SkinEdit.DeleteCurrentSkinEnabled(); }),
+    Entry(C::SkinClearSkin, "&Clear Current Skin", N::Window, SkinCall<&SkinEditor::ClearCurrentSkinClick>),
+    Entry(C::SkinResizeSkins, "Resize Skin...", N::Window, SkinCall<&SkinEditor::ResizeSkinClick>),
+    Entry(C::SkinSelectAll, "Select &All", N::Window, SkinSelect<SkinSelectCommand::All>),
+    Entry(C::SkinSelectNone, "Select &None", N::Window, SkinSelect<SkinSelectCommand::None>),
+    Entry(C::SkinSelectInverse, "Select &Inverse", N::Window, SkinSelect<SkinSelectCommand::Inverse>),
+    Entry(C::SkinSelectConnected, "Select &Connected", N::Window, SkinSelect<SkinSelectCommand::Connected>),
+    Entry(C::SkinSelectTouching, "Select &Touching", N::Window, SkinSelect<SkinSelectCommand::Touching>),
+    Entry(C::SkinShowSkinInfo, "&Show Skin Information...", N::Window, Nothing, nullptr, Never),
+    Entry(C::SkinSkinPainter, "Skin &Painter...", N::Window, Skin<C::SkinSkinPainter>),
+    Entry(C::SkinDrawNoLines, "&Don't Draw", N::Window, SkinLinesRun<SkinLines::DontDraw>,
+          SkinLinesChecked<SkinLines::DontDraw>),
+    Entry(C::SkinDrawNormalLines, "&Normal Lines", N::Window, SkinLinesRun<SkinLines::Normal>,
+          SkinLinesChecked<SkinLines::Normal>),
+    Entry(C::SkinCycleLineDrawing, "", N::Window, CycleSkinLines),
+    Entry(C::SkinDrawNoVertices, "&None", N::Window, SkinMarksRun<SkinVertexMarks::None>,
+          SkinMarksChecked<SkinVertexMarks::None>),
+    Entry(C::SkinDrawVerticesAsDots, "&Dots", N::Window, SkinMarksRun<SkinVertexMarks::Dots>,
+          SkinMarksChecked<SkinVertexMarks::Dots>),
+    Entry(C::SkinDrawVerticesAsTicks, "Vertices &Ticks", N::Window, SkinMarksRun<SkinVertexMarks::Ticks>,
+          SkinMarksChecked<SkinVertexMarks::Ticks>),
+    Entry(C::SkinCycleVertexDrawing, "", N::Window, CycleSkinMarks),
+    Entry(C::SkinSync3DSelection, "S&ync 3D Selection", N::Window, SkinCall<&SkinEditor::SyncThreeDSelectionClick>,
+          [](const Editor& e) { return e.SkinEdit.SyncChecked(); }),
+    Entry(C::SkinZoomIn, "Zoom &In", N::Window, SkinCall<&SkinEditor::ZoomInClick>),
+    Entry(C::SkinZoomOut, "Zoom &Out", N::Window, SkinCall<&SkinEditor::ZoomOutClick>),
+    Entry(C::SkinKeepWindowOnTop, "&Keep Window On Top", N::Window, SkinCall<&SkinEditor::KeepOnTopClick>,
+          [](const Editor& e) { return e.SkinEdit.KeepOnTop; }),
+    Entry(C::SkinCycleTools, "", N::Window, CycleSkinTools),
+    Entry(C::SkinSelect, "Select", N::Window, SkinToolRun<SkinTool::Select>, SkinToolDown<SkinTool::Select>),
+    Entry(C::SkinMove, "Move", N::Window, SkinToolRun<SkinTool::Move>, SkinToolDown<SkinTool::Move>),
+    Entry(C::SkinRotate, "Rotate", N::Window, SkinToolRun<SkinTool::Rotate>, SkinToolDown<SkinTool::Rotate>),
+    Entry(C::SkinScale, "Scale", N::Window, SkinToolRun<SkinTool::Scale>, SkinToolDown<SkinTool::Scale>),
+    Entry(C::SkinMirror, "Mirror", N::Window, SkinCall<&SkinEditor::MirrorButClick>),
+    Entry(C::SkinWeldVerts, " Weld Verts", N::Window, SkinCall<&SkinEditor::WeldVerticesButClick>),
+    Entry(C::SkinDetach, "Detach", N::Window, SkinCall<&SkinEditor::DetachButClick>),
+    Entry(C::SkinDeleteSelected, "Delete Sel.", N::Window, SkinCall<&SkinEditor::DeleteSelectedButClick>),
+    Entry(C::SkinNextSkin, ">", N::Window, SkinCall<&SkinEditor::NextButClick>),
+    Entry(C::SkinPreviousSkin, "<", N::Window, SkinCall<&SkinEditor::PrevButClick>),
+    Entry(C::SkinSelectVertexMode, "Vertex", N::Window, SkinCall<&SkinEditor::SelectVertexButClick>,
+          InSkinMode<SkinElementMode::SkinVertices>),
+    Entry(C::SkinSelectFaceMode, "Face", N::Window, SkinCall<&SkinEditor::SelectFaceButClick>,
+          InSkinMode<SkinElementMode::SkinFaces>),
+    // The active area mode's button is hidden and has no handler: the mode is not available.
+    Entry(C::SkinSelectActiveAreaMode, "Active Area", N::Window, Nothing),
+    Entry(C::SkinCycleSelectionMode, "", N::Window, CycleSkinMode),
+    Entry(C::SkinUpdateUsageDisplay, "", N::Window, SkinCall<&SkinEditor::SkinCoverageClick>),
     Entry(C::ExportGltf, "glTF 2.0...", N::Window, ExportInterchange<Document::Interchange::Gltf>),
     Entry(C::ExportObj, "OBJ...", N::Window, ExportInterchange<Document::Interchange::Obj>),
     Entry(C::CheckModel, "Check Model...", N::Window, CheckModel),

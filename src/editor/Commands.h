@@ -47,8 +47,8 @@ class WindowCommands {
     virtual void CloseMainWindow() = 0;
     // The window side of the mesh interchange commands (export naming, progress, the memo).
     virtual MeshCommandView& MeshView() = 0;
-    // A command of the skin editor (category "Skin"), run on the skin editor's menu items and
-    // buttons: 1 when it acted, 0 when it found nothing to do.
+    // The part of a skin editor command that only its window does (closing it, its painter item):
+    // 1 when it acted, 0 when it found nothing to do.
     virtual int RunSkinCommand(const Action& command) = 0;
 };
 
@@ -73,7 +73,9 @@ struct Command {
     const Action& Row() const { return TheCommandTable().Get(Id); }
     std::string_view Name() const { return Row().Name; }
     std::string_view ShownCaption() const { return *Caption ? std::string_view(Caption) : Name(); }
-    bool IsEnabled(const Editor& e) const { return Needs != CommandNeeds::Unavailable && (!Enabled || Enabled(e)); }
+    bool IsEnabled(const Editor& e) const {
+        return Needs != CommandNeeds::Unavailable && (!Enabled || Enabled(e));
+    }
     bool IsChecked(const Editor& e) const { return Checked && Checked(e); }
 };
 
@@ -83,12 +85,12 @@ const Command& CommandFor(CommandId id);
 
 // How a run ended.
 enum class CommandResult : std::uint8_t {
-    Acted,        // it ran and acted
-    NothingToDo,  // it ran and found nothing to do (a cycle with nothing checked, a cancelled dialog)
-    Disabled,     // not enabled for the session: nothing ran
-    NeedsWindow,  // the session has no window: nothing ran
-    Unavailable,  // the program has no such command
-    OutOfMemory,  // memory ran out: the command was refused, the model is as it was
+    Acted,       // it ran and acted
+    NothingToDo, // it ran and found nothing to do (a cycle with nothing checked, a cancelled dialog)
+    Disabled,    // not enabled for the session: nothing ran
+    NeedsWindow, // the session has no window: nothing ran
+    Unavailable, // the program has no such command
+    OutOfMemory, // memory ran out: the command was refused, the model is as it was
 };
 
 // Runs a command on the session: the one place every command passes, whoever asks (menu, button,

@@ -493,7 +493,13 @@ StepResult RunCommand(EditSession& s, const std::vector<ArgValue>& a) {
     default:
         break;
     }
-    karst::RunCommand(s.Ed(), c->Id);
+    if (karst::RunCommand(s.Ed(), c->Id) == CommandResult::OutOfMemory) {
+        // The refusal is the step's; the registry's message box is not shown a second time.
+        const std::string text = CommandOutOfMemoryText(c->Name);
+        std::vector<RecordedMessage>& shown = s.DialogHost().messages;
+        if (!shown.empty() && shown.back().text == text) shown.pop_back();
+        return Refuse(text);
+    }
     // Toggles of button states ask for no redraw of their own; the panes show them all the same.
     s.AskRepaint();
     return Done();

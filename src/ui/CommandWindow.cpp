@@ -39,7 +39,8 @@ QAction* CommandWindow::Item(QMenu* menu, const char* caption, const char* name,
 }
 
 QMenu* CommandWindow::AddMenu(QMenuBar* bar, QMenu* parent, const char* caption, const char* name) {
-    QMenu* m = parent ? parent->addMenu(QString::fromUtf8(caption)) : bar->addMenu(QString::fromUtf8(caption));
+    QMenu* m =
+        parent ? parent->addMenu(QString::fromUtf8(caption)) : bar->addMenu(QString::fromUtf8(caption));
     m->setObjectName(QString::fromUtf8(name));
     menus_[name] = m;
     return m;

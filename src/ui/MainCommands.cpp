@@ -23,6 +23,8 @@
 namespace karst {
 
 int TMainForm::RunCommand(CommandId id) {
+    // The skin editor's commands run in its window's dispatch, so its widgets follow.
+    if (skinEdit_ && CommandFor(id).Row().Category == kCategorySkin) return skinEdit_->RunCommand(id);
     CommandResult result = CommandResult::NothingToDo;
     Dispatch([&] { result = karst::RunCommand(editor_, id); });
     return Ran(result);
@@ -118,7 +120,7 @@ MeshCommandView& TMainForm::MeshView() {
 }
 
 int TMainForm::RunSkinCommand(const karst::Action& command) {
-    return skinEdit_ ? skinEdit_->RunCommand(command) : 0;
+    return skinEdit_ ? skinEdit_->RunWindowPart(command) : 0;
 }
 
 // ---- Bindings and keys -------------------------------------------------------------------------------

@@ -225,7 +225,8 @@ TMainForm::TMainForm(Resources& resources, QWidget* parent) : QMainWindow(parent
     // Create Bone, the one tool button without a command of the registry, runs the session's tool
     // click; the others run their commands (ConnectCommands).
     if (auto* b = qobject_cast<QToolButton*>(Control("CreateBoneBut")))
-        connect(b, &QToolButton::clicked, this, [this] { Dispatch([&] { editor_.ToolButtonClick(ToolButton::CreateBone); }); });
+        connect(b, &QToolButton::clicked, this,
+                [this] { Dispatch([&] { editor_.ToolButtonClick(ToolButton::CreateBone); }); });
 
     // FormCreate
     editor_.PointerWarpSupported = PlatformWarpsPointer();
@@ -285,7 +286,9 @@ void TMainForm::BuildMenu() {
     // the others (the recent files, the reference model's check, the camera animation) are the
     // window's own.
     using C = CommandId;
-    auto command = [this](QMenu* m, CommandId id, bool checkable = false) { return CommandItem(m, id, checkable); };
+    auto command = [this](QMenu* m, CommandId id, bool checkable = false) {
+        return CommandItem(m, id, checkable);
+    };
     QMenu* file = top("&File", "File1");
     for (CommandId id : {C::FileNew, C::FileOpen, C::FileSave, C::FileSaveAs, C::FileMerge,
                          C::ChooseReferenceModel, C::ClearReferenceModel})
@@ -320,7 +323,8 @@ void TMainForm::BuildMenu() {
                          C::DeleteFrameRange, C::MoveFrames})
         command(edit, id);
     edit->addSeparator();
-    for (CommandId id : {C::SelectAll, C::SelectNone, C::SelectInverse, C::SelectConnected, C::SelectTouching})
+    for (CommandId id :
+         {C::SelectAll, C::SelectNone, C::SelectInverse, C::SelectConnected, C::SelectTouching})
         command(edit, id);
 
     QMenu* view = top("&View", "View1");
@@ -363,8 +367,8 @@ void TMainForm::BuildMenu() {
     command(opt, C::Configure);
 
     QMenu* tools = top("&Tools", "Tools1");
-    for (CommandId id : {C::GenerateHeaderFile, C::OutputBoundingBox, C::ShowMemoWindow, C::CheckModel,
-                         C::NumericTypeIn})
+    for (CommandId id :
+         {C::GenerateHeaderFile, C::OutputBoundingBox, C::ShowMemoWindow, C::CheckModel, C::NumericTypeIn})
         command(tools, id);
     Item(tools, "Save Camera Animation...", "SaveCameraAnimation", false);
 
@@ -441,9 +445,9 @@ void TMainForm::BuildSidePanel() {
     button(std_, "MoveBut", "Move", true, true);
     button(std_, "RotateBut", "Rotate", true, true);
     button(std_, "ScaleBut", "Scale", true, true);
-    for (auto [name, caption, hint] : {std::tuple{"XBut", "X", "Restrict X Axis"},
-                                       std::tuple{"YBut", "Y", "Restrict Y Axis"},
-                                       std::tuple{"ZBut", "Z", "Restrict Z Axis"}})
+    for (auto [name, caption, hint] :
+         {std::tuple{"XBut", "X", "Restrict X Axis"}, std::tuple{"YBut", "Y", "Restrict Y Axis"},
+          std::tuple{"ZBut", "Z", "Restrict Z Axis"}})
         button(std_, name, caption, true, true, false)->setToolTip(QString::fromUtf8(hint));
     // The axis mode selector is never shown; its entries and handler are there all the same.
     axisCombo_ = new QComboBox;

@@ -254,61 +254,62 @@ void TSkinEditForm::BuildMenu() {
     auto sub = [&](QMenu* parent, const char* caption, const char* name) {
         return AddMenu(bar, parent, caption, name);
     };
-    auto command = [this](QMenu* m, const char* caption, const char* name, auto handler,
-                          bool enabled = true) {
+    // The items of the registry's commands show its captions and run its commands; the window's own
+    // (PNG export, closing, the 3D editor, the painter) keep their handlers.
+    using C = CommandId;
+    auto command = [this](QMenu* m, CommandId id, bool checkable = false) {
+        const Command& c = CommandFor(id);
+        const std::string caption(c.ShownCaption());
+        QAction* a = Item(m, caption.c_str(), c.Row().Component.c_str(), c.IsEnabled(editor_), checkable,
+                          c.IsChecked(editor_));
+        connect(a, &QAction::triggered, this, [this, id] { RunCommand(id); });
+        return a;
+    };
+    auto own = [this](QMenu* m, const char* caption, const char* name, auto handler, bool enabled = true) {
         QAction* a = Item(m, caption, name, enabled);
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
-    auto run = [this](void (SkinEditor::*h)()) { return [this, h] { Run(h); }; };
 
     QMenu* file = sub(nullptr, "&File", "File1");
     QMenu* imp = sub(file, "&Import", "Import1");
-    command(imp, "Skin Image...", "SelectImage", run(&SkinEditor::SelectImageClick));
-    command(imp, "Skin Mesh from ASC", "SkinMeshfromASC", run(&SkinEditor::SkinMeshFromAscClick));
+    command(imp, C::SkinImportImage);
+    command(imp, C::SkinImportMesh);
     QMenu* exp = sub(file, "&Export", "Export1");
-    for (auto [caption, name, format] :
-         {std::tuple{"Current Image to BMP...", "ExportBMP", SkinImageFormat::Bmp},
-          std::tuple{"Current Image to PCX...", "ExportPCX", SkinImageFormat::Pcx},
-          std::tuple{"Current Image to PNG...", "ExportPNG", SkinImageFormat::Png}})
-        command(exp, caption, name, [this, f = format] { Dispatch([&] { Skins().ExportImageClick(f); }); });
-    command(exp, "Skin Mesh to ASC...", "SkinMeshtoASC",
-            [this] { Dispatch([&] { Skins().SkinMeshToAscClick(); }); });
+    command(exp, C::SkinExportBMP);
+    command(exp, C::SkinExportPCX);
+    own(exp, "Current Image to PNG...", "ExportPNG",
+        [this] { Dispatch([&] { Skins().ExportImageClick(SkinImageFormat::Png); }); });
+    command(exp, C::SkinExportMesh);
     file->addSeparator();
-    command(file, "E&xit Skin Edit", "CloseSkinEdit", [this] { close(); });
+    own(file, "E&xit Skin Edit", "CloseSkinEdit", [this] { close(); });
 
     QMenu* edit = sub(nullptr, "&Edit", "Edit1");
-    command(edit, "&Undo", "SkinUndoMenu", run(&SkinEditor::UndoClick), false);
-    command(edit, "&Redo", "SkinRedoMenu", run(&SkinEditor::RedoClick), false);
-    Item(edit, "&Copy", "Copy", false)->setVisible(false);
-    Item(edit, "&Paste", "Paste", false)->setVisible(false);
+    // The undo items follow their list (the menu observers); they start disabled.
+    command(edit, C::SkinUndo)->setEnabled(false);
+    command(edit, C::SkinRedo)->setEnabled(false);
+    command(edit, C::SkinCopy)->setVisible(false);
+    command(edit, C::SkinPaste)->setVisible(false);
     edit->addSeparator();
-    command(edit, "&Get Position from Model...", "GetPositionfromModel",
-            run(&SkinEditor::GetPositionFromModelClick));
-    command(edit, "Add New S&kin...", "AddNewSkin", run(&SkinEditor::AddNewSkinClick));
-    command(edit, "&Delete Current Skin...", "DeleteCurrentSkin", run(&SkinEditor::DeleteCurrentSkinClick));
-    command(edit, "&Clear Current Skin", "ClearCurrentSkin", run(&SkinEditor::ClearCurrentSkinClick));
-    command(edit, "Resize Skin...", "ResizeSkin", run(&SkinEditor::ResizeSkinClick));
+    for (CommandId id : {C::SkinGetPositionFromModel, C::SkinAddNewSkin, C::SkinDeleteSkin, C::SkinClearSkin,
+                         C::SkinResizeSkins})
+        command(edit, id);
     edit->addSeparator();
-    for (auto [caption, name, cmd] :
-         {std::tuple{"Select &All", "SelectAll", SkinSelectCommand::All},
-          std::tuple{"Select &None", "SelectNone", SkinSelectCommand::None},
-          std::tuple{"Select &Inverse", "SelectInverse", SkinSelectCommand::Inverse},
-          std::tuple{"Select &Connected", "SelectConnected", SkinSelectCommand::Connected},
-          std::tuple{"Select &Touching", "SelectTouching", SkinSelectCommand::Touching}})
-        command(edit, caption, name, [this, c = cmd] { Dispatch([&] { Skins().SelectClick(c); }); });
+    for (CommandId id : {C::SkinSelectAll, C::SkinSelectNone, C::SkinSelectInverse, C::SkinSelectConnected,
+                         C::SkinSelectTouching})
+        command(edit, id);
     // Get Position needs faces selected in the main editor: the item is enabled as the menu opens.
     connect(edit, &QMenu::aboutToShow, this, [this] { Mirror(); });
 
     QMenu* view = sub(nullptr, "&View", "View1");
-    Item(view, "&Show Skin Information...", "ShowSkinInformation", false);
-    command(view, "3D Editor", "N3DEditor1", [this] {
+    command(view, C::SkinShowSkinInfo);
+    own(view, "3D Editor", "N3DEditor1", [this] {
         if (!mainWindow_) return;
         mainWindow_->show();
         mainWindow_->raise();
         mainWindow_->activateWindow();
     });
-    command(
+    own(
         view, "Skin &Painter...", "SkinPainter",
         [this] {
             if (painter_) painter_();
@@ -318,32 +319,18 @@ void TSkinEditForm::BuildMenu() {
     QMenu* opt = sub(nullptr, "&Options", "Options1");
     QMenu* lines = sub(opt, "&Lines", "Lines1");
     auto* linesGroup = new QActionGroup(lines);
-    const std::pair<SkinLines, const char*> lineCaptions[] = {{SkinLines::DontDraw, "&Don't Draw"},
-                                                              {SkinLines::Normal, "&Normal Lines"}};
-    for (std::size_t i = 0; i < 2; ++i) {
-        QAction* a = Item(lines, lineCaptions[i].second, kLines[i].second, true, true);
-        linesGroup->addAction(a);
-        connect(a, &QAction::triggered, this,
-                [this, l = kLines[i].first] { Dispatch([&] { Skins().LinesClick(l); }); });
-    }
+    for (CommandId id : {C::SkinDrawNoLines, C::SkinDrawNormalLines})
+        linesGroup->addAction(command(lines, id, true));
     QMenu* marks = sub(opt, "&Vertices", "Vertices1");
     auto* marksGroup = new QActionGroup(marks);
-    const char* markCaptions[] = {"&None", "&Dots", "Vertices &Ticks"};
-    for (std::size_t i = 0; i < 3; ++i) {
-        QAction* a = Item(marks, markCaptions[i], kMarks[i].second, true, true);
-        marksGroup->addAction(a);
-        connect(a, &QAction::triggered, this,
-                [this, m = kMarks[i].first] { Dispatch([&] { Skins().VerticesClick(m); }); });
-    }
-    command(opt, "S&ync 3D Selection", "Sync3DSelection", run(&SkinEditor::SyncThreeDSelectionClick))
-        ->setCheckable(true);
+    for (CommandId id : {C::SkinDrawNoVertices, C::SkinDrawVerticesAsDots, C::SkinDrawVerticesAsTicks})
+        marksGroup->addAction(command(marks, id, true));
+    command(opt, C::SkinSync3DSelection, true);
     opt->addSeparator();
-    command(opt, "Zoom &In", "ZoomIn", run(&SkinEditor::ZoomInClick));
-    command(opt, "Zoom &Out", "ZoomOut", run(&SkinEditor::ZoomOutClick));
+    command(opt, C::SkinZoomIn);
+    command(opt, C::SkinZoomOut);
     opt->addSeparator();
-    command(opt, "&Keep Window On Top", "KeepWindowOnTop", [this] {
-        Dispatch([&] { Skins().KeepOnTopClick(); });
-    })->setCheckable(true);
+    command(opt, C::SkinKeepWindowOnTop, true);
     connect(opt, &QMenu::aboutToShow, this, [this] { Mirror(); });
 }
 
@@ -383,25 +370,20 @@ void TSkinEditForm::BuildSidePanel() {
     const char* toolCaptions[] = {"Select", "Move", "Rotate", "Scale"};
     const char* toolHints[] = {"Select Vertex (F5)", "Move Selected Vertices (F6)",
                                "Rotate selected Vertices (F7)", "Scale Selected Vertices (F8)"};
-    for (std::size_t i = 0; i < 4; ++i) {
-        QToolButton* b = button(standard, kTools[i].second, toolCaptions[i], toolHints[i], true, true, true);
-        connect(b, &QToolButton::clicked, this,
-                [this, t = kTools[i].first] { Dispatch([&] { Skins().ToolClick(t); }); });
-    }
+    for (std::size_t i = 0; i < 4; ++i)
+        button(standard, kTools[i].second, toolCaptions[i], toolHints[i], true, true, true);
     connect(button(standard, "XBut", "X", "", true, true, false), &QToolButton::clicked, this,
             [this] { Run(&SkinEditor::XButClick); });
     connect(button(standard, "YBut", "Y", "", true, true, false), &QToolButton::clicked, this,
             [this] { Run(&SkinEditor::YButClick); });
 
     TDragPanel* modify = panel("ModifyPanel", "Modify");
-    for (auto [name, caption, hint, enabled, handler] :
-         {std::tuple{"MirrorBut", "Mirror", "Mirror Selection along Selected Axes", true,
-                     &SkinEditor::MirrorButClick},
-          std::tuple{"WeldVerticesBut", " Weld Verts", "", true, &SkinEditor::WeldVerticesButClick},
-          std::tuple{"DetachBut", "Detach", "", false, &SkinEditor::DetachButClick},
-          std::tuple{"DeleteSelectedBut", "Delete Sel.", "", true, &SkinEditor::DeleteSelectedButClick}})
-        connect(button(modify, name, caption, hint, enabled, false, true), &QToolButton::clicked, this,
-                [this, h = handler] { Run(h); });
+    for (auto [name, caption, hint, enabled] :
+         {std::tuple{"MirrorBut", "Mirror", "Mirror Selection along Selected Axes", true},
+          std::tuple{"WeldVerticesBut", " Weld Verts", "", true},
+          std::tuple{"DetachBut", "Detach", "", false},
+          std::tuple{"DeleteSelectedBut", "Delete Sel.", "", true}})
+        button(modify, name, caption, hint, enabled, false, true);
 
     auto* panel1 = new QWidget(sidePanel_);
     panel1->setObjectName(QStringLiteral("Panel1"));
@@ -434,8 +416,9 @@ void TSkinEditForm::BuildSidePanel() {
     col->addWidget(panel1);
     connect(zoomIn, &QToolButton::clicked, this, [this] { Run(&SkinEditor::ZoomInClick); });
     connect(zoomOut, &QToolButton::clicked, this, [this] { Run(&SkinEditor::ZoomOutClick); });
-    connect(prev, &QToolButton::clicked, this, [this] { Run(&SkinEditor::PrevButClick); });
-    connect(next, &QToolButton::clicked, this, [this] { Run(&SkinEditor::NextButClick); });
+    // The buttons of the registry's commands run them; X, Y and the zoom buttons, which have no row,
+    // run the skin editor's handlers.
+    ConnectCommands();
 }
 
 void TSkinEditForm::BuildBottomPanel() {
@@ -454,18 +437,18 @@ void TSkinEditForm::BuildBottomPanel() {
         return l;
     };
     label("Label3", "Select Mode:");
-    for (auto [name, caption, handler] :
-         {std::tuple{"SelectVertexBut", "Vertex", &SkinEditor::SelectVertexButClick},
-          std::tuple{"SelectFaceBut", "Face", &SkinEditor::SelectFaceButClick},
-          std::tuple{"ActiveAreaBut", "Active Area", static_cast<void (SkinEditor::*)()>(nullptr)}}) {
+    for (auto [name, caption, id] :
+         {std::tuple{"SelectVertexBut", "Vertex", CommandId::SkinSelectVertexMode},
+          std::tuple{"SelectFaceBut", "Face", CommandId::SkinSelectFaceMode},
+          std::tuple{"ActiveAreaBut", "Active Area", CommandId::SkinSelectActiveAreaMode}}) {
         auto* b = new QToolButton(bottomPanel_);
         b->setObjectName(QString::fromUtf8(name));
         b->setText(QString::fromUtf8(caption));
         b->setCheckable(true);
         controls_[name] = b;
         h->addWidget(b);
-        if (handler)
-            connect(b, &QToolButton::clicked, this, [this, hd = handler] { Run(hd); });
+        if (id != CommandId::SkinSelectActiveAreaMode)
+            connect(b, &QToolButton::clicked, this, [this, i = id] { RunCommand(i); });
         else {
             b->setEnabled(false);
             b->setVisible(false);
@@ -494,7 +477,7 @@ void TSkinEditForm::BuildBottomPanel() {
 
 bool TSkinEditForm::eventFilter(QObject* o, QEvent* e) {
     if ((o == Control("Label1") || o == Control("SpaceLabel")) && e->type() == QEvent::MouseButtonPress) {
-        Run(&SkinEditor::SkinCoverageClick);
+        RunCommand(CommandId::SkinUpdateUsageDisplay);
         return true;
     }
     return QMainWindow::eventFilter(o, e);
@@ -545,16 +528,24 @@ void TSkinEditForm::ClientResized() {
     Dispatch([&] { Skins().FormResize(m); });
 }
 
-int TSkinEditForm::RunCommand(const karst::Action& command) {
-    // "Update Skin Usage Dislay" names the read-out, a label: it runs the read-out's click.
-    if (command.Id == CommandId::SkinUpdateUsageDisplay) {
-        Run(&SkinEditor::SkinCoverageClick);
-        return 1;
-    }
-    CommandComponents components;
-    components.MenuItem = [this](const std::string& name) { return Action(name); };
-    components.Control = [this](const std::string& name) { return Control(name); };
-    return RunWindowCommand(command, components);
+int TSkinEditForm::RunCommand(CommandId id) {
+    CommandResult result = CommandResult::NothingToDo;
+    Dispatch([&] { result = karst::RunCommand(editor_, id); });
+    return Ran(result);
+}
+
+void TSkinEditForm::ConnectCommands() {
+    // The side panel's buttons; the mode buttons and the read-out are connected where they are made.
+    for (CommandId id :
+         {CommandId::SkinSelect, CommandId::SkinMove, CommandId::SkinRotate, CommandId::SkinScale,
+          CommandId::SkinMirror, CommandId::SkinWeldVerts, CommandId::SkinDetach,
+          CommandId::SkinDeleteSelected, CommandId::SkinNextSkin, CommandId::SkinPreviousSkin})
+        if (auto* b = qobject_cast<QAbstractButton*>(Control(CommandFor(id).Row().Component)))
+            connect(b, &QAbstractButton::clicked, this, [this, id] { RunCommand(id); });
+}
+
+int TSkinEditForm::RunWindowPart(const karst::Action& command) {
+    return TriggerMenuItem(Action(std::string(command.MenuItem())));
 }
 
 void TSkinEditForm::AfterDispatch(bool) {
@@ -595,18 +586,15 @@ void TSkinEditForm::Mirror() {
     };
     text("SkinLabel", k.SkinLabel());
     text("SpaceLabel", k.SpaceLabel);
-    auto check = [this](const char* name, bool on) {
-        if (QAction* a = Action(name); a && a->isChecked() != on) a->setChecked(on);
-    };
-    for (const auto& [lines, name] : kLines)
-        check(name, k.Lines == lines);
-    for (const auto& [marks, name] : kMarks)
-        check(name, k.Vertices == marks);
-    check("Sync3DSelection", k.SyncChecked());
-    check("KeepWindowOnTop", k.KeepOnTop);
-    Action("AddNewSkin")->setEnabled(k.AddNewSkinEnabled());
-    Action("DeleteCurrentSkin")->setEnabled(k.DeleteCurrentSkinEnabled());
-    Action("GetPositionfromModel")->setEnabled(k.GetPositionEnabled());
+    // The items of the registry's commands show its check marks and enabled states.
+    for (const Command& c : Commands()) {
+        const karst::Action& row = c.Row();
+        if (row.Category != kCategorySkin || row.Effect != CommandEffect::MenuItem) continue;
+        QAction* a = Action(row.Component);
+        if (!a) continue;
+        if (c.Checked && a->isChecked() != c.IsChecked(editor_)) a->setChecked(c.IsChecked(editor_));
+        if (c.Enabled && a->isEnabled() != c.IsEnabled(editor_)) a->setEnabled(c.IsEnabled(editor_));
+    }
     MirrorScrollBars();
     mirroring_ = false;
 }

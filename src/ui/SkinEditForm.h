@@ -16,6 +16,7 @@
 //
 // The window is created once with the main window and lives as long as it; closing it only hides it.
 #include "config/CommandTable.h"
+#include "editor/Commands.h"
 #include "editor/Editor.h"
 #include "skins/SkinEditor.h"
 #include "ui/CommandWindow.h"
@@ -77,7 +78,10 @@ class TSkinEditForm : public QMainWindow, public SkinEditorView, public CommandW
     // A command of category "Skin" (the registry reaches it through the main window's
     // WindowCommands) runs on this window's menu items and buttons as its effect says
     // (ui/CommandBinding.h): 1 when it acted, 0 when it found nothing to do.
-    int RunCommand(const karst::Action& command);
+    int RunCommand(CommandId id);
+    // The window's part of a command of category "Skin" that only the window does (closing it, the
+    // painter item): its item is triggered as the user would.
+    int RunWindowPart(const karst::Action& command);
     // A command of category "Skin" shows its binding in its menu item.
     void ShowBinding(const karst::Action& command, const std::string& text);
 
@@ -118,6 +122,7 @@ class TSkinEditForm : public QMainWindow, public SkinEditorView, public CommandW
     void BuildBottomPanel();
     // A skin editor handler runs (CommandWindow::Dispatch); then the widgets follow the skin editor.
     void AfterDispatch(bool outermost) override;
+    void ConnectCommands();
     void Run(void (SkinEditor::*handler)());
     void MirrorScrollBars();
     void ApplyKeepOnTop();

@@ -23,7 +23,8 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
 
 TEST(LaterCommandRowsTest, AKeyFileFromBeforeTheNewRowsLoadsAsItWas) {
     // Every one of the first 152 commands bound, as the program wrote it before the rows were added.
-    const std::vector<std::uint8_t> old = ReadFile(std::string(KARST_TEST_DATA_DIR) + "/keys/every-command-152.key");
+    const std::vector<std::uint8_t> old =
+        ReadFile(std::string(KARST_TEST_DATA_DIR) + "/keys/every-command-152.key");
     ASSERT_FALSE(old.empty());
     const CommandTable table;
     CommandList list(&table);

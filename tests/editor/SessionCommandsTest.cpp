@@ -1,7 +1,7 @@
 // The command registry's commands run on a session without a window, and the preferences carried
 // between a Preferences record and the session.
-#include "editor/Commands.h"
 #include "EditorFixture.h"
+#include "editor/Commands.h"
 #include "editor/CoordinateMemo.h"
 #include "editor/EditorSettings.h"
 

@@ -4,10 +4,13 @@
 // run with the first, then the second, ... allocation failing until it gets through.
 #include "editor/Commands.h"
 #include "editor/EditorFixture.h"
+#include "script/EditSession.h"
+#include "script/EditSteps.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sstream>
 #include <type_traits>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -144,7 +147,8 @@ class CommandMemoryTest : public EditorTest {
             const bool failed = g_failIn < 0; // the chosen allocation was reached
             g_failIn = -1;
             if (r != CommandResult::OutOfMemory) {
-                EXPECT_FALSE(failed && r != CommandResult::Acted) << "allocation " << n << " failed unnoticed";
+                EXPECT_FALSE(failed && r != CommandResult::Acted)
+                    << "allocation " << n << " failed unnoticed";
                 EXPECT_EQ(r, CommandResult::Acted);
                 return static_cast<int>(n);
             }
@@ -205,10 +209,47 @@ TEST_F(CommandMemoryTest, PasteIsRefusedWholeAtEveryAllocation) {
     EXPECT_EQ(e.Undo.Main.Undos.Count(), 1);
 }
 
-TEST_F(CommandMemoryTest, ACommandThatNeedsTheWindowIsRefusedWithoutOne) {
-    e.Window = nullptr;
+// Without a window the commands that need one never start (no injection needed).
+class CommandWithoutWindowTest : public EditorTest {
+  protected:
+    void SetUp() override { Start({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, {{0, 1, 2}}, 3); }
+};
+
+TEST_F(CommandWithoutWindowTest, ACommandThatNeedsTheWindowIsRefusedWithoutOne) {
     EXPECT_EQ(RunCommand(e, CommandId::AddNewFrame), CommandResult::NeedsWindow);
     EXPECT_EQ(RunCommand(e, CommandId::SkinEditor), CommandResult::NeedsWindow);
     EXPECT_TRUE(host.formsShown.empty());
     EXPECT_EQ(M().Header.NumFrames, 3);
+}
+
+TEST(CommandStepMemoryTest, TheCommandStepIsRefusedWithTheRegistrysMessage) {
+    if (!KARST_OOM_INJECTION) GTEST_SKIP() << "the sanitizer's allocator cannot be replaced";
+    TCompleteModel m;
+    BuildModel(m, {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, {{0, 1, 2}}, 2);
+    std::ostringstream out;
+    EditSession session(out);
+    session.Start(m);
+    const auto step = [&](std::vector<std::string> words) {
+        EditStep s;
+        std::string error;
+        EXPECT_TRUE(ParseEditStep(words, s, error)) << error;
+        session.Begin();
+        return s;
+    };
+    for (const auto& words : std::vector<std::vector<std::string>>{{"mode", "face"}, {"select", "all"}}) {
+        const EditStep s = step(words);
+        EXPECT_FALSE(s.Def->Run(session, s.Args).Refused);
+        session.End();
+    }
+    const std::vector<std::uint8_t> before = ModelBytes(session.Ed().Doc.Main);
+    const EditStep subdivide = step({"command", "main", "Subdivide"});
+    g_failIn = 0;
+    const StepResult r = subdivide.Def->Run(session, subdivide.Args);
+    g_failIn = -1;
+    const std::vector<RecordedMessage> shown = session.End();
+    EXPECT_TRUE(r.Refused);
+    EXPECT_EQ(r.Message, "Not enough memory for Subdivide.");
+    EXPECT_TRUE(shown.empty()) << "the refusal is said once";
+    EXPECT_TRUE(ModelBytes(session.Ed().Doc.Main) == before);
+    EXPECT_EQ(session.Ed().Undo.Main.Undos.Count(), 1); // the selection's record only
 }

@@ -24,8 +24,10 @@ TEST_F(CommandStepRegistryTest, TheMd2ExportAsksTheEngineQuestion) {
     ASSERT_TRUE(SaveNative(m, Path("many.kst")).Ok());
     const test::ToolResult r = Tool("edit many.kst - command main 'Export MD2' print counts");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("step 1: Check Model: Quake 2 will not load this model:"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("the model has 513 frames; Quake 2 loads at most 512 (MAX_FRAMES)"), std::string::npos)
+    EXPECT_NE(r.err.find("step 1: Check Model: Quake 2 will not load this model:"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("the model has 513 frames; Quake 2 loads at most 512 (MAX_FRAMES)"),
+              std::string::npos)
         << r.err;
 
     // Within the limits nothing is asked.

@@ -1,15 +1,14 @@
 // The window runs every command through the registry: a menu item, a key binding and a direct run
 // of the same command do the same, questions included (the MD2 export's engine check), and the
 // commands added at the end of the table (Export to glTF / OBJ, Check Model) take key bindings.
-#include "editor/Resources.h"
-#include "ui/MainForm.h"
-#include "ProgramDirectory.h"
+#include "ModelWindowFixture.h"
 #include "QtTestApp.h"
 #include "config/Keys.h"
 #include "formats/Native.h"
 #include "md2/Md2TestModels.h"
 #include "platform/ScriptedHost.h"
 #include "ui/InfoForms.h"
+#include "ui/MainForm.h"
 
 #include <QAction>
 #include <QPlainTextEdit>
@@ -27,37 +26,11 @@ namespace {
 
 using karst::uitest::Pump;
 
-class CommandRegistryWindowTest : public ::testing::Test {
+class CommandRegistryWindowTest : public uitest::ModelWindowTest {
   protected:
-    void SetUp() override {
-        uitest::TheApp();
-        dir = uitest::ProgramDirectory("karst_ui_registry_");
-        host.programDirectory = dir.string() + "/";
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    // The window with the model opened.
-    std::unique_ptr<TMainForm> Open(const TCompleteModel& m) {
-        const std::string path = (dir / "model.kst").string();
-        EXPECT_TRUE(SaveNative(m, path).Ok());
-        auto form = std::make_unique<TMainForm>(resources);
-        form->resize(657, 608);
-        form->show();
-        EXPECT_TRUE(form->FormShow());
-        Pump();
-        host.openAnswers = {{path}};
-        form->Action("Open")->trigger();
-        Pump();
-        host.messages.clear();
-        host.dialogRequests.clear();
-        return form;
-    }
+    CommandRegistryWindowTest() : ModelWindowTest("karst_ui_registry_") {}
 
     static KeyInput Key(std::uint16_t key) { return {key, false, false, false}; }
-
-    fs::path dir;
-    ScriptedHost host;
-    Resources resources{host};
 };
 
 TEST_F(CommandRegistryWindowTest, TheMd2ExportAsksTheEngineQuestionWhereverItIsRunFrom) {
@@ -83,7 +56,8 @@ TEST_F(CommandRegistryWindowTest, TheMd2ExportAsksTheEngineQuestionWhereverItIsR
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].title, "Check Model");
         EXPECT_EQ(host.messages[0].buttons, MsgButtons::YesNo);
-        EXPECT_EQ(host.messages[0].text.rfind("Quake 2 will not load this model:", 0), 0u) << host.messages[0].text;
+        EXPECT_EQ(host.messages[0].text.rfind("Quake 2 will not load this model:", 0), 0u)
+            << host.messages[0].text;
         EXPECT_TRUE(host.dialogRequests.empty()) << "answered No: no export";
     }
     // Answered Yes from the key, the export goes on to its dialog.

@@ -17,9 +17,9 @@
 #include "ui/CommandBinding.h"
 #include "ui/InfoForms.h"
 #include "ui/MainForm.h"
-#include "ui/SkinEditForm.h"
 #include "ui/PressKeyForm.h"
 #include "ui/SettingsForm.h"
+#include "ui/SkinEditForm.h"
 
 #include "image/DIBitmap8.h"
 
@@ -311,7 +311,10 @@ TEST_F(ConfigWindowTest, FixedKeysFollowTheBoundCommand) {
 }
 
 TEST_F(ConfigWindowTest, SkinEditorKeysAndMenusGoThroughItsHooks) {
-    WriteKeys({{"Select All", "Skin", Plain('A')}, {"Select All", "Main", Plain('A')}});
+    WriteKeys({{"Select All", "Skin", Plain('A')},
+               {"Select All", "Main", Plain('A')},
+               {"Cycle Vertex Drawing", "Skin", Plain('V')},
+               {"Select All", "Main", Plain('V')}});
     auto form = Start(WriteKst("three.kst", 3));
     std::map<std::string, std::string> shown;
     form->SetSkinShortcutDisplay(
@@ -320,16 +323,16 @@ TEST_F(ConfigWindowTest, SkinEditorKeysAndMenusGoThroughItsHooks) {
     EXPECT_EQ(shown["SelectNone"], "");
     form->activateWindow();
     Pump();
-    int ran = 0;
-    QAction* skinAll = form->SkinEditForm()->Action("SelectAll");
-    skinAll->setEnabled(true);
-    QObject::connect(skinAll, &QAction::triggered, [&ran] { ++ran; });
     EXPECT_TRUE(form->DispatchSkinKey({'A', false, false, false}));
-    EXPECT_EQ(ran, 1);
-    // The main window's binding of the same key did not run.
+    // The skin editor's command ran and its menu followed; the main window's binding of the same key
+    // did not run.
+    ASSERT_EQ(form->Session().SkinEdit.Vertices, SkinVertexMarks::Ticks);
+    EXPECT_TRUE(form->DispatchSkinKey({'V', false, false, false}));
+    EXPECT_EQ(form->Session().SkinEdit.Vertices, SkinVertexMarks::None);
+    EXPECT_TRUE(form->SkinEditForm()->Action("VerticesNone")->isChecked());
     EXPECT_EQ(form->Undo().Main.Undos.Count(), 0);
     EXPECT_FALSE(form->DispatchSkinKey({'B', false, false, false}));
-    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(form->Session().SkinEdit.Vertices, SkinVertexMarks::None);
 }
 
 // ---- The settings dialog -------------------------------------------------------------------------
