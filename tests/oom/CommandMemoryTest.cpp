@@ -238,7 +238,7 @@ TEST(CommandStepMemoryTest, TheCommandStepIsRefusedWithTheRegistrysMessage) {
     };
     for (const auto& words : std::vector<std::vector<std::string>>{{"mode", "face"}, {"select", "all"}}) {
         const EditStep s = step(words);
-        EXPECT_FALSE(s.Def->Run(session, s.Args).Refused);
+        EXPECT_TRUE(s.Def->Run(session, s.Args).Ok());
         session.End();
     }
     const std::vector<std::uint8_t> before = ModelBytes(session.Ed().Doc.Main);
@@ -247,8 +247,8 @@ TEST(CommandStepMemoryTest, TheCommandStepIsRefusedWithTheRegistrysMessage) {
     const StepResult r = subdivide.Def->Run(session, subdivide.Args);
     g_failIn = -1;
     const std::vector<RecordedMessage> shown = session.End();
-    EXPECT_TRUE(r.Refused);
-    EXPECT_EQ(r.Message, "Not enough memory for Subdivide.");
+    EXPECT_FALSE(r.Ok());
+    EXPECT_EQ(RefusalText(r), "Not enough memory for Subdivide.");
     EXPECT_TRUE(shown.empty()) << "the refusal is said once";
     EXPECT_TRUE(ModelBytes(session.Ed().Doc.Main) == before);
     EXPECT_EQ(session.Ed().Undo.Main.Undos.Count(), 1); // the selection's record only
