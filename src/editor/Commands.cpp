@@ -266,6 +266,12 @@ constexpr Command Edit(CommandId id, const char* caption, CommandNeeds needs, in
     c.EditsModel = true;
     return c;
 }
+// An edit of flags and names only: the frames and skins are not kept aside for it.
+constexpr Command EditFlags(CommandId id, const char* caption, CommandNeeds needs, int (*run)(Editor&)) {
+    Command c = Edit(id, caption, needs, run);
+    c.KeepsFrames = true;
+    return c;
+}
 
 // clang-format off
 const Command kEntries[] = {
@@ -294,18 +300,18 @@ const Command kEntries[] = {
     Entry(C::Copy, "&Copy Selected", N::Session, Call<&Editor::CopySelectedClick>),
     Edit(C::Paste, "&Paste", N::Window, Call<&Editor::PasteSelectedClick>),
     Edit(C::PasteRange, "Paste to Rang&e", N::Window, Call<&Editor::PasteSelectedtoRangeClick>),
-    Edit(C::ChangeFrameName, "C&hange Frame Name...", N::Window, Call<&Editor::ChangeFrameNameClick>),
+    EditFlags(C::ChangeFrameName, "C&hange Frame Name...", N::Window, Call<&Editor::ChangeFrameNameClick>),
     Entry(C::GotoFrame, "&Goto Frame...", N::Window, Call<&Editor::GotoFrameClick>),
     Edit(C::AddNewFrame, "A&dd New Frame...", N::Window, Call<&Editor::AddNewFrameClick>),
     Edit(C::DeleteCurrentFrame, "Delete Current &Frame...", N::Session, // its question is a message box
          Call<&Editor::DeleteCurrentFrameClick>),
     Edit(C::DeleteFrameRange, "Delete Frames...", N::Window, Call<&Editor::DeleteFramesClick>),
     Edit(C::MoveFrames, "&Move Frames...", N::Window, Call<&Editor::MoveFramesClick>),
-    Edit(C::SelectAll, "Select &All", N::Session, Call<&Editor::SelectAllClick>),
-    Edit(C::SelectNone, "Select &None", N::Session, Call<&Editor::SelectNoneClick>),
-    Edit(C::SelectInverse, "Select &Inverse", N::Session, Call<&Editor::SelectInverseClick>),
-    Edit(C::SelectConnected, "Select C&onnected", N::Session, Call<&Editor::SelectConnectedClick>),
-    Edit(C::SelectTouching, "Select &Touching", N::Session, Call<&Editor::SelectTouchingClick>),
+    EditFlags(C::SelectAll, "Select &All", N::Session, Call<&Editor::SelectAllClick>),
+    EditFlags(C::SelectNone, "Select &None", N::Session, Call<&Editor::SelectNoneClick>),
+    EditFlags(C::SelectInverse, "Select &Inverse", N::Session, Call<&Editor::SelectInverseClick>),
+    EditFlags(C::SelectConnected, "Select C&onnected", N::Session, Call<&Editor::SelectConnectedClick>),
+    EditFlags(C::SelectTouching, "Select &Touching", N::Session, Call<&Editor::SelectTouchingClick>),
     Entry(C::SkinEditor, "S&kins...", N::Window, Window<&WindowCommands::ShowSkinEditor>),
     Entry(C::SkinPainter, "Skin &Painter...", N::Window, Window<&WindowCommands::ShowSkinPainter>),
     Entry(C::NumericTypeIn, "&Numeric Type In...", N::Window, Call<&Editor::NumericTypeInClick>),
@@ -376,7 +382,7 @@ const Command kEntries[] = {
     Entry(C::CycleTools, "", N::Session, [](Editor& e) { return e.CycleTools() ? 1 : 0; }),
     Edit(C::Mirror, "Mirror", N::Session, Call<&Editor::MirrorButClick>),
     Edit(C::DeleteSelected, "Del. Selected", N::Session, Call<&Editor::DeleteButClick>),
-    Edit(C::FlipNormals, "Flip Normals", N::Session, Call<&Editor::FlipNormalButClick>),
+    EditFlags(C::FlipNormals, "Flip Normals", N::Session, Call<&Editor::FlipNormalButClick>),
     Entry(C::TurnEdge, "Turn Edge", N::Unavailable, [](Editor&) { return 0; }),
     Edit(C::Subdivide, "Subdivide", N::Session, Call<&Editor::SubDivTriClick>),
     Edit(C::Extrude, "Extrude", N::Window, Call<&Editor::ExtrudeButClick>), // asks for the distance
@@ -387,9 +393,9 @@ const Command kEntries[] = {
     Entry(C::FitToSelected, "Fit Sel.", N::Session, Call<&Editor::FitSelectedButClick>),
     Entry(C::PlayCamera, "Play Cam.", N::Window, Call<&Editor::PlayButClick>, // runs on the window's timer
           [](const Editor& e) { return e.Play.PlayBut(); }),
-    Edit(C::HideSelected, "Hide Selected", N::Session, Call<&Editor::HideSelectedButClick>),
-    Edit(C::HideUnselected, "Hide UnSel", N::Session, Call<&Editor::HideUnselectedButClick>),
-    Edit(C::UnhideAll, "UnHide All", N::Session, Call<&Editor::UnhideAllButClick>),
+    EditFlags(C::HideSelected, "Hide Selected", N::Session, Call<&Editor::HideSelectedButClick>),
+    EditFlags(C::HideUnselected, "Hide UnSel", N::Session, Call<&Editor::HideUnselectedButClick>),
+    EditFlags(C::UnhideAll, "UnHide All", N::Session, Call<&Editor::UnhideAllButClick>),
     Entry(C::CreateVertex, "Create Vertex", N::Session, Call<&Editor::CreateVertexButClick>,
           ToolDown<ToolButton::CreateVertex>),
     Entry(C::CreateFace, "Build Face", N::Session, Call<&Editor::BuildFaceButClick>,
@@ -497,15 +503,42 @@ void SwapContents(TCompleteModel& a, TCompleteModel& b) noexcept {
 // undo list, the edit is complete and undoable, and it stands.
 class EditGuard {
   public:
-    explicit EditGuard(Editor& e)
-        : e_(e), frame_(e.Doc.CurrentFrame), modified_(e.Doc.Modified), undos_(UndoState(e)) {
-        model_.Assign(e.Doc.Main);
+    // `keepsFrames`: the command leaves the frame arrays and the skins alone, so only the rest of the
+    // model is kept aside.
+    EditGuard(Editor& e, bool keepsFrames)
+        : e_(e), keepsFrames_(keepsFrames), frame_(e.Doc.CurrentFrame), modified_(e.Doc.Modified),
+          undos_(UndoState(e)) {
+        const TCompleteModel& m = e.Doc.Main;
+        if (!keepsFrames) {
+            model_.Assign(m);
+            return;
+        }
+        model_.Header = m.Header;
+        model_.SkinNames = m.SkinNames;
+        model_.SkinVerts = m.SkinVerts;
+        model_.Tris = m.Tris;
+        model_.WorkVerts = m.WorkVerts;
+        model_.FrameNames = m.FrameNames;
+        model_.Empty = m.Empty;
+        model_.Numbering = m.Numbering;
     }
 
     // True when the model is back as it was; false when the edit was recorded and stands.
     bool Restore() noexcept {
         if (UndoState(e_) != undos_) return false;
-        SwapContents(e_.Doc.Main, model_);
+        TCompleteModel& m = e_.Doc.Main;
+        if (keepsFrames_) {
+            std::swap(m.Header, model_.Header);
+            std::swap(m.SkinNames, model_.SkinNames);
+            m.SkinVerts.swap(model_.SkinVerts);
+            m.Tris.swap(model_.Tris);
+            m.WorkVerts.swap(model_.WorkVerts);
+            m.FrameNames.swap(model_.FrameNames);
+            std::swap(m.Empty, model_.Empty);
+            std::swap(m.Numbering, model_.Numbering);
+        } else {
+            SwapContents(m, model_);
+        }
         e_.Doc.CurrentFrame = frame_;
         e_.Doc.Modified = modified_;
         return true;
@@ -519,6 +552,7 @@ class EditGuard {
     }
 
     Editor& e_;
+    bool keepsFrames_;
     TCompleteModel model_;
     int frame_;
     int modified_;
@@ -569,7 +603,7 @@ CommandResult RunCommand(Editor& e, CommandId id) {
     std::optional<EditGuard> guard;
     bool refused = true;
     try {
-        if (c.EditsModel) guard.emplace(e);
+        if (c.EditsModel) guard.emplace(e, c.KeepsFrames);
         return c.Run(e) ? CommandResult::Acted : CommandResult::NothingToDo;
     } catch (const std::bad_alloc&) {
         // Memory ran out before the edit was recorded: the model goes back as it was. After it was

@@ -65,6 +65,10 @@ struct Command {
     // Whether a failure of memory part way leaves the model as it was only because the registry
     // restores it: the command edits the model, the current frame or the undo lists.
     bool EditsModel = false;
+    // An edit that leaves the frame arrays and the skins alone (selection, hiding, face flags, frame
+    // names): the registry keeps only the rest of the model aside while it runs, which costs the
+    // vertices and triangles once rather than every frame.
+    bool KeepsFrames = false;
     bool (*Enabled)(const Editor&) = nullptr; // null: always enabled
     bool (*Checked)(const Editor&) = nullptr; // null: never checked
     // 1 when it acted, 0 when it found nothing to do.

@@ -7,6 +7,7 @@
 #include "script/EditSession.h"
 #include "script/EditSteps.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -158,10 +159,14 @@ class CommandMemoryTest : public EditorTest {
             EXPECT_EQ(e.Doc.Modified, modified);
             EXPECT_EQ(e.Undo.Main.Undos.Count(), undos);
             EXPECT_EQ(e.Undo.Main.Undos.Newest(), newest);
-            EXPECT_EQ(host.messages.size(), 1u);
+            // The refusal is said once, after the command's own questions.
+            EXPECT_FALSE(host.messages.empty());
             if (!host.messages.empty()) {
-                EXPECT_EQ(host.messages[0].text, expected);
+                EXPECT_EQ(host.messages.back().text, expected);
             }
+            EXPECT_EQ(std::count_if(host.messages.begin(), host.messages.end(),
+                                    [&](const auto& m) { return m.text == expected; }),
+                      1);
             if (HasFailure()) return -1;
         }
         ADD_FAILURE() << "the command never got through";
@@ -207,6 +212,61 @@ TEST_F(CommandMemoryTest, PasteIsRefusedWholeAtEveryAllocation) {
     EXPECT_GT(RefusedUntilItRuns(CommandId::Paste, answer), 0);
     EXPECT_EQ(M().Header.NumVerts, numVerts + 3);
     EXPECT_EQ(e.Undo.Main.Undos.Count(), 1);
+}
+
+// The selection, hiding and face-flag commands have only the vertices, triangles and names kept aside
+// for them, not the frames and skins: every byte of those must come through a refusal untouched too.
+TEST_F(CommandMemoryTest, EveryEditIsRefusedWhole) {
+    struct Case {
+        CommandId id;
+        std::function<void()> prepare;
+        std::function<void()> answer;
+    };
+    const Case cases[] = {
+        {CommandId::SelectAll, nullptr, nullptr},
+        {CommandId::SelectNone,
+         [this] {
+             SelectVerts({0, 1});
+         },
+         nullptr},
+        {CommandId::SelectInverse, [this] { SelectVerts({0}); }, nullptr},
+        {CommandId::SelectConnected, [this] { SelectVerts({0}); }, nullptr},
+        {CommandId::SelectTouching, [this] { SelectVerts({0}); }, nullptr},
+        {CommandId::Mirror,
+         [this] {
+             SelectVerts({0, 1, 2, 3});
+         },
+         nullptr},
+        {CommandId::DeleteSelected, [this] { SelectVerts({0}); },
+         [this] { host.answers = {MsgResult::Yes}; }},
+        {CommandId::FlipNormals,
+         [this] {
+             e.SelectFaceButClick();
+             SelectFaces({0});
+         },
+         nullptr},
+        {CommandId::WeldVerts,
+         [this] {
+             SelectVerts({0, 1});
+         },
+         nullptr},
+        {CommandId::HideSelected, [this] { SelectVerts({0}); }, nullptr},
+        {CommandId::HideUnselected, [this] { SelectVerts({0}); }, nullptr},
+        {CommandId::UnhideAll,
+         [this] {
+             SelectVerts({0});
+             e.HideSelectedButClick();
+         },
+         nullptr},
+        {CommandId::DeleteCurrentFrame, nullptr, [this] { host.answers = {MsgResult::Yes}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(CommandFor(c.id).Name()));
+        TearDown();
+        SetUp();
+        if (c.prepare) c.prepare();
+        RefusedUntilItRuns(c.id, c.answer);
+    }
 }
 
 // Without a window the commands that need one never start (no injection needed).
