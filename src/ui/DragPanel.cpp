@@ -18,7 +18,12 @@ namespace karst {
 namespace {
 
 constexpr const char* kPanelMime = "application/x-karst-dragpanel";
-TDragPanel* g_dragged = nullptr;
+
+// The panel a drag event carries: the drag's source, when it is one of ours.
+TDragPanel* DraggedPanel(const QDropEvent* e) {
+    if (!e->mimeData()->hasFormat(kPanelMime)) return nullptr;
+    return qobject_cast<TDragPanel*>(e->source());
+}
 
 } // namespace
 
@@ -38,11 +43,6 @@ static void TakePanelFont(QWidget* w, const QFont& font) {
     w->setFont(font);
     for (QWidget* c : w->findChildren<QWidget*>())
         c->setFont(font);
-}
-
-PanelDragState& CurrentPanelDrag() {
-    static PanelDragState state;
-    return state;
 }
 
 TDragPanel::TDragPanel(const QString& name, const QString& title, QWidget* parent)
@@ -148,32 +148,32 @@ void TDragPanel::mouseMoveEvent(QMouseEvent* e) {
     auto* mime = new QMimeData;
     mime->setData(kPanelMime, objectName().toUtf8());
     drag->setMimeData(mime);
-    g_dragged = this;
+    dragState_ = {};
     drag->exec(Qt::MoveAction);
     // The order made during the drag is the result; the release only ends the drag.
-    g_dragged = nullptr;
-    CurrentPanelDrag().lastTarget = nullptr;
+    dragState_.lastTarget = nullptr;
 }
 
 void TDragPanel::dragEnterEvent(QDragEnterEvent* e) {
-    if (e->mimeData()->hasFormat(kPanelMime) && g_dragged)
+    if (DraggedPanel(e))
         e->acceptProposedAction();
     else
         QFrame::dragEnterEvent(e);
 }
 
 void TDragPanel::dragMoveEvent(QDragMoveEvent* e) {
-    if (!e->mimeData()->hasFormat(kPanelMime) || !g_dragged) {
+    TDragPanel* dragged = DraggedPanel(e);
+    if (!dragged) {
         QFrame::dragMoveEvent(e);
         return;
     }
     e->acceptProposedAction();
-    switch (PlaceDraggedPanel(CurrentPanelDrag(), g_dragged, this, e->position().toPoint().y(), height())) {
+    switch (PlaceDraggedPanel(dragged->dragState_, dragged, this, e->position().toPoint().y(), height())) {
     case PanelPlacement::Above:
-        TPanelStack::Place(g_dragged, this, true);
+        TPanelStack::Place(dragged, this, true);
         break;
     case PanelPlacement::Below:
-        TPanelStack::Place(g_dragged, this, false);
+        TPanelStack::Place(dragged, this, false);
         break;
     case PanelPlacement::None:
         break;

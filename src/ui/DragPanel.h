@@ -60,6 +60,9 @@ class TDragPanel : public QFrame {
     int nextCol_ = 0;
     QPoint pressPos_;
     bool pressed_ = false;
+    // While this panel is dragged: where the drag placed it last (the drag event's source names the
+    // panel, so drags across windows need no state of the application's).
+    PanelDragState dragState_;
 };
 
 // A container that stacks TDragPanels from its top.
@@ -78,7 +81,5 @@ class TPanelStack : public QWidget {
     QVBoxLayout* layout_;
 };
 
-// The drag state shared by every panel of the application (drags work across windows).
-PanelDragState& CurrentPanelDrag();
 
 } // namespace karst
