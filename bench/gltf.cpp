@@ -51,12 +51,13 @@ void BM_GlbExport(benchmark::State& state) {
     GltfExportOptions options;
     options.palette768 = Grey().data();
     options.threads = static_cast<int>(state.range(0));
-    std::vector<std::uint8_t> out;
     for (auto _ : state) {
+        // A fresh vector every time, as the floor's.
+        std::vector<std::uint8_t> out;
         if (!EncodeGltf(ExportModel(), options, out).Ok()) state.SkipWithError("export refused");
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(out.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(ExportedSize()));
 }
 BENCHMARK(BM_GlbExport)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
