@@ -38,6 +38,9 @@ struct GltfExportOptions {
     // ".gltf" only: the buffer and the skin as files beside the .gltf (its name with ".bin" and
     // ".png"), which refers to them by name, rather than embedded.
     bool separate = false;
+    // Threads the frames are spread over; 0: as many as the processor runs at once. The file is
+    // the same whatever the number.
+    int threads = 0;
 };
 
 // A run of frames that plays as one animation.

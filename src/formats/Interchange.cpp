@@ -135,8 +135,26 @@ const float* FrameNormals::Compute(const std::vector<TModelVertex>& verts) {
     }
     // Positions so far apart that a face's normal does not fit in single precision: the frame's
     // normals in double precision instead.
+    // (Zero times a finite number is zero, times an infinity or not a number not a number; the
+    // sums run in separate lanes so that they do not wait for each other.)
     float zero = 0.0f;
-    for (std::size_t k = 0; k < faces * 3; ++k) zero += fn[k] * 0.0f;
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    {
+        const __m128 z = _mm_setzero_ps();
+        __m128 s0 = z, s1 = z, s2 = z, s3 = z;
+        for (; at + 16 <= faces * 3; at += 16) {
+            s0 = _mm_add_ps(s0, _mm_mul_ps(_mm_loadu_ps(fn + at), z));
+            s1 = _mm_add_ps(s1, _mm_mul_ps(_mm_loadu_ps(fn + at + 4), z));
+            s2 = _mm_add_ps(s2, _mm_mul_ps(_mm_loadu_ps(fn + at + 8), z));
+            s3 = _mm_add_ps(s3, _mm_mul_ps(_mm_loadu_ps(fn + at + 12), z));
+        }
+        float lanes[4];
+        _mm_storeu_ps(lanes, _mm_add_ps(_mm_add_ps(s0, s1), _mm_add_ps(s2, s3)));
+        zero = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+    }
+#endif
+    for (; at < faces * 3; ++at) zero += fn[at] * 0.0f;
     if (zero != 0.0f) {
         std::vector<double> wide;
         const std::uint32_t* corners = corners_.data();
