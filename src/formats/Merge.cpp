@@ -46,17 +46,23 @@ Outcome MergeModels(TCompleteModel& m, const TCompleteModel& o) {
     if (!TrianglesInside(o))
         return Outcome::Failure("The model to be merged is damaged: a triangle refers to a missing vertex.");
 
+    // Everything merged is built beside the model and swapped in at the end, so a merge that runs
+    // out of memory part way leaves the model exactly as it was.
     const double scaleS =
         o.Header.SkinWidth > 0 ? static_cast<double>(m.Header.SkinWidth) / o.Header.SkinWidth : 1.0;
     const double scaleT =
         o.Header.SkinHeight > 0 ? static_cast<double>(m.Header.SkinHeight) / o.Header.SkinHeight : 1.0;
-    for (auto& s : m.SkinVerts)
+    std::vector<TSkinVertex> skinVerts;
+    skinVerts.reserve(oldSkinVerts + o.SkinVerts.size());
+    for (TSkinVertex s : m.SkinVerts) {
         s.Selected = 0;
+        skinVerts.push_back(s);
+    }
     for (TSkinVertex s : o.SkinVerts) {
         s.S = ToFloat(s.S * scaleS);
         s.T = ToFloat(s.T * scaleT);
         s.Selected = 1;
-        m.SkinVerts.push_back(s);
+        skinVerts.push_back(s);
     }
 
     const std::size_t frames = std::max(m.Frames.size(), o.Frames.size());
@@ -71,26 +77,35 @@ Outcome MergeModels(TCompleteModel& m, const TCompleteModel& o) {
             f.push_back(v);
         }
     }
-    m.Frames = std::move(merged);
-    for (std::size_t k = m.FrameNames.size(); k < frames; ++k)
-        m.FrameNames.push_back(k < o.FrameNames.size() ? o.FrameNames[k] : FrameName{});
+    std::vector<FrameName> frameNames = m.FrameNames;
+    for (std::size_t k = frameNames.size(); k < frames; ++k)
+        frameNames.push_back(k < o.FrameNames.size() ? o.FrameNames[k] : FrameName{});
 
-    for (auto& t : m.Tris)
+    std::vector<TModelTriangle> tris;
+    tris.reserve(m.Tris.size() + o.Tris.size());
+    for (TModelTriangle t : m.Tris) {
         t.Selected = 0;
+        tris.push_back(t);
+    }
     for (TModelTriangle t : o.Tris) {
         for (auto& v : t.Verts)
             v = static_cast<std::int16_t>(v + static_cast<int>(oldVerts));
         for (auto& s : t.SkinVerts)
             s = static_cast<std::int16_t>(s + static_cast<int>(oldSkinVerts));
         t.Selected = 1;
-        m.Tris.push_back(t);
+        tris.push_back(t);
     }
 
-    m.WorkVerts.assign(oldVerts + o.WorkVerts.size(), TModelVertex{});
-    if (!m.Frames.empty())
-        for (std::size_t i = 0; i < m.WorkVerts.size(); ++i)
-            m.WorkVerts[i].SetPos(m.Frames[0][i].Pos());
+    std::vector<TModelVertex> workVerts(oldVerts + o.WorkVerts.size(), TModelVertex{});
+    if (!merged.empty())
+        for (std::size_t i = 0; i < workVerts.size(); ++i)
+            workVerts[i].SetPos(merged[0][i].Pos());
 
+    m.SkinVerts.swap(skinVerts);
+    m.Frames.swap(merged);
+    m.FrameNames.swap(frameNames);
+    m.Tris.swap(tris);
+    m.WorkVerts.swap(workVerts);
     m.Header.NumVerts = static_cast<std::int32_t>(m.WorkVerts.size());
     m.Header.NumSkinVerts = static_cast<std::int32_t>(m.SkinVerts.size());
     m.Header.NumTris = static_cast<std::int32_t>(m.Tris.size());

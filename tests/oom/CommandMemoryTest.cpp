@@ -4,6 +4,7 @@
 // run with the first, then the second, ... allocation failing until it gets through.
 #include "editor/Commands.h"
 #include "editor/EditorFixture.h"
+#include "formats/Merge.h"
 #include "script/EditSession.h"
 #include "script/EditSteps.h"
 
@@ -312,4 +313,30 @@ TEST(CommandStepMemoryTest, TheCommandStepIsRefusedWithTheRegistrysMessage) {
     EXPECT_TRUE(shown.empty()) << "the refusal is said once";
     EXPECT_TRUE(ModelBytes(session.Ed().Doc.Main) == before);
     EXPECT_EQ(session.Ed().Undo.Main.Undos.Count(), 1); // the selection's record only
+}
+
+// A merge builds what it adds beside the model: running out of memory at any allocation leaves the
+// model as it was.
+TEST(MergeMemoryTest, AMergeThatRunsOutOfMemoryLeavesTheModelAsItWas) {
+    if (!KARST_OOM_INJECTION) GTEST_SKIP() << "the sanitizer's allocator cannot be replaced";
+    TCompleteModel m, other;
+    BuildModel(m, {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, {{0, 1, 2}}, 2);
+    BuildModel(other, {{0, 0, 5}, {10, 0, 5}, {0, 10, 5}, {10, 10, 5}}, {{0, 1, 2}, {1, 3, 2}}, 3);
+    const std::vector<std::uint8_t> before = ModelBytes(m);
+    for (long n = 0;; ++n) {
+        ASSERT_LT(n, 100000) << "the merge never got through";
+        g_failIn = n;
+        bool refused = false;
+        try {
+            EXPECT_TRUE(MergeModels(m, other).Ok());
+        } catch (const std::bad_alloc&) {
+            refused = true;
+        }
+        g_failIn = -1;
+        if (!refused) break;
+        SCOPED_TRACE("allocation " + std::to_string(n) + " failed");
+        ASSERT_TRUE(ModelBytes(m) == before);
+    }
+    EXPECT_EQ(m.Header.NumVerts, 7);
+    EXPECT_EQ(m.Header.NumFrames, 3);
 }
