@@ -44,6 +44,7 @@
 #include "editor/FrameDialogs.h"
 #include "editor/Interaction.h"
 #include "editor/Layout.h"
+#include "editor/MeshEditingPart.h"
 #include "editor/Navigation.h"
 #include "editor/Paste.h"
 #include "editor/Playback.h"
@@ -73,7 +74,6 @@ namespace karst {
 class TDIBitmap8;
 class WindowCommands;
 class CompleteUndoNode;
-class MeshEditRecorder;
 struct PaintViewsInput;
 
 // What the editor asks of the window around it, beyond the document's requests (DocumentView, which
@@ -167,8 +167,9 @@ class Editor : public SkinPainterContext {
       private:
         Editor& e_;
     };
-    // What the session's parts (Playback, ...) reach of it: their contexts, answered by the session.
-    class PartsBridge : public PlaybackContext {
+    // What the session's parts (Playback, MeshEditing) reach of it: their contexts, answered by the
+    // session.
+    class PartsBridge : public PlaybackContext, public MeshEditContext {
       public:
         explicit PartsBridge(Editor& editor) : e_(editor) {}
         Document& SessionDocument() override { return e_.Doc; }
@@ -181,6 +182,14 @@ class Editor : public SkinPainterContext {
         bool PlaybackHeld() const override;
         void ShowPlaybackPanes(const std::array<bool, 4>& panes) override { e_.ShowPlaybackPanes(panes); }
         FrameTarget CurrentFrameTarget() override { return e_.MakeFrameTarget(); }
+        ElementMode SelectionMode() const override { return e_.Mode; }
+        AxisButtons RestrictionAxes() const override { return e_.Axes; }
+        bool EffectRangeOn() const override { return e_.Effect.Checked; }
+        std::pair<int, int> EffectFrames() const override { return e_.CurrentEffectRange(); }
+        void StopPlayback() override { e_.StopPlayback(); }
+        void ElementsRenumbered() override;
+        void SelectionChanged() override { e_.AfterSelectionChange(); }
+        void RepaintSkinEditor() override;
 
       private:
         Editor& e_;
@@ -286,6 +295,8 @@ class Editor : public SkinPainterContext {
     // The part that plays the animation (editor/PlaybackPart.h), and its state under its old name.
     karst::Playback Playback{parts_};
     PlaybackState& Play = Playback.State;
+    // The part that runs the mesh-editing commands (editor/MeshEditingPart.h).
+    karst::MeshEditing MeshEditing{parts_};
     // The live key bindings of the main window and the skin editor, over the program's command table.
     // Read from the key file at start-up, edited by the settings dialog on a working copy.
     CommandList Bindings{&TheCommandTable()};
@@ -538,8 +549,8 @@ class Editor : public SkinPainterContext {
     void CreateVertexButClick();
     void BuildFaceButClick();
     // The disabled "Create Fan" and "Create Strip": the normals are recomputed and the views redrawn.
-    void CreateFanButClick();
-    void CreateStripButClick();
+    void CreateFanButClick() { MeshEditing.CreateFanButClick(); }
+    void CreateStripButClick() { MeshEditing.CreateStripButClick(); }
     // Enter (without Shift, Ctrl, Alt) in the place-vertex state: one vertex at the pending point
     // (Drag.A), selected, in every frame. The state stays 10. A model that holds no more vertices
     // refuses it (the caller shows the outcome).
@@ -552,30 +563,28 @@ class Editor : public SkinPainterContext {
     // Delete Selected: vertex mode asks "Comfirmation" and removes the selected vertices with their
     // triangles; face mode asks "Comfirmation" and "Delete Isolated" and removes the selected
     // triangles (and, on Yes, every vertex no triangle uses). Bones mode: nothing.
-    void DeleteButClick();
+    void DeleteButClick() { MeshEditing.DeleteButClick(); }
     // Mirror: the selection reflected through its centre on the axes of the restriction buttons (ZBut
     // X, XBut Y, YBut Z), in the working copy or over the effect range. A result beyond the float
     // range is refused with a message box titled "Error".
-    void MirrorButClick();
-    Outcome RunMirror(); // what MirrorButClick shows
+    void MirrorButClick() { MeshEditing.MirrorButClick(); }
+    Outcome RunMirror() { return MeshEditing.RunMirror(); } // what MirrorButClick shows
     // Flip Normals and Unify Normals (also Ctrl+F in face mode): the selected triangles turn round.
-    void FlipNormalButClick();
+    void FlipNormalButClick() { MeshEditing.FlipNormalButClick(); }
     // Extrude: the modified flag is set; TExtrudeDistForm (Host::AskParameters, dialog name
-    // "ExtrudeDistForm", one field "Extrude Distance:" holding ExtrudeDistEdit) asks for the distance;
-    // Cancel, or nothing selected, ends. A text that is not a finite decimal number shows the
+    // "ExtrudeDistForm", one field "Extrude Distance:" holding MeshEditing.ExtrudeDistEdit) asks for the
+    // distance; Cancel, or nothing selected, ends. A text that is not a finite decimal number shows the
     // conversion error and changes nothing. Not in face mode: "Must be on Triangle mode"; no selected
     // face: "No Faces are Selected."; a duplicate beyond the float range (a huge distance, or faces
     // whose normals overflow): a message that says so (all titled "Error"). The record is still
     // pushed then, after the hidden elements and every vertex have been deselected.
-    void ExtrudeButClick();
-    Outcome RunExtrude(); // what ExtrudeButClick shows
+    void ExtrudeButClick() { MeshEditing.ExtrudeButClick(); }
+    Outcome RunExtrude() { return MeshEditing.RunExtrude(); } // what ExtrudeButClick shows
     // Subdivide (face mode only; with no face selected the record is pushed and nothing changes).
-    void SubDivTriClick();
-    Outcome RunSubDivTri(); // what SubDivTriClick shows
+    void SubDivTriClick() { MeshEditing.SubDivTriClick(); }
+    Outcome RunSubDivTri() { return MeshEditing.RunSubDivTri(); } // what SubDivTriClick shows
     // Weld Selected (vertex mode only; nothing without a selected vertex).
-    void WeldButClick();
-    // TExtrudeDistForm's DistEdit: "10" at first, then the last text confirmed.
-    std::string ExtrudeDistEdit = "10";
+    void WeldButClick() { MeshEditing.WeldButClick(); }
 
     EditorView& ViewHost() { return view_; }
 
@@ -601,12 +610,7 @@ class Editor : public SkinPainterContext {
     // A playback tick's picture: the panes marked (by pane index) drawn and shown at once.
     void ShowPlaybackPanes(const std::array<bool, 4>& panes);
     bool TransformDragUnderWay() const { return IsTransformState(Drag.State); }
-    // Mesh editing (EditorMesh.cpp).
-    // Commits the working positions and takes what the record of a mesh edit needs from the model
-    // before it (MeshEditRecorder); the edit hands its old frame arrays and its renumbering to the
-    // recorder's sink. FinishMeshEdit pushes the record (null: none) and refreshes.
-    std::unique_ptr<MeshEditRecorder> SnapshotForMeshEdit(const char* name);
-    void FinishMeshEdit(std::unique_ptr<BaseUndoNode> record, bool changed);
+    // The face being built (EditorMesh.cpp).
     void TakeFaceCorner(int vertex, int pane);
     void DropStaleFaceCorners();
     void AfterUndoCommand(const ModelNumbering& before);
