@@ -93,12 +93,12 @@ void Editor::DocumentBridge::SaveConfiguration() {
 
 Editor::Editor(EditorView& view, Host& host, ModelFileIo io)
     : view_(view), ownResources_(std::make_unique<Resources>(host)), res_(*ownResources_), bridge_(*this),
-      skinBridge_(*this), Doc(bridge_, res_.host, res_.palette, std::move(io)) {
+      skinBridge_(*this), parts_(*this), Doc(bridge_, res_.host, res_.palette, std::move(io)) {
     Init();
 }
 
 Editor::Editor(EditorView& view, Resources& resources, ModelFileIo io)
-    : view_(view), res_(resources), bridge_(*this), skinBridge_(*this),
+    : view_(view), res_(resources), bridge_(*this), skinBridge_(*this), parts_(*this),
       Doc(bridge_, res_.host, res_.palette, std::move(io)) {
     Init();
 }

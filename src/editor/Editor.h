@@ -44,9 +44,11 @@
 #include "editor/FrameDialogs.h"
 #include "editor/Interaction.h"
 #include "editor/Layout.h"
+#include "editor/MeshEditingPart.h"
 #include "editor/Navigation.h"
 #include "editor/Paste.h"
 #include "editor/Playback.h"
+#include "editor/PlaybackPart.h"
 #include "editor/Resources.h"
 #include "editor/Selection.h"
 #include "editor/TransformTools.h"
@@ -72,7 +74,6 @@ namespace karst {
 class TDIBitmap8;
 class WindowCommands;
 class CompleteUndoNode;
-class MeshEditRecorder;
 struct PaintViewsInput;
 
 // What the editor asks of the window around it, beyond the document's requests (DocumentView, which
@@ -166,11 +167,39 @@ class Editor : public SkinPainterContext {
       private:
         Editor& e_;
     };
+    // What the session's parts (Playback, MeshEditing) reach of it: their contexts, answered by the
+    // session.
+    class PartsBridge : public PlaybackContext, public MeshEditContext {
+      public:
+        explicit PartsBridge(Editor& editor) : e_(editor) {}
+        Document& SessionDocument() override { return e_.Doc; }
+        UndoLists& SessionUndo() override { return e_.Undo; }
+        void RequestRedraw(const RedrawRequest& r) override { e_.RequestRedraw(r); }
+        void ControlsChanged() override { e_.ControlsChanged(); }
+        bool TransformDragUnderWay() const override { return e_.TransformDragUnderWay(); }
+        void RefreshFrameRanges() override { e_.RefreshFrameRanges(); }
+        void ShowCurrentFrame() override { e_.ShowCurrentFrame(); }
+        bool PlaybackHeld() const override;
+        void ShowPlaybackPanes(const std::array<bool, 4>& panes) override { e_.ShowPlaybackPanes(panes); }
+        FrameTarget CurrentFrameTarget() override { return e_.MakeFrameTarget(); }
+        ElementMode SelectionMode() const override { return e_.Mode; }
+        AxisButtons RestrictionAxes() const override { return e_.Axes; }
+        bool EffectRangeOn() const override { return e_.Effect.Checked; }
+        std::pair<int, int> EffectFrames() const override { return e_.CurrentEffectRange(); }
+        void StopPlayback() override { e_.StopPlayback(); }
+        void ElementsRenumbered() override;
+        void SelectionChanged() override { e_.AfterSelectionChange(); }
+        void RepaintSkinEditor() override;
+
+      private:
+        Editor& e_;
+    };
     EditorView& view_;
     std::unique_ptr<Resources> ownResources_; // when the session was given a host alone
     Resources& res_;
     DocumentBridge bridge_;
     SkinBridge skinBridge_;
+    PartsBridge parts_;
 
   public:
     // The bottom strip's height and the side panel's width the window starts with (device pixels at
@@ -258,12 +287,16 @@ class Editor : public SkinPainterContext {
     bool MainWindowActive = true;
     // Device pixels per logical pixel of the window's screen: the panes size their vertex marks by it.
     double DevicePixelRatio = 1.0;
-    // The frame dialogs, the paste buffer, playback and the camera animation dialog
-    // (editor/FrameDialogs.h, editor/Paste.h, editor/Playback.h, editor/CameraAnimation.h).
+    // The frame dialogs, the paste buffer and the camera animation dialog (editor/FrameDialogs.h,
+    // editor/Paste.h, editor/CameraAnimation.h).
     FrameDialogs FrameForms;
     PasteBuffer Clipboard;
-    PlaybackState Play;
     SaveCameraForm SaveCamera;
+    // The part that plays the animation (editor/PlaybackPart.h), and its state under its old name.
+    karst::Playback Playback{parts_};
+    PlaybackState& Play = Playback.State;
+    // The part that runs the mesh-editing commands (editor/MeshEditingPart.h).
+    karst::MeshEditing MeshEditing{parts_};
     // The live key bindings of the main window and the skin editor, over the program's command table.
     // Read from the key file at start-up, edited by the settings dialog on a working copy.
     CommandList Bindings{&TheCommandTable()};
@@ -443,39 +476,40 @@ class Editor : public SkinPainterContext {
     // frame ranges, commits the working vertices and remembers the current frame (PlayMark); stopping
     // shows that frame again (kept inside the frames), with the labels, the scroll bar and the shown
     // reference model following.
-    void PlayButClick();
+    void PlayButClick() { Playback.PlayButClick(); }
     // Stops playback when it runs (every command that commits calls this first).
-    void StopPlayback();
+    void StopPlayback() { Playback.StopPlayback(); }
     // One tick of the 10 ms playback timer, at the host's clock (editor/Playback.h has the rules):
     // the frame advances, the working vertices show it (blended towards the next frame of the range
     // with interpolation), and the camera and the checked "Play Camera" flat views are drawn and
     // shown through EditorView::ShowPanes. While the busy flag is up only the frame and the scroll
     // bar advance. The range is read from the play range edits; while they do not hold a range of the
     // model the last good one is used.
-    void PlayTimerTimer();
+    void PlayTimerTimer() { Playback.PlayTimerTimer(); }
     // "I" and the "Toggle Frame Interpolation" command.
-    void InterpolationButClick();
-    void PlayCameraClick(PlayCameraItem item); // the item's check mark flips
-    void FrameRateEditChange(const std::string& text);
-    void FrameRateUpDownClick(int step);
+    void InterpolationButClick() { Playback.InterpolationButClick(); }
+    // The item's check mark flips.
+    void PlayCameraClick(PlayCameraItem item) { Playback.PlayCameraClick(item); }
+    void FrameRateEditChange(const std::string& text) { Playback.FrameRateEditChange(text); }
+    void FrameRateUpDownClick(int step) { Playback.FrameRateUpDownClick(step); }
     // The play range controls: an emptied edit becomes "0"; leaving an edit keeps the range inside
     // the frames (text that is no whole number is refused with a message); the arrows step and
     // refresh; a right release on an up-down opens "Choose a Frame".
-    void MinAnimEditChange(const std::string& text);
-    void MaxAnimEditChange(const std::string& text);
-    void MinAnimEditExit();
-    void MaxAnimEditExit();
-    void MinAnimUpDownClick(int step);
-    void MaxAnimUpDownClick(int step);
-    void MinAnimUpDownMouseUp(MouseButton button);
-    void MaxAnimUpDownMouseUp(MouseButton button);
+    void MinAnimEditChange(const std::string& text) { Playback.MinAnimEditChange(text); }
+    void MaxAnimEditChange(const std::string& text) { Playback.MaxAnimEditChange(text); }
+    void MinAnimEditExit() { Playback.MinAnimEditExit(); }
+    void MaxAnimEditExit() { Playback.MaxAnimEditExit(); }
+    void MinAnimUpDownClick(int step) { Playback.MinAnimUpDownClick(step); }
+    void MaxAnimUpDownClick(int step) { Playback.MaxAnimUpDownClick(step); }
+    void MinAnimUpDownMouseUp(MouseButton button) { Playback.MinAnimUpDownMouseUp(button); }
+    void MaxAnimUpDownMouseUp(MouseButton button) { Playback.MaxAnimUpDownMouseUp(button); }
     // Script form: the play range from first to last, kept inside the frames.
-    void SetPlayRange(int first, int last);
+    void SetPlayRange(int first, int last) { Playback.SetPlayRange(first, last); }
     // (first, last) of the play range controls.
-    std::pair<int, int> PlayRange() const;
+    std::pair<int, int> PlayRange() const { return Playback.PlayRange(); }
     // A scroll of TimeScroll to `position` (ignored while playback runs): the working vertices are
     // committed and that frame is shown.
-    void TimeScrollScroll(int position);
+    void TimeScrollScroll(int position) { Playback.TimeScrollScroll(position); }
     // "Save Camera Animation...": TSaveCameraForm, then the series of the play range (playback stopped
     // and the working vertices committed first). An image that cannot be written is reported as
     // "Could not write file: " + its name and ends the series. Answers the images written.
@@ -515,8 +549,8 @@ class Editor : public SkinPainterContext {
     void CreateVertexButClick();
     void BuildFaceButClick();
     // The disabled "Create Fan" and "Create Strip": the normals are recomputed and the views redrawn.
-    void CreateFanButClick();
-    void CreateStripButClick();
+    void CreateFanButClick() { MeshEditing.CreateFanButClick(); }
+    void CreateStripButClick() { MeshEditing.CreateStripButClick(); }
     // Enter (without Shift, Ctrl, Alt) in the place-vertex state: one vertex at the pending point
     // (Drag.A), selected, in every frame. The state stays 10. A model that holds no more vertices
     // refuses it (the caller shows the outcome).
@@ -529,30 +563,28 @@ class Editor : public SkinPainterContext {
     // Delete Selected: vertex mode asks "Comfirmation" and removes the selected vertices with their
     // triangles; face mode asks "Comfirmation" and "Delete Isolated" and removes the selected
     // triangles (and, on Yes, every vertex no triangle uses). Bones mode: nothing.
-    void DeleteButClick();
+    void DeleteButClick() { MeshEditing.DeleteButClick(); }
     // Mirror: the selection reflected through its centre on the axes of the restriction buttons (ZBut
     // X, XBut Y, YBut Z), in the working copy or over the effect range. A result beyond the float
     // range is refused with a message box titled "Error".
-    void MirrorButClick();
-    Outcome RunMirror(); // what MirrorButClick shows
+    void MirrorButClick() { MeshEditing.MirrorButClick(); }
+    Outcome RunMirror() { return MeshEditing.RunMirror(); } // what MirrorButClick shows
     // Flip Normals and Unify Normals (also Ctrl+F in face mode): the selected triangles turn round.
-    void FlipNormalButClick();
+    void FlipNormalButClick() { MeshEditing.FlipNormalButClick(); }
     // Extrude: the modified flag is set; TExtrudeDistForm (Host::AskParameters, dialog name
-    // "ExtrudeDistForm", one field "Extrude Distance:" holding ExtrudeDistEdit) asks for the distance;
-    // Cancel, or nothing selected, ends. A text that is not a finite decimal number shows the
+    // "ExtrudeDistForm", one field "Extrude Distance:" holding MeshEditing.ExtrudeDistEdit) asks for the
+    // distance; Cancel, or nothing selected, ends. A text that is not a finite decimal number shows the
     // conversion error and changes nothing. Not in face mode: "Must be on Triangle mode"; no selected
     // face: "No Faces are Selected."; a duplicate beyond the float range (a huge distance, or faces
     // whose normals overflow): a message that says so (all titled "Error"). The record is still
     // pushed then, after the hidden elements and every vertex have been deselected.
-    void ExtrudeButClick();
-    Outcome RunExtrude(); // what ExtrudeButClick shows
+    void ExtrudeButClick() { MeshEditing.ExtrudeButClick(); }
+    Outcome RunExtrude() { return MeshEditing.RunExtrude(); } // what ExtrudeButClick shows
     // Subdivide (face mode only; with no face selected the record is pushed and nothing changes).
-    void SubDivTriClick();
-    Outcome RunSubDivTri(); // what SubDivTriClick shows
+    void SubDivTriClick() { MeshEditing.SubDivTriClick(); }
+    Outcome RunSubDivTri() { return MeshEditing.RunSubDivTri(); } // what SubDivTriClick shows
     // Weld Selected (vertex mode only; nothing without a selected vertex).
-    void WeldButClick();
-    // TExtrudeDistForm's DistEdit: "10" at first, then the last text confirmed.
-    std::string ExtrudeDistEdit = "10";
+    void WeldButClick() { MeshEditing.WeldButClick(); }
 
     EditorView& ViewHost() { return view_; }
 
@@ -575,13 +607,10 @@ class Editor : public SkinPainterContext {
     void AfterFrameCommand(bool reload);
     void ShowCurrentFrame();
     void WrapPointer(int& x, int& y);
+    // A playback tick's picture: the panes marked (by pane index) drawn and shown at once.
+    void ShowPlaybackPanes(const std::array<bool, 4>& panes);
     bool TransformDragUnderWay() const { return IsTransformState(Drag.State); }
-    // Mesh editing (EditorMesh.cpp).
-    // Commits the working positions and takes what the record of a mesh edit needs from the model
-    // before it (MeshEditRecorder); the edit hands its old frame arrays and its renumbering to the
-    // recorder's sink. FinishMeshEdit pushes the record (null: none) and refreshes.
-    std::unique_ptr<MeshEditRecorder> SnapshotForMeshEdit(const char* name);
-    void FinishMeshEdit(std::unique_ptr<BaseUndoNode> record, bool changed);
+    // The face being built (EditorMesh.cpp).
     void TakeFaceCorner(int vertex, int pane);
     void DropStaleFaceCorners();
     void AfterUndoCommand(const ModelNumbering& before);

@@ -275,10 +275,8 @@ std::pair<int, int> Editor::CurrentEffectRange() const {
 
 void Editor::RefreshFrameRanges() {
     const int n = Doc.Main.Header.NumFrames;
-    RefreshPlayRange(Play.Range, n);
+    Playback.FollowFrames(n);
     RefreshEffectRange(Effect, n);
-    Play.TimeScroll.Max = std::max(0, n - 1);
-    Play.TimeScroll.Position = std::clamp(Play.TimeScroll.Position, Play.TimeScroll.Min, Play.TimeScroll.Max);
     view_.RefreshFrameRanges();
     ControlsChanged();
 }

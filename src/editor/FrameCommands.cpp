@@ -42,7 +42,7 @@ void Editor::PushFrameRecord(std::unique_ptr<BaseUndoNode> record) {
 void Editor::ShowCurrentFrame() {
     FrameLabel.Caption = FrameNumberCaption(Doc.CurrentFrame);
     NameLabel.Caption = FrameNameCaption(Doc.Main, Doc.CurrentFrame);
-    Play.TimeScroll.Position = std::clamp(Doc.CurrentFrame, Play.TimeScroll.Min, Play.TimeScroll.Max);
+    Playback.ScrollTo(Doc.CurrentFrame);
 }
 
 void Editor::AfterFrameCommand(bool reload) {
