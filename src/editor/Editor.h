@@ -42,6 +42,7 @@
 #include "editor/DisplayMenu.h"
 #include "editor/FrameButtons.h"
 #include "editor/FrameDialogs.h"
+#include "editor/FrameEditingPart.h"
 #include "editor/Interaction.h"
 #include "editor/Layout.h"
 #include "editor/MeshEditingPart.h"
@@ -167,9 +168,9 @@ class Editor : public SkinPainterContext {
       private:
         Editor& e_;
     };
-    // What the session's parts (Playback, MeshEditing) reach of it: their contexts, answered by the
-    // session.
-    class PartsBridge : public PlaybackContext, public MeshEditContext {
+    // What the session's parts (Playback, MeshEditing, FrameEditing) reach of it: their contexts,
+    // answered by the session.
+    class PartsBridge : public PlaybackContext, public MeshEditContext, public FrameEditContext {
       public:
         explicit PartsBridge(Editor& editor) : e_(editor) {}
         Document& SessionDocument() override { return e_.Doc; }
@@ -190,6 +191,8 @@ class Editor : public SkinPainterContext {
         void ElementsRenumbered() override;
         void SelectionChanged() override { e_.AfterSelectionChange(); }
         void RepaintSkinEditor() override;
+        void ForgetCameraPicks() override { e_.InvalidateCameraPicks(); }
+        LabelState& FrameNameLabel() override { return e_.NameLabel; }
 
       private:
         Editor& e_;
@@ -287,16 +290,18 @@ class Editor : public SkinPainterContext {
     bool MainWindowActive = true;
     // Device pixels per logical pixel of the window's screen: the panes size their vertex marks by it.
     double DevicePixelRatio = 1.0;
-    // The frame dialogs, the paste buffer and the camera animation dialog (editor/FrameDialogs.h,
-    // editor/Paste.h, editor/CameraAnimation.h).
-    FrameDialogs FrameForms;
-    PasteBuffer Clipboard;
+    // The camera animation dialog (editor/CameraAnimation.h).
     SaveCameraForm SaveCamera;
     // The part that plays the animation (editor/PlaybackPart.h), and its state under its old name.
     karst::Playback Playback{parts_};
     PlaybackState& Play = Playback.State;
     // The part that runs the mesh-editing commands (editor/MeshEditingPart.h).
     karst::MeshEditing MeshEditing{parts_};
+    // The part that runs the Edit menu's frame commands (editor/FrameEditingPart.h), and its frame
+    // dialogs and paste buffer under their old names.
+    karst::FrameEditing FrameEditing{parts_};
+    FrameDialogs& FrameForms = FrameEditing.Forms;
+    PasteBuffer& Clipboard = FrameEditing.Clipboard;
     // The live key bindings of the main window and the skin editor, over the program's command table.
     // Read from the key file at start-up, edited by the settings dialog on a working copy.
     CommandList Bindings{&TheCommandTable()};
@@ -450,26 +455,34 @@ class Editor : public SkinPainterContext {
     // the modified flag, refreshes the frame ranges and the frame labels and repaints. Copy, Goto and a
     // cancelled dialog change nothing of the model and record nothing. Input that does not fit the
     // model is refused with a message (title "Error") and changes nothing. All are ignored while a
-    // transform drag is under way.
-    void ChangeFrameNameClick();      // "Rename Frame"; the name keeps at most 15 characters
-    void GotoFrameClick();            // "Choose a Frame"
-    void AddNewFrameClick();          // "Add New Frame"; at most kMaxFrames frames
-    void DeleteCurrentFrameClick();   // asks "Are you sure ..."; a model keeps at least one frame
-    void DeleteFramesClick();         // "Delete Frames"
-    void MoveFramesClick();           // "Move Frames..."
-    void CopySelectedClick();         // the paste buffer := the model, PasteMode := the selection mode
-    void PasteSelectedClick();        // "How to Paste?"; nothing while the buffer is empty
-    void PasteSelectedtoRangeClick(); // "Paste to a Range"
+    // transform drag is under way. They run in the part FrameEditing (editor/FrameEditingPart.h).
+    //  - ChangeFrameNameClick: "Rename Frame"; the name keeps at most 15 characters.
+    //  - GotoFrameClick: "Choose a Frame".
+    //  - AddNewFrameClick: "Add New Frame"; at most kMaxFrames frames.
+    //  - DeleteCurrentFrameClick: asks "Are you sure ..."; a model keeps at least one frame.
+    //  - DeleteFramesClick: "Delete Frames"; MoveFramesClick: "Move Frames...".
+    //  - CopySelectedClick: the paste buffer := the model, PasteMode := the selection mode.
+    //  - PasteSelectedClick: "How to Paste?"; nothing while the buffer is empty.
+    //  - PasteSelectedtoRangeClick: "Paste to a Range".
+    void ChangeFrameNameClick() { FrameEditing.ChangeFrameNameClick(); }
+    void GotoFrameClick() { FrameEditing.GotoFrameClick(); }
+    void AddNewFrameClick() { FrameEditing.AddNewFrameClick(); }
+    void DeleteCurrentFrameClick() { FrameEditing.DeleteCurrentFrameClick(); }
+    void DeleteFramesClick() { FrameEditing.DeleteFramesClick(); }
+    void MoveFramesClick() { FrameEditing.MoveFramesClick(); }
+    void CopySelectedClick() { FrameEditing.CopySelectedClick(); }
+    void PasteSelectedClick() { FrameEditing.PasteSelectedClick(); }
+    void PasteSelectedtoRangeClick() { FrameEditing.PasteSelectedtoRangeClick(); }
     // The runs of those commands: a refusal comes back failed with its message, a cancelled dialog or
     // question cancelled; the Click shows what they return.
-    Outcome RunAddNewFrame();
-    Outcome RunDeleteCurrentFrame();
-    Outcome RunDeleteFrames();
-    Outcome RunMoveFrames();
-    Outcome RunPasteSelected();
-    Outcome RunPasteSelectedtoRange();
+    Outcome RunAddNewFrame() { return FrameEditing.RunAddNewFrame(); }
+    Outcome RunDeleteCurrentFrame() { return FrameEditing.RunDeleteCurrentFrame(); }
+    Outcome RunDeleteFrames() { return FrameEditing.RunDeleteFrames(); }
+    Outcome RunMoveFrames() { return FrameEditing.RunMoveFrames(); }
+    Outcome RunPasteSelected() { return FrameEditing.RunPasteSelected(); }
+    Outcome RunPasteSelectedtoRange() { return FrameEditing.RunPasteSelectedtoRange(); }
     // A press on FrameLabel or NameLabel: the right button runs Goto Frame.
-    void FrameLabelMouseDown(MouseButton button);
+    void FrameLabelMouseDown(MouseButton button) { FrameEditing.FrameLabelMouseDown(button); }
 
     // ---- Playback and camera animation --------------------------------------------------------------
     // "Play Cam." and the "Play Camera" command: starts or stops playback. Starting refreshes the
@@ -600,11 +613,7 @@ class Editor : public SkinPainterContext {
     FrameTarget MakeFrameTarget();
     PaintViewsInput MakePaintInput() const;
     void RunUndoList(UndoList& list);
-    // Frame commands (editor/FrameCommands.cpp).
-    bool FrameCommandBlocked() const;
-    void CommitWork();
-    void PushFrameRecord(std::unique_ptr<BaseUndoNode> record);
-    void AfterFrameCommand(bool reload);
+    // The frame labels and the scroll bar show the current frame.
     void ShowCurrentFrame();
     void WrapPointer(int& x, int& y);
     // A playback tick's picture: the panes marked (by pane index) drawn and shown at once.
