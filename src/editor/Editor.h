@@ -5,6 +5,13 @@
 // axis buttons, the axis mode, the effect range, the interaction state machine, the type-in values,
 // the labels of the bottom strip and the four pane surfaces with the camera picking data.
 //
+// Parts: the session is composed of parts with their own state, each reaching the session only
+// through a small context the editor answers (PartsBridge; editor/SessionContext.h): Playback
+// (editor/PlaybackPart.h), MeshEditing (editor/MeshEditingPart.h) and FrameEditing
+// (editor/FrameEditingPart.h), beside the skin editor (SkinEdit) and the painter (Painter). The
+// handlers below keep their names and forward to the part that runs them; a part's state that many
+// callers read is kept under its old name too (Play, FrameForms, Clipboard).
+//
 // Who drives it:
 //  - TMainForm holds one Editor. It turns Qt input into MouseInput / KeyInput (document/InputEvent.h)
 //    and calls the handlers below, runs its timers into the timed handlers, and after each call copies
@@ -485,6 +492,7 @@ class Editor : public SkinPainterContext {
     void FrameLabelMouseDown(MouseButton button) { FrameEditing.FrameLabelMouseDown(button); }
 
     // ---- Playback and camera animation --------------------------------------------------------------
+    // Playback runs in the part Playback (editor/PlaybackPart.h); the camera animation here.
     // "Play Cam." and the "Play Camera" command: starts or stops playback. Starting refreshes the
     // frame ranges, commits the working vertices and remembers the current frame (PlayMark); stopping
     // shows that frame again (kept inside the frames), with the labels, the scroll bar and the shown
@@ -553,7 +561,9 @@ class Editor : public SkinPainterContext {
     // the modified flag, recomputes the normals, refreshes the selection counters and redraws; a
     // command that would change nothing records nothing. All of them are ignored while a transform
     // drag is under way. Create Vertex, Extrude and Subdivide refuse (message box titled "Error",
-    // nothing changes) an edit that would pass 32767 vertices or 32767 skin vertices.
+    // nothing changes) an edit that would pass 32767 vertices or 32767 skin vertices. The commands
+    // run in the part MeshEditing (editor/MeshEditingPart.h), all but the create tools, which live on
+    // the session's tools and interaction state and take the part's common steps.
     //
     // The create tools: the button's ToolButtonClick, then the state 10 (place vertex) or 12 (first
     // face corner) while the button is down. Presses on the Create page place the pending vertex
