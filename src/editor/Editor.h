@@ -7,10 +7,11 @@
 //
 // Parts: the session is composed of parts with their own state, each reaching the session only
 // through a small context the editor answers (PartsBridge; editor/SessionContext.h): Playback
-// (editor/PlaybackPart.h), MeshEditing (editor/MeshEditingPart.h) and FrameEditing
-// (editor/FrameEditingPart.h), beside the skin editor (SkinEdit) and the painter (Painter). The
-// handlers below keep their names and forward to the part that runs them; a part's state that many
-// callers read is kept under its old name too (Play, FrameForms, Clipboard).
+// (editor/PlaybackPart.h), MeshEditing (editor/MeshEditingPart.h), FrameEditing
+// (editor/FrameEditingPart.h) and Transforms (editor/TransformsPart.h), beside the skin editor
+// (SkinEdit) and the painter (Painter). The handlers below keep their names and forward to the part
+// that runs them; a part's state that many callers read is kept under its old name too (Play,
+// FrameForms, Clipboard, Axes, AxisCombo, Axis, TypeIn).
 //
 // Who drives it:
 //  - TMainForm holds one Editor. It turns Qt input into MouseInput / KeyInput (document/InputEvent.h)
@@ -60,6 +61,7 @@
 #include "editor/Resources.h"
 #include "editor/Selection.h"
 #include "editor/TransformTools.h"
+#include "editor/TransformsPart.h"
 #include "model/Matrix3.h"
 #include "render/DisplayOptions.h"
 #include "render/ViewParams.h"
@@ -175,9 +177,12 @@ class Editor : public SkinPainterContext {
       private:
         Editor& e_;
     };
-    // What the session's parts (Playback, MeshEditing, FrameEditing) reach of it: their contexts,
-    // answered by the session.
-    class PartsBridge : public PlaybackContext, public MeshEditContext, public FrameEditContext {
+    // What the session's parts (Playback, MeshEditing, FrameEditing, Transforms) reach of it: their
+    // contexts, answered by the session.
+    class PartsBridge : public PlaybackContext,
+                        public MeshEditContext,
+                        public FrameEditContext,
+                        public TransformContext {
       public:
         explicit PartsBridge(Editor& editor) : e_(editor) {}
         Document& SessionDocument() override { return e_.Doc; }
@@ -200,6 +205,7 @@ class Editor : public SkinPainterContext {
         void RepaintSkinEditor() override;
         void ForgetCameraPicks() override { e_.InvalidateCameraPicks(); }
         LabelState& FrameNameLabel() override { return e_.NameLabel; }
+        ToolButton CurrentTool() const override { return e_.Tools.Current; }
 
       private:
         Editor& e_;
@@ -270,13 +276,16 @@ class Editor : public SkinPainterContext {
     // The window sets it when the user moves the panel; ToolPageControlChange moves it to pages M/B/V.
     std::optional<ToolPage> StandardPanelPage = ToolPage::Modify;
     ToolState Tools;
-    AxisButtons Axes;
-    AxisComboState AxisCombo;
-    AxisMode Axis = AxisMode::View;
+    // The part that keeps the transform tools' settings and runs the numeric type-in
+    // (editor/TransformsPart.h), and its state under the old names.
+    karst::Transforms Transforms{parts_};
+    AxisButtons& Axes = Transforms.Axes;
+    AxisComboState& AxisCombo = Transforms.AxisCombo;
+    AxisMode& Axis = Transforms.Axis;
+    TypeInForm& TypeIn = Transforms.TypeIn;
     Matrix3 ViewAxesMatrix = Matrix3::Identity(); // the matrix the last move step applied
     bool ObjectBut = false;                       // "O": picks grow to whole connected pieces
     EffectRangeControls Effect;
-    TypeInForm TypeIn;
     Interaction Drag;
     ModePanels Panels;
     CoordinateReadout Readout;
@@ -376,10 +385,10 @@ class Editor : public SkinPainterContext {
     // Right presses on the mode buttons convert selections (no record, no sync).
     void SelectVertexButRightPress();
     void SelectFaceButRightPress();
-    void XButClick();
-    void YButClick();
-    void ZButClick();
-    void AxisComboChange(int index);
+    void XButClick() { Transforms.XButClick(); }
+    void YButClick() { Transforms.YButClick(); }
+    void ZButClick() { Transforms.ZButClick(); }
+    void AxisComboChange(int index) { Transforms.AxisComboChange(index); }
     void ObjectButClick();
 
     // ---- Selection commands and visibility (each pushes one "Select" record; hiding records nothing)
@@ -421,14 +430,16 @@ class Editor : public SkinPainterContext {
     void RefreshFrameRanges();
 
     // ---- Numeric type-in ---------------------------------------------------------------------------
-    void NumericTypeInClick(); // Tools > "Numeric Type In...": the window shows it
-    void SelectionCentreCheckClick();
+    // Tools > "Numeric Type In...": the window shows it.
+    void NumericTypeInClick() { Transforms.NumericTypeInClick(); }
+    void SelectionCentreCheckClick() { Transforms.SelectionCentreCheckClick(); }
     // Apply: commits, fills the origin from the selection centre when checked, transforms the
     // affected vertices over the effect range, pushes the inverse record and sets the modified flag.
     // Refuses (message box titled "Error", nothing changes, answers false) text that is not a number,
     // a scale of 0 %, and values whose result would not be finite.
-    bool ApplyButClick();
-    Outcome RunApply(); // what ApplyButClick shows: failed without a message when nothing applies
+    bool ApplyButClick() { return Transforms.ApplyButClick(); }
+    // What ApplyButClick shows: failed without a message when nothing applies.
+    Outcome RunApply() { return Transforms.RunApply(); }
 
     // ---- Undo, view, frames ------------------------------------------------------------------------
     // Edit > Undo and Redo. A record whose result would carry a position past the largest float is
