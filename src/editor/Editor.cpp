@@ -363,6 +363,12 @@ FrameTarget Editor::MakeFrameTarget() {
     return FrameTarget{Doc.Main, Doc.ShownReference, Doc.CurrentFrame, FrameLabel, NameLabel, Play.Running()};
 }
 
+void Editor::ShowCurrentFrame() {
+    FrameLabel.Caption = FrameNumberCaption(Doc.CurrentFrame);
+    NameLabel.Caption = FrameNameCaption(Doc.Main, Doc.CurrentFrame);
+    Playback.ScrollTo(Doc.CurrentFrame);
+}
+
 void Editor::StepFrame(FrameButton direction) {
     // The frames of a transform drag are fixed at its press; a frame change would make its record
     // undo the wrong frames.

@@ -5,6 +5,14 @@
 // axis buttons, the axis mode, the effect range, the interaction state machine, the type-in values,
 // the labels of the bottom strip and the four pane surfaces with the camera picking data.
 //
+// Parts: the session is composed of parts with their own state, each reaching the session only
+// through a small context the editor answers (PartsBridge; editor/SessionContext.h): Playback
+// (editor/PlaybackPart.h), MeshEditing (editor/MeshEditingPart.h), FrameEditing
+// (editor/FrameEditingPart.h) and Transforms (editor/TransformsPart.h), beside the skin editor
+// (SkinEdit) and the painter (Painter). The handlers below keep their names and forward to the part
+// that runs them; a part's state that many callers read is kept under its old name too (Play,
+// FrameForms, Clipboard, Axes, AxisCombo, Axis, TypeIn).
+//
 // Who drives it:
 //  - TMainForm holds one Editor. It turns Qt input into MouseInput / KeyInput (document/InputEvent.h)
 //    and calls the handlers below, runs its timers into the timed handlers, and after each call copies
@@ -42,6 +50,7 @@
 #include "editor/DisplayMenu.h"
 #include "editor/FrameButtons.h"
 #include "editor/FrameDialogs.h"
+#include "editor/FrameEditingPart.h"
 #include "editor/Interaction.h"
 #include "editor/Layout.h"
 #include "editor/MeshEditingPart.h"
@@ -52,6 +61,7 @@
 #include "editor/Resources.h"
 #include "editor/Selection.h"
 #include "editor/TransformTools.h"
+#include "editor/TransformsPart.h"
 #include "model/Matrix3.h"
 #include "render/DisplayOptions.h"
 #include "render/ViewParams.h"
@@ -167,9 +177,12 @@ class Editor : public SkinPainterContext {
       private:
         Editor& e_;
     };
-    // What the session's parts (Playback, MeshEditing) reach of it: their contexts, answered by the
-    // session.
-    class PartsBridge : public PlaybackContext, public MeshEditContext {
+    // What the session's parts (Playback, MeshEditing, FrameEditing, Transforms) reach of it: their
+    // contexts, answered by the session.
+    class PartsBridge : public PlaybackContext,
+                        public MeshEditContext,
+                        public FrameEditContext,
+                        public TransformContext {
       public:
         explicit PartsBridge(Editor& editor) : e_(editor) {}
         Document& SessionDocument() override { return e_.Doc; }
@@ -190,6 +203,9 @@ class Editor : public SkinPainterContext {
         void ElementsRenumbered() override;
         void SelectionChanged() override { e_.AfterSelectionChange(); }
         void RepaintSkinEditor() override;
+        void ForgetCameraPicks() override { e_.InvalidateCameraPicks(); }
+        LabelState& FrameNameLabel() override { return e_.NameLabel; }
+        ToolButton CurrentTool() const override { return e_.Tools.Current; }
 
       private:
         Editor& e_;
@@ -260,13 +276,16 @@ class Editor : public SkinPainterContext {
     // The window sets it when the user moves the panel; ToolPageControlChange moves it to pages M/B/V.
     std::optional<ToolPage> StandardPanelPage = ToolPage::Modify;
     ToolState Tools;
-    AxisButtons Axes;
-    AxisComboState AxisCombo;
-    AxisMode Axis = AxisMode::View;
+    // The part that keeps the transform tools' settings and runs the numeric type-in
+    // (editor/TransformsPart.h), and its state under the old names.
+    karst::Transforms Transforms{parts_};
+    AxisButtons& Axes = Transforms.Axes;
+    AxisComboState& AxisCombo = Transforms.AxisCombo;
+    AxisMode& Axis = Transforms.Axis;
+    TypeInForm& TypeIn = Transforms.TypeIn;
     Matrix3 ViewAxesMatrix = Matrix3::Identity(); // the matrix the last move step applied
     bool ObjectBut = false;                       // "O": picks grow to whole connected pieces
     EffectRangeControls Effect;
-    TypeInForm TypeIn;
     Interaction Drag;
     ModePanels Panels;
     CoordinateReadout Readout;
@@ -287,16 +306,18 @@ class Editor : public SkinPainterContext {
     bool MainWindowActive = true;
     // Device pixels per logical pixel of the window's screen: the panes size their vertex marks by it.
     double DevicePixelRatio = 1.0;
-    // The frame dialogs, the paste buffer and the camera animation dialog (editor/FrameDialogs.h,
-    // editor/Paste.h, editor/CameraAnimation.h).
-    FrameDialogs FrameForms;
-    PasteBuffer Clipboard;
+    // The camera animation dialog (editor/CameraAnimation.h).
     SaveCameraForm SaveCamera;
     // The part that plays the animation (editor/PlaybackPart.h), and its state under its old name.
     karst::Playback Playback{parts_};
     PlaybackState& Play = Playback.State;
     // The part that runs the mesh-editing commands (editor/MeshEditingPart.h).
     karst::MeshEditing MeshEditing{parts_};
+    // The part that runs the Edit menu's frame commands (editor/FrameEditingPart.h), and its frame
+    // dialogs and paste buffer under their old names.
+    karst::FrameEditing FrameEditing{parts_};
+    FrameDialogs& FrameForms = FrameEditing.Forms;
+    PasteBuffer& Clipboard = FrameEditing.Clipboard;
     // The live key bindings of the main window and the skin editor, over the program's command table.
     // Read from the key file at start-up, edited by the settings dialog on a working copy.
     CommandList Bindings{&TheCommandTable()};
@@ -364,10 +385,10 @@ class Editor : public SkinPainterContext {
     // Right presses on the mode buttons convert selections (no record, no sync).
     void SelectVertexButRightPress();
     void SelectFaceButRightPress();
-    void XButClick();
-    void YButClick();
-    void ZButClick();
-    void AxisComboChange(int index);
+    void XButClick() { Transforms.XButClick(); }
+    void YButClick() { Transforms.YButClick(); }
+    void ZButClick() { Transforms.ZButClick(); }
+    void AxisComboChange(int index) { Transforms.AxisComboChange(index); }
     void ObjectButClick();
 
     // ---- Selection commands and visibility (each pushes one "Select" record; hiding records nothing)
@@ -409,14 +430,16 @@ class Editor : public SkinPainterContext {
     void RefreshFrameRanges();
 
     // ---- Numeric type-in ---------------------------------------------------------------------------
-    void NumericTypeInClick(); // Tools > "Numeric Type In...": the window shows it
-    void SelectionCentreCheckClick();
+    // Tools > "Numeric Type In...": the window shows it.
+    void NumericTypeInClick() { Transforms.NumericTypeInClick(); }
+    void SelectionCentreCheckClick() { Transforms.SelectionCentreCheckClick(); }
     // Apply: commits, fills the origin from the selection centre when checked, transforms the
     // affected vertices over the effect range, pushes the inverse record and sets the modified flag.
     // Refuses (message box titled "Error", nothing changes, answers false) text that is not a number,
     // a scale of 0 %, and values whose result would not be finite.
-    bool ApplyButClick();
-    Outcome RunApply(); // what ApplyButClick shows: failed without a message when nothing applies
+    bool ApplyButClick() { return Transforms.ApplyButClick(); }
+    // What ApplyButClick shows: failed without a message when nothing applies.
+    Outcome RunApply() { return Transforms.RunApply(); }
 
     // ---- Undo, view, frames ------------------------------------------------------------------------
     // Edit > Undo and Redo. A record whose result would carry a position past the largest float is
@@ -450,28 +473,37 @@ class Editor : public SkinPainterContext {
     // the modified flag, refreshes the frame ranges and the frame labels and repaints. Copy, Goto and a
     // cancelled dialog change nothing of the model and record nothing. Input that does not fit the
     // model is refused with a message (title "Error") and changes nothing. All are ignored while a
-    // transform drag is under way.
-    void ChangeFrameNameClick();      // "Rename Frame"; the name keeps at most 15 characters
-    void GotoFrameClick();            // "Choose a Frame"
-    void AddNewFrameClick();          // "Add New Frame"; at most kMaxFrames frames
-    void DeleteCurrentFrameClick();   // asks "Are you sure ..."; a model keeps at least one frame
-    void DeleteFramesClick();         // "Delete Frames"
-    void MoveFramesClick();           // "Move Frames..."
-    void CopySelectedClick();         // the paste buffer := the model, PasteMode := the selection mode
-    void PasteSelectedClick();        // "How to Paste?"; nothing while the buffer is empty
-    void PasteSelectedtoRangeClick(); // "Paste to a Range"
+    // transform drag is under way. They run in the part FrameEditing (editor/FrameEditingPart.h).
+    //  - ChangeFrameNameClick: "Rename Frame"; the name keeps at most 15 characters.
+    //  - GotoFrameClick: "Choose a Frame".
+    //  - AddNewFrameClick: "Add New Frame"; at most kMaxFrames frames.
+    //  - DeleteCurrentFrameClick: asks "Are you sure ..."; a model keeps at least one frame.
+    //  - DeleteFramesClick: "Delete Frames"; MoveFramesClick: "Move Frames...".
+    //  - CopySelectedClick: the paste buffer := the model, PasteMode := the selection mode.
+    //  - PasteSelectedClick: "How to Paste?"; nothing while the buffer is empty.
+    //  - PasteSelectedtoRangeClick: "Paste to a Range".
+    void ChangeFrameNameClick() { FrameEditing.ChangeFrameNameClick(); }
+    void GotoFrameClick() { FrameEditing.GotoFrameClick(); }
+    void AddNewFrameClick() { FrameEditing.AddNewFrameClick(); }
+    void DeleteCurrentFrameClick() { FrameEditing.DeleteCurrentFrameClick(); }
+    void DeleteFramesClick() { FrameEditing.DeleteFramesClick(); }
+    void MoveFramesClick() { FrameEditing.MoveFramesClick(); }
+    void CopySelectedClick() { FrameEditing.CopySelectedClick(); }
+    void PasteSelectedClick() { FrameEditing.PasteSelectedClick(); }
+    void PasteSelectedtoRangeClick() { FrameEditing.PasteSelectedtoRangeClick(); }
     // The runs of those commands: a refusal comes back failed with its message, a cancelled dialog or
     // question cancelled; the Click shows what they return.
-    Outcome RunAddNewFrame();
-    Outcome RunDeleteCurrentFrame();
-    Outcome RunDeleteFrames();
-    Outcome RunMoveFrames();
-    Outcome RunPasteSelected();
-    Outcome RunPasteSelectedtoRange();
+    Outcome RunAddNewFrame() { return FrameEditing.RunAddNewFrame(); }
+    Outcome RunDeleteCurrentFrame() { return FrameEditing.RunDeleteCurrentFrame(); }
+    Outcome RunDeleteFrames() { return FrameEditing.RunDeleteFrames(); }
+    Outcome RunMoveFrames() { return FrameEditing.RunMoveFrames(); }
+    Outcome RunPasteSelected() { return FrameEditing.RunPasteSelected(); }
+    Outcome RunPasteSelectedtoRange() { return FrameEditing.RunPasteSelectedtoRange(); }
     // A press on FrameLabel or NameLabel: the right button runs Goto Frame.
-    void FrameLabelMouseDown(MouseButton button);
+    void FrameLabelMouseDown(MouseButton button) { FrameEditing.FrameLabelMouseDown(button); }
 
     // ---- Playback and camera animation --------------------------------------------------------------
+    // Playback runs in the part Playback (editor/PlaybackPart.h); the camera animation here.
     // "Play Cam." and the "Play Camera" command: starts or stops playback. Starting refreshes the
     // frame ranges, commits the working vertices and remembers the current frame (PlayMark); stopping
     // shows that frame again (kept inside the frames), with the labels, the scroll bar and the shown
@@ -540,7 +572,9 @@ class Editor : public SkinPainterContext {
     // the modified flag, recomputes the normals, refreshes the selection counters and redraws; a
     // command that would change nothing records nothing. All of them are ignored while a transform
     // drag is under way. Create Vertex, Extrude and Subdivide refuse (message box titled "Error",
-    // nothing changes) an edit that would pass 32767 vertices or 32767 skin vertices.
+    // nothing changes) an edit that would pass 32767 vertices or 32767 skin vertices. The commands
+    // run in the part MeshEditing (editor/MeshEditingPart.h), all but the create tools, which live on
+    // the session's tools and interaction state and take the part's common steps.
     //
     // The create tools: the button's ToolButtonClick, then the state 10 (place vertex) or 12 (first
     // face corner) while the button is down. Presses on the Create page place the pending vertex
@@ -600,11 +634,7 @@ class Editor : public SkinPainterContext {
     FrameTarget MakeFrameTarget();
     PaintViewsInput MakePaintInput() const;
     void RunUndoList(UndoList& list);
-    // Frame commands (editor/FrameCommands.cpp).
-    bool FrameCommandBlocked() const;
-    void CommitWork();
-    void PushFrameRecord(std::unique_ptr<BaseUndoNode> record);
-    void AfterFrameCommand(bool reload);
+    // The frame labels and the scroll bar show the current frame.
     void ShowCurrentFrame();
     void WrapPointer(int& x, int& y);
     // A playback tick's picture: the panes marked (by pane index) drawn and shown at once.

@@ -1,19 +1,15 @@
-// The editor session's commands: tools, selection mode and axis buttons, the selection and visibility
-// commands, the effect range and the numeric type-in.
+// The editor session's commands: tools, selection mode and Object, the selection and visibility
+// commands and the effect range. The axis buttons and the numeric type-in are the part Transforms
+// (editor/TransformsPart.h).
 #include "editor/Editor.h"
 #include "editor/FrameDialogs.h"
 
 #include "editor/NavigationText.h"
 #include "platform/Host.h"
 #include "platform/NumberText.h"
-#include "undo/MoveUndoNode.h"
-#include "undo/RotateUndoNode.h"
-#include "undo/ScaleUndoNode.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <charconv>
-#include <cmath>
 
 namespace karst {
 
@@ -154,29 +150,6 @@ void Editor::SelectFaceButRightPress() {
     SelectEveryTriangleCorner(Doc.Main);
     RefreshSelectionCounts();
     RequestRedraw(RedrawRequest::AllPanes());
-    ControlsChanged();
-}
-
-void Editor::XButClick() {
-    Axes.X = !Axes.X;
-    RequestRedraw(RedrawRequest::AllPanes());
-    ControlsChanged();
-}
-
-void Editor::YButClick() {
-    Axes.Y = !Axes.Y;
-    RequestRedraw(RedrawRequest::AllPanes());
-    ControlsChanged();
-}
-
-void Editor::ZButClick() {
-    Axes.Z = !Axes.Z;
-    RequestRedraw(RedrawRequest::AllPanes());
-    ControlsChanged();
-}
-
-void Editor::AxisComboChange(int index) {
-    Axis = karst::AxisComboChange(AxisCombo, index);
     ControlsChanged();
 }
 
@@ -380,107 +353,6 @@ void Editor::EffectRangeOff() {
     if (TransformDragUnderWay()) return;
     Effect.Checked = false;
     ControlsChanged();
-}
-
-// ---- Numeric type-in ---------------------------------------------------------------------------
-
-void Editor::NumericTypeInClick() {
-    TypeIn.Visible = true;
-    ControlsChanged();
-}
-
-void Editor::SelectionCentreCheckClick() {
-    TypeIn.SelectionCentreCheck = !TypeIn.SelectionCentreCheck;
-    TypeIn.OriginEditsEnabled = !TypeIn.SelectionCentreCheck;
-    ControlsChanged();
-}
-
-namespace {
-
-bool FitsFloat(double v) {
-    return std::isfinite(v) && std::fabs(v) <= static_cast<double>(FLT_MAX);
-}
-
-} // namespace
-
-bool Editor::ApplyButClick() {
-    const Outcome r = RunApply();
-    ShowMessages(Doc.Dialogs(), r);
-    return r.Ok();
-}
-
-Outcome Editor::RunApply() {
-    const ToolButton tool = Tools.Current;
-    if (tool != ToolButton::Move && tool != ToolButton::Rotate && tool != ToolButton::Scale)
-        return Outcome::Failure();
-    if (TransformDragUnderWay()) return Outcome::Failure();
-    StopPlayback(); // the commit below must not store a pose blended by playback
-    TCompleteModel& m = Doc.Main;
-    const int current = Doc.CurrentFrame;
-    if (current >= 0 && current < m.Header.NumFrames) m.CommitWorkVerts(current);
-    if (TypeIn.SelectionCentreCheck && tool != ToolButton::Move) {
-        const Vec3 c = SelectionCentroid(m, Mode);
-        TypeIn.OXEdit = FormatFloatShortest(c.x);
-        TypeIn.OYEdit = FormatFloatShortest(c.y);
-        TypeIn.OZEdit = FormatFloatShortest(c.z);
-        ControlsChanged();
-    }
-    std::array<double, 3> value{}, origin{};
-    const std::array<const std::string*, 3> valueTexts = {&TypeIn.XEdit, &TypeIn.YEdit, &TypeIn.ZEdit};
-    const std::array<const std::string*, 3> originTexts = {&TypeIn.OXEdit, &TypeIn.OYEdit, &TypeIn.OZEdit};
-    for (std::size_t k = 0; k < 3; ++k) {
-        const auto v = ParseFloatText(*valueTexts[k]);
-        if (!v) return Outcome::Failure(InvalidFloatMessage(*valueTexts[k]));
-        value[k] = *v;
-    }
-    if (tool != ToolButton::Move)
-        for (std::size_t k = 0; k < 3; ++k) {
-            const auto v = ParseFloatText(*originTexts[k]);
-            if (!v) return Outcome::Failure(InvalidFloatMessage(*originTexts[k]));
-            origin[k] = *v;
-        }
-
-    const auto [first, last] = CurrentEffectRange();
-    const std::vector<std::uint8_t> affected = AffectedVertices(m, Mode);
-
-    std::unique_ptr<VertexTransformUndoNode> record;
-    if (tool == ToolButton::Move) {
-        record =
-            std::make_unique<MoveUndoNode>("Move ", m, first, last, value[0], value[1], value[2], affected);
-    } else if (tool == ToolButton::Rotate) {
-        constexpr double kDegrees = 57.29577951308232;
-        record = std::make_unique<RotateUndoNode>("Rotate ", m, first, last, origin[0], origin[1], origin[2],
-                                                  value[0] / kDegrees, value[1] / kDegrees,
-                                                  value[2] / kDegrees, affected);
-    } else {
-        std::array<double, 3> factor{};
-        bool invertible = true; // the record keeps the inverse factors
-        for (std::size_t k = 0; k < 3; ++k) {
-            factor[k] = value[k] * 0.01;
-            if (factor[k] == 0.0) return Outcome::Failure("A scale of 0 % cannot be applied or undone.");
-            invertible = invertible && FitsFloat(1.0 / factor[k]);
-        }
-        if (!invertible)
-            return Outcome::Failure(
-                "The transform would move vertices beyond the coordinates a model can hold.");
-        record = std::make_unique<ScaleUndoNode>("Scale", m, first, last, origin[0], origin[1], origin[2],
-                                                 factor[0], factor[1], factor[2], affected);
-    }
-
-    // The result must stay within the coordinates a vertex can hold: the record's Apply checks every
-    // vertex it would move (each frame on the bounds of its vertices, each vertex where those cannot
-    // vouch for it) and refuses before anything changes.
-    const UndoContext ctx{m, Doc.ShownReference, current};
-    if (!record->Apply(ctx))
-        return Outcome::Failure("The transform would move vertices beyond the coordinates a model can hold.");
-    record->Invert();
-    Undo.Main.Undos.Push(std::move(record), m);
-    if (current >= 0 && current < m.Header.NumFrames) m.SetWorkFrame(current, -1);
-    UpdateFaceNormals(m, Doc.ShownReference, current);
-    Doc.Modified = 1;
-    RequestRedraw(RedrawRequest::AllPanes());
-    ControlsChanged();
-    return Outcome::Success();
 }
 
 } // namespace karst

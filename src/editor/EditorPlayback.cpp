@@ -59,12 +59,12 @@ SeriesResult Editor::WriteCameraAnimation(const ImageEncoder& encode) {
 }
 
 int Editor::SaveCameraAnimationClick() {
-    if (FrameCommandBlocked()) return 0;
+    if (FrameEditing.Blocked()) return 0;
     // The images show the model as edited, never a pose blended by playback.
     StopPlayback();
     if (!Doc.Dialogs().ShowModalForm(SaveCamera)) return 0;
     SaveCamera.ShowPositions();
-    CommitWork();
+    FrameEditing.CommitWork();
     RefreshFrameRanges();
     const SeriesResult result = WriteCameraAnimation(BmpEncoder());
     if (!result.Ok())

@@ -1,7 +1,7 @@
 #pragma once
 // The frame list of a model: inserting a copy of a frame, deleting a run of frames, reordering a run
 // of frames and renaming a frame. These are the model edits behind the Edit menu's frame commands
-// (editor/FrameCommands.cpp adds the commit, the dialogs, the undo record and the refresh).
+// (editor/FrameEditingPart.cpp adds the commit, the dialogs, the undo record and the refresh).
 //
 // Every edit keeps the model's invariants (one vertex array and one name per frame, NumFrames equal to
 // their count), gives the frames a new numbering when it adds, removes or reorders frames (so nothing

@@ -1,8 +1,8 @@
 // The main window's frame commands, playback and camera output: the Edit menu's frame items, the
 // frame dialogs, the "Camera" panel (Play Cam., interpolation, FPS, the play range), the 10 ms
 // playback timer, the "Play Camera" items, the frame scroll bar and "Save Camera Animation...". The
-// session decides (editor/FrameCommands.cpp, editor/EditorPlayback.cpp); the window hands it the
-// events and mirrors its state.
+// session decides (editor/FrameEditingPart.cpp, editor/PlaybackPart.cpp, editor/EditorPlayback.cpp);
+// the window hands it the events and mirrors its state.
 #include "ui/DragPanel.h"
 #include "ui/FrameForms.h"
 #include "ui/MainForm.h"
