@@ -29,7 +29,7 @@ StartupResult StartSession(Editor& e, Host& host, const SupportDirectories& dirs
     for (int i = 0; i < 4; ++i)
         e.Surface(i).SetPalette(palette.data(), false);
     const SupportFilePlace light = SupportTablePlace(dirs, names.LightFile);
-    ShowMessages(host, LoadLightingTable(e.Surface(kPaneCamera), palette, light.Directory, light.Name));
+    ShowMessages(host, LoadLightingTable(e.Surface(kPaneCamera).lightTable, palette, light.Directory, light.Name));
     // The painting table is a support file, found where the lighting table is.
     e.PaintTablePlace = SupportTablePlace(dirs, names.PaintFile);
     e.NotifySkinWindows(Receiver::SkinPainter, Notification::LoadPaintTable);

@@ -1,6 +1,5 @@
 #include "image/Palette.h"
 
-#include "image/DIBitmap8.h"
 #include "platform/FileAccess.h"
 
 #include <algorithm>
@@ -208,14 +207,13 @@ Outcome LoadProgramPalette(const std::string& directory, const std::string& file
     return Outcome::Success();
 }
 
-Outcome LoadLightingTable(TDIBitmap8& surface, const PaletteBytes& palette, const std::string& directory,
+Outcome LoadLightingTable(LightTable& table, const PaletteBytes& palette, const std::string& directory,
                           const std::string& fileName) {
     const std::string path = InDirectory(directory, fileName);
-    if (ReadLightTableFile(path, surface.lightTable.data()) != TableFileStatus::Missing)
-        return Outcome::Success();
+    if (ReadLightTableFile(path, table.data()) != TableFileStatus::Missing) return Outcome::Success();
     Outcome r = WillBeCreated(fileName);
-    ComputeLightTable(palette.data(), surface.lightTable.data());
-    if (!WriteLightTableFile(path, surface.lightTable.data()).Ok())
+    ComputeLightTable(palette.data(), table.data());
+    if (!WriteLightTableFile(path, table.data()).Ok())
         r.Then(Outcome::Failure(StartupMessage("Could not write Brightness file")));
     return r;
 }

@@ -16,14 +16,14 @@
 
 namespace karst {
 
-class TDIBitmap8;
-
 constexpr std::size_t kPaletteBytes = 768;
 constexpr std::size_t kLightTableBytes = 65536;
 constexpr std::size_t kPaintTableBytes = 0x8100;
 
 using PaletteBytes = std::array<std::uint8_t, kPaletteBytes>;
 using PaintTable = std::array<std::uint8_t, kPaintTableBytes>;
+// [colour * 256 + level] -> palette index: a surface's lighting table (TDIBitmap8::lightTable).
+using LightTable = std::array<std::uint8_t, kLightTableBytes>;
 
 // All zeros: the palette of a session that has loaded none. Nothing in the program holds a palette
 // of its own: each session (editor/Resources.h) owns one and hands it to the code below it, which
@@ -92,11 +92,11 @@ inline std::uint8_t PaintIndex(const PaintTable& table, std::uint16_t code) {
 // LoadProgramPalette: reads the file into `palette`. Fails with
 // "Could not load \"<path>\" - Exiting"; the caller then ends the program with code 1.
 Outcome LoadProgramPalette(const std::string& directory, const std::string& fileName, PaletteBytes& palette);
-// LoadLightingTable: reads the file into the surface's lighting table. When the file is missing,
+// LoadLightingTable: reads the file into a lighting table (a surface's). When the file is missing,
 // notes "Could not find \"<fileName>\". file Will be created", computes the table from `palette`
 // and writes it (failing with "Could not write Brightness file" when that fails; the computed table
 // is used all the same).
-Outcome LoadLightingTable(TDIBitmap8& surface, const PaletteBytes& palette, const std::string& directory,
+Outcome LoadLightingTable(LightTable& table, const PaletteBytes& palette, const std::string& directory,
                           const std::string& fileName);
 // LoadPaintingTable: the same for the painting table, with "Could not write Painting file".
 Outcome LoadPaintingTable(PaintTable& table, const PaletteBytes& palette, const std::string& directory,

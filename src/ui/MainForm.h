@@ -14,6 +14,7 @@
 #include "editor/Editor.h"
 #include "image/DIBitmap8.h"
 #include "ui/CommandWindow.h"
+#include "ui/MeshCommands.h"
 
 #include <QMainWindow>
 #include <array>
@@ -57,7 +58,11 @@ class SkinPainter;
 class TTypeInForm;
 class TUpDown;
 
-class TMainForm : public QMainWindow, public EditorView, public WindowCommands, public CommandWindow {
+class TMainForm : public QMainWindow,
+                  public EditorView,
+                  public WindowCommands,
+                  public CommandWindow,
+                  public MeshCommandForm {
     Q_OBJECT
   public:
     static constexpr int kMinWidth = 450;
@@ -77,7 +82,8 @@ class TMainForm : public QMainWindow, public EditorView, public WindowCommands, 
     bool FormShow(const std::string& commandLineFile = {});
 
     // The editor session the window shows.
-    Editor& Session() { return editor_; }
+    Editor& Session() override { return editor_; }
+    QMainWindow& FormWindow() override { return *this; }
     const Editor& Session() const { return editor_; }
     Document& Doc() { return editor_.Doc; }
     ViewParams& View() { return editor_.View; }
@@ -115,7 +121,7 @@ class TMainForm : public QMainWindow, public EditorView, public WindowCommands, 
     // ---- Commands and keys ------------------------------------------------------------------------
     // Runs a command of the registry on the session, as its menu item, button or key does: 1 when it
     // acted, else 0 (refused, disabled, nothing to do).
-    int RunCommand(CommandId id);
+    int RunCommand(CommandId id) override;
     // The live bindings (the session's).
     CommandList& Bindings() { return editor_.Bindings; }
     // The menu items show the live bindings; every shown shortcut is cleared first.
@@ -150,7 +156,7 @@ class TMainForm : public QMainWindow, public EditorView, public WindowCommands, 
     }
     void ToolPageControlChange(int index);
     // Every pane is drawn again and shown.
-    void Repaint();
+    void Repaint() override;
 
     // DocumentView (the session answers the core part and forwards)
     void Send(Receiver to, Notification message) override;

@@ -3,10 +3,12 @@
 #include "document/MeshCommandFlow.h"
 #include "ui/ExportTypeForm.h"
 #include "ui/InfoForms.h"
-#include "ui/MainForm.h"
+#include "editor/Commands.h"
+#include "editor/Editor.h"
 #include "ui/ProgressForm.h"
 
 #include <QAction>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -21,9 +23,9 @@ const char* const kProgressName = "SaveProgressForm";
 // The window side of the mesh commands, owned by the form.
 class MeshCommandWindow : public QObject, public MeshCommandView {
   public:
-    explicit MeshCommandWindow(TMainForm& form)
-        : QObject(&form), form_(form), exportType_(new TExportTypeForm(&form)),
-          progress_(FormProgressWindow(form)) {
+    explicit MeshCommandWindow(MeshCommandForm& form)
+        : QObject(&form.FormWindow()), form_(form), exportType_(new TExportTypeForm(&form.FormWindow())),
+          progress_(FormProgressWindow(form.FormWindow())) {
         setObjectName(QString::fromLatin1(kInstalledName));
     }
 
@@ -32,9 +34,9 @@ class MeshCommandWindow : public QObject, public MeshCommandView {
     void SetBusy(bool busy) override { form_.SetBusy(busy); }
     // Elements were renumbered: no record and no camera projection fits them any more.
     void ClearUndoLists() override {
-        form_.Undo().Main.Clear();
-        form_.Undo().Skin.Clear();
-        form_.Undo().Paint.Clear();
+        form_.Session().Undo.Main.Clear();
+        form_.Session().Undo.Skin.Clear();
+        form_.Session().Undo.Paint.Clear();
         form_.Session().InvalidateCameraPicks();
     }
 
@@ -53,9 +55,9 @@ class MeshCommandWindow : public QObject, public MeshCommandView {
     std::pair<int, int> PlayRange() override { return form_.Session().PlayRange(); }
 
   private:
-    TMainForm& form_;
+    MeshCommandForm& form_;
     // The main window's own progress window when it has one, so every export shares it.
-    static QWidget* FormProgressWindow(TMainForm& form) {
+    static QWidget* FormProgressWindow(QMainWindow& form) {
         if (QWidget* w =
                 form.findChild<QWidget*>(QString::fromLatin1(kProgressName), Qt::FindDirectChildrenOnly))
             return w;
@@ -76,36 +78,36 @@ QAction* FindInMenu(const QList<QAction*>& actions, const QString& caption) {
     return nullptr;
 }
 
-bool Installed(TMainForm& form) {
+bool Installed(QMainWindow& form) {
     return form.findChild<QObject*>(QString::fromLatin1(kInstalledName), Qt::FindDirectChildrenOnly) !=
            nullptr;
 }
 
 } // namespace
 
-QAction* FindMenuItem(TMainForm& form, const char* name, const char* caption) {
-    if (QAction* a = form.Action(name)) return a;
+QAction* FindMenuItem(QMainWindow& form, const char* name, const char* caption) {
+    if (QAction* a = form.findChild<QAction*>(QString::fromUtf8(name))) return a;
     return FindInMenu(form.menuBar()->actions(), QString::fromUtf8(caption));
 }
 
-TExportTypeForm* FindExportTypeForm(TMainForm& form) {
+TExportTypeForm* FindExportTypeForm(QMainWindow& form) {
     return Installed(form) ? form.findChild<TExportTypeForm*>(QString(), Qt::FindDirectChildrenOnly)
                            : nullptr;
 }
 
-QWidget* FindProgressWindow(TMainForm& form) {
+QWidget* FindProgressWindow(QMainWindow& form) {
     return Installed(form)
                ? form.findChild<QWidget*>(QString::fromLatin1(kProgressName), Qt::FindDirectChildrenOnly)
                : nullptr;
 }
 
-MeshCommandView* FindMeshCommandView(TMainForm& form) {
+MeshCommandView* FindMeshCommandView(QMainWindow& form) {
     return dynamic_cast<MeshCommandWindow*>(
         form.findChild<QObject*>(QString::fromLatin1(kInstalledName), Qt::FindDirectChildrenOnly));
 }
 
-void InstallMeshCommands(TMainForm& form) {
-    if (Installed(form)) return;
+void InstallMeshCommands(MeshCommandForm& form) {
+    if (Installed(form.FormWindow())) return;
     new MeshCommandWindow(form);
 }
 

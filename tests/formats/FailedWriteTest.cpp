@@ -309,7 +309,7 @@ const WriterCase kCases[] = {
      [](const fs::path& d) {
          return Command([&](ScriptedHost& host) {
              auto surface = std::make_unique<TDIBitmap8>();
-             ShowMessages(host, LoadLightingTable(*surface, PaletteBytes{}, d.string() + "/", "QUAKE2.LIG"));
+             ShowMessages(host, LoadLightingTable(surface->lightTable, PaletteBytes{}, d.string() + "/", "QUAKE2.LIG"));
          });
      },
      [](const fs::path&) {

@@ -150,13 +150,9 @@ std::vector<std::string> CheckTree(const fs::path& src) {
 }
 
 // The files that still include each other, each group as the sorted names of its files without
-// their extension. The palette and the 8-bit surface use each other (the lighting table); the main
-// window installs its mesh commands, which use the window's menus.
+// their extension: none today.
 const std::set<std::set<std::string>>& KnownFileCycles() {
-    static const std::set<std::set<std::string>> known = {
-        {"image/DIBitmap8", "image/Palette"},
-        {"ui/MainForm", "ui/MeshCommands"},
-    };
+    static const std::set<std::set<std::string>> known;
     return known;
 }
 
@@ -308,15 +304,12 @@ TEST(Layers, AScannedTreeReportsItsWrongIncludes) {
     write("formats/Md2.h", "#pragma once\n#include \"image/Palette.h\"\n");
     write("editor/Editor.h", "#pragma once\n#include \"model/Model.h\"\n#include \"skins/SkinEditor.h\"\n");
     write("gadgets/Gadget.cpp", "#include \"model/Model.h\"\n");
-    // Two files of one folder that include each other, through a third: one group; a known pair is
-    // no fault.
+    // Two files of one folder that include each other, through a third: one group.
     write("undo/A.h", "#pragma once\n#include \"undo/B.h\"\n");
     write("undo/B.cpp", "#include \"undo/B.h\"\n#include \"undo/C.h\"\n");
     write("undo/B.h", "#pragma once\n");
     write("undo/C.cpp", "#include \"undo/C.h\"\n#include \"undo/A.h\"\n");
     write("undo/C.h", "#pragma once\n");
-    write("image/Palette.cpp", "#include \"image/DIBitmap8.h\"\n");
-    write("image/DIBitmap8.cpp", "#include \"image/Palette.h\"\n");
     const std::vector<std::string> cycles = UnknownFileCycles(root);
     ASSERT_EQ(cycles.size(), 1u) << Lines(cycles);
     EXPECT_EQ(cycles[0], "these files include each other: undo/A undo/B undo/C");

@@ -148,11 +148,11 @@ TEST(OutcomeTest, StartupTablesAnswerWithTheirMessagesInOrder) {
               std::vector<std::string>{"Could not load \"" + dir.dir() + "QUAKE2.PAL\" - Exiting"});
 
     TDIBitmap8 surface;
-    const Outcome created = LoadLightingTable(surface, palette, dir.dir(), "QUAKE2.LIG");
+    const Outcome created = LoadLightingTable(surface.lightTable, palette, dir.dir(), "QUAKE2.LIG");
     EXPECT_TRUE(created.Ok());
     EXPECT_EQ(Texts(created),
               std::vector<std::string>{"Could not find \"QUAKE2.LIG\". file Will be created"});
-    EXPECT_TRUE(LoadLightingTable(surface, palette, dir.dir(), "QUAKE2.LIG").Messages().empty());
+    EXPECT_TRUE(LoadLightingTable(surface.lightTable, palette, dir.dir(), "QUAKE2.LIG").Messages().empty());
 
     PaintTable table{};
     const Outcome unwritable = LoadPaintingTable(table, palette, dir.dir() + "missing/", "QUAKE2.PAI");

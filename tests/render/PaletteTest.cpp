@@ -185,13 +185,13 @@ TEST(PaletteFileTest, MissingTablesAreComputedWrittenAndReadBackIdentically) {
     const PaletteBytes palette = RandomPalette(11);
 
     TDIBitmap8 camera;
-    ShowMessages(host, LoadLightingTable(camera, palette, dir.dir(), "QUAKE2.LIG"));
+    ShowMessages(host, LoadLightingTable(camera.lightTable, palette, dir.dir(), "QUAKE2.LIG"));
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "Could not find \"QUAKE2.LIG\". file Will be created");
     const Bytes written = ReadAll(dir / "QUAKE2.LIG");
     EXPECT_TRUE(written == PlainLightTable(palette));
     TDIBitmap8 again;
-    ShowMessages(host, LoadLightingTable(again, palette, dir.dir(), "QUAKE2.LIG"));
+    ShowMessages(host, LoadLightingTable(again.lightTable, palette, dir.dir(), "QUAKE2.LIG"));
     EXPECT_EQ(host.messages.size(), 1u);
     EXPECT_TRUE(again.lightTable == camera.lightTable);
 
@@ -201,7 +201,7 @@ TEST(PaletteFileTest, MissingTablesAreComputedWrittenAndReadBackIdentically) {
     EXPECT_EQ(host.messages[1].text, "Could not find \"QUAKE2.PAI\". file Will be created");
     EXPECT_TRUE(ReadAll(dir / "QUAKE2.PAI") == PlainPaintTable(palette));
 
-    ShowMessages(host, LoadLightingTable(camera, palette, dir.dir() + "missing/", "QUAKE2.LIG"));
+    ShowMessages(host, LoadLightingTable(camera.lightTable, palette, dir.dir() + "missing/", "QUAKE2.LIG"));
     ShowMessages(host, LoadPaintingTable(paint, palette, dir.dir() + "missing/", "QUAKE2.PAI"));
     ASSERT_EQ(host.messages.size(), 6u);
     EXPECT_EQ(host.messages[3].text, "Could not write Brightness file");
@@ -216,7 +216,7 @@ TEST(PaletteFileTest, APipeInPlaceOfATableFileIsNeitherReadNorReplaced) {
     ASSERT_EQ(::mkfifo((dir / "QUAKE2.LIG").c_str(), 0600), 0);
     const PaletteBytes palette = RandomPalette(3);
     TDIBitmap8 camera;
-    ShowMessages(host, LoadLightingTable(camera, palette, dir.dir(), "QUAKE2.LIG"));
+    ShowMessages(host, LoadLightingTable(camera.lightTable, palette, dir.dir(), "QUAKE2.LIG"));
     ASSERT_EQ(host.messages.size(), 2u);
     EXPECT_EQ(host.messages[0].text, "Could not find \"QUAKE2.LIG\". file Will be created");
     EXPECT_EQ(host.messages[1].text, "Could not write Brightness file");
@@ -239,7 +239,7 @@ TEST(PaletteFileTest, ADirectoryInPlaceOfATableFileCountsAsMissing) {
 
     const PaletteBytes palette = RandomPalette(5);
     TDIBitmap8 camera;
-    ShowMessages(host, LoadLightingTable(camera, palette, dir.dir(), "QUAKE2.LIG"));
+    ShowMessages(host, LoadLightingTable(camera.lightTable, palette, dir.dir(), "QUAKE2.LIG"));
     PaintTable paint{};
     ShowMessages(host, LoadPaintingTable(paint, palette, dir.dir(), "QUAKE2.PAI"));
     ASSERT_EQ(host.messages.size(), 5u);
