@@ -478,7 +478,7 @@ bool CheckCommand(const std::vector<ArgValue>& a, std::string& error) {
     return false;
 }
 
-StepResult RunCommand(EditSession& s, const std::vector<ArgValue>& a) {
+Outcome RunCommand(EditSession& s, const std::vector<ArgValue>& a) {
     const Action* c = CommandOf(a);
     switch (c->Id) {
     case CommandId::Undo:
@@ -488,7 +488,7 @@ StepResult RunCommand(EditSession& s, const std::vector<ArgValue>& a) {
     case CommandId::NextFrame:
     case CommandId::PreviousFrame:
     case CommandId::ToggleEffectFrameRange:
-        if (StepResult r; DragUnderWay(s, r)) return r;
+        if (Outcome r; DragUnderWay(s, r)) return r;
         break;
     default:
         break;

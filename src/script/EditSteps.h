@@ -30,8 +30,7 @@ namespace karst {
 // What running a step comes to is an Outcome: done, or failed when the step is refused. A runner
 // refuses with the text the editor would show (script/StepHelpers.h); RunEditStep adds the message
 // boxes shown while the step ran, in order, and refuses a step during which the editor showed an
-// error (a box titled "Error"). StepResult is the name the command step's runner is written with.
-using StepResult = Outcome;
+// error (a box titled "Error").
 
 struct EditStepDef {
     std::string Name; // one word, or two when steps share the first ("print frame")

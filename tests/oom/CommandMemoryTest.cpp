@@ -305,7 +305,7 @@ TEST(CommandStepMemoryTest, TheCommandStepIsRefusedWithTheRegistrysMessage) {
     const std::vector<std::uint8_t> before = ModelBytes(session.Ed().Doc.Main);
     const EditStep subdivide = step({"command", "main", "Subdivide"});
     g_failIn = 0;
-    const StepResult r = subdivide.Def->Run(session, subdivide.Args);
+    const Outcome r = subdivide.Def->Run(session, subdivide.Args);
     g_failIn = -1;
     const std::vector<RecordedMessage> shown = session.End();
     EXPECT_FALSE(r.Ok());
