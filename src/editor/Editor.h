@@ -199,6 +199,7 @@ class Editor : public SkinPainterContext {
         AxisButtons RestrictionAxes() const override { return e_.Axes; }
         bool EffectRangeOn() const override { return e_.Effect.Checked; }
         std::pair<int, int> EffectFrames() const override { return e_.CurrentEffectRange(); }
+        // (EffectRangeOn answers MeshEditContext and TransformContext alike.)
         void StopPlayback() override { e_.StopPlayback(); }
         void ElementsRenumbered() override;
         void SelectionChanged() override { e_.AfterSelectionChange(); }
@@ -283,7 +284,7 @@ class Editor : public SkinPainterContext {
     AxisComboState& AxisCombo = Transforms.AxisCombo;
     AxisMode& Axis = Transforms.Axis;
     TypeInForm& TypeIn = Transforms.TypeIn;
-    Matrix3 ViewAxesMatrix = Matrix3::Identity(); // the matrix the last move step applied
+    Matrix3& ViewAxesMatrix = Transforms.ViewAxesMatrix; // the matrix the last move step applied
     bool ObjectBut = false;                       // "O": picks grow to whole connected pieces
     EffectRangeControls Effect;
     Interaction Drag;
@@ -414,6 +415,10 @@ class Editor : public SkinPainterContext {
     void EffectMaxEditChange(const std::string& text);
     void EffectMinEditExit();
     void EffectMaxEditExit();
+    // What leaving the edits shows (the Exit shows it): text that is no whole number comes back failed
+    // with its message; failed without one during a transform drag.
+    Outcome RunEffectMinEditExit();
+    Outcome RunEffectMaxEditExit();
     // A click on the arrows of an up-down (+1 up, -1 down), then RefreshFrameRanges.
     void EffectMinUpDownClick(int step);
     void EffectMaxUpDownClick(int step);
@@ -531,6 +536,10 @@ class Editor : public SkinPainterContext {
     void MaxAnimEditChange(const std::string& text) { Playback.MaxAnimEditChange(text); }
     void MinAnimEditExit() { Playback.MinAnimEditExit(); }
     void MaxAnimEditExit() { Playback.MaxAnimEditExit(); }
+    // What leaving the edits shows (the Exit shows it): text that is no whole number comes back
+    // failed with its message.
+    Outcome RunMinAnimEditExit() { return Playback.RunMinAnimEditExit(); }
+    Outcome RunMaxAnimEditExit() { return Playback.RunMaxAnimEditExit(); }
     void MinAnimUpDownClick(int step) { Playback.MinAnimUpDownClick(step); }
     void MaxAnimUpDownClick(int step) { Playback.MaxAnimUpDownClick(step); }
     void MinAnimUpDownMouseUp(MouseButton button) { Playback.MinAnimUpDownMouseUp(button); }
@@ -627,7 +636,6 @@ class Editor : public SkinPainterContext {
     void ControlsChanged() { view_.ControlsChanged(); }
     void SetCursor(EditorCursor c);
     void EndDragForSwitch();
-    void PushTransformRecord();
     void PushSelectRecord(ElementMode mode, std::vector<std::uint8_t> before);
     void RunSelectionCommand(void (*rule)(TCompleteModel&, ElementMode));
     void MoveStep(const MouseInput& in);

@@ -50,8 +50,7 @@ std::optional<int> ParseIntText(const std::string& text) {
 
 void Editor::EndDragForSwitch() {
     // A drag cut short by a tool or page switch keeps what it did: its record goes first.
-    if (IsTransformState(Drag.State)) PushTransformRecord();
-    Drag.Affected.clear();
+    if (IsTransformState(Drag.State)) Transforms.EndDrag();
     Drag.State = InteractionState::Idle;
 }
 
@@ -276,12 +275,13 @@ void Editor::EffectMaxEditChange(const std::string& text) {
 }
 
 void Editor::EffectMinEditExit() {
-    if (TransformDragUnderWay()) return;
+    ShowMessages(Doc.Dialogs(), RunEffectMinEditExit());
+}
+
+Outcome Editor::RunEffectMinEditExit() {
+    if (TransformDragUnderWay()) return Outcome::Failure();
     const auto mn = ParseIntText(Effect.MinText);
-    if (!mn) {
-        ShowError(Doc.Dialogs(), InvalidIntegerMessage(Effect.MinText));
-        return;
-    }
+    if (!mn) return Outcome::Failure(InvalidIntegerMessage(Effect.MinText));
     if (*mn < 0) Effect.MinText = std::string(1, '0'); // not = "0": g++ 12 warns falsely there
     const auto mx = ParseIntText(Effect.MaxText);
     if (mx && *mx < *ParseIntText(Effect.MinText)) Effect.MinText = Effect.MaxText;
@@ -289,15 +289,17 @@ void Editor::EffectMinEditExit() {
     // The up-downs' limits follow, so the next arrow click starts from the range as typed.
     RefreshEffectRange(Effect, Doc.Main.Header.NumFrames);
     ControlsChanged();
+    return Outcome::Success();
 }
 
 void Editor::EffectMaxEditExit() {
-    if (TransformDragUnderWay()) return;
+    ShowMessages(Doc.Dialogs(), RunEffectMaxEditExit());
+}
+
+Outcome Editor::RunEffectMaxEditExit() {
+    if (TransformDragUnderWay()) return Outcome::Failure();
     const auto mx = ParseIntText(Effect.MaxText);
-    if (!mx) {
-        ShowError(Doc.Dialogs(), InvalidIntegerMessage(Effect.MaxText));
-        return;
-    }
+    if (!mx) return Outcome::Failure(InvalidIntegerMessage(Effect.MaxText));
     if (*mx >= Doc.Main.Header.NumFrames)
         Effect.MaxText = std::to_string(std::max(0, Doc.Main.Header.NumFrames - 1));
     const auto mn = ParseIntText(Effect.MinText);
@@ -305,6 +307,7 @@ void Editor::EffectMaxEditExit() {
     Effect.MaxUpDown.SetPosition(*ParseIntText(Effect.MaxText));
     RefreshEffectRange(Effect, Doc.Main.Header.NumFrames);
     ControlsChanged();
+    return Outcome::Success();
 }
 
 void Editor::EffectMinUpDownClick(int step) {

@@ -4,9 +4,6 @@
 #include "image/DIBitmap8.h"
 #include "model/Bones.h"
 #include "platform/Host.h"
-#include "undo/MoveUndoNode.h"
-#include "undo/RotateUndoNode.h"
-#include "undo/ScaleUndoNode.h"
 #include "undo/SelectUndoNode.h"
 
 #include <algorithm>
@@ -75,7 +72,6 @@ void Editor::FormMouseDown(const MouseInput& in) {
         return;
     }
 
-    Drag.Totals = {0.0f, 0.0f, 0.0f};
     view_.ReleaseEditFocus();
     Drag.Mode = Mode;
     Drag.DragPane = PaneAt(Layout, in.X, in.Y);
@@ -91,10 +87,8 @@ void Editor::FormMouseDown(const MouseInput& in) {
                 Drag.State = InteractionState::Move;
             else if (Tools.IsDown(ToolButton::Rotate))
                 Drag.State = InteractionState::Rotate;
-            else if (Tools.IsDown(ToolButton::Scale)) {
+            else if (Tools.IsDown(ToolButton::Scale))
                 Drag.State = InteractionState::Scale;
-                Drag.Totals = {1.0f, 1.0f, 1.0f};
-            }
         };
         switch (ActivePage) {
         case ToolPage::Modify:
@@ -155,26 +149,9 @@ void Editor::FormMouseDown(const MouseInput& in) {
         if (pane == kPaneCamera) RequestRedraw(RedrawRequest::CameraOnly());
     }
 
-    if (IsTransformState(Drag.State)) {
-        if (in.Alt)
-            Drag.State = InteractionState::ClickRemove;
-        else if (in.Ctrl || !AnySelected(Doc.Main, Mode))
-            Drag.State = InteractionState::ClickAdd;
-    }
-    if (IsTransformState(Drag.State)) {
-        // A drag moves the frame's own positions: playback, which replaces them at every tick, stops.
-        StopPlayback();
-        // One affected set and one frame range for the whole drag: every step and the record use
-        // them, whatever the selection, the frame or the effect range do meanwhile.
-        DeselectHidden(Doc.Main);
-        Drag.Affected = AffectedVertices(Doc.Main, Mode);
-        const auto [first, last] = CurrentEffectRange();
-        Drag.RangeChecked = Effect.Checked;
-        Drag.FirstFrame = first;
-        Drag.LastFrame = last;
-        Drag.PressFrame = Doc.CurrentFrame;
-        ViewAxesMatrix = Matrix3::ViewAxes(pane, Axis);
-    }
+    // A transform drag starts in the Transforms part, which may make the press a click instead.
+    if (IsTransformState(Drag.State))
+        Drag.State = Transforms.StartDrag(Drag.State, pane, Drag.A, in.Alt, in.Ctrl);
 
     // ---- Create states: place the vertex or take a face corner (the right button drops a partial face).
     if (placing) {
@@ -248,79 +225,18 @@ void Editor::WrapPointer(int& x, int& y) {
 }
 
 void Editor::MoveStep(const MouseInput& in) {
+    // The Transforms part steps the drag; the read-out shows its totals when the step was taken.
     const int pane = Drag.DragPane;
-    // Transform drags begun in the camera pane do nothing: it has no model plane.
-    if (pane == kPaneCamera) return;
-    TransformStepInput si;
-    si.State = static_cast<int>(Drag.State);
-    si.Pane = pane;
-    si.Dx = in.X - Drag.AnchorX;
-    si.Dy = Drag.AnchorY - in.Y;
-    si.PaneHeight = pane == kPaneXY ? Layout.TopHeight : Layout.BottomHeight;
-    si.Zoom = View.Zoom;
-    si.Axes = Axes;
-    si.Mode = Axis;
-    si.Centre = Drag.A;
-
-    TCompleteModel& m = Doc.Main;
-    if (Drag.Mode == ElementMode::Bones) {
-        const int frame = Doc.CurrentFrame;
-        if (Drag.State == InteractionState::Move) {
-            const Vec3 v(Axes.X ? static_cast<float>(si.Dx / static_cast<double>(si.Zoom)) : 0.0f,
-                         Axes.Y ? static_cast<float>(si.Dy / static_cast<double>(si.Zoom)) : 0.0f, 0.0f);
-            const Vec3 d = Matrix3::ViewAxes(pane, Axis).Transform(v);
-            m.Bones.ForEachSelectedBone([&](TBone& b) { b.RestPosition.Add(d); });
-            for (std::size_t k = 0; k < 3; ++k)
-                Drag.Totals[k] += k == 0 ? d.x : k == 1 ? d.y : d.z;
-        } else if (Drag.State == InteractionState::Rotate && frame >= 0 && frame < kBoneFrameSlots) {
-            const float a = static_cast<float>(2.0 * si.Dy / std::max(1, si.PaneHeight));
-            const auto k = static_cast<std::size_t>(pane);
-            m.Bones.ForEachSelectedBone([&](TBone& b) { b.Angles[k][static_cast<std::size_t>(frame)] += a; });
-            Drag.Totals[k] += a;
-        }
-        if (frame >= 0 && frame < kBoneFrameSlots) m.Bones.PoseBones(frame);
-    } else {
-        const int lastFrame = static_cast<int>(m.Frames.size()) - 1;
-        const int first = std::clamp(Drag.FirstFrame, 0, std::max(0, lastFrame));
-        const int last = std::min(Drag.LastFrame, lastFrame);
-        const bool inside = Drag.PressFrame >= first && Drag.PressFrame <= last;
-        // An event whose result would not be finite for some vertex it moves (in the working copy or
-        // any frame of the range), or for the totals, is skipped whole, as a scale step of factor 0
-        // is: the positions, the totals and the read-out stay as they were.
-        const std::array<float, 3> before = Drag.Totals;
-        auto staysFinite = [&](const std::vector<TModelVertex>& target) {
-            return TransformStepStaysFinite(target, Drag.Affected, si, before);
-        };
-        bool finite = !Drag.RangeChecked || inside ? staysFinite(m.WorkVerts) : true;
-        for (int f = first; Drag.RangeChecked && f <= last && finite; ++f)
-            finite = staysFinite(m.Frames[static_cast<std::size_t>(f)]);
-        if (!finite) return;
-        if (!Drag.RangeChecked) {
-            TransformStep(m.WorkVerts, Drag.Affected, si, Drag.Totals);
-        } else if (lastFrame >= 0) {
-            // The working copy and the frames move together when the current frame is in the range;
-            // otherwise only the frames do. The totals advance once per event; every array is
-            // stepped from the totals before the event, so all make the same choice to skip.
-            int next = first;
-            if (inside) {
-                TransformStep(m.WorkVerts, Drag.Affected, si, Drag.Totals);
-            } else {
-                TransformStep(m.Frames[static_cast<std::size_t>(first)], Drag.Affected, si, Drag.Totals);
-                next = first + 1;
-            }
-            for (int f = next; f <= last; ++f) {
-                std::array<float, 3> scratch = before;
-                TransformStep(m.Frames[static_cast<std::size_t>(f)], Drag.Affected, si, scratch);
-            }
-        }
-        ViewAxesMatrix = Matrix3::ViewAxes(pane, Axis);
-    }
-    Doc.Modified = 1;
-    const auto text = TransformReadout(si.State, Drag.Totals);
-    Readout.XLabel.Caption = text[0];
-    Readout.YLabel.Caption = text[1];
-    Readout.ZLabel.Caption = text[2];
-    UpdateFaceNormals(m, Doc.ShownReference, Doc.CurrentFrame);
+    TransformMotion motion;
+    motion.Dx = in.X - Drag.AnchorX;
+    motion.Dy = Drag.AnchorY - in.Y;
+    motion.PaneHeight = pane == kPaneXY ? Layout.TopHeight : Layout.BottomHeight;
+    motion.Zoom = View.Zoom;
+    const auto text = Transforms.DragStep(motion);
+    if (!text) return;
+    Readout.XLabel.Caption = (*text)[0];
+    Readout.YLabel.Caption = (*text)[1];
+    Readout.ZLabel.Caption = (*text)[2];
 }
 
 void Editor::FormMouseMove(const MouseInput& input) {
@@ -378,36 +294,6 @@ void Editor::FormMouseMove(const MouseInput& input) {
     ControlsChanged();
 }
 
-void Editor::PushTransformRecord() {
-    // The camera pane has no model plane: drags there move nothing and record nothing.
-    if (!IsTransformState(Drag.State) || Drag.DragPane == kPaneCamera) return;
-    const TCompleteModel& m = Doc.Main;
-    const int first = Drag.FirstFrame, last = Drag.LastFrame;
-    const auto& t = Drag.Totals;
-    const Vec3& a = Drag.A;
-    // A drag that moved nothing (no displacement, no angle, every factor 1) leaves no record: there
-    // is nothing to undo, and Undo goes on to the edit before it.
-    const float unmoved = Drag.State == InteractionState::Scale ? 1.0f : 0.0f;
-    if (t[0] == unmoved && t[1] == unmoved && t[2] == unmoved) return;
-    std::unique_ptr<BaseUndoNode> record;
-    switch (Drag.State) {
-    case InteractionState::Move:
-        record = std::make_unique<MoveUndoNode>("Move ", m, first, last, -double{t[0]}, -double{t[1]},
-                                                -double{t[2]}, Drag.Affected);
-        break;
-    case InteractionState::Rotate:
-        record = std::make_unique<RotateUndoNode>("Rotate ", m, first, last, a.x, a.y, a.z, -double{t[0]},
-                                                  -double{t[1]}, -double{t[2]}, Drag.Affected);
-        break;
-    default:
-        record = std::make_unique<ScaleUndoNode>("Scale ", m, first, last, a.x, a.y, a.z, 1.0 / t[0],
-                                                 1.0 / t[1], 1.0 / t[2], Drag.Affected);
-        break;
-    }
-    Undo.Main.Undos.Push(std::move(record), m);
-    Doc.Modified = 1;
-}
-
 void Editor::PushSelectRecord(ElementMode mode, std::vector<std::uint8_t> before) {
     Undo.Main.Undos.Push(std::make_unique<SelectUndoNode>("Select", Doc.Main, mode, before), Doc.Main);
 }
@@ -417,7 +303,7 @@ void Editor::FormMouseUp(const MouseInput& in) {
     const int pane = Drag.DragPane;
     Drag.B = PointerToModel(Layout, View, pane, in.X, in.Y, Drag.A);
 
-    if (IsTransformState(state)) PushTransformRecord();
+    if (IsTransformState(state)) Transforms.EndDrag(); // the drag's record
 
     bool selected = false;
     if (IsSelectState(state)) {
@@ -450,7 +336,6 @@ void Editor::FormMouseUp(const MouseInput& in) {
     }
 
     if (!IsPersistentState(state)) Drag.State = InteractionState::Idle;
-    Drag.Affected.clear();
     if (selected) {
         AfterSelectionChange();
         RequestRedraw(RedrawRequest::AllPanes());

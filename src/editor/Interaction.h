@@ -1,6 +1,6 @@
 #pragma once
 // The interaction state machine of the main window's four panes: the state byte with its drag pane,
-// selection mode, press and current points, anchor, face corners and drag totals. The Editor's mouse
+// selection mode, press and current points, anchor and face corners. The Editor's mouse
 // handlers (Editor::FormMouseDown, FormMouseMove, FormMouseUp) run the transitions; this unit holds the
 // data and the rules that need nothing else.
 //
@@ -66,17 +66,8 @@ struct Interaction {
     // The vertex numbering and count when V1 was picked: corners of another numbering are stale.
     std::uint64_t CornerNumbering = 0;
     int CornerVertexCount = 0;
-    // Running totals of a transform drag: move, the displacement per model axis; rotate, the angle per
-    // flat view (XY, XZ, ZY); scale, the factor per model axis. 0 at a press, 1 for a scale press.
-    std::array<float, 3> Totals{};
-
-    // Fixed at the press of a transform drag and used by every step and by the record: the vertices
-    // moved (one byte per vertex, from the selection at the press) and the frames acted on.
-    std::vector<std::uint8_t> Affected;
-    bool RangeChecked = false; // the effect range was on at the press
-    int FirstFrame = 0;
-    int LastFrame = 0;
-    int PressFrame = 0; // the current frame at the press
+    // A transform drag's own state (its affected vertices, frames and totals) is the Transforms
+    // part's (editor/TransformsPart.h).
 
     // The feedback the views draw for this interaction.
     InteractionFeedback Feedback() const;

@@ -127,13 +127,14 @@ void Playback::MaxAnimEditChange(const std::string& text) {
 }
 
 void Playback::MaxAnimEditExit() {
+    ShowMessages(s_.SessionDocument().Dialogs(), RunMaxAnimEditExit());
+}
+
+Outcome Playback::RunMaxAnimEditExit() {
     PlayRangeControls& r = State.Range;
     Document& doc = s_.SessionDocument();
     const auto mx = ParseWholeNumber(r.MaxAnimText);
-    if (!mx) {
-        ShowError(doc.Dialogs(), InvalidIntegerMessage(r.MaxAnimText));
-        return;
-    }
+    if (!mx) return Outcome::Failure(InvalidIntegerMessage(r.MaxAnimText));
     const int n = doc.Main.Header.NumFrames;
     int last = std::min(*mx, n - 1);
     if (const auto mn = ParseWholeNumber(r.MinAnimText); mn && last < *mn) last = *mn;
@@ -141,20 +142,23 @@ void Playback::MaxAnimEditExit() {
     r.MaxAnimUpDown.SetPosition(last);
     RefreshPlayRange(r, n);
     s_.ControlsChanged();
+    return Outcome::Success();
 }
 
 void Playback::MinAnimEditExit() {
+    ShowMessages(s_.SessionDocument().Dialogs(), RunMinAnimEditExit());
+}
+
+Outcome Playback::RunMinAnimEditExit() {
     PlayRangeControls& r = State.Range;
     Document& doc = s_.SessionDocument();
     const auto mn = ParseWholeNumber(r.MinAnimText);
-    if (!mn) {
-        ShowError(doc.Dialogs(), InvalidIntegerMessage(r.MinAnimText));
-        return;
-    }
+    if (!mn) return Outcome::Failure(InvalidIntegerMessage(r.MinAnimText));
     // A first frame after the last is brought back to the last (the up-down's maximum).
     r.MinAnimUpDown.SetPosition(std::max(*mn, 0));
     RefreshPlayRange(r, doc.Main.Header.NumFrames);
     s_.ControlsChanged();
+    return Outcome::Success();
 }
 
 void Playback::MinAnimUpDownClick(int step) {

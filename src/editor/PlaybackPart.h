@@ -9,6 +9,7 @@
 #include "editor/Playback.h"
 #include "editor/SessionContext.h"
 #include "model/Model.h"
+#include "platform/Outcome.h"
 
 #include <array>
 #include <string>
@@ -49,6 +50,9 @@ class Playback {
     void MaxAnimEditChange(const std::string& text);
     void MinAnimEditExit();
     void MaxAnimEditExit();
+    // What leaving the edits shows: text that is no whole number comes back failed with its message.
+    Outcome RunMinAnimEditExit();
+    Outcome RunMaxAnimEditExit();
     void MinAnimUpDownClick(int step);
     void MaxAnimUpDownClick(int step);
     void MinAnimUpDownMouseUp(MouseButton button);

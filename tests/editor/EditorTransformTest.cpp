@@ -380,7 +380,7 @@ TEST_F(EditorTest, FurtherPressesDuringADragAreIgnored) {
     e.FormMouseDown(Input(100, 80, MouseButton::Right, true, {}));
     e.FormMouseDown(Input(100, 80, MouseButton::Left, true, {.shift = true}));
     EXPECT_EQ(e.Drag.State, InteractionState::Scale);
-    EXPECT_EQ(e.Drag.Totals[0], 1.5f);
+    EXPECT_EQ(e.Transforms.Drag.Totals[0], 1.5f);
     Release(100, 80);
     const auto* r = dynamic_cast<const ScaleUndoNode*>(e.Undo.Main.Undos.Newest());
     ASSERT_NE(r, nullptr);
@@ -618,11 +618,11 @@ TEST_F(EditorTest, DragEventsThatWouldNotStayFiniteAreSkippedWhole) {
         MoveTo(c.x1, c.y1);
         const std::vector<float> taken = positions();
         EXPECT_NE(taken, start) << "the first event moves";
-        const auto totals = e.Drag.Totals;
+        const auto totals = e.Transforms.Drag.Totals;
         const std::string readout = e.Readout.XLabel.Caption + "|" + e.Readout.YLabel.Caption;
         MoveTo(c.x2, c.y2);
         EXPECT_EQ(positions(), taken);
-        EXPECT_EQ(e.Drag.Totals, totals);
+        EXPECT_EQ(e.Transforms.Drag.Totals, totals);
         EXPECT_EQ(e.Readout.XLabel.Caption + "|" + e.Readout.YLabel.Caption, readout);
         Release(c.x2, c.y2);
         e.UndoClick();

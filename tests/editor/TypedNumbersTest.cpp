@@ -24,3 +24,38 @@ TEST_F(EditorTest, TypedEffectRangeTakesOneSignAndRefusesTwo) {
         EXPECT_EQ(e.Effect.MaxUpDown.Position, 2);
     }
 }
+
+// Leaving the effect range and play range edits: the run returns its refusal and shows nothing (the
+// window's Exit shows it); a good number comes back done.
+TEST_F(EditorTest, RangeEditExitsReturnTheirRefusalForTheCallerToShow) {
+    using karst::Editor;
+    using karst::Outcome;
+    struct Case {
+        const char* what;
+        void (Editor::*change)(const std::string&);
+        Outcome (Editor::*run)();
+    };
+    const Case cases[] = {
+        {"effect last", &Editor::EffectMaxEditChange, &Editor::RunEffectMaxEditExit},
+        {"effect first", &Editor::EffectMinEditChange, &Editor::RunEffectMinEditExit},
+        {"play last", &Editor::MaxAnimEditChange, &Editor::RunMaxAnimEditExit},
+        {"play first", &Editor::MinAnimEditChange, &Editor::RunMinAnimEditExit},
+    };
+    Start({{0, 0, 0}}, {}, 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        (e.*c.change)("1x");
+        const Outcome refused = (e.*c.run)();
+        EXPECT_FALSE(refused.Ok());
+        ASSERT_EQ(refused.Messages().size(), 1u);
+        EXPECT_EQ(refused.Messages()[0].text, "'1x' is not a valid integer value");
+        EXPECT_EQ(refused.Messages()[0].title, "Error");
+        EXPECT_TRUE(host.messages.empty());
+        (e.*c.change)("2");
+        EXPECT_TRUE((e.*c.run)().Ok());
+        EXPECT_TRUE(host.messages.empty());
+    }
+    EXPECT_EQ(e.Effect.MinUpDown.Position, 2);
+    EXPECT_EQ(e.Effect.MaxUpDown.Position, 2);
+    EXPECT_EQ(e.PlayRange(), (std::pair<int, int>{2, 2}));
+}
