@@ -273,6 +273,13 @@ constexpr Command EditFlags(CommandId id, const char* caption, CommandNeeds need
     return c;
 }
 
+// A strongly exception-safe edit: nothing of the model is kept aside for it.
+constexpr Command EditInPlace(CommandId id, const char* caption, CommandNeeds needs, int (*run)(Editor&)) {
+    Command c = Edit(id, caption, needs, run);
+    c.InPlace = true;
+    return c;
+}
+
 // clang-format off
 const Command kEntries[] = {
     Entry(C::FileNew, "&New", N::Session, [](Editor& e) { e.Doc.NewClick(); return 1; }),
@@ -380,13 +387,13 @@ const Command kEntries[] = {
     Entry(C::Rotate, "Rotate", N::Session, Tool<ToolButton::Rotate>, ToolDown<ToolButton::Rotate>),
     Entry(C::Scale, "Scale", N::Session, Tool<ToolButton::Scale>, ToolDown<ToolButton::Scale>),
     Entry(C::CycleTools, "", N::Session, [](Editor& e) { return e.CycleTools() ? 1 : 0; }),
-    Edit(C::Mirror, "Mirror", N::Session, Call<&Editor::MirrorButClick>),
-    Edit(C::DeleteSelected, "Del. Selected", N::Session, Call<&Editor::DeleteButClick>),
+    EditInPlace(C::Mirror, "Mirror", N::Session, Call<&Editor::MirrorButClick>),
+    EditInPlace(C::DeleteSelected, "Del. Selected", N::Session, Call<&Editor::DeleteButClick>),
     EditFlags(C::FlipNormals, "Flip Normals", N::Session, Call<&Editor::FlipNormalButClick>),
     Entry(C::TurnEdge, "Turn Edge", N::Unavailable, [](Editor&) { return 0; }),
-    Edit(C::Subdivide, "Subdivide", N::Session, Call<&Editor::SubDivTriClick>),
-    Edit(C::Extrude, "Extrude", N::Window, Call<&Editor::ExtrudeButClick>), // asks for the distance
-    Edit(C::WeldVerts, " Weld Selected", N::Session, Call<&Editor::WeldButClick>),
+    EditInPlace(C::Subdivide, "Subdivide", N::Session, Call<&Editor::SubDivTriClick>),
+    EditInPlace(C::Extrude, "Extrude", N::Window, Call<&Editor::ExtrudeButClick>), // asks for the distance
+    EditInPlace(C::WeldVerts, " Weld Selected", N::Session, Call<&Editor::WeldButClick>),
     Entry(C::NextFrame, "", N::Session, [](Editor& e) { e.StepFrame(FrameButton::Next); return 1; }),
     Entry(C::PreviousFrame, "", N::Session, [](Editor& e) { e.StepFrame(FrameButton::Prev); return 1; }),
     Entry(C::FitToAll, "Fit All", N::Session, Call<&Editor::FitButClick>),
@@ -505,10 +512,12 @@ class EditGuard {
   public:
     // `keepsFrames`: the command leaves the frame arrays and the skins alone, so only the rest of the
     // model is kept aside.
-    EditGuard(Editor& e, bool keepsFrames)
-        : e_(e), keepsFrames_(keepsFrames), frame_(e.Doc.CurrentFrame), modified_(e.Doc.Modified),
-          undos_(UndoState(e)) {
+    // `inPlace`: the command is strongly exception-safe itself, nothing of the model is kept aside.
+    EditGuard(Editor& e, bool keepsFrames, bool inPlace)
+        : e_(e), keepsFrames_(keepsFrames), inPlace_(inPlace), frame_(e.Doc.CurrentFrame),
+          modified_(e.Doc.Modified), undos_(UndoState(e)) {
         const TCompleteModel& m = e.Doc.Main;
+        if (inPlace) return;
         if (!keepsFrames) {
             model_.Assign(m);
             return;
@@ -527,7 +536,9 @@ class EditGuard {
     bool Restore() noexcept {
         if (UndoState(e_) != undos_) return false;
         TCompleteModel& m = e_.Doc.Main;
-        if (keepsFrames_) {
+        if (inPlace_) {
+            // The command left the model as it was.
+        } else if (keepsFrames_) {
             std::swap(m.Header, model_.Header);
             std::swap(m.SkinNames, model_.SkinNames);
             m.SkinVerts.swap(model_.SkinVerts);
@@ -553,6 +564,7 @@ class EditGuard {
 
     Editor& e_;
     bool keepsFrames_;
+    bool inPlace_;
     TCompleteModel model_;
     int frame_;
     int modified_;
@@ -603,7 +615,7 @@ CommandResult RunCommand(Editor& e, CommandId id) {
     std::optional<EditGuard> guard;
     bool refused = true;
     try {
-        if (c.EditsModel) guard.emplace(e, c.KeepsFrames);
+        if (c.EditsModel) guard.emplace(e, c.KeepsFrames, c.InPlace);
         return c.Run(e) ? CommandResult::Acted : CommandResult::NothingToDo;
     } catch (const std::bad_alloc&) {
         // Memory ran out before the edit was recorded: the model goes back as it was. After it was

@@ -69,6 +69,11 @@ struct Command {
     // names): the registry keeps only the rest of the model aside while it runs, which costs the
     // vertices and triangles once rather than every frame.
     bool KeepsFrames = false;
+    // An edit that is itself strongly exception-safe: everything it allocates (its new arrays, its
+    // undo record, the undo list's slot) is allocated before the model changes, and the change is
+    // made with steps that cannot fail. The registry keeps nothing of the model aside for it, only
+    // the current frame, the modified flag and the undo mark.
+    bool InPlace = false;
     bool (*Enabled)(const Editor&) = nullptr; // null: always enabled
     bool (*Checked)(const Editor&) = nullptr; // null: never checked
     // 1 when it acted, 0 when it found nothing to do.

@@ -304,6 +304,13 @@ MirrorResult MirrorSelection(TCompleteModel& m, ElementMode mode, const MirrorRe
         if (r.CurrentFrame >= r.First && r.CurrentFrame <= r.Last) targets.push_back(&m.WorkVerts);
     }
     if (targets.empty()) return MirrorResult::Nothing;
+    // What each target holds once the working positions are committed: the current frame's array
+    // reads them from the working vertices.
+    const bool commit = r.CommitWork && r.CurrentFrame >= 0 && r.CurrentFrame < frameCount;
+    std::vector<const std::vector<TModelVertex>*> sources(targets.begin(), targets.end());
+    if (commit)
+        for (auto& src : sources)
+            if (src == &m.Frames[static_cast<std::size_t>(r.CurrentFrame)]) src = &m.WorkVerts;
 
     // 2 c - v, worked in double so that a result a float holds is not lost to an overflowing 2 c.
     const Vec3 c = SelectionCentroid(m, mode);
@@ -313,7 +320,7 @@ MirrorResult MirrorSelection(TCompleteModel& m, ElementMode mode, const MirrorRe
         const float p = k == 0 ? v.X : k == 1 ? v.Y : v.Z;
         return MirrorUndoNode::Reflect(twice[k], p);
     };
-    for (const auto* verts : targets)
+    for (const auto* verts : sources)
         for (std::uint32_t i : affected)
             for (int k = 0; k < 3; ++k)
                 if (reflect[k]) {
@@ -331,32 +338,47 @@ MirrorResult MirrorSelection(TCompleteModel& m, ElementMode mode, const MirrorRe
         }
     }
     // The targets that stand for the record's frames come first; their coordinates whose reflection
-    // back would not give them exactly are kept in the record.
+    // back would not give them exactly are kept in the record. The record is complete before any
+    // coordinate changes.
     const std::size_t recorded = frames.size();
-    for (std::size_t ti = 0; ti < targets.size(); ++ti) {
-        auto& verts = *targets[ti];
-        const bool keep = reflection && ti < recorded;
-        for (std::size_t a = 0; a < affected.size(); ++a) {
-            TModelVertex& v = verts[affected[a]];
-            float* coords[3] = {&v.X, &v.Y, &v.Z};
-            for (int k = 0; k < 3; ++k) {
-                if (!reflect[k]) continue;
-                const float before = *coords[k];
-                const auto after = static_cast<float>(MirrorUndoNode::Reflect(twice[k], before));
-                *coords[k] = after;
-                if (!keep) continue;
-                const auto back = static_cast<float>(MirrorUndoNode::Reflect(twice[k], after));
-                if (std::bit_cast<std::uint32_t>(back) != std::bit_cast<std::uint32_t>(before))
-                    reflection->Restore.push_back({static_cast<std::uint32_t>((ti * affected.size() + a) * 3 +
-                                                                              static_cast<std::size_t>(k)),
-                                                   before});
+    std::unique_ptr<BaseUndoNode> made;
+    if (reflection) {
+        std::size_t kept = 0;
+        const auto inexact = [&](std::size_t ti, auto&& visit) {
+            const auto& verts = *sources[ti];
+            for (std::size_t a = 0; a < affected.size(); ++a) {
+                const TModelVertex& v = verts[affected[a]];
+                const float coords[3] = {v.X, v.Y, v.Z};
+                for (int k = 0; k < 3; ++k) {
+                    if (!reflect[k]) continue;
+                    const float before = coords[k];
+                    const auto after = static_cast<float>(MirrorUndoNode::Reflect(twice[k], before));
+                    const auto back = static_cast<float>(MirrorUndoNode::Reflect(twice[k], after));
+                    if (std::bit_cast<std::uint32_t>(back) != std::bit_cast<std::uint32_t>(before))
+                        visit(static_cast<std::uint32_t>((ti * affected.size() + a) * 3 + static_cast<std::size_t>(k)),
+                              before);
+                }
             }
+        };
+        for (std::size_t ti = 0; ti < recorded; ++ti)
+            inexact(ti, [&](std::uint32_t, float) { ++kept; });
+        reflection->Restore.reserve(kept);
+        for (std::size_t ti = 0; ti < recorded; ++ti)
+            inexact(ti, [&](std::uint32_t at, float value) { reflection->Restore.push_back({at, value}); });
+        made = std::make_unique<MirrorUndoNode>("Mirror", m, std::move(reflection));
+    }
+    // Nothing from here can fail.
+    if (commit) m.CommitWorkVerts(r.CurrentFrame);
+    for (auto* target : targets) {
+        auto& verts = *target;
+        for (std::uint32_t i : affected) {
+            TModelVertex& v = verts[i];
+            float* coords[3] = {&v.X, &v.Y, &v.Z};
+            for (int k = 0; k < 3; ++k)
+                if (reflect[k]) *coords[k] = static_cast<float>(MirrorUndoNode::Reflect(twice[k], *coords[k]));
         }
     }
-    if (reflection) {
-        reflection->Restore.shrink_to_fit();
-        *record = std::make_unique<MirrorUndoNode>("Mirror", m, std::move(reflection));
-    }
+    if (record) *record = std::move(made);
     return MirrorResult::Mirrored;
 }
 

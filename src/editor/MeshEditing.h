@@ -71,6 +71,10 @@ struct MirrorRequest {
     int First = 0;
     int Last = 0;
     int CurrentFrame = 0;
+    // The working positions go to CurrentFrame's array first (TCompleteModel::CommitWorkVerts), once
+    // everything the mirror allocates is allocated, so that a mirror that runs out of memory changes
+    // nothing. Only when it mirrors: otherwise the caller commits.
+    bool CommitWork = false;
 };
 
 enum class MirrorResult {
@@ -84,7 +88,8 @@ enum class MirrorResult {
 // (visibility is not considered); bones mode, none. Windings are not changed. The normals are left
 // to the caller. Given `record`, a mirror sets it to the record that reverts it (MirrorUndoNode,
 // "Mirror"); it targets the frames, so the working positions must have been committed to the current
-// frame first.
+// frame first (or CommitWork asked). The reflection is made in place after the record is complete:
+// memory that runs out leaves the model as it was.
 MirrorResult MirrorSelection(TCompleteModel& m, ElementMode mode, const MirrorRequest& request,
                              std::unique_ptr<BaseUndoNode>* record = nullptr);
 

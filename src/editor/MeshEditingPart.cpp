@@ -50,6 +50,76 @@ void MeshEditing::FinishEdit(std::unique_ptr<BaseUndoNode> record, bool changed)
     s_.ControlsChanged();
 }
 
+namespace {
+
+// The arrays an edit of the mesh changes are copied into the staged model; the others are lent.
+void Lend(TCompleteModel& from, TCompleteModel& to) noexcept {
+    to.Frames.swap(from.Frames);
+    to.Skins.swap(from.Skins);
+    to.FrameNames.swap(from.FrameNames);
+    std::swap(to.SkinNames, from.SkinNames);
+}
+
+} // namespace
+
+void MeshEditing::RunStaged(const char* name, const StagedStep& edit) {
+    s_.StopPlayback();
+    Document& doc = s_.SessionDocument();
+    TCompleteModel& m = doc.Main;
+    UndoList& undos = s_.SessionUndo().Main.Undos;
+    // Everything that can fail before the model changes: the slot, the staged copies, the recorder.
+    undos.Reserve();
+    TCompleteModel staged;
+    staged.Header = m.Header;
+    staged.Numbering = m.Numbering;
+    staged.Empty = m.Empty;
+    staged.WorkVerts = m.WorkVerts;
+    staged.Tris = m.Tris;
+    staged.SkinVerts = m.SkinVerts;
+    // The record brings back the positions the user sees: the current frame as the working vertices
+    // have it (a copy; the model's own array stays as it was until the edit stands).
+    const int frame = doc.CurrentFrame;
+    const bool hasFrame = frame >= 0 && frame < static_cast<int>(m.Frames.size());
+    std::vector<TModelVertex> current;
+    if (hasFrame) {
+        current = m.Frames[static_cast<std::size_t>(frame)];
+        const std::size_t n = std::min(current.size(), m.WorkVerts.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            current[i].X = m.WorkVerts[i].X;
+            current[i].Y = m.WorkVerts[i].Y;
+            current[i].Z = m.WorkVerts[i].Z;
+        }
+    }
+    auto recorder = std::make_unique<MeshEditRecorder>(name, staged);
+    MeshEditSink& sink = recorder->Sink();
+    sink.OldFrames.reserve(m.Frames.size());
+
+    Lend(m, staged);
+    if (hasFrame) staged.Frames[static_cast<std::size_t>(frame)].swap(current);
+    std::unique_ptr<BaseUndoNode> record;
+    StagedResult result;
+    try {
+        result = edit(staged, sink);
+        if (result.Recorded) record = recorder->Finish(staged);
+    } catch (...) {
+        // The old arrays the edit replaced (in frame order) go back, then every lent array.
+        for (std::size_t f = 0; f < sink.OldFrames.size() && f < staged.Frames.size(); ++f)
+            staged.Frames[f] = std::move(sink.OldFrames[f]);
+        if (hasFrame) staged.Frames[static_cast<std::size_t>(frame)].swap(current);
+        Lend(staged, m);
+        throw;
+    }
+    // The edit stands: nothing from here to the record's going in can fail.
+    Lend(staged, m);
+    std::swap(m.Header, staged.Header);
+    std::swap(m.Numbering, staged.Numbering);
+    std::swap(m.Empty, staged.Empty);
+    m.WorkVerts.swap(staged.WorkVerts);
+    m.Tris.swap(staged.Tris);
+    m.SkinVerts.swap(staged.SkinVerts);
+    FinishEdit(std::move(record), result.Changed);
+}
+
 // ---- Create Vertex, Create Fan and Create Strip ------------------------------------------------
 
 Outcome MeshEditing::AppendVertexAt(const Vec3& at) {
@@ -77,25 +147,27 @@ void MeshEditing::DeleteButClick() {
     const ElementMode mode = s_.SelectionMode();
     if (s_.TransformDragUnderWay() || mode == ElementMode::Bones) return;
     Document& doc = s_.SessionDocument();
-    TCompleteModel& m = doc.Main;
-    bool changed = false;
-    std::unique_ptr<MeshEditRecorder> recorder;
     if (mode == ElementMode::Vertices) {
         if (!YesTo(doc.Dialogs(),
                    "This will delete all the selected vertices and and faces using these. Are you Sure?",
                    "Comfirmation"))
             return;
-        recorder = BeginEdit("Delete");
-        changed = DeleteSelectedVertices(m, &recorder->Sink());
-    } else {
+        RunStaged("Delete", [](TCompleteModel& staged, MeshEditSink& sink) {
+            const bool deleted = DeleteSelectedVertices(staged, &sink);
+            return StagedResult{deleted, deleted};
+        });
+        return;
+    }
+    {
         if (!YesTo(doc.Dialogs(), "This will delete all the selected faces. Are you Sure?", "Comfirmation"))
             return;
         const bool isolated =
             YesTo(doc.Dialogs(), "Do you want do delete any Isolated Vertcies?", "Delete Isolated");
-        recorder = BeginEdit("Delete");
-        changed = DeleteSelectedFaces(m, isolated, &recorder->Sink());
+        RunStaged("Delete", [isolated](TCompleteModel& staged, MeshEditSink& sink) {
+            const bool deleted = DeleteSelectedFaces(staged, isolated, &sink);
+            return StagedResult{deleted, deleted};
+        });
     }
-    FinishEdit(changed ? recorder->Finish(m) : nullptr, changed);
 }
 
 // ---- Mirror and Flip ---------------------------------------------------------------------------
@@ -116,10 +188,15 @@ Outcome MeshEditing::RunMirror() {
     r.OverRange = s_.EffectRangeOn();
     std::tie(r.First, r.Last) = s_.EffectFrames();
     r.CurrentFrame = doc.CurrentFrame;
-    // The record reflects the frames: the working positions go to the current frame first.
-    doc.Main.CommitWorkVerts(doc.CurrentFrame);
+    // The record reflects the frames: the working positions go to the current frame first, once the
+    // mirror has allocated its record (and the undo list its slot), so that running out of memory
+    // changes nothing.
+    r.CommitWork = true;
+    s_.SessionUndo().Main.Undos.Reserve();
     std::unique_ptr<BaseUndoNode> record;
-    switch (MirrorSelection(doc.Main, s_.SelectionMode(), r, &record)) {
+    const MirrorResult mirrored = MirrorSelection(doc.Main, s_.SelectionMode(), r, &record);
+    if (mirrored != MirrorResult::Mirrored) doc.Main.CommitWorkVerts(doc.CurrentFrame);
+    switch (mirrored) {
     case MirrorResult::Mirrored:
         FinishEdit(std::move(record), true);
         break;
@@ -167,20 +244,21 @@ Outcome MeshEditing::RunExtrude() {
     if (!distance) return Outcome::Failure(InvalidFloatMessage(ExtrudeDistEdit));
     if (mode == ElementMode::Faces && m.Header.NumVerts + ExtrudeDuplicateCount(m) > kMaxVerts)
         return Outcome::Failure(kTooManyVerts);
-    auto recorder = BeginEdit("Extrude");
-    DeselectHidden(m);
     Outcome result;
-    if (mode != ElementMode::Faces)
-        result = Outcome::Failure("Must be on Triangle mode");
-    else if (!AnySelected(m, ElementMode::Faces))
-        result = Outcome::Failure("No Faces are Selected.");
-    else if (ExtrudeSelectedFaces(m, *distance, &recorder->Sink()).OutOfRange)
-        result =
-            Outcome::Failure("The extrusion would move vertices beyond the coordinates a model can hold.");
-    // The record goes in on the error paths too, so Undo brings back the selection cleared here.
-    for (TModelVertex& v : m.WorkVerts)
-        v.Selected = 0;
-    FinishEdit(recorder->Finish(m), true);
+    RunStaged("Extrude", [&](TCompleteModel& staged, MeshEditSink& sink) {
+        DeselectHidden(staged);
+        if (mode != ElementMode::Faces)
+            result = Outcome::Failure("Must be on Triangle mode");
+        else if (!AnySelected(staged, ElementMode::Faces))
+            result = Outcome::Failure("No Faces are Selected.");
+        else if (ExtrudeSelectedFaces(staged, *distance, &sink).OutOfRange)
+            result = Outcome::Failure(
+                "The extrusion would move vertices beyond the coordinates a model can hold.");
+        // The record goes in on the error paths too, so Undo brings back the selection cleared here.
+        for (TModelVertex& v : staged.WorkVerts)
+            v.Selected = 0;
+        return StagedResult{true, true};
+    });
     return result;
 }
 
@@ -198,10 +276,12 @@ Outcome MeshEditing::RunSubDivTri() {
     if (m.Header.NumVerts + counts.Centres > kMaxVerts) return Outcome::Failure(kTooManyVerts);
     if (m.Header.NumSkinVerts + counts.SkinCentres > kMaxSkinVerts)
         return Outcome::Failure(kTooManySkinVerts);
-    auto recorder = BeginEdit("Subdivide");
-    const bool changed = SubdivideSelectedFaces(m, doc.CurrentFrame, &recorder->Sink()).Centres > 0;
-    m.SetWorkFrame(doc.CurrentFrame, -1);
-    FinishEdit(recorder->Finish(m), changed);
+    const int frame = doc.CurrentFrame;
+    RunStaged("Subdivide", [frame](TCompleteModel& staged, MeshEditSink& sink) {
+        const bool changed = SubdivideSelectedFaces(staged, frame, &sink).Centres > 0;
+        staged.SetWorkFrame(frame, -1);
+        return StagedResult{true, changed};
+    });
     return {};
 }
 
@@ -210,10 +290,12 @@ void MeshEditing::WeldButClick() {
     Document& doc = s_.SessionDocument();
     TCompleteModel& m = doc.Main;
     if (!AnySelected(m, ElementMode::Vertices)) return;
-    auto recorder = BeginEdit("Weld Vertices");
-    WeldSelectedVertices(m, &recorder->Sink());
-    m.SetWorkFrame(doc.CurrentFrame, -1);
-    FinishEdit(recorder->Finish(m), true);
+    const int frame = doc.CurrentFrame;
+    RunStaged("Weld Vertices", [frame](TCompleteModel& staged, MeshEditSink& sink) {
+        WeldSelectedVertices(staged, &sink);
+        staged.SetWorkFrame(frame, -1);
+        return StagedResult{true, true};
+    });
 }
 
 } // namespace karst

@@ -13,6 +13,7 @@
 #include "undo/AffectedSet.h"
 #include "undo/MeshRecords.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -69,6 +70,21 @@ class MeshEditing {
     // the skin editor, every pane.
     std::unique_ptr<MeshEditRecorder> BeginEdit(const char* name);
     void FinishEdit(std::unique_ptr<BaseUndoNode> record, bool changed);
+
+    // A renumbering edit named `name` made strongly exception-safe: `edit` works on a staged model
+    // (copies of the working vertices, triangles and skin vertices; the frame arrays, skins and names
+    // lent to it, the current frame's with the working positions committed) and hands its old frame
+    // arrays and renumbering to the sink; it answers whether the edit is recorded and whether it
+    // changed the model (FinishEdit's `changed`). Its record is made
+    // and the undo list's slot reserved before the model changes; then the staged arrays trade places
+    // with the model's and the record goes in, nothing of which can fail. When memory runs out before
+    // that, the lent arrays go back and the model is exactly as it was. Then FinishEdit's refresh.
+    struct StagedResult {
+        bool Recorded = false;
+        bool Changed = false;
+    };
+    using StagedStep = std::function<StagedResult(TCompleteModel& staged, MeshEditSink& sink)>;
+    void RunStaged(const char* name, const StagedStep& edit);
 
   private:
     MeshEditContext& s_;

@@ -364,9 +364,11 @@ std::unique_ptr<BaseUndoNode> MeshEditRecorder::Finish(const TCompleteModel& edi
         static_cast<std::int64_t>(sizeof(MeshChangeUndoNode) + name_.size()) + p->Bytes();
     if (change >= snapshot) return Snapshot(edited);
 
-    sink_.OldFrames.clear();
-    sink_.OldFrames.shrink_to_fit();
-    return std::make_unique<MeshChangeUndoNode>(name_, edited, std::move(p));
+    // The old arrays are freed only once the record exists: until then an edit that runs out of
+    // memory can still put them back.
+    auto record = std::make_unique<MeshChangeUndoNode>(name_, edited, std::move(p));
+    std::vector<std::vector<TModelVertex>>().swap(sink_.OldFrames);
+    return record;
 }
 
 std::unique_ptr<BaseUndoNode> MeshEditRecorder::Snapshot(const TCompleteModel& edited) {

@@ -13,32 +13,38 @@ void UndoList::SetMenuObserver(MenuObserver observer) {
 
 void UndoList::DiscardOldest() {
     if (records_.empty()) return;
-    total_ -= records_.back().size;
-    records_.pop_back();
+    total_ -= records_.front().size;
+    records_.erase(records_.begin());
 }
 
 std::unique_ptr<BaseUndoNode> UndoList::TakeNewest() {
-    Entry& newest = records_.front();
+    Entry& newest = records_.back();
     total_ -= newest.size;
     std::unique_ptr<BaseUndoNode> record = std::move(newest.record);
-    records_.pop_front();
+    records_.pop_back();
     return record;
 }
 
 void UndoList::Push(std::unique_ptr<BaseUndoNode> record, const TCompleteModel& edited) {
     if (!record) return;
-    if (partner_ && partner_->Count() > 0) partner_->Clear();
-    Add(std::move(record), edited);
+    // The record goes in first: once it is in, the edit stands whatever the menus cost.
+    Add(std::move(record), edited, partner_);
 }
 
-void UndoList::Add(std::unique_ptr<BaseUndoNode> record, const TCompleteModel& edited) {
+void UndoList::Reserve() {
+    if (records_.size() < records_.capacity()) return;
+    records_.reserve(std::max<std::size_t>(2 * records_.size(), 8));
+}
+
+void UndoList::Add(std::unique_ptr<BaseUndoNode> record, const TCompleteModel& edited, UndoList* emptied) {
     if (!record) return;
     record->RememberShape(edited);
     // A record that answers a negative size would make the total meaningless; it counts as nothing.
     const std::int64_t size = std::max<std::int64_t>(record->SizeInBytes(), 0);
-    records_.push_front(Entry{std::move(record), size});
+    records_.push_back(Entry{std::move(record), size});
     total_ += size;
     ApplyLimits();
+    if (emptied && emptied->Count() > 0) emptied->Clear();
     UpdateMenu();
 }
 
@@ -54,7 +60,7 @@ void UndoList::ApplyLimits() {
 
 bool UndoList::Undo(const UndoContext& ctx, std::string* refusedCaption) {
     bool discarded = false;
-    while (!records_.empty() && !records_.front().record->Fits(ctx.Model)) {
+    while (!records_.empty() && !records_.back().record->Fits(ctx.Model)) {
         TakeNewest();
         discarded = true;
     }
@@ -62,9 +68,9 @@ bool UndoList::Undo(const UndoContext& ctx, std::string* refusedCaption) {
         if (discarded) UpdateMenu();
         return false;
     }
-    if (!records_.front().record->StaysFinite(ctx.Model)) {
+    if (!records_.back().record->StaysFinite(ctx.Model)) {
         // Nothing was undone, so nothing goes onto the partner.
-        if (refusedCaption) *refusedCaption = prefix_ + records_.front().record->Name();
+        if (refusedCaption) *refusedCaption = prefix_ + records_.back().record->Name();
         TakeNewest();
         UpdateMenu();
         return false;
@@ -91,7 +97,7 @@ void UndoList::Clear() {
 
 void UndoList::UpdateMenu() {
     enabled_ = !records_.empty();
-    caption_ = enabled_ ? prefix_ + records_.front().record->Name() : prefix_;
+    caption_ = enabled_ ? prefix_ + records_.back().record->Name() : prefix_;
     if (observer_) observer_(caption_, enabled_);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// A bounded list of undo records, newest first. Lists come in pairs (UndoPair): undoing the newest
+// A bounded list of undo records (kept oldest first). Lists come in pairs (UndoPair): undoing the newest
 // record of one list pushes onto its partner a record that reverts the undo, so redo is Undo run on
 // the redo list. A list keeps one menu item (its observer) showing "<prefix><newest name>", enabled,
 // or the bare prefix, disabled, when it is empty.
@@ -30,10 +30,10 @@
 #include "undo/BaseUndoNode.h"
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace karst {
 
@@ -62,6 +62,10 @@ class UndoList {
     // counts and numbering and will be applied only while they hold. Then the limits apply and the menu
     // is updated. A null record is ignored (and leaves the partner as it was).
     void Push(std::unique_ptr<BaseUndoNode> record, const TCompleteModel& edited);
+    // Makes room for one more record, so that the next Push allocates nothing for the list itself
+    // until the record is in (only the menu caption may allocate after that). An edit reserves
+    // before it changes the model: its record then cannot fail to go in.
+    void Reserve();
     // Reverts the newest record that fits ctx.Model (discarding stale ones above it): a clone prepared
     // as its reverting record goes onto the partner, the record is applied and destroyed. Answers
     // whether a record was applied and answered yes. Does nothing on an empty list. A record refused
@@ -75,8 +79,10 @@ class UndoList {
     // The sum of the records' SizeInBytes, as they answered when they were added.
     std::int64_t TotalSize() const { return total_; }
     // The newest record, or null.
-    const BaseUndoNode* Newest() const { return records_.empty() ? nullptr : records_.front().record.get(); }
-    const BaseUndoNode* At(int i) const { return records_.at(static_cast<std::size_t>(i)).record.get(); }
+    const BaseUndoNode* Newest() const { return records_.empty() ? nullptr : records_.back().record.get(); }
+    const BaseUndoNode* At(int i) const {
+        return records_.at(records_.size() - 1 - static_cast<std::size_t>(i)).record.get();
+    }
 
     // Recomputes the caption and enabled state and tells the observer.
     void UpdateMenu();
@@ -94,10 +100,11 @@ class UndoList {
     std::unique_ptr<BaseUndoNode> TakeNewest();
     // The limits, after a record was added.
     void ApplyLimits();
-    // Push without touching the partner: the reverting record of an undo run on the partner.
-    void Add(std::unique_ptr<BaseUndoNode> record, const TCompleteModel& edited);
+    // Push without touching the partner: the reverting record of an undo run on the partner. With
+    // `emptied`, that list is cleared once the record is in (a new edit's redo list).
+    void Add(std::unique_ptr<BaseUndoNode> record, const TCompleteModel& edited, UndoList* emptied = nullptr);
 
-    std::deque<Entry> records_; // newest first
+    std::vector<Entry> records_; // oldest first: the newest is at the back
     std::int64_t total_ = 0;    // the sum of records_[i].size
     UndoList* partner_ = nullptr;
     std::string prefix_;

@@ -104,6 +104,15 @@ std::vector<std::uint8_t> ModelBytes(const TCompleteModel& m) {
     return out;
 }
 
+// Every byte of the frame arrays and skin vertices.
+std::vector<std::uint8_t> FrameBytes(const TCompleteModel& m) {
+    std::vector<std::uint8_t> out;
+    for (const auto& frame : m.Frames)
+        AppendAll(out, frame);
+    AppendAll(out, m.SkinVerts);
+    return out;
+}
+
 // The window a command may need: nothing of it is asked for by the commands tested here.
 struct NoWindow : WindowCommands {
     void ShowSkinEditor() override {}
@@ -267,6 +276,78 @@ TEST_F(CommandMemoryTest, EveryEditIsRefusedWhole) {
         SetUp();
         if (c.prepare) c.prepare();
         RefusedUntilItRuns(c.id, c.answer);
+    }
+}
+
+// The edits that are strongly exception-safe themselves have nothing of the model kept aside by the
+// registry: every allocation they make comes before the model changes. The working positions differ
+// from the current frame's (a drag not yet committed), so committing them too early shows as well.
+TEST_F(CommandMemoryTest, EveryInPlaceEditIsRefusedWholeWithoutACopy) {
+    struct Case {
+        const char* what;
+        CommandId id;
+        std::function<void()> prepare;
+        std::function<void()> answer;
+    };
+    const auto yes = [this] { host.answers = {MsgResult::Yes, MsgResult::Yes}; };
+    const Case cases[] = {
+        {"Mirror", CommandId::Mirror, [this] { SelectVerts({0, 1, 2}); }, nullptr},
+        {"Mirror over the frame range", CommandId::Mirror,
+         [this] {
+             SelectVerts({0, 1, 3});
+             e.EffectFrameRangeClick();
+         },
+         nullptr},
+        {"Mirror of faces", CommandId::Mirror,
+         [this] {
+             e.SelectFaceButClick();
+             SelectFaces({1});
+         },
+         nullptr},
+        {"Delete vertices", CommandId::DeleteSelected, [this] { SelectVerts({1}); }, yes},
+        {"Delete faces and isolated vertices", CommandId::DeleteSelected,
+         [this] {
+             e.SelectFaceButClick();
+             SelectFaces({0});
+         },
+         yes},
+        {"Delete faces only", CommandId::DeleteSelected,
+         [this] {
+             e.SelectFaceButClick();
+             SelectFaces({1});
+         },
+         [this] { host.answers = {MsgResult::Yes, MsgResult::No}; }},
+        {"Subdivide", CommandId::Subdivide,
+         [this] {
+             e.SelectFaceButClick();
+             SelectFaces({1});
+         },
+         nullptr},
+        {"Extrude", CommandId::Extrude,
+         [this] {
+             e.SelectFaceButClick();
+             SelectFaces({0, 1});
+         },
+         [this] { host.parameterAnswers = {std::vector<std::string>{"5"}}; }},
+        {"Weld", CommandId::WeldVerts, [this] { SelectVerts({1, 2, 3}); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(CommandFor(c.id).InPlace) << "the registry keeps a copy of the model for it";
+        TearDown();
+        SetUp();
+        if (c.prepare) c.prepare();
+        M().WorkVerts[3].X += 0.5f; // not yet committed to the current frame
+        const std::vector<std::uint8_t> before = ModelBytes(M());
+        TCompleteModel committed;
+        committed.Assign(M());
+        committed.CommitWorkVerts(e.Doc.CurrentFrame);
+        EXPECT_GT(RefusedUntilItRuns(c.id, c.answer), 0);
+        EXPECT_FALSE(ModelBytes(M()) == before) << "the command ran and changed the model";
+        EXPECT_EQ(e.Undo.Main.Undos.Count(), 1);
+        // Undo brings back the model as it was, the committed positions included.
+        ASSERT_EQ(RunCommand(e, CommandId::Undo), CommandResult::Acted);
+        EXPECT_TRUE(FrameBytes(M()) == FrameBytes(committed));
     }
 }
 
