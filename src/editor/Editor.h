@@ -8,10 +8,11 @@
 // Parts: the session is composed of parts with their own state, each reaching the session only
 // through a small context the editor answers (PartsBridge; editor/SessionContext.h): Playback
 // (editor/PlaybackPart.h), MeshEditing (editor/MeshEditingPart.h), FrameEditing
-// (editor/FrameEditingPart.h) and Transforms (editor/TransformsPart.h), beside the skin editor
-// (SkinEdit) and the painter (Painter). The handlers below keep their names and forward to the part
-// that runs them; a part's state that many callers read is kept under its old name too (Play,
-// FrameForms, Clipboard, Axes, AxisCombo, Axis, TypeIn).
+// (editor/FrameEditingPart.h) and Transforms (editor/TransformsPart.h, also the move, rotate and scale
+// drags, which the mouse handlers hand to it), beside the skin editor (SkinEdit) and the painter
+// (Painter). The handlers below keep their names and forward to the part that runs them; a part's
+// state that many callers read is kept under its old name too (Play, FrameForms, Clipboard, Axes,
+// AxisCombo, Axis, TypeIn, ViewAxesMatrix).
 //
 // Who drives it:
 //  - TMainForm holds one Editor. It turns Qt input into MouseInput / KeyInput (document/InputEvent.h)
@@ -277,15 +278,16 @@ class Editor : public SkinPainterContext {
     // The window sets it when the user moves the panel; ToolPageControlChange moves it to pages M/B/V.
     std::optional<ToolPage> StandardPanelPage = ToolPage::Modify;
     ToolState Tools;
-    // The part that keeps the transform tools' settings and runs the numeric type-in
-    // (editor/TransformsPart.h), and its state under the old names.
+    // The part that keeps the transform tools' settings and runs the numeric type-in and the
+    // transform drags (editor/TransformsPart.h), and its state under the old names.
     karst::Transforms Transforms{parts_};
     AxisButtons& Axes = Transforms.Axes;
     AxisComboState& AxisCombo = Transforms.AxisCombo;
     AxisMode& Axis = Transforms.Axis;
     TypeInForm& TypeIn = Transforms.TypeIn;
-    Matrix3& ViewAxesMatrix = Transforms.ViewAxesMatrix; // the matrix the last move step applied
-    bool ObjectBut = false;                       // "O": picks grow to whole connected pieces
+    // The matrix the last move step applied.
+    Matrix3& ViewAxesMatrix = Transforms.ViewAxesMatrix;
+    bool ObjectBut = false; // "O": picks grow to whole connected pieces
     EffectRangeControls Effect;
     Interaction Drag;
     ModePanels Panels;

@@ -143,7 +143,8 @@ TEST_F(TransformsPartTest, AxisButtonsFlipAndRedrawAndTheComboKeepsItsHiddenEntr
 
 TEST_F(TransformsPartTest, MoveDragMovesTheWorkingCopyAndItsRecordUndoesTheWholeDrag) {
     transforms.AxisComboChange(1); // Local: pixels right move along model X, up along model Y
-    ASSERT_EQ(transforms.StartDrag(InteractionState::Move, kPaneXY, {}, false, false), InteractionState::Move);
+    ASSERT_EQ(transforms.StartDrag(InteractionState::Move, kPaneXY, {}, false, false),
+              InteractionState::Move);
     EXPECT_EQ(s.playbackStops, 1);
     const auto first = transforms.DragStep({10, 5, 100, 2.0f});
     ASSERT_TRUE(first.has_value());
@@ -211,21 +212,20 @@ TEST_F(TransformsPartTest, DragsThatStartAsClicksOrMoveNothingRecordNothing) {
         int pane;
         bool alt, ctrl, selected;
         InteractionState answered;
-        TransformMotion motion;
+        int dx, dy; // the motion in a pane 100 high at zoom 1
     };
     const Case cases[] = {
         {"Alt: a click that removes", InteractionState::Move, kPaneXY, true, false, true,
-         InteractionState::ClickRemove, {10, 10, 100, 1.0f}},
+         InteractionState::ClickRemove, 10, 10},
         {"Ctrl: a click that adds", InteractionState::Rotate, kPaneXY, false, true, true,
-         InteractionState::ClickAdd, {10, 10, 100, 1.0f}},
+         InteractionState::ClickAdd, 10, 10},
         {"nothing selected: a click that adds", InteractionState::Scale, kPaneXZ, false, false, false,
-         InteractionState::ClickAdd, {10, 10, 100, 1.0f}},
+         InteractionState::ClickAdd, 10, 10},
         {"the camera pane", InteractionState::Move, kPaneCamera, false, false, true, InteractionState::Move,
-         {10, 10, 100, 1.0f}},
-        {"no motion", InteractionState::Move, kPaneXY, false, false, true, InteractionState::Move,
-         {0, 0, 100, 1.0f}},
+         10, 10},
+        {"no motion", InteractionState::Move, kPaneXY, false, false, true, InteractionState::Move, 0, 0},
         {"a scale of factor 1", InteractionState::Scale, kPaneZY, false, false, true, InteractionState::Scale,
-         {10, 0, 100, 1.0f}},
+         10, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -234,7 +234,7 @@ TEST_F(TransformsPartTest, DragsThatStartAsClicksOrMoveNothingRecordNothing) {
         EXPECT_EQ(transforms.StartDrag(c.kind, c.pane, {}, c.alt, c.ctrl), c.answered);
         const bool drags = IsTransformState(c.answered);
         EXPECT_EQ(s.playbackStops, stops + (drags ? 1 : 0));
-        const auto text = transforms.DragStep(c.motion);
+        const auto text = transforms.DragStep({c.dx, c.dy, 100, 1.0f});
         EXPECT_EQ(text.has_value(), drags && c.pane != kPaneCamera);
         transforms.EndDrag();
         EXPECT_EQ(M().WorkVerts[2].X, 2.0f);
