@@ -242,6 +242,29 @@ template <Kind K, bool Clamp> void RunPixels(TDIBitmap8& surf, const RowRun& r, 
     const int n = r.n;
     const float dw = r.dw;
     float w = r.w;
+    if constexpr (!Clamp && (K == Kind::Textured || K == Kind::TexturedGouraud)) {
+        // S and T in one 64-bit value, T in the upper half, stepped by one addition. Every S read
+        // lies in [0, 2^31) (the texture is at most 32768 texels wide), so on the pixels drawn the
+        // halves never carry into each other and the sum is exactly T * 2^32 + S.
+        if (tw <= 32768) {
+            std::uint64_t st = (static_cast<std::uint64_t>(r.T) << 32) + static_cast<std::uint64_t>(r.S);
+            const std::uint64_t dst = (static_cast<std::uint64_t>(r.dT) << 32) + static_cast<std::uint64_t>(r.dS);
+            for (int i = 0; i < n; ++i) {
+                if (w > depth[i]) {
+                    const std::uint8_t texel = tex[rowTable[st >> 48] + static_cast<int>((st >> 16) & 0xFFFF)];
+                    if constexpr (K == Kind::TexturedGouraud)
+                        pix[i] = lights[static_cast<std::size_t>(texel) * 256 + static_cast<std::size_t>(light >> 22)];
+                    else
+                        pix[i] = texel;
+                    depth[i] = w;
+                }
+                w += dw;
+                st += dst;
+                if constexpr (HasLight(K)) light += dl;
+            }
+            return;
+        }
+    }
     for (int i = 0; i < n; ++i) {
         if (w > depth[i]) {
             if constexpr (K == Kind::Flat) {
