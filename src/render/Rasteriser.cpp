@@ -155,13 +155,15 @@ struct Target {
     std::size_t stride = 0;
     float* depth = nullptr;          // row 0
     std::uint8_t* pixTop = nullptr;  // row 0 (the last row in memory)
-    std::int64_t limS = 0, limT = 0; // texture size in 16.16
+    // Texture size in 16.16, the bounds of the unclamped rows; columns stop at 2^31 (32768 texels),
+    // so that every column those rows read is below 2^31 (see RunPixels).
+    std::int64_t limS = 0, limT = 0;
 
     Target(TDIBitmap8& surf, const Paint& paint)
         : fwidth(static_cast<float>(surf.width)), width(surf.width), rows(surf.rows),
           stride(static_cast<std::size_t>(surf.stride)), depth(surf.depthBuffer.data()),
           pixTop(surf.pixels.data() + static_cast<std::size_t>(surf.rows - 1) * stride),
-          limS(static_cast<std::int64_t>(paint.texture.width) << 16),
+          limS(std::min(static_cast<std::int64_t>(paint.texture.width) << 16, std::int64_t{1} << 31)),
           limT(static_cast<std::int64_t>(paint.texture.height) << 16) {}
 };
 
@@ -242,6 +244,27 @@ template <Kind K, bool Clamp> void RunPixels(TDIBitmap8& surf, const RowRun& r, 
     const int n = r.n;
     const float dw = r.dw;
     float w = r.w;
+    if constexpr (!Clamp && (K == Kind::Textured || K == Kind::TexturedGouraud)) {
+        // S and T in one 64-bit value, T in the upper half, stepped by one addition. Every S read
+        // lies in [0, 2^31) (Target::limS), so on the pixels drawn the halves never carry into each
+        // other and the sum is exactly T * 2^32 + S.
+        std::uint64_t st = (static_cast<std::uint64_t>(r.T) << 32) + static_cast<std::uint64_t>(r.S);
+        const std::uint64_t dst = (static_cast<std::uint64_t>(r.dT) << 32) + static_cast<std::uint64_t>(r.dS);
+        for (int i = 0; i < n; ++i) {
+            if (w > depth[i]) {
+                const std::uint8_t texel = tex[rowTable[st >> 48] + static_cast<int>((st >> 16) & 0xFFFF)];
+                if constexpr (K == Kind::TexturedGouraud)
+                    pix[i] = lights[static_cast<std::size_t>(texel) * 256 + static_cast<std::size_t>(light >> 22)];
+                else
+                    pix[i] = texel;
+                depth[i] = w;
+            }
+            w += dw;
+            st += dst;
+            if constexpr (HasLight(K)) light += dl;
+        }
+        return;
+    }
     for (int i = 0; i < n; ++i) {
         if (w > depth[i]) {
             if constexpr (K == Kind::Flat) {
