@@ -1548,16 +1548,20 @@ Outcome ModelFromKeyFrameMeshes(KeyFrameMeshes meshes, const std::string& source
     std::vector<KeyFrameMeshes::Mesh*> kept;
     for (KeyFrameMeshes::Mesh& mesh : meshes.meshes)
         if (mesh.vertices > 0 && !mesh.tris.empty()) kept.push_back(&mesh);
-    scene.mMeshes = new aiMesh*[std::max<std::size_t>(kept.size(), 1)];
-    scene.mNumMeshes = static_cast<unsigned>(kept.size());
-    scene.mRootNode->mMeshes = new unsigned[std::max<std::size_t>(kept.size(), 1)];
-    scene.mRootNode->mNumMeshes = static_cast<unsigned>(kept.size());
+    // The counts grow with the meshes made, so a scene left part-built by a failed allocation holds
+    // only what its destructor may free.
+    scene.mMeshes = new aiMesh*[std::max<std::size_t>(kept.size(), 1)]();
+    scene.mNumMeshes = 0;
+    scene.mRootNode->mMeshes = new unsigned[std::max<std::size_t>(kept.size(), 1)]();
+    scene.mRootNode->mNumMeshes = 0;
     std::vector<KeyFrame> keys(frames);
     for (std::size_t m = 0; m < kept.size(); ++m) {
         KeyFrameMeshes::Mesh& from = *kept[m];
         auto* mesh = new aiMesh();
         scene.mMeshes[m] = mesh;
+        scene.mNumMeshes = static_cast<unsigned>(m + 1);
         scene.mRootNode->mMeshes[m] = static_cast<unsigned>(m);
+        scene.mRootNode->mNumMeshes = static_cast<unsigned>(m + 1);
         mesh->mName = from.name;
         mesh->mMaterialIndex = 0;
         mesh->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;

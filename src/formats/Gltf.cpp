@@ -231,6 +231,12 @@ template <typename Work> class ItemPool {
                 pool_.emplace_back([this, w] { Run(w); });
             } catch (const std::system_error&) {
                 break;
+            } catch (...) {
+                // Out of memory: the threads started so far stop and are joined before the failure
+                // goes on, as a running thread must never be destroyed.
+                failed_ = true;
+                Join();
+                throw;
             }
         }
     }
