@@ -386,16 +386,19 @@ MirrorResult MirrorSelection(TCompleteModel& m, ElementMode mode, const MirrorRe
 
 bool FlipSelectedFaces(TCompleteModel& m, int currentFrame, std::unique_ptr<BaseUndoNode>* record) {
     std::vector<std::int32_t> flipped;
-    for (std::size_t i = 0; i < m.Tris.size(); ++i) {
-        TModelTriangle& t = m.Tris[i];
-        if (!t.Selected) continue;
+    for (std::size_t i = 0; i < m.Tris.size(); ++i)
+        if (m.Tris[i].Selected) flipped.push_back(static_cast<std::int32_t>(i));
+    if (flipped.empty()) return false;
+    // The record is made before any triangle turns; nothing after it allocates.
+    std::unique_ptr<BaseUndoNode> made;
+    if (record) made = std::make_unique<FlipUndoNode>("Flip Normals", m, flipped);
+    for (std::int32_t i : flipped) {
+        TModelTriangle& t = m.Tris[static_cast<std::size_t>(i)];
         std::swap(t.Verts[0], t.Verts[2]);
         std::swap(t.SkinVerts[0], t.SkinVerts[2]);
-        flipped.push_back(static_cast<std::int32_t>(i));
     }
-    if (flipped.empty()) return false;
     UpdateSelectedFaceNormals(m, currentFrame);
-    if (record) *record = std::make_unique<FlipUndoNode>("Flip Normals", m, std::move(flipped));
+    if (record) *record = std::move(made);
     return true;
 }
 
