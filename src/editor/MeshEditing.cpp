@@ -343,7 +343,6 @@ MirrorResult MirrorSelection(TCompleteModel& m, ElementMode mode, const MirrorRe
     const std::size_t recorded = frames.size();
     std::unique_ptr<BaseUndoNode> made;
     if (reflection) {
-        std::size_t kept = 0;
         const auto inexact = [&](std::size_t ti, auto&& visit) {
             const auto& verts = *sources[ti];
             for (std::size_t a = 0; a < affected.size(); ++a) {
@@ -361,10 +360,8 @@ MirrorResult MirrorSelection(TCompleteModel& m, ElementMode mode, const MirrorRe
             }
         };
         for (std::size_t ti = 0; ti < recorded; ++ti)
-            inexact(ti, [&](std::uint32_t, float) { ++kept; });
-        reflection->Restore.reserve(kept);
-        for (std::size_t ti = 0; ti < recorded; ++ti)
             inexact(ti, [&](std::uint32_t at, float value) { reflection->Restore.push_back({at, value}); });
+        reflection->Restore.shrink_to_fit();
         made = std::make_unique<MirrorUndoNode>("Mirror", m, std::move(reflection));
     }
     // Nothing from here can fail.
