@@ -39,7 +39,8 @@ bool InsertFrame(TCompleteModel& m, int at, int copyOf, std::string_view name, i
 bool DeleteFramesFit(const TCompleteModel& m, int first, int last);
 // Removes frames first .. last; the others keep their order. With `removed`, the removed frames'
 // arrays and names move there (an undo record owns them) instead of being freed.
-bool DeleteFrames(TCompleteModel& m, int first, int last, FrameBlock* removed = nullptr, int commitFrame = -1);
+bool DeleteFrames(TCompleteModel& m, int first, int last, FrameBlock* removed = nullptr,
+                  int commitFrame = -1);
 
 // The order Move Frames gives n frames: position p of the new order holds old frame order[p]. The
 // old frames b .. e go to positions t .. t + (e - b) in order; the remaining positions, from 0 upward,

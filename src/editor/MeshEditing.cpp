@@ -354,7 +354,8 @@ MirrorResult MirrorSelection(TCompleteModel& m, ElementMode mode, const MirrorRe
                     const auto after = static_cast<float>(MirrorUndoNode::Reflect(twice[k], before));
                     const auto back = static_cast<float>(MirrorUndoNode::Reflect(twice[k], after));
                     if (std::bit_cast<std::uint32_t>(back) != std::bit_cast<std::uint32_t>(before))
-                        visit(static_cast<std::uint32_t>((ti * affected.size() + a) * 3 + static_cast<std::size_t>(k)),
+                        visit(static_cast<std::uint32_t>((ti * affected.size() + a) * 3 +
+                                                         static_cast<std::size_t>(k)),
                               before);
                 }
             }
@@ -372,7 +373,8 @@ MirrorResult MirrorSelection(TCompleteModel& m, ElementMode mode, const MirrorRe
             TModelVertex& v = verts[i];
             float* coords[3] = {&v.X, &v.Y, &v.Z};
             for (int k = 0; k < 3; ++k)
-                if (reflect[k]) *coords[k] = static_cast<float>(MirrorUndoNode::Reflect(twice[k], *coords[k]));
+                if (reflect[k])
+                    *coords[k] = static_cast<float>(MirrorUndoNode::Reflect(twice[k], *coords[k]));
         }
     }
     if (record) *record = std::move(made);

@@ -306,7 +306,11 @@ TEST_F(CommandMemoryTest, EveryInPlaceEditIsRefusedWholeWithoutACopy) {
     };
     const auto yes = [this] { host.answers = {MsgResult::Yes, MsgResult::Yes}; };
     const Case cases[] = {
-        {"Mirror", CommandId::Mirror, [this] { SelectVerts({0, 1, 2}); }, nullptr},
+        {"Mirror", CommandId::Mirror,
+         [this] {
+             SelectVerts({0, 1, 2});
+         },
+         nullptr},
         {"Mirror over the frame range", CommandId::Mirror,
          [this] {
              SelectVerts({0, 1, 3});
@@ -331,7 +335,9 @@ TEST_F(CommandMemoryTest, EveryInPlaceEditIsRefusedWholeWithoutACopy) {
              e.SelectFaceButClick();
              SelectFaces({1});
          },
-         [this] { host.answers = {MsgResult::Yes, MsgResult::No}; }},
+         [this] {
+             host.answers = {MsgResult::Yes, MsgResult::No};
+         }},
         {"Subdivide", CommandId::Subdivide,
          [this] {
              e.SelectFaceButClick();
@@ -344,7 +350,11 @@ TEST_F(CommandMemoryTest, EveryInPlaceEditIsRefusedWholeWithoutACopy) {
              SelectFaces({0, 1});
          },
          [this] { host.parameterAnswers = {std::vector<std::string>{"5"}}; }},
-        {"Weld", CommandId::WeldVerts, [this] { SelectVerts({1, 2, 3}); }, nullptr},
+        {"Weld", CommandId::WeldVerts,
+         [this] {
+             SelectVerts({1, 2, 3});
+         },
+         nullptr},
         {"Flip Normals", CommandId::FlipNormals,
          [this] {
              e.SelectFaceButClick();
@@ -435,9 +445,13 @@ TEST_F(CommandMemoryTest, EveryInPlaceEditIsRefusedWholeWithoutACopy) {
         EXPECT_GT(RefusedUntilItRuns(c.id, c.answer), 0);
         EXPECT_FALSE(ModelBytes(M()) == before) << "the command ran and changed the model";
         EXPECT_EQ(e.Undo.Main.Undos.Count(), 1);
-        // Undo brings back the model as it was, the committed positions included.
+        M().CommitWorkVerts(e.Doc.CurrentFrame);
+        const std::vector<std::uint8_t> edited = FrameBytes(M());
+        // Undo brings back the model as it was, the committed positions included; redo the edit.
         ASSERT_EQ(RunCommand(e, CommandId::Undo), CommandResult::Acted);
         EXPECT_TRUE(FrameBytes(M()) == FrameBytes(committed));
+        ASSERT_EQ(RunCommand(e, CommandId::Redo), CommandResult::Acted);
+        EXPECT_TRUE(FrameBytes(M()) == edited);
     }
 }
 
