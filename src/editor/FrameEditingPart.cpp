@@ -11,6 +11,7 @@
 #include "undo/FrameRecords.h"
 
 #include <algorithm>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,37 @@ RedrawRequest FrameChangedRedraw() {
     r.FrameLabelsNow = true;
     return r;
 }
+
+// The working positions committed to the current frame, with the frame's own positions held until
+// the command is made (Keep): a command that runs out of memory before then (an exception leaves the
+// scope) gets them back, so the model is exactly as it was. On every other way out the commit stands.
+class HeldCommit {
+  public:
+    explicit HeldCommit(TCompleteModel& m, int frame)
+        : m_(m), frame_(frame), exceptions_(std::uncaught_exceptions()) {
+        if (frame < 0 || frame >= static_cast<int>(m.Frames.size())) return;
+        held_ = m.Frames[static_cast<std::size_t>(frame)];
+        m.CommitWorkVerts(frame);
+        holding_ = true;
+    }
+    HeldCommit(const HeldCommit&) = delete;
+    HeldCommit& operator=(const HeldCommit&) = delete;
+    // The edit is made and its record is about to go in: from here the commit stands whatever
+    // happens (the edit stands once its record is in).
+    void Keep() noexcept { holding_ = false; }
+    ~HeldCommit() {
+        if (holding_ && std::uncaught_exceptions() > exceptions_ &&
+            static_cast<std::size_t>(frame_) < m_.Frames.size())
+            m_.Frames[static_cast<std::size_t>(frame_)].swap(held_);
+    }
+
+  private:
+    TCompleteModel& m_;
+    int frame_;
+    int exceptions_;
+    bool holding_ = false;
+    std::vector<TModelVertex> held_;
+};
 
 } // namespace
 
@@ -41,8 +73,23 @@ void FrameEditing::CommitWork() {
         doc.Main.CommitWorkVerts(doc.CurrentFrame);
 }
 
-void FrameEditing::PushRecord(std::unique_ptr<BaseUndoNode> record) {
+int FrameEditing::CommitFrame() {
     Document& doc = s_.SessionDocument();
+    s_.StopPlayback();
+    // The undo list's slot is taken with the frame to commit to: the edit reserves before it changes
+    // the model, so its record cannot fail to go in.
+    s_.SessionUndo().Main.Undos.Reserve();
+    return doc.CurrentFrame >= 0 && doc.CurrentFrame < doc.Main.Header.NumFrames ? doc.CurrentFrame : -1;
+}
+
+void FrameEditing::PushRecord(std::unique_ptr<BaseUndoNode> record, bool reload) {
+    Document& doc = s_.SessionDocument();
+    // The current frame and the working vertices follow the edit before the record goes in: once
+    // it is in, the edit stands even when the refresh after it runs out of memory, and the working
+    // vertices must not go on showing (and later commit) a frame that moved or went.
+    const int n = doc.Main.Header.NumFrames;
+    doc.CurrentFrame = std::clamp(doc.CurrentFrame, 0, std::max(0, n - 1));
+    if (reload) doc.Main.SetWorkFrame(doc.CurrentFrame, -1);
     s_.SessionUndo().Main.Undos.Push(std::move(record), doc.Main);
     doc.Modified = 1;
 }
@@ -74,9 +121,8 @@ void FrameEditing::ChangeFrameNameClick() {
     if (doc.Dialogs().ShowModalForm(Forms.Rename)) {
         const std::string name = TypedFrameName(Forms.Rename.NewName);
         if (name != FrameNameCaption(doc.Main, f)) {
-            CommitWork();
             auto record = std::make_unique<FrameNameUndoNode>("Change Frame Name", doc.Main, f, f);
-            RenameFrame(doc.Main, f, name);
+            RenameFrame(doc.Main, f, name, CommitFrame());
             PushRecord(std::move(record));
         }
     }
@@ -114,13 +160,12 @@ Outcome FrameEditing::RunAddNewFrame() {
     AddFrameForm& form = Forms.Add;
     form.Prepare(doc.Main, doc.CurrentFrame);
     if (!doc.Dialogs().ShowModalForm(form)) return Outcome::Cancelled();
-    CommitWork();
     const int at = std::clamp(form.InsertionIndex(), 0, doc.Main.Header.NumFrames);
     auto record = FrameListUndoNode::Inserted("Add New Frame", doc.Main, doc.CurrentFrame, at, 1);
-    if (!InsertFrame(doc.Main, at, doc.CurrentFrame, form.NewName)) return {};
+    if (!InsertFrame(doc.Main, at, doc.CurrentFrame, form.NewName, CommitFrame())) return {};
     // The current frame keeps showing the same frame, which moved up when the new one went before it.
     if (doc.CurrentFrame >= at) ++doc.CurrentFrame;
-    PushRecord(std::move(record));
+    PushRecord(std::move(record), false);
     AfterCommand(false);
     return {};
 }
@@ -138,14 +183,11 @@ Outcome FrameEditing::RunDeleteCurrentFrame() {
     if (doc.Dialogs().MessageBox("Are you sure you wish to delete this frame?", "Are you Sure",
                                  MsgButtons::OkCancel, MsgIcon::Question) != MsgResult::Ok)
         return Outcome::Cancelled();
-    CommitWork();
     const int f = doc.CurrentFrame;
     auto record = FrameListUndoNode::Removed("Delete Current Frame", doc.Main, f, f);
-    FrameBlock removed;
-    if (!DeleteFrames(doc.Main, f, f, &removed)) return {};
-    record->HandOver(std::move(removed));
+    if (!DeleteFrames(doc.Main, f, f, &record->Block(), CommitFrame())) return {};
     if (doc.CurrentFrame >= doc.Main.Header.NumFrames) doc.CurrentFrame = doc.Main.Header.NumFrames - 1;
-    PushRecord(std::move(record));
+    PushRecord(std::move(record), true);
     AfterCommand(true);
     return {};
 }
@@ -158,7 +200,7 @@ void FrameEditing::DeleteFramesClick() {
 Outcome FrameEditing::RunDeleteFrames() {
     Document& doc = s_.SessionDocument();
     if (Blocked()) return {};
-    CommitWork();
+    s_.StopPlayback();
     DeleteFramesForm& form = Forms.Delete;
     form.Prepare(doc.Main);
     if (!doc.Dialogs().ShowModalForm(form)) return Outcome::Cancelled();
@@ -167,11 +209,9 @@ Outcome FrameEditing::RunDeleteFrames() {
     const auto [from, to] = *range;
     if (!DeleteFramesFit(doc.Main, from, to)) return Outcome::Failure(LastFrameMessage());
     auto record = FrameListUndoNode::Removed("Delete Frames", doc.Main, doc.CurrentFrame, from);
-    FrameBlock removed;
-    DeleteFrames(doc.Main, from, to, &removed);
-    record->HandOver(std::move(removed));
+    DeleteFrames(doc.Main, from, to, &record->Block(), CommitFrame());
     if (doc.CurrentFrame >= doc.Main.Header.NumFrames) doc.CurrentFrame = doc.Main.Header.NumFrames - 1;
-    PushRecord(std::move(record));
+    PushRecord(std::move(record), true);
     AfterCommand(true);
     return {};
 }
@@ -192,11 +232,10 @@ Outcome FrameEditing::RunMoveFrames() {
     const std::vector<int> order = form.Order();
     if (order.empty()) return Outcome::Failure(MoveFramesMessage(doc.Main.Header.NumFrames));
     if (KeepsEveryFrame(order)) return {}; // the frames are already in that order
-    CommitWork();
     auto record = std::make_unique<FrameMoveUndoNode>("Move Frames", doc.Main, doc.CurrentFrame, b, e, t);
-    PermuteFrames(doc.Main, order);
+    PermuteFrames(doc.Main, order, CommitFrame());
     // The current frame keeps its number: the frame now at that index is shown.
-    PushRecord(std::move(record));
+    PushRecord(std::move(record), true);
     AfterCommand(true);
     return {};
 }
@@ -217,7 +256,9 @@ void FrameEditing::PasteSelectedClick() {
 Outcome FrameEditing::RunPasteSelected() {
     Document& doc = s_.SessionDocument();
     if (Blocked() || !Clipboard.PasteEnabled || Clipboard.Model.Empty) return {};
-    CommitWork();
+    s_.StopPlayback();
+    s_.SessionUndo().Main.Undos.Reserve();
+    HeldCommit commit(doc.Main, doc.CurrentFrame);
     PasteTypeForm& form = Forms.PasteType;
     if (!doc.Dialogs().ShowModalForm(form)) return Outcome::Cancelled();
     const float f = BlendFraction(form.Blend.Blend());
@@ -225,14 +266,16 @@ Outcome FrameEditing::RunPasteSelected() {
         if (!AppendFits(doc.Main, CountAppend(Clipboard))) return Outcome::Failure(AppendLimitMessage());
         auto record = std::make_unique<AppendUndoNode>("Paste", doc.Main, doc.CurrentFrame);
         if (!PasteAppend(doc.Main, Clipboard)) return {};
-        s_.ForgetCameraPicks();
+        commit.Keep();
         PushRecord(std::move(record));
+        s_.ForgetCameraPicks();
     } else {
         // The working positions were just committed: the current frame's array holds them.
         auto record = std::make_unique<FramePositionsUndoNode>("Paste", doc.Main, doc.CurrentFrame,
                                                                doc.CurrentFrame, doc.CurrentFrame,
                                                                PasteReplaceVerts(doc.Main, Clipboard), true);
         PasteReplace(doc.Main, Clipboard, f);
+        commit.Keep();
         PushRecord(std::move(record));
     }
     AfterCommand(false);
@@ -247,7 +290,9 @@ void FrameEditing::PasteSelectedtoRangeClick() {
 Outcome FrameEditing::RunPasteSelectedtoRange() {
     Document& doc = s_.SessionDocument();
     if (Blocked() || !Clipboard.PasteEnabled || Clipboard.Model.Empty) return {};
-    CommitWork();
+    s_.StopPlayback();
+    s_.SessionUndo().Main.Undos.Reserve();
+    HeldCommit commit(doc.Main, doc.CurrentFrame);
     PasteRangeForm& form = Forms.PasteRange;
     form.Prepare(doc.Main);
     if (!doc.Dialogs().ShowModalForm(form)) return Outcome::Cancelled();
@@ -260,7 +305,8 @@ Outcome FrameEditing::RunPasteSelectedtoRange() {
         std::make_unique<FramePositionsUndoNode>("Paste to Range", doc.Main, doc.CurrentFrame, first, last,
                                                  PasteRangeVerts(doc.Main, Clipboard), false);
     PasteToRange(doc.Main, Clipboard, first, last, BlendFraction(form.Blend.Blend()));
-    PushRecord(std::move(record));
+    commit.Keep();
+    PushRecord(std::move(record), true);
     // The working positions show the current frame as it is now (flags stay).
     AfterCommand(true);
     return {};

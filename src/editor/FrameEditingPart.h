@@ -65,9 +65,12 @@ class FrameEditing {
     bool Blocked() const;
     // Stops playback and commits the working positions into the current frame.
     void CommitWork();
+    // Stops playback and reserves the undo list's slot; answers the frame a strongly exception-safe
+    // frame edit commits the working positions to once it has allocated everything (-1: none).
+    int CommitFrame();
 
   private:
-    void PushRecord(std::unique_ptr<BaseUndoNode> record);
+    void PushRecord(std::unique_ptr<BaseUndoNode> record, bool reload = false);
     void AfterCommand(bool reload);
 
     FrameEditContext& s_;

@@ -12,18 +12,36 @@ int FrameCount(const TCompleteModel& m) {
     return static_cast<int>(m.Frames.size());
 }
 
+// The working positions written into a frame's array (as TCompleteModel::CommitWorkVerts).
+void CommitInto(std::vector<TModelVertex>& frame, const std::vector<TModelVertex>& work) {
+    const std::size_t n = std::min(frame.size(), work.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        frame[i].X = work[i].X;
+        frame[i].Y = work[i].Y;
+        frame[i].Z = work[i].Z;
+    }
+}
+
 } // namespace
 
 std::string TypedFrameName(std::string_view name) {
     return std::string(name.substr(0, kFrameNameChars));
 }
 
-bool InsertFrame(TCompleteModel& m, int at, int copyOf, std::string_view name) {
+bool InsertFrame(TCompleteModel& m, int at, int copyOf, std::string_view name, int commitFrame) {
     const int n = FrameCount(m);
-    if (at < 0 || at > n || copyOf < 0 || copyOf >= n || n >= kMaxFrames) return false;
+    if (at < 0 || at > n || copyOf < 0 || copyOf >= n || n >= kMaxFrames ||
+        static_cast<int>(m.FrameNames.size()) != n)
+        return false;
     std::vector<TModelVertex> copy = m.Frames[static_cast<std::size_t>(copyOf)];
+    if (commitFrame == copyOf) CommitInto(copy, m.WorkVerts);
+    const FrameName frameName = MakeName<kFrameNameSize>(TypedFrameName(name));
+    m.Frames.reserve(m.Frames.size() + 1);
+    m.FrameNames.reserve(m.FrameNames.size() + 1);
+    // Nothing from here can fail.
+    m.CommitWorkVerts(commitFrame);
     m.Frames.insert(m.Frames.begin() + at, std::move(copy));
-    m.FrameNames.insert(m.FrameNames.begin() + at, MakeName<kFrameNameSize>(TypedFrameName(name)));
+    m.FrameNames.insert(m.FrameNames.begin() + at, frameName);
     m.Header.NumFrames = n + 1;
     m.Renumbered(ModelPart::Frames);
     return true;
@@ -34,12 +52,22 @@ bool DeleteFramesFit(const TCompleteModel& m, int first, int last) {
     return 0 <= first && first <= last && last < n && last - first + 1 < n;
 }
 
-bool DeleteFrames(TCompleteModel& m, int first, int last, FrameBlock* removed) {
-    if (!DeleteFramesFit(m, first, last)) return false;
+bool DeleteFrames(TCompleteModel& m, int first, int last, FrameBlock* removed, int commitFrame) {
+    if (!DeleteFramesFit(m, first, last) || m.FrameNames.size() != m.Frames.size()) return false;
+    const auto count = static_cast<std::size_t>(last - first + 1);
     if (removed) {
-        removed->Frames.assign(std::make_move_iterator(m.Frames.begin() + first),
+        removed->Frames.clear();
+        removed->Names.clear();
+        removed->Frames.reserve(count);
+        removed->Names.reserve(count);
+    }
+    // Nothing from here can fail.
+    m.CommitWorkVerts(commitFrame);
+    if (removed) {
+        removed->Frames.insert(removed->Frames.end(), std::make_move_iterator(m.Frames.begin() + first),
                                std::make_move_iterator(m.Frames.begin() + last + 1));
-        removed->Names.assign(m.FrameNames.begin() + first, m.FrameNames.begin() + last + 1);
+        removed->Names.insert(removed->Names.end(), m.FrameNames.begin() + first,
+                              m.FrameNames.begin() + last + 1);
     }
     m.Frames.erase(m.Frames.begin() + first, m.Frames.begin() + last + 1);
     m.FrameNames.erase(m.FrameNames.begin() + first, m.FrameNames.begin() + last + 1);
@@ -66,7 +94,7 @@ std::vector<int> MoveFramesOrder(int n, int b, int e, int t) {
     return order;
 }
 
-bool PermuteFrames(TCompleteModel& m, const std::vector<int>& order) {
+bool PermuteFrames(TCompleteModel& m, const std::vector<int>& order, int commitFrame) {
     const int n = FrameCount(m);
     if (static_cast<int>(order.size()) != n || static_cast<int>(m.FrameNames.size()) != n) return false;
     std::vector<char> seen(static_cast<std::size_t>(n), 0);
@@ -77,6 +105,8 @@ bool PermuteFrames(TCompleteModel& m, const std::vector<int>& order) {
     // The arrays move, they are not copied: a reorder costs one pointer swap per frame.
     std::vector<std::vector<TModelVertex>> frames(static_cast<std::size_t>(n));
     std::vector<FrameName> names(static_cast<std::size_t>(n));
+    // Nothing from here can fail.
+    m.CommitWorkVerts(commitFrame);
     for (std::size_t p = 0; p < order.size(); ++p) {
         frames[p] = std::move(m.Frames[static_cast<std::size_t>(order[p])]);
         names[p] = m.FrameNames[static_cast<std::size_t>(order[p])];
@@ -92,9 +122,11 @@ bool MoveFrames(TCompleteModel& m, int b, int e, int t) {
     return !order.empty() && PermuteFrames(m, order);
 }
 
-bool RenameFrame(TCompleteModel& m, int frame, std::string_view name) {
+bool RenameFrame(TCompleteModel& m, int frame, std::string_view name, int commitFrame) {
     if (frame < 0 || frame >= static_cast<int>(m.FrameNames.size())) return false;
-    m.FrameNames[static_cast<std::size_t>(frame)] = MakeName<kFrameNameSize>(TypedFrameName(name));
+    const FrameName frameName = MakeName<kFrameNameSize>(TypedFrameName(name));
+    m.CommitWorkVerts(commitFrame);
+    m.FrameNames[static_cast<std::size_t>(frame)] = frameName;
     return true;
 }
 

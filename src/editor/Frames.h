@@ -27,14 +27,20 @@ std::string TypedFrameName(std::string_view name);
 // new frame gets a copy of frame `copyOf`'s vertex records (copyOf is an index before the insertion)
 // and the name `name` (cut to kFrameNameChars). False when `at` or `copyOf` is outside the frames or
 // the model already holds kMaxFrames frames.
-bool InsertFrame(TCompleteModel& m, int at, int copyOf, std::string_view name);
+//
+// The frame edits are strongly exception-safe: everything they allocate is allocated before the model
+// changes. With `commitFrame` (a frame index, -1: none), the working positions go to that frame
+// (TCompleteModel::CommitWorkVerts) once everything is allocated, before the edit: an edit that runs
+// out of memory leaves every frame as it was.
+bool InsertFrame(TCompleteModel& m, int at, int copyOf, std::string_view name, int commitFrame = -1);
 
 // Whether frames first .. last can be deleted: 0 <= first <= last < NumFrames, and at least one
 // frame remains.
 bool DeleteFramesFit(const TCompleteModel& m, int first, int last);
 // Removes frames first .. last; the others keep their order. With `removed`, the removed frames'
 // arrays and names move there (an undo record owns them) instead of being freed.
-bool DeleteFrames(TCompleteModel& m, int first, int last, FrameBlock* removed = nullptr);
+bool DeleteFrames(TCompleteModel& m, int first, int last, FrameBlock* removed = nullptr,
+                  int commitFrame = -1);
 
 // The order Move Frames gives n frames: position p of the new order holds old frame order[p]. The
 // old frames b .. e go to positions t .. t + (e - b) in order; the remaining positions, from 0 upward,
@@ -43,12 +49,12 @@ std::vector<int> MoveFramesOrder(int n, int b, int e, int t);
 // 0 <= b <= e < n and 0 <= t with t + (e - b) < n: the moved block lies inside the frames.
 bool MoveFramesFit(int n, int b, int e, int t);
 // Permutes the frame arrays and names of the model by `order` (a permutation of 0 .. NumFrames - 1).
-bool PermuteFrames(TCompleteModel& m, const std::vector<int>& order);
+bool PermuteFrames(TCompleteModel& m, const std::vector<int>& order, int commitFrame = -1);
 // MoveFramesOrder and PermuteFrames in one.
 bool MoveFrames(TCompleteModel& m, int b, int e, int t);
 
 // Frame `frame` is named `name`, cut to kFrameNameChars characters and NUL-padded.
-bool RenameFrame(TCompleteModel& m, int frame, std::string_view name);
+bool RenameFrame(TCompleteModel& m, int frame, std::string_view name, int commitFrame = -1);
 
 // The messages of the frame commands (title "Error").
 std::string LastFrameMessage();               // "You must have at least one frame"

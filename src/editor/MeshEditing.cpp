@@ -343,7 +343,6 @@ MirrorResult MirrorSelection(TCompleteModel& m, ElementMode mode, const MirrorRe
     const std::size_t recorded = frames.size();
     std::unique_ptr<BaseUndoNode> made;
     if (reflection) {
-        std::size_t kept = 0;
         const auto inexact = [&](std::size_t ti, auto&& visit) {
             const auto& verts = *sources[ti];
             for (std::size_t a = 0; a < affected.size(); ++a) {
@@ -355,16 +354,15 @@ MirrorResult MirrorSelection(TCompleteModel& m, ElementMode mode, const MirrorRe
                     const auto after = static_cast<float>(MirrorUndoNode::Reflect(twice[k], before));
                     const auto back = static_cast<float>(MirrorUndoNode::Reflect(twice[k], after));
                     if (std::bit_cast<std::uint32_t>(back) != std::bit_cast<std::uint32_t>(before))
-                        visit(static_cast<std::uint32_t>((ti * affected.size() + a) * 3 + static_cast<std::size_t>(k)),
+                        visit(static_cast<std::uint32_t>((ti * affected.size() + a) * 3 +
+                                                         static_cast<std::size_t>(k)),
                               before);
                 }
             }
         };
         for (std::size_t ti = 0; ti < recorded; ++ti)
-            inexact(ti, [&](std::uint32_t, float) { ++kept; });
-        reflection->Restore.reserve(kept);
-        for (std::size_t ti = 0; ti < recorded; ++ti)
             inexact(ti, [&](std::uint32_t at, float value) { reflection->Restore.push_back({at, value}); });
+        reflection->Restore.shrink_to_fit();
         made = std::make_unique<MirrorUndoNode>("Mirror", m, std::move(reflection));
     }
     // Nothing from here can fail.
@@ -375,7 +373,8 @@ MirrorResult MirrorSelection(TCompleteModel& m, ElementMode mode, const MirrorRe
             TModelVertex& v = verts[i];
             float* coords[3] = {&v.X, &v.Y, &v.Z};
             for (int k = 0; k < 3; ++k)
-                if (reflect[k]) *coords[k] = static_cast<float>(MirrorUndoNode::Reflect(twice[k], *coords[k]));
+                if (reflect[k])
+                    *coords[k] = static_cast<float>(MirrorUndoNode::Reflect(twice[k], *coords[k]));
         }
     }
     if (record) *record = std::move(made);
@@ -386,16 +385,19 @@ MirrorResult MirrorSelection(TCompleteModel& m, ElementMode mode, const MirrorRe
 
 bool FlipSelectedFaces(TCompleteModel& m, int currentFrame, std::unique_ptr<BaseUndoNode>* record) {
     std::vector<std::int32_t> flipped;
-    for (std::size_t i = 0; i < m.Tris.size(); ++i) {
-        TModelTriangle& t = m.Tris[i];
-        if (!t.Selected) continue;
+    for (std::size_t i = 0; i < m.Tris.size(); ++i)
+        if (m.Tris[i].Selected) flipped.push_back(static_cast<std::int32_t>(i));
+    if (flipped.empty()) return false;
+    // The record is made before any triangle turns; nothing after it allocates.
+    std::unique_ptr<BaseUndoNode> made;
+    if (record) made = std::make_unique<FlipUndoNode>("Flip Normals", m, flipped);
+    for (std::int32_t i : flipped) {
+        TModelTriangle& t = m.Tris[static_cast<std::size_t>(i)];
         std::swap(t.Verts[0], t.Verts[2]);
         std::swap(t.SkinVerts[0], t.SkinVerts[2]);
-        flipped.push_back(static_cast<std::int32_t>(i));
     }
-    if (flipped.empty()) return false;
     UpdateSelectedFaceNormals(m, currentFrame);
-    if (record) *record = std::make_unique<FlipUndoNode>("Flip Normals", m, std::move(flipped));
+    if (record) *record = std::move(made);
     return true;
 }
 

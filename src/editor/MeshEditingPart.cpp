@@ -212,6 +212,7 @@ void MeshEditing::FlipNormalButClick() {
     Document& doc = s_.SessionDocument();
     if (s_.TransformDragUnderWay() || !AnySelected(doc.Main, ElementMode::Faces)) return;
     s_.StopPlayback();
+    s_.SessionUndo().Main.Undos.Reserve(); // before any triangle turns
     std::unique_ptr<BaseUndoNode> record;
     FlipSelectedFaces(doc.Main, doc.CurrentFrame, &record);
     FinishEdit(std::move(record), true);

@@ -170,6 +170,17 @@ bool PasteAppend(TCompleteModel& main, const PasteBuffer& buffer) {
     for (std::size_t s = 0; s < usedSkin.size(); ++s)
         if (usedSkin[s]) newSkin[s] = firstSkin + skinCount++;
 
+    std::size_t addedTris = 0;
+    for (const TModelTriangle& t : b.Tris)
+        if (AllTaken(t, taken)) ++addedTris;
+    // Every array takes its room first (a reserve changes no element): once the model changes,
+    // nothing can fail.
+    for (auto& frame : main.Frames)
+        frame.reserve(frame.size() + added.size());
+    main.WorkVerts.reserve(main.WorkVerts.size() + added.size());
+    main.SkinVerts.reserve(main.SkinVerts.size() + static_cast<std::size_t>(skinCount));
+    main.Tris.reserve(main.Tris.size() + addedTris);
+
     const std::size_t oldTris = main.Tris.size();
     for (auto& frame : main.Frames)
         frame.insert(frame.end(), added.begin(), added.end());

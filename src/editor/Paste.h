@@ -61,7 +61,9 @@ std::string AppendLimitMessage();
 // Afterwards: vertices mode, exactly the new vertices are selected and no triangle; faces mode,
 // exactly the new triangles and no vertex. The model's own vertices keep their visibility. The kinds
 // that grew get a new numbering. False,
-// changing nothing, when the model cannot hold the additions (AppendFits).
+// changing nothing, when the model cannot hold the additions (AppendFits). Every array is grown to
+// its new size before any element changes: memory that runs out leaves the model's elements as they
+// were.
 bool PasteAppend(TCompleteModel& main, const PasteBuffer& buffer);
 
 // The vertices "Paste to Rang&e" blends: faces mode, the corners of the main model's selected

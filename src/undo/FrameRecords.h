@@ -69,6 +69,9 @@ class FrameListUndoNode : public FrameCommandUndoNode {
     static std::unique_ptr<FrameListUndoNode> Removed(std::string name, const TCompleteModel& model,
                                                       int currentFrame, int at);
     void HandOver(FrameBlock removed);
+    // The block a removal moves its frames into directly (a Removed record's, made with it), so
+    // that handing them over allocates nothing once the frames are gone from the model.
+    FrameBlock& Block() { return *block_; }
 
     bool Apply(const UndoContext& ctx) override;
     std::unique_ptr<BaseUndoNode> Clone() const override;

@@ -105,7 +105,7 @@ class UndoList {
     void Add(std::unique_ptr<BaseUndoNode> record, const TCompleteModel& edited, UndoList* emptied = nullptr);
 
     std::vector<Entry> records_; // oldest first: the newest is at the back
-    std::int64_t total_ = 0;    // the sum of records_[i].size
+    std::int64_t total_ = 0;     // the sum of records_[i].size
     UndoList* partner_ = nullptr;
     std::string prefix_;
     MenuObserver observer_;

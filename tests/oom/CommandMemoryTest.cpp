@@ -104,12 +104,27 @@ std::vector<std::uint8_t> ModelBytes(const TCompleteModel& m) {
     return out;
 }
 
-// Every byte of the frame arrays and skin vertices.
+// Every field of the frame arrays' records and of the skin vertices (field by field: the padding
+// of a record copied by an undo is not the model's).
 std::vector<std::uint8_t> FrameBytes(const TCompleteModel& m) {
     std::vector<std::uint8_t> out;
-    for (const auto& frame : m.Frames)
-        AppendAll(out, frame);
-    AppendAll(out, m.SkinVerts);
+    for (const auto& frame : m.Frames) {
+        Append(out, frame.size());
+        for (const TModelVertex& v : frame) {
+            Append(out, v.X);
+            Append(out, v.Y);
+            Append(out, v.Z);
+            Append(out, v.Selected);
+            Append(out, v.Visible);
+            Append(out, v.Reserved1);
+            Append(out, v.Reserved2);
+        }
+    }
+    Append(out, m.SkinVerts.size());
+    for (const TSkinVertex& v : m.SkinVerts) {
+        Append(out, v.S);
+        Append(out, v.T);
+    }
     return out;
 }
 
@@ -291,7 +306,11 @@ TEST_F(CommandMemoryTest, EveryInPlaceEditIsRefusedWholeWithoutACopy) {
     };
     const auto yes = [this] { host.answers = {MsgResult::Yes, MsgResult::Yes}; };
     const Case cases[] = {
-        {"Mirror", CommandId::Mirror, [this] { SelectVerts({0, 1, 2}); }, nullptr},
+        {"Mirror", CommandId::Mirror,
+         [this] {
+             SelectVerts({0, 1, 2});
+         },
+         nullptr},
         {"Mirror over the frame range", CommandId::Mirror,
          [this] {
              SelectVerts({0, 1, 3});
@@ -316,7 +335,9 @@ TEST_F(CommandMemoryTest, EveryInPlaceEditIsRefusedWholeWithoutACopy) {
              e.SelectFaceButClick();
              SelectFaces({1});
          },
-         [this] { host.answers = {MsgResult::Yes, MsgResult::No}; }},
+         [this] {
+             host.answers = {MsgResult::Yes, MsgResult::No};
+         }},
         {"Subdivide", CommandId::Subdivide,
          [this] {
              e.SelectFaceButClick();
@@ -329,7 +350,86 @@ TEST_F(CommandMemoryTest, EveryInPlaceEditIsRefusedWholeWithoutACopy) {
              SelectFaces({0, 1});
          },
          [this] { host.parameterAnswers = {std::vector<std::string>{"5"}}; }},
-        {"Weld", CommandId::WeldVerts, [this] { SelectVerts({1, 2, 3}); }, nullptr},
+        {"Weld", CommandId::WeldVerts,
+         [this] {
+             SelectVerts({1, 2, 3});
+         },
+         nullptr},
+        {"Flip Normals", CommandId::FlipNormals,
+         [this] {
+             e.SelectFaceButClick();
+             SelectFaces({0});
+         },
+         nullptr},
+        {"Add New Frame", CommandId::AddNewFrame, [this] { e.Doc.CurrentFrame = 1; },
+         [this] {
+             host.formAnswers.push_back(FormAnswer<AddFrameForm>([](AddFrameForm& f) {
+                 f.SetNewName("inserted");
+                 return true;
+             }));
+         }},
+        {"Delete Current Frame", CommandId::DeleteCurrentFrame, [this] { e.Doc.CurrentFrame = 1; },
+         [this] { host.answers = {MsgResult::Ok}; }},
+        {"Delete Frames", CommandId::DeleteFrameRange, nullptr,
+         [this] {
+             host.formAnswers.push_back(FormAnswer<DeleteFramesForm>([](DeleteFramesForm& f) {
+                 f.SetRange(0, 1);
+                 return true;
+             }));
+         }},
+        {"Move Frames", CommandId::MoveFrames, nullptr,
+         [this] {
+             host.formAnswers.push_back(FormAnswer<MoveFrameForm>([](MoveFrameForm& f) {
+                 f.SetMove(0, 0, 2, false);
+                 return true;
+             }));
+         }},
+        {"Change Frame Name", CommandId::ChangeFrameName, nullptr,
+         [this] {
+             host.formAnswers.push_back(FormAnswer<RenameFrameForm>([](RenameFrameForm& f) {
+                 f.SetNewName("renamed");
+                 return true;
+             }));
+         }},
+        {"Paste appended", CommandId::Paste,
+         [this] {
+             SelectVerts({0, 1, 2});
+             ASSERT_EQ(RunCommand(e, CommandId::Copy), CommandResult::Acted);
+         },
+         [this] {
+             host.formAnswers.push_back(FormAnswer<PasteTypeForm>([](PasteTypeForm& f) {
+                 f.Choice = PasteTypeForm::Option::Append;
+                 return true;
+             }));
+         }},
+        {"Paste replacing", CommandId::Paste,
+         [this] {
+             SelectVerts({0, 3});
+             ASSERT_EQ(RunCommand(e, CommandId::Copy), CommandResult::Acted);
+             e.Doc.CurrentFrame = 2;
+             M().SetWorkFrame(2, -1);
+         },
+         [this] {
+             host.formAnswers.push_back(FormAnswer<PasteTypeForm>([](PasteTypeForm& f) {
+                 f.Choice = PasteTypeForm::Option::Replace;
+                 f.Blend.SetBlend(50);
+                 return true;
+             }));
+         }},
+        {"Paste to Range", CommandId::PasteRange,
+         [this] {
+             SelectVerts({1, 3});
+             ASSERT_EQ(RunCommand(e, CommandId::Copy), CommandResult::Acted);
+             e.Doc.CurrentFrame = 1;
+             M().SetWorkFrame(1, -1);
+         },
+         [this] {
+             host.formAnswers.push_back(FormAnswer<PasteRangeForm>([](PasteRangeForm& f) {
+                 f.SetRange(0, 2);
+                 f.Blend.SetBlend(40);
+                 return true;
+             }));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -345,9 +445,13 @@ TEST_F(CommandMemoryTest, EveryInPlaceEditIsRefusedWholeWithoutACopy) {
         EXPECT_GT(RefusedUntilItRuns(c.id, c.answer), 0);
         EXPECT_FALSE(ModelBytes(M()) == before) << "the command ran and changed the model";
         EXPECT_EQ(e.Undo.Main.Undos.Count(), 1);
-        // Undo brings back the model as it was, the committed positions included.
+        M().CommitWorkVerts(e.Doc.CurrentFrame);
+        const std::vector<std::uint8_t> edited = FrameBytes(M());
+        // Undo brings back the model as it was, the committed positions included; redo the edit.
         ASSERT_EQ(RunCommand(e, CommandId::Undo), CommandResult::Acted);
         EXPECT_TRUE(FrameBytes(M()) == FrameBytes(committed));
+        ASSERT_EQ(RunCommand(e, CommandId::Redo), CommandResult::Acted);
+        EXPECT_TRUE(FrameBytes(M()) == edited);
     }
 }
 
