@@ -24,6 +24,38 @@ void AfterImport(Document& doc, MeshCommandView& view) {
     view.Repaint();
 }
 
+// The busy state and the progress window of a long command, ended however the command ends (also
+// when it runs out of memory part way).
+class ProgressShown {
+  public:
+    ProgressShown(MeshCommandView& view, const std::string& caption, bool busy) : view_(view), busy_(busy) {
+        if (busy_) view_.SetBusy(true);
+        try {
+            view_.ShowProgress(caption);
+        } catch (...) {
+            if (busy_) view_.SetBusy(false);
+            throw;
+        }
+    }
+    ProgressShown(const ProgressShown&) = delete;
+    ProgressShown& operator=(const ProgressShown&) = delete;
+    ~ProgressShown() { End(); }
+    void End() noexcept {
+        if (ended_) return;
+        ended_ = true;
+        try {
+            view_.HideProgress();
+        } catch (...) {
+        }
+        if (busy_) view_.SetBusy(false);
+    }
+
+  private:
+    MeshCommandView& view_;
+    bool busy_;
+    bool ended_ = false;
+};
+
 // The reasons a whole-model export cannot start, in the words of the single-frame export.
 std::string CheckModelExport(const TCompleteModel& m, FrameFileFormat format) {
     if (m.Frames.empty()) return "The model has no frames to write.";
@@ -48,14 +80,12 @@ void ImportAppendFramesClick(Document& doc, MeshCommandView& view, Host& host) {
     const std::vector<std::string> files = host.OpenFileDialog(ImportDialogRequest(doc.EffectiveBasePath()));
     if (files.empty()) return;
     CommitCurrentFrame(doc);
-    view.SetBusy(true);
-    view.ShowProgress("Import Progress");
+    ProgressShown progress(view, "Import Progress", true);
     const Outcome result =
         ImportAppendFrames(doc.Main, files, [&view](int, const std::string& file, int percent) {
             view.UpdateProgress(file, percent);
         });
-    view.HideProgress();
-    view.SetBusy(false);
+    progress.End();
     // The failures are told once the progress window has gone.
     ShowMessages(host, result);
     view.RefreshFrameRanges();
@@ -87,11 +117,11 @@ void ExportModelClick(Document& doc, MeshCommandView& view, Host& host, FrameFil
         ShowMessages(host, Outcome::Failure(refusal));
         return;
     }
-    view.ShowProgress("Export Progress");
+    ProgressShown progress(view, "Export Progress", false);
     const Outcome result = ExportModelFrames(
         doc.Main, *file, *naming, format,
         [&view](int, const std::string& name, int percent) { view.UpdateProgress(name, percent); });
-    view.HideProgress();
+    progress.End();
     ShowMessages(host, result);
 }
 

@@ -3,6 +3,8 @@
 // executable replaces the global operator new so that one chosen allocation fails; each command is
 // run with the first, then the second, ... allocation failing until it gets through.
 #include "editor/Commands.h"
+#include "platform/ScriptedHost.h"
+#include "document/MeshCommandFlow.h"
 #include "editor/EditorFixture.h"
 #include "formats/Merge.h"
 #include "script/EditSession.h"
@@ -12,6 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <unistd.h>
+#include <fstream>
+#include <filesystem>
 #include <sstream>
 #include <type_traits>
 
@@ -524,4 +529,43 @@ TEST(MergeMemoryTest, AMergeThatRunsOutOfMemoryLeavesTheModelAsItWas) {
     }
     EXPECT_EQ(m.Header.NumVerts, 7);
     EXPECT_EQ(m.Header.NumFrames, 3);
+}
+
+// A long mesh command that runs out of memory part way still ends its busy state and its progress
+// window: the wait cursor and the window never stay behind.
+TEST(MeshFlowMemoryTest, ProgressAndBusyEndWhereverMemoryRunsOut) {
+    if (!KARST_OOM_INJECTION) GTEST_SKIP() << "the sanitizer's allocator cannot be replaced";
+    struct Counting : MeshCommandView {
+        int busy = 0, shown = 0;
+        void SetBusy(bool on) override { busy += on ? 1 : -1; }
+        void ShowProgress(const std::string&) override { ++shown; }
+        void HideProgress() override { --shown; }
+    };
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("karst-oom-flow-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string obj = (dir / "frame.obj").string();
+    std::ofstream(obj) << "v 0 0 1\nv 10 0 1\nv 0 10 1\nf 1 2 3\n";
+    ScriptedHost host;
+    DocumentView docView;
+    Document doc(docView, host);
+    BuildModel(doc.Main, {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, {{0, 1, 2}}, 1);
+    bool ranThrough = false;
+    for (long n = 0; n < 100000 && !ranThrough; ++n) {
+        Counting view;
+        host.openAnswers = {{obj}};
+        g_failIn = n;
+        try {
+            ImportAppendFramesClick(doc, view, host);
+            ranThrough = g_failIn >= 0; // the chosen allocation was never reached
+        } catch (const std::bad_alloc&) {
+        }
+        g_failIn = -1;
+        SCOPED_TRACE("allocation " + std::to_string(n) + " failed");
+        ASSERT_EQ(view.busy, 0);
+        ASSERT_EQ(view.shown, 0);
+    }
+    EXPECT_TRUE(ranThrough);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
