@@ -608,7 +608,13 @@ std::string CommandOutOfMemoryText(std::string_view name) {
 }
 
 CommandResult RunCommand(Editor& e, CommandId id) {
-    const Command& c = CommandFor(id);
+    const Command* entry = nullptr;
+    try {
+        entry = &CommandFor(id); // the registry is built at its first use
+    } catch (const std::bad_alloc&) {
+        return CommandResult::OutOfMemory; // nothing ran, and there is no memory to say so
+    }
+    const Command& c = *entry;
     if (c.Needs == CommandNeeds::Unavailable) return CommandResult::Unavailable;
     if (c.Needs == CommandNeeds::Window && !e.Window) return CommandResult::NeedsWindow;
     if (!c.IsEnabled(e)) return CommandResult::Disabled;
