@@ -75,12 +75,15 @@ bool UndoList::Undo(const UndoContext& ctx, std::string* refusedCaption) {
         UpdateMenu();
         return false;
     }
-    std::unique_ptr<BaseUndoNode> newest = TakeNewest();
+    // What can run out of memory comes first, while the record is still in the list: a refused
+    // undo keeps its record.
     std::unique_ptr<BaseUndoNode> reverting;
     if (partner_) {
-        reverting = newest->Clone();
+        reverting = records_.back().record->Clone();
         reverting->PrepareRedo(ctx);
+        partner_->Reserve();
     }
+    std::unique_ptr<BaseUndoNode> newest = TakeNewest();
     const bool applied = newest->Apply(ctx);
     newest.reset();
     // The reverting record is made for the model as the undo leaves it, so it is pushed afterwards.

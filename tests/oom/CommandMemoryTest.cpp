@@ -569,3 +569,35 @@ TEST(MeshFlowMemoryTest, ProgressAndBusyEndWhereverMemoryRunsOut) {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
+
+// An undo that runs out of memory keeps its record unless the record was already applied: no step
+// leaves the history without being undone.
+TEST_F(CommandMemoryTest, AnUndoRefusedForMemoryKeepsItsRecord) {
+    SelectVerts({0, 1, 2, 3});
+    ASSERT_EQ(RunCommand(e, CommandId::Mirror), CommandResult::Acted);
+    const int records = e.Undo.Main.Undos.Count();
+    ASSERT_GE(records, 1);
+    const std::vector<std::uint8_t> mirrored = ModelBytes(M());
+    int keptTheirRecord = 0;
+    for (long n = 0;; ++n) {
+        ASSERT_LT(n, 100000) << "the undo never got through";
+        g_failIn = n;
+        const CommandResult r = RunCommand(e, CommandId::Undo);
+        g_failIn = -1;
+        if (r != CommandResult::OutOfMemory) {
+            EXPECT_EQ(r, CommandResult::Acted);
+            EXPECT_EQ(e.Undo.Main.Redos.Count(), 1);
+            break;
+        }
+        SCOPED_TRACE("allocation " + std::to_string(n) + " failed");
+        if (e.Undo.Main.Undos.Count() == records) {
+            ++keptTheirRecord;
+            continue;
+        }
+        // Memory ran out after the record was applied: the undo took place.
+        EXPECT_EQ(e.Undo.Main.Undos.Count(), records - 1);
+        EXPECT_FALSE(ModelBytes(M()) == mirrored);
+        break;
+    }
+    EXPECT_GT(keptTheirRecord, 0) << "no refusal came before the record was applied";
+}
