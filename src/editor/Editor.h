@@ -356,6 +356,9 @@ class Editor : public SkinPainterContext {
     const CameraPicks& CameraPicking() const { return cameraPicks_; }
     // Forget the last camera render's projections (elements were renumbered).
     void InvalidateCameraPicks() { cameraPicks_.Valid = false; }
+    // Elements were renumbered (a load, File > New, a mesh import): every undo list is emptied and
+    // nothing made for the old numbers stays (camera picks, face corners), as a load does it.
+    void ClearUndoLists() { bridge_.ClearUndoLists(); }
 
     // ---- Mouse and keys in the panes ----------------------------------------------------------------
     void FormMouseDown(const MouseInput& in);

@@ -33,12 +33,7 @@ class MeshCommandWindow : public QObject, public MeshCommandView {
     void Repaint() override { form_.Repaint(); }
     void SetBusy(bool busy) override { form_.SetBusy(busy); }
     // Elements were renumbered: no record and no camera projection fits them any more.
-    void ClearUndoLists() override {
-        form_.Session().Undo.Main.Clear();
-        form_.Session().Undo.Skin.Clear();
-        form_.Session().Undo.Paint.Clear();
-        form_.Session().InvalidateCameraPicks();
-    }
+    void ClearUndoLists() override { form_.Session().ClearUndoLists(); }
 
     // The session keeps the play range and the effect range inside the frames; the widgets follow.
     void RefreshFrameRanges() override { form_.Session().RefreshFrameRanges(); }
