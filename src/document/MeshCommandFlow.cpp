@@ -12,6 +12,13 @@ namespace karst {
 
 namespace {
 
+// Other tools' models come in quantised to the document's palette.
+AssimpImportOptions ImportOptions(const Document& doc) {
+    AssimpImportOptions options;
+    options.palette768 = doc.Palette().data();
+    return options;
+}
+
 void CommitCurrentFrame(Document& doc) {
     if (doc.Main.WorkVerts.size() == static_cast<std::size_t>(doc.Main.Header.NumVerts))
         doc.Main.CommitWorkVerts(doc.CurrentFrame);
@@ -70,7 +77,7 @@ void ImportAppendVertsClick(Document& doc, MeshCommandView& view, Host& host) {
     const std::vector<std::string> files = host.OpenFileDialog(ImportDialogRequest(doc.EffectiveBasePath()));
     if (files.empty()) return;
     CommitCurrentFrame(doc);
-    const Outcome result = ImportAppendVerts(doc.Main, files, doc.CurrentFrame);
+    const Outcome result = ImportAppendVerts(doc.Main, files, doc.CurrentFrame, ImportOptions(doc));
     ShowMessages(host, result);
     if (result.Ok()) view.ClearUndoLists();
     AfterImport(doc, view);
@@ -82,9 +89,10 @@ void ImportAppendFramesClick(Document& doc, MeshCommandView& view, Host& host) {
     CommitCurrentFrame(doc);
     ProgressShown progress(view, "Import Progress", true);
     const Outcome result =
-        ImportAppendFrames(doc.Main, files, [&view](int, const std::string& file, int percent) {
-            view.UpdateProgress(file, percent);
-        });
+        ImportAppendFrames(
+            doc.Main, files,
+            [&view](int, const std::string& file, int percent) { view.UpdateProgress(file, percent); }, nullptr,
+            ImportOptions(doc));
     progress.End();
     // The failures are told once the progress window has gone.
     ShowMessages(host, result);

@@ -62,15 +62,16 @@ Outcome ImportMeshFile(TCompleteModel& m, const std::string& fileName, ImportMod
     return Outcome::Failure();
 }
 
-Outcome ImportAppendVerts(TCompleteModel& m, const std::vector<std::string>& fileNames, int currentFrame) {
+Outcome ImportAppendVerts(TCompleteModel& m, const std::vector<std::string>& fileNames, int currentFrame,
+                          const AssimpImportOptions& options) {
     if (fileNames.empty()) return Outcome::Failure();
     if (!IsMeshFileName(fileNames.front()))
-        return ImportModelAppend(m, fileNames.front(), false, currentFrame, AssimpImportOptions{});
+        return ImportModelAppend(m, fileNames.front(), false, currentFrame, options);
     return ImportMeshFile(m, fileNames.front(), ImportMode::AppendGeometry, currentFrame);
 }
 
 Outcome ImportAppendFrames(TCompleteModel& m, const std::vector<std::string>& fileNames,
-                           const ImportProgress& progress, int* added) {
+                           const ImportProgress& progress, int* added, const AssimpImportOptions& options) {
     int count = 0;
     std::string failures;
     const int n = static_cast<int>(fileNames.size());
@@ -79,7 +80,7 @@ Outcome ImportAppendFrames(TCompleteModel& m, const std::vector<std::string>& fi
         if (progress) progress(s, file, s * 100 / n);
         if (!IsImportFileName(file)) continue;
         const Outcome r = IsMeshFileName(file) ? ImportMeshFile(m, file, ImportMode::AppendFrame, 0)
-                                                : ImportModelAppend(m, file, true, 0, AssimpImportOptions{});
+                                                : ImportModelAppend(m, file, true, 0, options);
         if (r.Ok()) {
             ++count;
             continue;

@@ -38,7 +38,9 @@ Outcome ImportMeshFile(TCompleteModel& m, const std::string& fileName, ImportMod
 // is in the result (title "Error"); an unknown extension fails silently. The window sets the
 // modified flag, recomputes the normals, fits and repaints afterwards whatever the result. The
 // model changed exactly when the result is Ok.
-Outcome ImportAppendVerts(TCompleteModel& m, const std::vector<std::string>& fileNames, int currentFrame);
+// `options` are those of the other tools' models (their palette: the session's).
+Outcome ImportAppendVerts(TCompleteModel& m, const std::vector<std::string>& fileNames, int currentFrame,
+                          const AssimpImportOptions& options = {});
 
 // Called before each file of Import Append Frames: its index, its full name and the progress in
 // percent (index * 100 / count, truncated).
@@ -51,7 +53,8 @@ using ImportProgress = std::function<void(int index, const std::string& fileName
 // why. Unknown extensions are passed over silently. `added`, when given, receives the number of
 // frames added.
 Outcome ImportAppendFrames(TCompleteModel& m, const std::vector<std::string>& fileNames,
-                           const ImportProgress& progress = {}, int* added = nullptr);
+                           const ImportProgress& progress = {}, int* added = nullptr,
+                           const AssimpImportOptions& options = {});
 
 // The open dialog of both import commands ("Import File for Editing...", several files, the mesh
 // filters and other tools' models), starting in the base path.

@@ -30,13 +30,6 @@ const PaletteBytes& PaletteOf(const ModelIoOptions& options) {
     return options.palette ? *options.palette : BlankPalette();
 }
 
-// The import's options, quantising to the load's palette unless they name another.
-AssimpImportOptions ImportWith(const ModelIoOptions& options) {
-    AssimpImportOptions import = options.import;
-    if (!import.palette768 && options.palette) import.palette768 = options.palette->data();
-    return import;
-}
-
 // A file inside a pak archive that assimp reads is handed over whole; larger entries are refused.
 constexpr std::uint64_t kMaxArchiveModelBytes = std::uint64_t{512} << 20;
 
@@ -51,7 +44,7 @@ Outcome LoadArchiveEntry(const std::string& path, TCompleteModel& temp, const Mo
         if (Outcome read = ReadFileOrArchiveEntry(path, bytes, kMaxArchiveModelBytes); !read.Ok())
             return read;
         return ImportAssimpMemory(bytes.data(), bytes.size(), LowerExtension(path), temp,
-                                  ImportWith(options));
+                                  ImportOptionsOf(options));
     }
     if (kind != ModelFileKind::Kst && kind != ModelFileKind::Md2 && kind != ModelFileKind::Mdl &&
         kind != ModelFileKind::Md3) {
@@ -64,7 +57,7 @@ Outcome LoadArchiveEntry(const std::string& path, TCompleteModel& temp, const Mo
     if (kind == ModelFileKind::Kst) return LoadNativeFromSource(temp, *source);
     if (kind == ModelFileKind::Mdl) return LoadMDLFromSource(temp, *source);
     // An MD3's texture would be a file beside the archive's entry: none is looked up.
-    if (kind == ModelFileKind::Md3) return LoadMD3FromSource(temp, *source, {}, path, ImportWith(options));
+    if (kind == ModelFileKind::Md3) return LoadMD3FromSource(temp, *source, {}, path, ImportOptionsOf(options));
     return LoadMD2FromSource(temp, *source, options.basePath, path, PaletteOf(options));
 }
 
@@ -100,10 +93,10 @@ static Outcome LoadModelFileOrThrow(const std::string& path, TCompleteModel& tar
         result = ImportMeshFile(temp, path, ImportMode::AppendGeometry, 0);
         break;
     case ModelFileKind::Md3:
-        result = LoadMD3(temp, path, ImportWith(options));
+        result = LoadMD3(temp, path, ImportOptionsOf(options));
         break;
     case ModelFileKind::Assimp:
-        result = ImportAssimpFile(path, temp, ImportWith(options));
+        result = ImportAssimpFile(path, temp, ImportOptionsOf(options));
         break;
     case ModelFileKind::Unknown:
         if (archive) result = LoadArchiveEntry(path, temp, options);
@@ -210,6 +203,12 @@ Outcome SaveModelFile(const std::string& path, const TCompleteModel& model, cons
     }
     if (!result.Ok()) result.Fail("Error Saving file: " + path);
     return result;
+}
+
+AssimpImportOptions ImportOptionsOf(const ModelIoOptions& options) {
+    AssimpImportOptions import = options.import;
+    if (!import.palette768 && options.palette) import.palette768 = options.palette->data();
+    return import;
 }
 
 } // namespace karst

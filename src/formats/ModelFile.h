@@ -74,6 +74,9 @@ struct ModelIoOptions {
 };
 
 Outcome LoadModelFile(const std::string& path, TCompleteModel& target, const ModelIoOptions& options);
+// The options other tools' models are read with: the import's own, quantising to the load's palette
+// unless they name another.
+AssimpImportOptions ImportOptionsOf(const ModelIoOptions& options);
 Outcome SaveModelFile(const std::string& path, const TCompleteModel& model, const ModelIoOptions& options);
 
 } // namespace karst

@@ -60,7 +60,7 @@ static int RunImport(const std::vector<std::string>& args, ToolHost& host) {
                     [](const std::string& m) { return IsImportedModelKind(ModelFileKindOf(m)); })) {
         for (const std::string& m : meshes) {
             const Outcome r = IsImportedModelKind(ModelFileKindOf(m))
-                                   ? ImportModelAppend(model, m, !geometry, 0, io.import)
+                                   ? ImportModelAppend(model, m, !geometry, 0, ImportOptionsOf(io))
                                : geometry ? ImportAppendVerts(model, {m}, 0)
                                           : ImportAppendFrames(model, {m});
             if (!Reported(host, r)) {
