@@ -87,7 +87,7 @@ Outcome ImportAppendFrames(TCompleteModel& m, const std::vector<std::string>& fi
         }
         std::string why;
         for (const UserMessage& message : r.Messages())
-            why += message.text;
+            why += (why.empty() ? "" : " ") + message.text;
         failures += "\n" + file + ": " + why;
     }
     if (added) *added = count;
