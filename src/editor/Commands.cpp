@@ -48,14 +48,22 @@ template <PlayCameraItem Item> int PlayCamera(Editor& e) {
 
 // The item after the checked one of `cycle` (after the last, the first) is clicked; 0 when none of
 // them is checked.
-template <std::size_t Count> int CycleDisplay(Editor& e, const DisplayItem (&cycle)[Count]) {
-    for (std::size_t i = 0; i < Count; ++i) {
-        if (IsChecked(e.Display, cycle[i])) {
-            e.DisplayItemClick(cycle[(i + 1) % Count]);
+// The entry after the current one of `order` (after the last, the first) is clicked: 1; 0 when
+// none of them is current.
+template <typename T, std::size_t Count, typename IsCurrent, typename Click>
+int ClickAfterCurrent(const T (&order)[Count], IsCurrent isCurrent, Click click) {
+    for (std::size_t i = 0; i < Count; ++i)
+        if (isCurrent(order[i])) {
+            click(order[(i + 1) % Count]);
             return 1;
         }
-    }
     return 0;
+}
+
+template <std::size_t Count> int CycleDisplay(Editor& e, const DisplayItem (&cycle)[Count]) {
+    return ClickAfterCurrent(
+        cycle, [&e](DisplayItem item) { return IsChecked(e.Display, item); },
+        [&e](DisplayItem item) { e.DisplayItemClick(item); });
 }
 
 void ClickMode(Editor& e, ElementMode mode) {
@@ -168,22 +176,16 @@ int CycleSkinLines(Editor& e) {
 int CycleSkinMarks(Editor& e) {
     static constexpr SkinVertexMarks kOrder[] = {SkinVertexMarks::None, SkinVertexMarks::Dots,
                                                  SkinVertexMarks::Ticks};
-    for (std::size_t i = 0; i < std::size(kOrder); ++i)
-        if (e.SkinEdit.Vertices == kOrder[i]) {
-            e.SkinEdit.VerticesClick(kOrder[(i + 1) % std::size(kOrder)]);
-            return 1;
-        }
-    return 0;
+    return ClickAfterCurrent(
+        kOrder, [&e](SkinVertexMarks m) { return e.SkinEdit.Vertices == m; },
+        [&e](SkinVertexMarks m) { e.SkinEdit.VerticesClick(m); });
 }
 int CycleSkinTools(Editor& e) {
     static constexpr SkinTool kOrder[] = {SkinTool::Select, SkinTool::Move, SkinTool::Rotate,
                                           SkinTool::Scale};
-    for (std::size_t i = 0; i < std::size(kOrder); ++i)
-        if (e.SkinEdit.CurrentTool == kOrder[i]) {
-            e.SkinEdit.ToolClick(kOrder[(i + 1) % std::size(kOrder)]);
-            return 1;
-        }
-    return 0;
+    return ClickAfterCurrent(
+        kOrder, [&e](SkinTool t) { return e.SkinEdit.CurrentTool == t; },
+        [&e](SkinTool t) { e.SkinEdit.ToolClick(t); });
 }
 // Vertex, Face, then Vertex again: the active area mode, hidden, is passed over.
 int CycleSkinMode(Editor& e) {

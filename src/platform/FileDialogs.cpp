@@ -18,7 +18,8 @@ struct DialogText {
 };
 
 constexpr const char* kPcxFilter = "PCX Files (*.PCX)|*.PCX";
-// The models of other tools that the mesh import reads, as File > Open lists them.
+// The models of other tools that File > Open and the mesh import list (a macro, so that the filters
+// below can join it to their other literals).
 #define kOtherModels "*.glb;*.gltf;*.fbx;*.dae;*.zae;*.obj;*.blend;*.md5mesh;*.iqm;*.md3;*.ms3d;*.b3d;*.x;*.smd;*.ply;*.stl"
 constexpr const char* kAscFilter = "ASCII files (*.ASC)|*.ASC";
 
@@ -28,8 +29,7 @@ constexpr DialogText kDialogs[] = {
      // The game models first; then what assimp reads (glTF, FBX, Collada ...), and every file.
      "Quake Models (*.MD2, *.KST, *.MDL)|*.MD2;*.KST;*.MDL|"
      "Other Models (glTF, FBX, Collada, OBJ, Blender, MD5, IQM ...)|"
-     "*.glb;*.gltf;*.fbx;*.dae;*.zae;*.obj;*.blend;*.md5mesh;*.iqm;*.md3;*.ms3d;*.b3d;*.x;*.smd;*.ply;*.stl|"
-     "All Files|*",
+     kOtherModels "|All Files|*",
      "MD2", false, true, false, false},
     {FileDialog::SaveKst, "Save to KST File...", "Karst Models (*.KST)|*.KST", "KST", true, false, true, false},
     {FileDialog::ExportMd2, "Export to MD2 File...", "Quake Model Files (*.MD2)|*.MD2", "MD2", true, false, true,

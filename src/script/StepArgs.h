@@ -1,6 +1,6 @@
 #pragma once
 // The arguments of the edit steps (script/EditSteps.h): the kinds of argument a step's table entry
-// names, the spec of one argument, and an argument as parsed.
+// names, how one argument is described, and an argument as parsed.
 #include <cstdint>
 #include <string>
 #include <utility>
